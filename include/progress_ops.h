@@ -1,0 +1,23 @@
+// Progress table handed to every long operation: readers, writers, filters and add-on commands.
+#ifndef ORVEX_INCLUDE_PROGRESS_OPS_H
+#define ORVEX_INCLUDE_PROGRESS_OPS_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct ProgressOps {
+  // Called once before a loop with the range of positions that follow.
+  void (*SetRange)(int first, int last);
+  // Called every 10 rows or items; answers 0 to stop the operation.
+  int (*Step)(int position);
+  // Shows a status text; the caption is not used by the host's table.
+  void (*Text)(const char* text, const char* caption);
+} ProgressOps;
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(ProgressOps) == 3 * sizeof(void*), "ProgressOps is three function pointers");
+#endif
+
+#endif
