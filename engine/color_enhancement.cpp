@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+
+#include "picture/picture.h"
+#include "picture/selection.h"
+#include "platform/ui_hooks.h"
 
 namespace {
 
@@ -133,4 +138,18 @@ void EnhanceColor(const ColorsEnhancementFactors& f, BlueValueScaling scaling, c
 int Interpolate(int from, int to, int step, int steps) {
   if (steps == 0) return from;
   return static_cast<int>(std::trunc(from + static_cast<double>(step) * (to - from) / steps));
+}
+
+void EnhanceColors(CPicture* picture, const ColorsEnhancementParams& params, const CSelection* mask) {
+  platform::WaitCursorScope waitCursor;
+  const ColorsEnhancementFactors factors = ColorsEnhancementFactors::From(params);
+  const int width = picture->GetWidth();
+  for (int y = 0, height = picture->GetHeight(); y < height; ++y) {
+    uint8_t* pixel = picture->GetRow(y);
+    std::span<const uint8_t> maskRow = mask != nullptr ? mask->MaskRow(y) : std::span<const uint8_t>();
+    for (int x = 0; x < width; ++x, pixel += 3) {
+      if (mask != nullptr && (static_cast<size_t>(x) >= maskRow.size() || maskRow[x] == 0)) continue;
+      EnhanceColor(factors, BlueValueScaling::Hundredth, pixel, pixel);
+    }
+  }
 }

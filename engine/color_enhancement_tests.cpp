@@ -63,3 +63,29 @@ TEST(ColorEnhancementTest, InterpolateTruncates) {
 }
 
 }  // namespace
+
+#include "picture/picture.h"
+#include "picture/selection.h"
+
+namespace {
+
+TEST(ColorEnhancementTest, EnhanceColorsChangesOnlySelectedPixels) {
+  CPicture picture;
+  picture.Create(4, 1);
+  CSelection mask;
+  mask.Create(&picture);
+  mask.AddPoint(1, 0);
+  ColorsEnhancementParams params;
+  params.brightness = 100;
+  EnhanceColors(&picture, params, &mask);
+  uint8_t pixel[3];
+  picture.GetPixel(1, 0, pixel);
+  EXPECT_EQ(pixel[0], 255);
+  picture.GetPixel(2, 0, pixel);
+  EXPECT_EQ(pixel[0], 0);
+  EnhanceColors(&picture, params, nullptr);
+  picture.GetPixel(2, 0, pixel);
+  EXPECT_EQ(pixel[0], 255);
+}
+
+}  // namespace

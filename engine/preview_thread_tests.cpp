@@ -5,6 +5,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -121,6 +123,116 @@ TEST(PreviewThreadTest, StopsAtOnceWhileComputing) {
   auto start = std::chrono::steady_clock::now();
   preview.reset();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+}
+
+}  // namespace
+
+#include "engine/color_enhancement_preview.h"
+#include "engine/rotate_preview.h"
+#include "picture/selection.h"
+
+namespace {
+
+CPicture* GradientPicture(int width, int height) {
+  auto* picture = new CPicture;
+  picture->Create(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t colour[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7};
+      picture->SetPixel(x, y, colour);
+    }
+  return picture;
+}
+
+// Runs every pass of a restarted preview to the end and waits for the worker to park.
+class CWaitAll : public CPassCounter {};
+
+TEST(RotatePreviewTest, QuarterTurnMapsThroughTheCentre) {
+  std::unique_ptr<CPicture> source(GradientPicture(101, 101));
+  CPicture work;
+  work.Create(101, 101);
+  CWaitAll view;
+  CRotatePreviewThread preview(&work, &view, source.get());
+  preview.Start(0);
+  const uint8_t background[3] = {1, 2, 3};
+  preview.Restart(90, 50, 50, background, 0, nullptr);
+  ASSERT_TRUE(view.WaitForPasses(10));
+  preview.Suspend();
+  uint8_t pixel[3];
+  work.GetPixel(51, 50, pixel);
+  EXPECT_EQ(pixel[0], 50);  // source (50, 51)
+  EXPECT_EQ(pixel[1], 51);
+}
+
+TEST(RotatePreviewTest, OutsidePointsTakeBackgroundOrWrap) {
+  std::unique_ptr<CPicture> source(GradientPicture(20, 10));
+  CPicture work;
+  work.Create(20, 10);
+  const uint8_t background[3] = {200, 201, 202};
+  for (int repeat : {0, 1}) {
+    CWaitAll view;
+    CRotatePreviewThread preview(&work, &view, source.get());
+    preview.Start(0);
+    preview.Restart(180, 0, 0, background, repeat, nullptr);
+    ASSERT_TRUE(view.WaitForPasses(10));
+    preview.Suspend();
+    uint8_t pixel[3];
+    work.GetPixel(5, 5, pixel);  // maps to (-5, -5)
+    if (repeat) {
+      EXPECT_EQ(pixel[0], 15);
+      EXPECT_EQ(pixel[1], 5);
+    } else {
+      EXPECT_EQ(pixel[0], 200);
+      EXPECT_EQ(pixel[2], 202);
+    }
+  }
+}
+
+TEST(RotatePreviewTest, UnselectedPixelsShowTheUnturnedSource) {
+  std::unique_ptr<CPicture> source(GradientPicture(30, 30));
+  CPicture work;
+  work.Create(30, 30);
+  CSelection mask;
+  mask.Create(&work);
+  mask.AddRectangle(0, 0, 10, 30);
+  CWaitAll view;
+  CRotatePreviewThread preview(&work, &view, source.get());
+  preview.Start(0);
+  const uint8_t background[3] = {0, 0, 0};
+  preview.Restart(90, 15, 15, background, 0, &mask);
+  ASSERT_TRUE(view.WaitForPasses(10));
+  preview.Suspend();
+  uint8_t pixel[3];
+  work.GetPixel(20, 3, pixel);
+  EXPECT_EQ(pixel[0], 20);
+  EXPECT_EQ(pixel[1], 3);
+}
+
+TEST(ColorsEnhancementPreviewTest, ComputesTheTransformInsideTheSelection) {
+  std::unique_ptr<CPicture> source(GradientPicture(40, 20));
+  CPicture work;
+  work.Create(40, 20);
+  CSelection mask;
+  mask.Create(&work);
+  mask.AddRectangle(0, 0, 20, 20);
+  CWaitAll view;
+  CColorsEnhancementPreviewThread preview(&work, &view, source.get());
+  preview.Start(0);
+  ColorsEnhancementParams params;
+  params.brightness = 50;
+  preview.Restart(params, &mask);
+  ASSERT_TRUE(view.WaitForPasses(10));
+  preview.Suspend();
+  for (int x : {3, 30}) {
+    uint8_t in[3], out[3], expected[3];
+    source->GetPixel(x, 4, in);
+    work.GetPixel(x, 4, out);
+    if (x < 20)
+      EnhanceColor(ColorsEnhancementFactors::From(params), BlueValueScaling::ExactDivision, in, expected);
+    else
+      std::memcpy(expected, in, 3);
+    EXPECT_EQ(std::memcmp(out, expected, 3), 0) << x;
+  }
 }
 
 }  // namespace
