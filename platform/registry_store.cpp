@@ -1,7 +1,6 @@
 #include "platform/registry_store.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include <mutex>
 
 #include "platform/atomic_file.h"
+#include "platform/paths.h"
 #include "platform/registry_hive.h"
 
 namespace platform {
@@ -39,12 +39,6 @@ constexpr auto kRacyWindow = std::chrono::milliseconds(100);
 
 std::mutex gMutex;
 std::map<std::string, CachedHive> gCache;
-
-std::string HomeFolder() {
-  if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') return home;
-  if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr) return entry->pw_dir;
-  return "/tmp";
-}
 
 std::string StoreFolder() {
   if (const char* folder = std::getenv(kRegistryFolderVariable); folder != nullptr && *folder != '\0') return folder;
