@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include "platform/text_case.h"
 
+#include "formats/bmp_reader.h"
+#include "formats/codec_adapters.h"
 #include "formats/format_table.h"
+#include "formats/graphics_exceptions.h"
 #include "formats/reader_support.h"
 #include "picture/byte_order.h"
+#include "picture/file_helpers.h"
 #include "picture/picture.h"
 
 namespace {
@@ -23,8 +28,7 @@ int32_t Field32(const uint8_t* header, int offset) { return static_cast<int32_t>
 
 // The format word of a bitmap file: DIB and OS2 by the file's extension, else RLE for run-length data.
 const char* BitmapFormatWord(const char* path, bool runLength) {
-  const char* dot = std::strrchr(path, '.');
-  const char* extension = dot ? dot + 1 : path;
+  const std::string extension = GetFileExtension(path);
   if (platform::EqualsNoCase(extension, "DIB")) return "DIB";
   if (platform::EqualsNoCase(extension, "OS2")) return "OS2";
   return runLength ? "RLE" : "BMP";
@@ -171,4 +175,31 @@ int GetBmpInfo(const char* path, int* width, int* height, int* bits, char* name)
   return 1;
 }
 
-int LoadBmpWithCodec(const char*, CPicture*, ProgressOps*) { return 0; }
+int LoadBmpWithCodec(const char* path, CPicture* picture, ProgressOps* progress) {
+  FileHandle file;
+  std::vector<uint8_t> header;
+  if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
+  const uint32_t compression = ReadLe32(header.data() + kCompression);
+  file.reset();
+
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return 0;
+  BmpReader reader;
+  CodecBitmap bitmap;
+  SetCodecProgress(progress);
+  reader.progress = CodecProgressAdapter;
+  reader.callerWord = 0;
+  SetRememberedTotal(100);
+  ReportRange(progress, 0, 100);
+  // Damaged data keeps the rows decoded before it; a cancel ends the load.
+  try {
+    reader.ReadImage(input, bitmap);
+  } catch (const EGraphicsAbort&) {
+    return 0;
+  } catch (...) {
+  }
+  if (reader.RowsStored() == 0 || !CodecBitmapToPicture(picture, &bitmap, -1)) return 0;
+  picture->SetFilePath(path);
+  picture->SetFormatName(GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
+  return 1;
+}

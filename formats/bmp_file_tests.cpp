@@ -136,3 +136,69 @@ TEST(BmpFile, RefusesFilesWithoutAFileHeaderOrWithImpossibleSizes) {
   testsupport::WriteFileBytes(path, bytes.substr(0, 54 + 3 * 24));
   ASSERT_EQ(LoadBmpFile(path.c_str(), &picture, nullptr), 1);
 }
+
+// Run-length codes a BMP3 file of 4 or 8 bits with runs of equal indices that never pass a row's end.
+std::string RunLengthCopy(std::string bytes) {
+  uint8_t* p = Bytes(bytes);
+  const uint32_t offset = ReadLe32(p + 10);
+  const int width = static_cast<int>(ReadLe32(p + 18)), height = static_cast<int>(ReadLe32(p + 22));
+  const int bits = ReadLe16(p + 28);
+  const size_t stride = ComputeDibStride(bits, width);
+  std::string coded;
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* row = p + offset + stride * r;
+    auto index = [&](int x) { return bits == 8 ? row[x] : (x % 2 ? row[x / 2] & 15 : row[x / 2] >> 4); };
+    for (int x = 0; x < width;) {
+      int n = 1;
+      while (x + n < width && n < 255 && index(x + n) == index(x)) ++n;
+      coded += static_cast<char>(n);
+      coded += static_cast<char>(bits == 8 ? index(x) : index(x) * 17);
+      x += n;
+    }
+    coded += r + 1 < height ? std::string(2, '\0') : std::string("\0\1", 2);
+  }
+  WriteLe32(p + 30, bits == 8 ? 1 : 2);
+  WriteLe32(p + 34, static_cast<uint32_t>(coded.size()));
+  std::string file = bytes.substr(0, offset) + coded;
+  WriteLe32(Bytes(file) + 2, static_cast<uint32_t>(file.size()));
+  return file;
+}
+
+TEST(BmpFile, CodecPathFilesLoadWithImageMagicksPixelsAndKeepTheirPalette) {
+  TempFolder folder;
+  std::string source = formats_test::MakeSource(folder, 37, 19);
+  struct Case {
+    const char* options;
+    const char* target;
+    bool runLength;
+    int paletteCount;
+    const char* name;
+  } cases[] = {
+      {"-colors 2 -type Palette -compress None", "BMP3:one.bmp", false, 2, "Windows bitmap (BMP)"},
+      {"-colors 16 -type Palette -compress None", "BMP3:four.bmp", false, 16, "Windows bitmap (BMP)"},
+      {"-colors 200 -type Palette -compress None", "BMP3:rle8.bmp", true, 256, "Windows compressed bitmap (RLE)"},
+      {"-colors 16 -type Palette -compress None", "BMP3:rle4.rle", true, 16, "Windows compressed bitmap (RLE)"},
+      {"-colors 200 -type Palette -compress None", "BMP3:rle8.dib", true, 256,
+       "Windows Device-Independent Bitmap (DIB)"},
+  };
+  for (const Case& c : cases) {
+    std::string path = Convert(folder, source, c.options, c.target);
+    if (c.runLength) testsupport::WriteFileBytes(path, RunLengthCopy(testsupport::ReadFileBytes(path)));
+    CPicture picture;
+    ASSERT_EQ(LoadBmpFile(path.c_str(), &picture, nullptr), 1) << c.target;
+    formats_test::ExpectSamePixels(picture, path);
+    EXPECT_EQ(picture.GetPaletteCount(), c.paletteCount) << c.target;
+    EXPECT_EQ(picture.GetFormatName(), c.name);
+    char name[256] = {};
+    int width = 0, height = 0;
+    ASSERT_EQ(GetBmpInfo(path.c_str(), &width, &height, nullptr, name), 1);
+    EXPECT_STREQ(name, c.name);
+    EXPECT_EQ(std::make_pair(width, height), testsupport::IdentifySize(path)) << c.target;
+  }
+  // A cancel on the codec path ends the load with 0.
+  CPicture picture;
+  EXPECT_EQ(LoadBmpFile(folder.File("rle8.bmp").c_str(), &picture, &formats_test::kCancellingProgress), 0);
+  // 16-bit bitmaps are not decoded.
+  std::string sixteen = Convert(folder, source, "-define bmp:subtype=RGB565", "BMP3:sixteen.bmp");
+  EXPECT_EQ(LoadBmpFile(sixteen.c_str(), &picture, nullptr), 0);
+}

@@ -6,7 +6,9 @@
 
 #include "formats/codec_bitmap.h"
 #include "formats/reader_support.h"
+#include "formats/stream.h"
 #include "picture/picture.h"
+#include "platform/atomic_file.h"
 
 namespace {
 
@@ -197,4 +199,18 @@ int PictureToCodecBitmap(CodecBitmap* bitmap, const CPicture* picture, int force
     }
   }
   return 1;
+}
+
+std::string EncodingStatusText(const char* kind, const std::string& fileName) {
+  if (fileName.empty()) return std::string("Creating ") + kind + "...";
+  return std::string("Saving ") + kind + " file \"" + fileName + "\"...";
+}
+
+int SaveEncodedFile(const char* path, const std::function<int(CStream& stream)>& encode) {
+  constexpr uint32_t kFirstBlock = 1 << 20;
+  if (path == nullptr || *path == '\0') return 0;
+  CStream stream;
+  if (!stream.CreateMemory(kFirstBlock) || encode(stream) != 1 || stream.WriteFailed()) return 0;
+  std::string_view bytes(reinterpret_cast<const char*>(stream.Buffer()), stream.Position());
+  return platform::ReplaceFileContents(path, bytes) ? 1 : 0;
 }

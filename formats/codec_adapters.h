@@ -26,3 +26,15 @@ int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int trans
 // bitmap cannot hold) are thrown to the caller.
 int PictureToCodecBitmap(CodecBitmap* bitmap, const CPicture* picture, int force24, int left, int top, int right,
                          int bottom);
+
+#include <functional>
+#include <string>
+
+class CStream;
+
+// Status text of an encoding job: "Creating <kind>..." when the name is empty (a memory stream), else
+// "Saving <kind> file "<name>"...".
+std::string EncodingStatusText(const char* kind, const std::string& fileName);
+// Encodes into a memory stream (1 MB, growing) and, when that succeeds, replaces the file at the path with
+// the bytes through a temporary file beside it; a failed encoding or write leaves the old file untouched.
+int SaveEncodedFile(const char* path, const std::function<int(CStream& stream)>& encode);

@@ -4,16 +4,19 @@
 #include "platform/text_case.h"
 
 #include "formats/bmp_file.h"
+#include "formats/gif_file.h"
 #include "formats/pcx_reader.h"
+#include "formats/png_file.h"
 #include "formats/tga_reader.h"
 #include "formats/tiff_reader.h"
 
 const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"BMP", "Windows bitmap (BMP)", "BMP - Windows Bitmap (*.bmp)|*.bmp|", LoadBmpFile, GetBmpInfo},
     {"TGA", "Truevision Targa (TGA)", "TGA - Truevision Targa (*.tga)|*.tga|", LoadTgaFile, GetTgaInfo},
-    {"GIF", "CompuServe Graphic Interchange Format (GIF)", "GIF - CompuServe (*.gif)|*.gif|", nullptr, nullptr},
+    {"GIF", "CompuServe Graphic Interchange Format (GIF)", "GIF - CompuServe (*.gif)|*.gif|", LoadGifFile, GetGifInfo},
     {"PCX", "Zsoft PaintBrush (PCX)", "PCX - Zsoft PaintBrush (*.pcx)|*.pcx|", LoadPcxFile, GetPcxInfo},
-    {"PNG", "Portable Network Graphics (PNG)", "PNG - Portable Network Graphic (*.png)|*.png|", nullptr, nullptr},
+    {"PNG", "Portable Network Graphics (PNG)", "PNG - Portable Network Graphic (*.png)|*.png|", LoadPngFile,
+     GetPngInfo},
     {"JPG", "Join Photographic Expert Group (JPEG,JPG)",
      "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", nullptr, nullptr},
     {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", nullptr, nullptr},
