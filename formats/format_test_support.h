@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "include/progress_ops.h"
 #include "picture/picture.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
