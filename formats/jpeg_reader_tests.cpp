@@ -221,3 +221,20 @@ TEST(JpegReaderTest, ComponentsNoScanReachedAreMidGrey) {
       ASSERT_TRUE(r == g && g == b) << x << ',' << y;
     }
 }
+
+TEST(JpegReaderTest, DamagedBytesNeverCrashTheReader) {
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+  for (bool progressive : {false, true}) {
+    const Bytes file = ColourFile(48, 40, progressive);
+    for (int n = 0; n < 400; ++n) {
+      Bytes bad = file;
+      for (int k = 0; k < 1 + n % 4; ++k) bad[next() % bad.size()] = static_cast<uint8_t>(next());
+      CodecBitmap bitmap;
+      try {
+        jpegtest::Decode(bad, bitmap);
+      } catch (const EGraphicsException&) {
+      }
+    }
+  }
+}
