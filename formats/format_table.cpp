@@ -4,9 +4,15 @@
 #include "platform/text_case.h"
 
 #include "formats/bmp_file.h"
+#include "formats/clp_reader.h"
+#include "formats/cut_reader.h"
 #include "formats/gif_file.h"
+#include "formats/iff_reader.h"
+#include "formats/macpaint_reader.h"
 #include "formats/pcx_reader.h"
 #include "formats/png_file.h"
+#include "formats/pnm_reader.h"
+#include "formats/psd_reader.h"
 #include "formats/tga_reader.h"
 #include "formats/tiff_reader.h"
 
@@ -30,16 +36,18 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"OS2", "OS2 Bitmap (OS2,BMP)", "OS2 - OS2 Bitmap (*.os2)|*.os2|", LoadBmpFile, GetBmpInfo},
     {"DIB", "Windows Device-Independent Bitmap (DIB)", "DIB - Device-independent bitmap (*.dib)|*.dib|",
      LoadBmpFile, GetBmpInfo},
-    {"CLP", "Windows Clipboard (CLP)", "CLP - Windows Clipboard (*.clp)|*.clp|", nullptr, nullptr},
-    {"IFF", "Interchange File Format (IFF)", "IFF - Interchange File Format (*.iff)|*.iff|", nullptr, nullptr},
-    {"LBM", "Interleaved Bitmap (LBM)", "LBM - Interleaved Bitmap (*.lbm)|*.lbm|", nullptr, nullptr},
-    {"MAC", "MacPaint (MAC)", "MAC - MacPaint (*.mac)|*.mac|", nullptr, nullptr},
-    {"PBM", "Portable Bitmap (PBM)", "PBM - Portable Bitmap (*.pbm)|*.pbm|", nullptr, nullptr},
-    {"PGM", "Portable Graymap (PGM)", "PGM - Portable Graymap (*.pgm)|*.pgm|", nullptr, nullptr},
-    {"PPM", "Portable Pixelmap (PPM)", "PPM - Portable Pixelmap (*.ppm)|*.ppm|", nullptr, nullptr},
-    {"PSD", "Adobe Photoshop (PSD)", "PSD - Adobe Photoshop (*.psd)|*.psd|", nullptr, nullptr},
+    {"CLP", "Windows Clipboard (CLP)", "CLP - Windows Clipboard (*.clp)|*.clp|", LoadClipboardFile,
+     GetClipboardFileInfo},
+    {"IFF", "Interchange File Format (IFF)", "IFF - Interchange File Format (*.iff)|*.iff|", LoadIlbmFile,
+     GetIlbmInfo},
+    {"LBM", "Interleaved Bitmap (LBM)", "LBM - Interleaved Bitmap (*.lbm)|*.lbm|", LoadIlbmFile, GetIlbmInfo},
+    {"MAC", "MacPaint (MAC)", "MAC - MacPaint (*.mac)|*.mac|", LoadMacPaintFile, GetMacPaintInfo},
+    {"PBM", "Portable Bitmap (PBM)", "PBM - Portable Bitmap (*.pbm)|*.pbm|", LoadPbmFile, GetPbmInfo},
+    {"PGM", "Portable Graymap (PGM)", "PGM - Portable Graymap (*.pgm)|*.pgm|", LoadPgmFile, GetPgmInfo},
+    {"PPM", "Portable Pixelmap (PPM)", "PPM - Portable Pixelmap (*.ppm)|*.ppm|", LoadPpmFile, GetPpmInfo},
+    {"PSD", "Adobe Photoshop (PSD)", "PSD - Adobe Photoshop (*.psd)|*.psd|", LoadPsdFile, GetPsdInfo},
     {"EMF", "Enhanced MetaFile (EMF)", "EMF - Enhanced MetaFile (*.emf)|*.emf|", nullptr, nullptr},
-    {"CUT", "Dr. Halo (CUT)", "CUT - Dr. Halo (*.cut)|*.cut|", nullptr, nullptr},
+    {"CUT", "Dr. Halo (CUT)", "CUT - Dr. Halo (*.cut)|*.cut|", LoadCutFile, GetCutInfo},
     {"BAD", "Unknown Format (?)", "", nullptr, nullptr},
     {"", "", "", nullptr, nullptr},
 };

@@ -1,0 +1,238 @@
+#include "formats/pnm_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+#include "formats/byte_reader.h"
+#include "formats/format_table.h"
+#include "formats/reader_support.h"
+#include "picture/picture.h"
+#include "picture/string_utils.h"
+
+namespace {
+
+constexpr int kHeaderTokenLength = 64;
+constexpr long kMaxByteSample = 255;
+constexpr long kMaxTextSample = 65535;
+
+struct PnmHeader {
+  int kind = 0;
+  bool binary = false;
+  long width = 0;
+  long height = 0;
+  long maxval = 1;
+};
+
+// Drops a comment: everything up to and including the next line feed.
+void SkipComment(CByteReader& in) {
+  for (int c = in.Byte(); c >= 0 && c != '\n'; c = in.Byte()) {
+  }
+}
+
+// Leading decimal digits as a number, capped well above any accepted value; 0 when there are none.
+long TokenNumber(const std::string& token) {
+  long value = 0;
+  for (char c : token) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) break;
+    value = std::min(value * 10 + (c - '0'), 1000000000L);
+  }
+  return value;
+}
+
+// Channel level of a sample: (v / maxval) x 255 in floating point, clamped and truncated.
+inline uint8_t ScaleSample(long value, long maxval) {
+  double level = static_cast<double>(value) / static_cast<double>(maxval) * 255.0;
+  return static_cast<uint8_t>(std::clamp(level, 0.0, 255.0));
+}
+
+const char* KindText(int kind) {
+  switch (kind) {
+    case kPnmBitmap: return "PBM - Portable Bitmap. Palette : Monochrome.";
+    case kPnmGraymap: return "PGM - Portable Graymap. Palette : Grayscale.";
+    default: return "PPM - Portable Pixel Mal. Palette : True Color.";
+  }
+}
+
+bool ReadHeader(CByteReader& in, int kind, PnmHeader* header) {
+  std::string token;
+  if (ReadPnmToken(in, token, kHeaderTokenLength) != 2 || (token[0] != 'P' && token[0] != 'p')) return false;
+  if (token[1] == '0' + kind - 3) {
+    header->binary = false;
+  } else if (token[1] == '0' + kind) {
+    header->binary = true;
+  } else {
+    return false;
+  }
+  header->kind = kind;
+  if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
+  header->width = TokenNumber(token);
+  if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
+  header->height = TokenNumber(token);
+  if (kind != kPnmBitmap) {
+    if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
+    header->maxval = TokenNumber(token);
+  }
+  if (header->width < 1 || header->width > kMaxPictureSide || header->height < 1 ||
+      header->height > kMaxPictureSide)
+    return false;
+  // A maxval of 0 has no levels to scale; two-byte binary samples are not read.
+  return header->maxval >= 1 && header->maxval <= (header->binary ? kMaxByteSample : kMaxTextSample);
+}
+
+// Plain bitmap rows: every 0 or 1 is one pixel, whether or not separators stand between them.
+bool ReadPlainBitmap(CByteReader& in, const PnmHeader& header, CPicture* picture, ProgressOps* progress) {
+  for (int y = 0; y < header.height; ++y) {
+    if (y % 10 == 0 && !ReportStep(progress, y)) return false;
+    uint8_t* out = picture->GetRow(y);
+    for (int x = 0; x < header.width; ++x, out += 3) {
+      int c = in.Byte();
+      while (c >= 0 && (IsBlankChar(static_cast<char>(c)) || c == '#')) {
+        if (c == '#') SkipComment(in);
+        c = in.Byte();
+      }
+      if (c < 0) return false;
+      out[0] = out[1] = out[2] = c == '1' ? 0 : 255;
+    }
+  }
+  return true;
+}
+
+bool ReadPlainSamples(CByteReader& in, const PnmHeader& header, CPicture* picture, ProgressOps* progress) {
+  const int samples = header.kind == kPnmPixmap ? 3 : 1;
+  std::string token;
+  for (int y = 0; y < header.height; ++y) {
+    if (y % 10 == 0 && !ReportStep(progress, y)) return false;
+    uint8_t* out = picture->GetRow(y);
+    for (int x = 0; x < header.width; ++x, out += 3) {
+      uint8_t level[3];
+      for (int s = 0; s < samples; ++s) {
+        if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
+        level[s] = ScaleSample(TokenNumber(token), header.maxval);
+      }
+      if (samples == 1) level[1] = level[2] = level[0];
+      out[0] = level[2];
+      out[1] = level[1];
+      out[2] = level[0];
+    }
+  }
+  return true;
+}
+
+bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture, ProgressOps* progress) {
+  const int width = static_cast<int>(header.width);
+  const size_t rowBytes = header.kind == kPnmBitmap   ? (static_cast<size_t>(width) + 7) / 8
+                          : header.kind == kPnmPixmap ? static_cast<size_t>(width) * 3
+                                                      : static_cast<size_t>(width);
+  std::vector<uint8_t> data(rowBytes);
+  uint8_t levels[256];
+  for (int v = 0; v < 256; ++v) levels[v] = ScaleSample(v, header.maxval);
+  for (int y = 0; y < header.height; ++y) {
+    if (y % 10 == 0 && !ReportStep(progress, y)) return false;
+    if (!in.Read(data.data(), rowBytes)) return false;
+    uint8_t* out = picture->GetRow(y);
+    const uint8_t* in8 = data.data();
+    if (header.kind == kPnmBitmap) {
+      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = (in8[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+    } else if (header.kind == kPnmGraymap) {
+      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = levels[in8[x]];
+    } else {
+      for (int x = 0; x < width; ++x, out += 3, in8 += 3) {
+        out[0] = levels[in8[2]];
+        out[1] = levels[in8[1]];
+        out[2] = levels[in8[0]];
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int ReadPnmToken(CByteReader& in, std::string& text, int maximum) {
+  text.clear();
+  int c = in.Byte();
+  while (c >= 0 && (IsBlankChar(static_cast<char>(c)) || c == '#')) {
+    if (c == '#') SkipComment(in);
+    c = in.Byte();
+  }
+  while (c >= 0 && (maximum < 0 || static_cast<int>(text.size()) < maximum)) {
+    if (c == '#') {
+      SkipComment(in);
+      c = in.Byte();
+      while (c >= 0 && IsBlankChar(static_cast<char>(c))) c = in.Byte();
+      continue;
+    }
+    if (IsBlankChar(static_cast<char>(c))) {
+      in.Unread();  // the separator stays for the caller
+      break;
+    }
+    text.push_back(static_cast<char>(c));
+    c = in.Byte();
+  }
+  if (c >= 0 && maximum >= 0 && static_cast<int>(text.size()) >= maximum) in.Unread();
+  return static_cast<int>(text.size());
+}
+
+int ReadPnmFile(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
+                int* bits, char* name) {
+  if (kind != kPnmBitmap && kind != kPnmGraymap && kind != kPnmPixmap) return 0;
+  CByteReader in;
+  PnmHeader header;
+  if (!in.Open(path) || !ReadHeader(in, kind, &header)) return 0;
+  const std::string description = std::string(KindText(kind)) + (header.binary ? "Mode : Binary." : "Mode : ASCII.");
+  if (width) *width = static_cast<int>(header.width);
+  if (height) *height = static_cast<int>(header.height);
+  if (bits) *bits = kind == kPnmBitmap ? 1 : kind == kPnmGraymap ? 8 : 24;
+  StoreFormatName(name, description.c_str());
+  if (picture == nullptr) return 1;
+
+  if (!picture->Create(static_cast<int>(header.width), static_cast<int>(header.height))) return 0;
+  if (kind == kPnmBitmap) {
+    const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
+    picture->SetPaletteSize(2);
+    picture->SetPaletteEntry(0, black);
+    picture->SetPaletteEntry(1, white);
+  }
+  bool read;
+  if (header.binary) {
+    // Exactly one separator ends the header, so a first sample of 0, 9, 10, 13 or 32 stays a sample; a
+    // carriage return and line feed pair counts as one.
+    const int separator = in.Byte();
+    if (separator < 0 || !IsBlankChar(static_cast<char>(separator))) return 0;
+    if (separator == '\r') {
+      if (in.Byte() != '\n') in.Unread();
+    }
+    ReportRange(progress, 0, static_cast<int>(header.height));
+    read = ReadBinaryRows(in, header, picture, progress);
+  } else {
+    ReportRange(progress, 0, static_cast<int>(header.height));
+    read = kind == kPnmBitmap ? ReadPlainBitmap(in, header, picture, progress)
+                              : ReadPlainSamples(in, header, picture, progress);
+  }
+  if (!read) return 0;
+  picture->SetFormatName(description.c_str());
+  return 1;
+}
+
+int LoadPbmFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  return picture ? ReadPnmFile(kPnmBitmap, path, picture, progress, nullptr, nullptr, nullptr, nullptr) : 0;
+}
+int LoadPgmFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  return picture ? ReadPnmFile(kPnmGraymap, path, picture, progress, nullptr, nullptr, nullptr, nullptr) : 0;
+}
+int LoadPpmFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  return picture ? ReadPnmFile(kPnmPixmap, path, picture, progress, nullptr, nullptr, nullptr, nullptr) : 0;
+}
+int GetPnmInfo(int kind, const char* path, int* width, int* height, int* bits, char* name) {
+  return ReadPnmFile(kind, path, nullptr, nullptr, width, height, bits, name);
+}
+int GetPbmInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  return GetPnmInfo(kPnmBitmap, path, width, height, bits, name);
+}
+int GetPgmInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  return GetPnmInfo(kPnmGraymap, path, width, height, bits, name);
+}
+int GetPpmInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  return GetPnmInfo(kPnmPixmap, path, width, height, bits, name);
+}
