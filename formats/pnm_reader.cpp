@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kHeaderTokenLength = 64;
-constexpr long kMaxByteSample = 255;
-constexpr long kMaxTextSample = 65535;
+constexpr long kMaxOneByteSample = 255;
+constexpr long kMaxSample = 65535;
 
 struct PnmHeader {
   int kind = 0;
@@ -76,8 +76,8 @@ bool ReadHeader(CByteReader& in, int kind, PnmHeader* header) {
   if (header->width < 1 || header->width > kMaxPictureSide || header->height < 1 ||
       header->height > kMaxPictureSide)
     return false;
-  // A maxval of 0 has no levels to scale; two-byte binary samples are not read.
-  return header->maxval >= 1 && header->maxval <= (header->binary ? kMaxByteSample : kMaxTextSample);
+  // A maxval of 0 has no levels to scale.
+  return header->maxval >= 1 && header->maxval <= kMaxSample;
 }
 
 // Plain bitmap rows: every 0 or 1 is one pixel, whether or not separators stand between them.
@@ -121,12 +121,15 @@ bool ReadPlainSamples(CByteReader& in, const PnmHeader& header, CPicture* pictur
 
 bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture, ProgressOps* progress) {
   const int width = static_cast<int>(header.width);
-  const size_t rowBytes = header.kind == kPnmBitmap   ? (static_cast<size_t>(width) + 7) / 8
-                          : header.kind == kPnmPixmap ? static_cast<size_t>(width) * 3
-                                                      : static_cast<size_t>(width);
+  // Samples above 255 levels take two bytes, most significant first.
+  const int sampleBytes = header.maxval > kMaxOneByteSample ? 2 : 1;
+  const int samples = header.kind == kPnmPixmap ? 3 : 1;
+  const size_t rowBytes = header.kind == kPnmBitmap ? (static_cast<size_t>(width) + 7) / 8
+                                                    : static_cast<size_t>(width) * samples * sampleBytes;
   std::vector<uint8_t> data(rowBytes);
-  uint8_t levels[256];
-  for (int v = 0; v < 256; ++v) levels[v] = ScaleSample(v, header.maxval);
+  // Levels of every value a sample can hold; values above maxval come out at full level.
+  std::vector<uint8_t> levels(sampleBytes == 2 ? 65536 : 256);
+  for (size_t v = 0; v < levels.size(); ++v) levels[v] = ScaleSample(static_cast<long>(v), header.maxval);
   for (int y = 0; y < header.height; ++y) {
     if (y % 10 == 0 && !ReportStep(progress, y)) return false;
     if (!in.Read(data.data(), rowBytes)) return false;
@@ -134,6 +137,15 @@ bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture,
     const uint8_t* in8 = data.data();
     if (header.kind == kPnmBitmap) {
       for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = (in8[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+    } else if (sampleBytes == 2) {
+      for (int i = 0; i < width * samples; ++i) {
+        const int v = (in8[2 * i] << 8) | in8[2 * i + 1];
+        uint8_t* channel = out + 3 * (i / samples);
+        if (samples == 1)
+          channel[0] = channel[1] = channel[2] = levels[v];
+        else
+          channel[2 - i % 3] = levels[v];
+      }
     } else if (header.kind == kPnmGraymap) {
       for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = levels[in8[x]];
     } else {
