@@ -1,0 +1,138 @@
+#include "formats/iff_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "formats/format_table.h"
+#include "formats/format_test_support.h"
+#include "picture/byte_order.h"
+
+using testsupport::ShellQuote;
+using testsupport::TempFolder;
+
+namespace {
+
+std::string Be(uint32_t value, int bytes) {
+  uint8_t b[4];
+  WriteBe32(b, value);
+  return std::string(reinterpret_cast<char*>(b) + 4 - bytes, static_cast<size_t>(bytes));
+}
+
+std::string Chunk(const char* id, const std::string& data) { return id + Be(static_cast<uint32_t>(data.size()), 4) + data; }
+
+std::string Bmhd(int width, int height, int planes, int compression, int size = 20) {
+  std::string data = Be(width, 2) + Be(height, 2) + Be(0, 4) + static_cast<char>(planes) + '\0' +
+                     static_cast<char>(compression) + std::string(9, '\0');
+  return Chunk("BMHD", data.substr(0, static_cast<size_t>(size)));
+}
+
+std::string Form(const std::string& chunks) { return "FORM" + Be(static_cast<uint32_t>(chunks.size() + 4), 4) + "ILBM" + chunks; }
+
+// Loads bytes written to a file; the picture's first row as red levels, or nothing when the load fails.
+std::vector<int> FirstRowReds(const TempFolder& folder, const std::string& bytes, int* result) {
+  std::string path = folder.File("case.iff");
+  testsupport::WriteFileBytes(path, bytes);
+  CPicture picture;
+  *result = LoadIlbmFile(path.c_str(), &picture, nullptr);
+  std::vector<int> reds;
+  if (*result == 1)
+    for (int x = 0; x < picture.GetWidth(); ++x) reds.push_back(picture.GetRow(0)[3 * x + 2]);
+  return reds;
+}
+
+bool Shell(const std::string& commandLine) { return testsupport::RunTool("sh -c " + ShellQuote(commandLine)); }
+
+}  // namespace
+
+TEST(IffReader, NetpbmFilesOfEightAndTwentyFourPlanesLoadWithTheirPixels) {
+  TempFolder folder;
+  std::string source = formats_test::MakeSource(folder, 64, 40);
+  std::string ppm = folder.File("source.ppm"), quantised = folder.File("quantised.ppm");
+  ASSERT_TRUE(Shell("pngtopnm " + ShellQuote(source) + " > " + ShellQuote(ppm)));
+  ASSERT_TRUE(Shell("pnmquant 256 " + ShellQuote(ppm) + " > " + ShellQuote(quantised) + " 2>/dev/null"));
+  const struct {
+    std::string options;
+    const std::string& reference;
+    const char* file;
+    int bits;
+    const char* compression;
+  } cases[] = {
+      {"-maxplanes 8", quantised, "eight.lbm", 8, "Run Length Encoding."},
+      {"-maxplanes 8 -nocompress", quantised, "eight-raw.iff", 8, "None."},
+      {"-24force", ppm, "true.iff", 24, "Run Length Encoding."},
+      {"-24force -nocompress", ppm, "true-raw.lbm", 24, "None."},
+  };
+  for (const auto& c : cases) {
+    std::string path = folder.File(c.file);
+    ASSERT_TRUE(Shell("ppmtoilbm " + c.options + " " + ShellQuote(c.reference) + " > " + ShellQuote(path) + " 2>/dev/null"));
+    const FormatEntry* entry = FindFormatByExtension(path.substr(path.size() - 3).c_str());
+    CPicture picture;
+    ASSERT_EQ(entry->load(path.c_str(), &picture, nullptr), 1) << c.file;
+    formats_test::ExpectSamePixels(picture, c.reference);
+    int width = 0, height = 0, bits = 0;
+    char name[256] = {};
+    ASSERT_EQ(entry->info(path.c_str(), &width, &height, &bits, name), 1);
+    EXPECT_EQ(std::make_pair(width, height), testsupport::IdentifySize(c.reference));
+    EXPECT_EQ(bits, c.bits);
+    EXPECT_EQ(std::string(name), std::string("IFF - LBM : AMIGA Interchange File Format. Compression : ") + c.compression);
+    EXPECT_EQ(picture.GetFormatName(), name);
+  }
+}
+
+TEST(IffReader, ColourMapsOfFewPlanesAreStoredWithShiftedLevels) {
+  TempFolder folder;
+  int result = 0;
+  // One plane, 16 columns: index 1 in the first eight, 0 after; the map holds 0x0F for index 1.
+  std::string one = Form(Bmhd(16, 1, 1, 0) + Chunk("CMAP", std::string("\x00\x00\x00\x0F\x0F\x0F", 6)) +
+                         Chunk("BODY", std::string("\xFF\x00", 2)));
+  std::vector<int> reds = FirstRowReds(folder, one, &result);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(reds[0], 0xF0);
+  EXPECT_EQ(reds[8], 0);
+  // Four planes, index 15 everywhere (a ByteRun1 run that passes the row's end), map entry 15 is 0xF0.
+  std::string map(48, '\0');
+  map.replace(45, 3, "\xF3\xF3\xF3");
+  std::string four = Form(Bmhd(5, 1, 4, 1) + Chunk("CMAP", map) + Chunk("BODY", std::string("\xF9\xFF", 2)));
+  reds = FirstRowReds(folder, four, &result);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(reds, std::vector<int>(5, 0xF0));
+  // An odd-sized chunk padded as the standard asks is passed over.
+  std::string padded = Form(Chunk("ANNO", "abc") + '\0' + Bmhd(16, 1, 1, 0) +
+                            Chunk("CMAP", std::string("\x00\x00\x00\xFF\xFF\xFF", 6)) + Chunk("BODY", std::string("\x80\x00", 2)));
+  reds = FirstRowReds(folder, padded, &result);
+  ASSERT_EQ(result, 1);
+  EXPECT_EQ(reds[0], 0xFF);
+  EXPECT_EQ(reds[1], 0);
+}
+
+TEST(IffReader, RefusesBadHeadersMapsAndShortBodies) {
+  TempFolder folder;
+  const std::string map256(768, '\x40');
+  const std::string body(16 * 8 / 8, '\0');
+  const std::string cases[] = {
+      Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", std::string(384, '\x40')) + Chunk("BODY", std::string(16, '\0'))),
+      Form(Bmhd(8, 1, 25, 0) + Chunk("BODY", std::string(50, '\0'))),   // more than 24 planes
+      Form(Bmhd(8, 1, 8, 0, 18) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),  // short BMHD
+      Form(Bmhd(0, 1, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),
+      Form(Bmhd(32001, 1, 24, 0) + Chunk("BODY", std::string(16, '\0'))),
+      Form(Bmhd(8, 2, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),  // one row short
+      Form(Bmhd(8, 1, 8, 1) + Chunk("CMAP", map256) + Chunk("BODY", std::string("\x81", 1))),  // run without value
+      Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", map256)),  // no BODY
+      "FORM" + Be(100, 4) + "PBM " + Bmhd(8, 1, 8, 0),
+  };
+  for (const std::string& bytes : cases) {
+    int result = -1;
+    FirstRowReds(folder, bytes, &result);
+    EXPECT_EQ(result, 0) << testing::PrintToString(bytes.substr(0, 40));
+  }
+  // A 24-plane header without a colour map: the information is known at once.
+  std::string path = folder.File("true.iff");
+  testsupport::WriteFileBytes(path, Form(Bmhd(7, 3, 24, 1)));
+  int width = 0, height = 0, bits = 0;
+  EXPECT_EQ(GetIlbmInfo(path.c_str(), &width, &height, &bits, nullptr), 1);
+  EXPECT_EQ(std::vector<int>({width, height, bits}), std::vector<int>({7, 3, 24}));
+  // A wrong-sized map after the header: outputs already written, result 0.
+  testsupport::WriteFileBytes(path, Form(Bmhd(9, 4, 8, 0) + Chunk("CMAP", std::string(384, '\0'))));
+  width = 0;
+  EXPECT_EQ(GetIlbmInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(width, 9);
+}
