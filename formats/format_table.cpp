@@ -9,6 +9,7 @@
 #include "formats/gif_file.h"
 #include "formats/iff_reader.h"
 #include "formats/macpaint_reader.h"
+#include "formats/metafile_reader.h"
 #include "formats/pcx_reader.h"
 #include "formats/png_file.h"
 #include "formats/pnm_reader.h"
@@ -30,7 +31,7 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"RLE", "Windows compressed bitmap (RLE)", "RLE - Windows (*.rle)|*.rle;*.bmp|", LoadBmpFile, GetBmpInfo},
     {"TIF", "Tagged Image File Format (TIFF,TIF)", "TIF - TIFF - Tagged Image File Format (*.tif)|*.tif;*.tiff|",
      LoadTiffFile, GetTiffInfo},
-    {"WMF", "Windows MetaFile (WMF)", "WMF - Windows MetaFile (*.wmf)|*.wmf|", nullptr, nullptr},
+    {"WMF", "Windows MetaFile (WMF)", "WMF - Windows MetaFile (*.wmf)|*.wmf|", LoadWmfFile, GetWmfInfo},
     {"ICO", "Windows Icon (ICO)", "ICO - Windows Icon (*.ico)|*.ico|", nullptr, nullptr},
     {"ICW", "Windows Hyper Screen Icon (ICW)", "ICW - Windows Hyper Screen Icon (*.ivw)|*.icw|", nullptr, nullptr},
     {"OS2", "OS2 Bitmap (OS2,BMP)", "OS2 - OS2 Bitmap (*.os2)|*.os2|", LoadBmpFile, GetBmpInfo},
@@ -46,7 +47,7 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"PGM", "Portable Graymap (PGM)", "PGM - Portable Graymap (*.pgm)|*.pgm|", LoadPgmFile, GetPgmInfo},
     {"PPM", "Portable Pixelmap (PPM)", "PPM - Portable Pixelmap (*.ppm)|*.ppm|", LoadPpmFile, GetPpmInfo},
     {"PSD", "Adobe Photoshop (PSD)", "PSD - Adobe Photoshop (*.psd)|*.psd|", LoadPsdFile, GetPsdInfo},
-    {"EMF", "Enhanced MetaFile (EMF)", "EMF - Enhanced MetaFile (*.emf)|*.emf|", nullptr, nullptr},
+    {"EMF", "Enhanced MetaFile (EMF)", "EMF - Enhanced MetaFile (*.emf)|*.emf|", LoadEmfFile, GetEmfInfo},
     {"CUT", "Dr. Halo (CUT)", "CUT - Dr. Halo (*.cut)|*.cut|", LoadCutFile, GetCutInfo},
     {"BAD", "Unknown Format (?)", "", nullptr, nullptr},
     {"", "", "", nullptr, nullptr},

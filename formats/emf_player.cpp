@@ -1,0 +1,258 @@
+#include "formats/emf_player.h"
+
+#include <cstring>
+#include <vector>
+
+#include "formats/metafile_player.h"
+#include "formats/reader_support.h"
+#include "picture/byte_order.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr uint32_t kEmfSignature = 0x464D4520;
+constexpr uint32_t kPatCopy = 0x00F00021;
+
+// The fields of one record, read as zeros past its end.
+class CRecordFields {
+ public:
+  CRecordFields(const uint8_t* record, size_t size) : record_(record), size_(size) {}
+  size_t Size() const { return size_; }
+  int32_t Int(size_t offset) const { return offset + 4 <= size_ ? static_cast<int32_t>(ReadLe32(record_ + offset)) : 0; }
+  uint32_t Unsigned(size_t offset) const { return static_cast<uint32_t>(Int(offset)); }
+  int Short(size_t offset) const { return offset + 2 <= size_ ? static_cast<int16_t>(ReadLe16(record_ + offset)) : 0; }
+  float Float(size_t offset) const {
+    const uint32_t bits = Unsigned(offset);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
+  const uint8_t* At(size_t offset) const { return record_ + offset; }
+  // `count` points from `offset`, of 32-bit or 16-bit coordinates; fewer when the record ends first.
+  std::vector<CanvasPoint> Points(size_t offset, uint64_t count, bool shortPoints) const {
+    const size_t step = shortPoints ? 4 : 8;
+    if (offset > size_) return {};
+    count = std::min<uint64_t>(count, (size_ - offset) / step);
+    std::vector<CanvasPoint> points(static_cast<size_t>(count));
+    for (size_t p = 0; p < points.size(); ++p) {
+      const size_t at = offset + p * step;
+      points[p] = shortPoints ? CanvasPoint{static_cast<double>(Short(at)), static_cast<double>(Short(at + 2))}
+                              : CanvasPoint{static_cast<double>(Int(at)), static_cast<double>(Int(at + 4))};
+    }
+    return points;
+  }
+
+ private:
+  const uint8_t* record_;
+  size_t size_;
+};
+
+MetaTransform ReadTransform(const CRecordFields& r, size_t offset) {
+  MetaTransform t;
+  t.a = r.Float(offset);
+  t.b = r.Float(offset + 4);
+  t.c = r.Float(offset + 8);
+  t.d = r.Float(offset + 12);
+  t.e = r.Float(offset + 16);
+  t.f = r.Float(offset + 20);
+  return t;
+}
+
+// Polygons and polylines: single figures (types 2 to 6 and 85 to 89) and sets of figures (7, 8, 90, 91).
+void PlayPolyRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
+  const bool shortPoints = type >= 85;
+  const int kind = shortPoints ? type - 83 : type;  // the 16-bit records follow the order of 2 to 8
+  MetaState& state = player->State();
+  if (kind >= 7) {
+    const uint32_t figures = r.Unsigned(24);
+    if (figures > r.Size() / 4) return;
+    std::vector<std::vector<CanvasPoint>> polygons;
+    size_t at = 32 + 4 * static_cast<size_t>(figures);
+    for (uint32_t i = 0; i < figures; ++i) {
+      const uint32_t count = r.Unsigned(32 + 4 * i);
+      polygons.push_back(r.Points(at, count, shortPoints));
+      at += static_cast<size_t>(std::min<uint64_t>(count * uint64_t(shortPoints ? 4 : 8), r.Size()));
+    }
+    if (kind == 8) {
+      player->Polygons(polygons);
+    } else {
+      for (const auto& line : polygons) player->Polyline(line);
+    }
+    return;
+  }
+  std::vector<CanvasPoint> points = r.Points(28, r.Unsigned(24), shortPoints);
+  if (points.empty()) return;
+  switch (kind) {
+    case 2: player->Polyline(player->FlattenBezier(points[0], {points.begin() + 1, points.end()})); break;
+    case 3: player->Polygons({points}); break;
+    case 4: player->Polyline(points); break;
+    case 5:
+      points = player->FlattenBezier(state.position, points);
+      player->Polyline(points);
+      state.position = points.back();
+      break;
+    case 6:
+      points.insert(points.begin(), state.position);
+      player->Polyline(points);
+      state.position = points.back();
+      break;
+    default: break;
+  }
+}
+
+void PlayBitmapRecord(CMetafilePlayer* player, const CRecordFields& r) {
+  const uint32_t bmiOffset = r.Unsigned(48), bmiSize = r.Unsigned(52), bitsOffset = r.Unsigned(56), bitsSize = r.Unsigned(60);
+  if (bmiSize == 0 || uint64_t(bmiOffset) + bmiSize > r.Size() || uint64_t(bitsOffset) + bitsSize > r.Size()) return;
+  std::vector<uint8_t> dib(r.At(bmiOffset), r.At(bmiOffset) + bmiSize);
+  dib.insert(dib.end(), r.At(bitsOffset), r.At(bitsOffset) + bitsSize);
+  CPicture bitmap;
+  if (!bitmap.LoadDib(dib.data(), dib.size())) return;
+  const int sourceHeight = r.Int(44);
+  const int top = bitmap.GetHeight() - r.Int(36) - sourceHeight;  // source rows count from the bottom
+  player->DrawBitmap(bitmap, r.Int(32), top, r.Int(40), sourceHeight, r.Int(24), r.Int(28), r.Int(72), r.Int(76));
+}
+
+void PlayRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
+  MetaState& state = player->State();
+  switch (type) {
+    case 9: state.windowExt[0] = r.Int(8), state.windowExt[1] = r.Int(12), state.windowExtSet = true; break;
+    case 10: state.windowOrg[0] = r.Int(8), state.windowOrg[1] = r.Int(12); break;
+    case 11: state.viewportExt[0] = r.Int(8), state.viewportExt[1] = r.Int(12); break;
+    case 12: state.viewportOrg[0] = r.Int(8), state.viewportOrg[1] = r.Int(12); break;
+    case 17: state.mapMode = r.Int(8); break;
+    case 18: state.opaqueBackground = r.Int(8) == 2; break;
+    case 19: state.winding = r.Int(8) == 2; break;
+    case 25: state.background = r.Unsigned(8); break;
+    case 27: player->MoveTo(r.Int(8), r.Int(12)); break;
+    case 54: player->LineTo(r.Int(8), r.Int(12)); break;
+    case 42: player->Ellipse(r.Int(8), r.Int(12), r.Int(16), r.Int(20)); break;
+    case 43: player->Rectangle(r.Int(8), r.Int(12), r.Int(16), r.Int(20)); break;
+    case 44: player->RoundRect(r.Int(8), r.Int(12), r.Int(16), r.Int(20), r.Int(24), r.Int(28)); break;
+    case 45:
+    case 46:
+    case 47:
+      player->Arc(type - 45, r.Int(8), r.Int(12), r.Int(16), r.Int(20), r.Int(24), r.Int(28), r.Int(32), r.Int(36));
+      break;
+    case 38: {
+      MetaObject pen;
+      pen.kind = MetaObject::kPen;
+      pen.pen = {static_cast<int>(r.Unsigned(12) & 0x0F), static_cast<double>(r.Int(16)), r.Unsigned(24)};
+      player->SetObject(r.Unsigned(8), pen);
+      break;
+    }
+    case 95: {
+      MetaObject pen;
+      pen.kind = MetaObject::kPen;
+      const uint32_t style = r.Unsigned(28);
+      // A cosmetic pen is one pixel wide whatever its width says.
+      const double width = (style & 0x00010000u) ? static_cast<double>(r.Unsigned(32)) : 0.0;
+      pen.pen = {static_cast<int>(style & 0x0F), width, r.Unsigned(40)};
+      player->SetObject(r.Unsigned(8), pen);
+      break;
+    }
+    case 39: {
+      MetaObject brush;
+      brush.kind = MetaObject::kBrush;
+      brush.brush = {r.Int(12), r.Unsigned(16), r.Int(20)};
+      player->SetObject(r.Unsigned(8), brush);
+      break;
+    }
+    case 93:  // pattern brushes, fonts and palettes hold a slot that draws nothing
+    case 94:
+    case 82:
+    case 49: {
+      MetaObject other;
+      other.kind = MetaObject::kOther;
+      player->SetObject(r.Unsigned(8), other);
+      break;
+    }
+    case 37: player->SelectObject(r.Unsigned(8)); break;
+    case 40: player->DeleteObject(r.Unsigned(8)); break;
+    case 33: player->SaveState(); break;
+    case 34: player->RestoreState(r.Int(8)); break;
+    case 35: state.world = ReadTransform(r, 8); break;
+    case 36: {
+      const MetaTransform t = ReadTransform(r, 8);
+      switch (r.Int(32)) {
+        case 1: state.world = MetaTransform(); break;
+        case 2: state.world = state.world.After(t); break;
+        case 3: state.world = t.After(state.world); break;
+        case 4: state.world = t; break;
+        default: break;
+      }
+      break;
+    }
+    case 59: player->BeginPath(); break;
+    case 60: player->EndPath(); break;
+    case 61: player->CloseFigure(); break;
+    case 62: player->DrawPath(true, false); break;
+    case 63: player->DrawPath(true, true); break;
+    case 64: player->DrawPath(false, true); break;
+    case 68: player->BeginPath(), player->EndPath(); break;
+    case 76:  // BitBlt without a source bitmap paints the rectangle with the brush
+      if (r.Unsigned(40) == kPatCopy && r.Unsigned(88) == 0) {
+        const MetaPen pen = state.pen;
+        state.pen.style = 5;
+        player->Rectangle(r.Int(24), r.Int(28), r.Int(24) + r.Int(32), r.Int(28) + r.Int(36));
+        state.pen = pen;
+      }
+      break;
+    case 81: PlayBitmapRecord(player, r); break;
+    default:
+      if ((type >= 2 && type <= 8) || (type >= 85 && type <= 91)) PlayPolyRecord(player, type, r);
+      break;  // text, clipping and the rest are not drawn
+  }
+}
+
+}  // namespace
+
+bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header) {
+  if (size < kEmfHeaderSize || ReadLe32(data) != 1 || ReadLe32(data + 40) != kEmfSignature) return false;
+  for (int i = 0; i < 4; ++i) {
+    header->bounds[i] = static_cast<int32_t>(ReadLe32(data + 8 + 4 * i));
+    header->frame[i] = static_cast<int32_t>(ReadLe32(data + 24 + 4 * i));
+  }
+  header->records = ReadLe32(data + 52);
+  for (int i = 0; i < 2; ++i) {
+    header->device[i] = static_cast<int32_t>(ReadLe32(data + 72 + 4 * i));
+    header->millimetres[i] = static_cast<int32_t>(ReadLe32(data + 80 + 4 * i));
+  }
+  return true;
+}
+
+bool PlayEmfRecords(const uint8_t* data, size_t size, const EmfHeader& header, int width, int height,
+                    CMetafilePlayer* player, ProgressOps* progress) {
+  // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.
+  double left = header.bounds[0], top = header.bounds[1];
+  double spanX = static_cast<double>(header.bounds[2]) - header.bounds[0];
+  double spanY = static_cast<double>(header.bounds[3]) - header.bounds[1];
+  if (header.device[0] > 0 && header.device[1] > 0 && header.millimetres[0] > 0 && header.millimetres[1] > 0) {
+    const double perX = header.device[0] / (header.millimetres[0] * 100.0);
+    const double perY = header.device[1] / (header.millimetres[1] * 100.0);
+    const double frameX = (static_cast<double>(header.frame[2]) - header.frame[0]) * perX;
+    const double frameY = (static_cast<double>(header.frame[3]) - header.frame[1]) * perY;
+    if (frameX > 0 && frameY > 0) {
+      left = header.frame[0] * perX, top = header.frame[1] * perY, spanX = frameX, spanY = frameY;
+    }
+    player->SetDeviceResolution(perX * 2540, perY * 2540);
+  }
+  MetaTransform toPicture;
+  toPicture.a = spanX != 0 ? width / spanX : 1;
+  toPicture.d = spanY != 0 ? height / spanY : 1;
+  toPicture.e = -left * toPicture.a;
+  toPicture.f = -top * toPicture.d;
+  player->SetDeviceToPicture(toPicture);
+
+  ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
+  size_t position = 0;
+  int counter = 0;
+  while (position + 8 <= size) {
+    const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
+    if (recordSize < 8 || recordSize > size - position) return false;
+    ReportStep(progress, counter++);  // playback goes on whatever the answer
+    if (type == 14) break;
+    PlayRecord(player, static_cast<int>(type), CRecordFields(data + position, recordSize));
+    position += recordSize;
+  }
+  return true;
+}

@@ -1,0 +1,193 @@
+#include "formats/metafile_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "picture/picture.h"
+
+namespace {
+
+struct Edge {
+  double x0, y0, x1, y1;
+  int direction;
+};
+
+struct Crossing {
+  double x;
+  int direction;
+};
+
+// Whether the hatch pattern has ink at a pixel: lines every 8 pixels.
+bool HatchInk(int hatch, int x, int y) {
+  switch (hatch) {
+    case 0: return (y & 7) == 0;
+    case 1: return (x & 7) == 0;
+    case 2: return ((x - y) & 7) == 0;
+    case 3: return ((x + y) & 7) == 0;
+    case 4: return (x & 7) == 0 || (y & 7) == 0;
+    default: return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
+  }
+}
+
+// Coordinates far outside the picture are pulled in, so that no conversion to int overflows.
+double Tame(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e7, 1.0e7) : 0.0; }
+
+}  // namespace
+
+void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
+  const int width = picture_->GetWidth(), height = picture_->GetHeight();
+  std::vector<Edge> edges;
+  double top = 1e300, bottom = -1e300;
+  for (const CanvasPolygon& polygon : polygons) {
+    for (size_t i = 0; i < polygon.size(); ++i) {
+      CanvasPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+      a = {Tame(a[0]), Tame(a[1])};
+      b = {Tame(b[0]), Tame(b[1])};
+      if (a[1] == b[1]) continue;
+      const int direction = b[1] > a[1] ? 1 : -1;
+      if (direction < 0) std::swap(a, b);
+      edges.push_back({a[0], a[1], b[0], b[1], direction});
+      top = std::min(top, a[1]);
+      bottom = std::max(bottom, b[1]);
+    }
+  }
+  if (edges.empty()) return;
+  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
+  const int firstRow = std::max(0, static_cast<int>(std::floor(top - 0.5)));
+  const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom)));
+  std::vector<const Edge*> active;
+  std::vector<Crossing> crossings;
+  size_t next = 0;
+  for (int y = firstRow; y <= lastRow; ++y) {
+    const double centre = y + 0.5;
+    while (next < edges.size() && edges[next].y0 <= centre) active.push_back(&edges[next++]);
+    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= centre; }),
+                 active.end());
+    crossings.clear();
+    for (const Edge* e : active)
+      if (e->y0 <= centre) crossings.push_back({e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+    uint8_t* row = picture_->GetRow(y);
+    int count = 0;
+    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
+      count += winding ? crossings[i].direction : 1;
+      const bool inside = winding ? count != 0 : (count & 1) != 0;
+      if (!inside) continue;
+      const int begin = std::max(0, static_cast<int>(std::ceil(crossings[i].x - 0.5)));
+      const int end = std::min(width, static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)));
+      for (int x = begin; x < end; ++x) {
+        uint8_t* pixel = row + 3 * x;
+        if (fill.hatch < 0 || HatchInk(fill.hatch, x, y))
+          std::memcpy(pixel, fill.colour, 3);
+        else if (fill.opaque)
+          std::memcpy(pixel, fill.background, 3);
+      }
+    }
+  }
+}
+
+void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
+  const double x = std::floor(Tame(point[0])), y = std::floor(Tame(point[1]));
+  if (x < 0 || y < 0 || x >= picture_->GetWidth() || y >= picture_->GetHeight()) return;
+  std::memcpy(picture_->GetRow(static_cast<int>(y)) + 3 * static_cast<int>(x), colour, 3);
+}
+
+void CMetafileCanvas::ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour) {
+  a = {Tame(a[0]), Tame(a[1])};
+  b = {Tame(b[0]), Tame(b[1])};
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  const double length = std::max(std::fabs(dx), std::fabs(dy));
+  if (length < 1) {
+    SetPixel(a, colour);
+    return;
+  }
+  // Only the part of the line near the picture is walked.
+  const double limit = 2.0 * (picture_->GetWidth() + picture_->GetHeight()) + 4;
+  double first = 0, last = length;
+  if (length > limit) {
+    auto clip = [&](double p, double d, double low, double high) {
+      if (d == 0) {
+        if (p < low || p > high) last = -1;
+        return;
+      }
+      double t0 = (low - p) / d * length, t1 = (high - p) / d * length;
+      if (t0 > t1) std::swap(t0, t1);
+      first = std::max(first, t0);
+      last = std::min(last, t1);
+    };
+    clip(a[0], dx, -1, picture_->GetWidth() + 1.0);
+    clip(a[1], dy, -1, picture_->GetHeight() + 1.0);
+  }
+  for (double s = std::ceil(first); s <= last; s += 1)
+    SetPixel({a[0] + dx * s / length, a[1] + dy * s / length}, colour);
+}
+
+void CMetafileCanvas::Disc(CanvasPoint centre, double radius, const uint8_t* colour) {
+  const int sides = std::clamp(static_cast<int>(radius * 4), 8, 64);
+  CanvasPolygon disc;
+  for (int i = 0; i < sides; ++i) {
+    const double angle = 2 * std::numbers::pi * i / sides;
+    disc.push_back({centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle)});
+  }
+  CanvasFill fill;
+  std::memcpy(fill.colour, colour, 3);
+  FillPolygons({disc}, true, fill);
+}
+
+void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour) {
+  if (points.empty()) return;
+  const size_t segments = closed ? points.size() : points.size() - 1;
+  if (width <= 1.5) {
+    if (points.size() == 1) SetPixel(points[0], colour);
+    for (size_t i = 0; i < segments; ++i) ThinLine(points[i], points[(i + 1) % points.size()], colour);
+    return;
+  }
+  const double half = width / 2;
+  CanvasFill fill;
+  std::memcpy(fill.colour, colour, 3);
+  for (size_t i = 0; i < segments; ++i) {
+    const CanvasPoint a = points[i], b = points[(i + 1) % points.size()];
+    const double dx = b[0] - a[0], dy = b[1] - a[1];
+    const double length = std::hypot(dx, dy);
+    if (length > 0) {
+      const double nx = -dy / length * half, ny = dx / length * half;
+      FillPolygons({{{a[0] + nx, a[1] + ny}, {b[0] + nx, b[1] + ny}, {b[0] - nx, b[1] - ny}, {a[0] - nx, a[1] - ny}}},
+                   true, fill);
+    }
+  }
+  for (const CanvasPoint& point : points) Disc(point, half, colour);
+}
+
+void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                                  CanvasPoint corner1, CanvasPoint corner2) {
+  if (sourceWidth == 0 || sourceHeight == 0) return;
+  // A negative source extent mirrors the picture.
+  const double left = Tame(std::min(corner1[0], corner2[0])), right = Tame(std::max(corner1[0], corner2[0]));
+  const double top = Tame(std::min(corner1[1], corner2[1])), bottom = Tame(std::max(corner1[1], corner2[1]));
+  const bool mirrorX = (corner2[0] < corner1[0]) != (sourceWidth < 0);
+  const bool mirrorY = (corner2[1] < corner1[1]) != (sourceHeight < 0);
+  const double spanX = right - left, spanY = bottom - top;
+  if (spanX <= 0 || spanY <= 0) return;
+  const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
+  const int x1 = std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(right - 0.5)));
+  const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
+  const int y1 = std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(bottom - 0.5)));
+  const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
+  const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
+  for (int y = y0; y < y1; ++y) {
+    double v = (y + 0.5 - top) / spanY;
+    if (mirrorY) v = 1 - v;
+    const int sy = firstY + std::clamp(static_cast<int>(v * h), 0, h - 1);
+    if (sy < 0 || sy >= source.GetHeight()) continue;
+    const uint8_t* in = source.GetRow(sy);
+    uint8_t* out = picture_->GetRow(y);
+    for (int x = x0; x < x1; ++x) {
+      double u = (x + 0.5 - left) / spanX;
+      if (mirrorX) u = 1 - u;
+      const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
+      if (sx >= 0 && sx < source.GetWidth()) std::memcpy(out + 3 * x, in + 3 * sx, 3);
+    }
+  }
+}

@@ -1,0 +1,45 @@
+// The small rasteriser that metafile playback draws with: filled polygons under either fill rule, solid or
+// hatched, lines one pixel wide or wide with round ends, and scaled bitmaps, all onto a picture. Coordinates
+// are picture pixels as doubles; a pixel is covered when its centre lies inside a shape.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class CPicture;
+
+using CanvasPoint = std::array<double, 2>;
+using CanvasPolygon = std::vector<CanvasPoint>;
+
+// How an area is painted: a colour (blue, green, red), or one of the six hatch patterns (0 horizontal,
+// 1 vertical, 2 falling diagonal, 3 rising diagonal, 4 cross, 5 diagonal cross) drawn in the colour over the
+// background colour or, when `opaque` is off, over what is there.
+struct CanvasFill {
+  uint8_t colour[3] = {0, 0, 0};
+  int hatch = -1;
+  bool opaque = false;
+  uint8_t background[3] = {255, 255, 255};
+};
+
+class CMetafileCanvas {
+ public:
+  explicit CMetafileCanvas(CPicture* picture) : picture_(picture) {}
+
+  // Fills the area the polygons enclose together: under the non-zero winding rule, or the even-odd rule.
+  void FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill);
+  // Draws a line through the points, closed back to the first when asked: one pixel wide up to a width of
+  // 1.5, else that wide with round joins and ends.
+  void StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour);
+  // Draws the source rectangle of a picture stretched into the destination rectangle (corners in any
+  // order), nearest pixel.
+  void DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
+                   CanvasPoint corner1, CanvasPoint corner2);
+  void SetPixel(CanvasPoint point, const uint8_t* colour);
+
+ private:
+  void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
+  void Disc(CanvasPoint centre, double radius, const uint8_t* colour);
+
+  CPicture* picture_;
+};

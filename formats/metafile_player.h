@@ -1,0 +1,129 @@
+// Playback state shared by the WMF and EMF record players: the object table of pens and brushes, the
+// drawing state that SaveDC and RestoreDC keep, the mapping from logical coordinates to the picture, and
+// drawing in logical coordinates through the canvas. Text, clipping, raster operations and pattern brushes
+// are not drawn.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "formats/metafile_canvas.h"
+
+class CPicture;
+
+struct MetaPen {
+  int style = 0;  // 5 draws nothing
+  double width = 0;  // logical units; 0 is one pixel
+  uint32_t colour = 0;  // 0x00BBGGRR
+};
+
+struct MetaBrush {
+  int style = 0;  // 0 solid, 1 none, 2 hatched; other styles draw nothing
+  uint32_t colour = 0xFFFFFF;
+  int hatch = 0;
+};
+
+struct MetaObject {
+  enum Kind { kFree, kPen, kBrush, kOther };
+  Kind kind = kFree;
+  MetaPen pen;
+  MetaBrush brush;
+};
+
+// An affine map: x' = a x + c y + e, y' = b x + d y + f.
+struct MetaTransform {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  CanvasPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  // this after `first`
+  MetaTransform After(const MetaTransform& first) const;
+};
+
+struct MetaState {
+  MetaPen pen;
+  MetaBrush brush;
+  bool winding = false;
+  int mapMode = 1;
+  double windowOrg[2] = {0, 0}, windowExt[2] = {1, 1}, viewportOrg[2] = {0, 0}, viewportExt[2] = {1, 1};
+  bool windowExtSet = false;
+  MetaTransform world;
+  bool opaqueBackground = true;
+  uint32_t background = 0xFFFFFF;
+  CanvasPoint position = {0, 0};
+};
+
+class CMetafilePlayer {
+ public:
+  // Draws onto the picture; with a null picture nothing is drawn and the bounds of all coordinates met are
+  // gathered instead (MeasuredBounds).
+  explicit CMetafilePlayer(CPicture* picture);
+
+  MetaState& State() { return state_; }
+  // Page mapping: logical (after the world transform) to device units, then device units to the picture.
+  void SetDeviceToPicture(const MetaTransform& transform) { deviceToPicture_ = transform; }
+  // Device pixels per inch, used by the metric mapping modes.
+  void SetDeviceResolution(double x, double y) { dpiX_ = x, dpiY_ = y; }
+  // WMF files map their window straight onto the picture once they set one.
+  void SetWindowIsFrame(int pictureWidth, int pictureHeight);
+  CanvasPoint ToPicture(double x, double y);
+
+  // Objects: WMF takes the lowest free slot, EMF names its slot.
+  void AddObject(const MetaObject& object);
+  void SetObject(uint32_t index, const MetaObject& object);
+  void SelectObject(uint32_t index);
+  void SelectStockObject(uint32_t stock);
+  void DeleteObject(uint32_t index);
+  void SaveState();
+  void RestoreState(int relative);
+
+  void MoveTo(double x, double y);
+  void LineTo(double x, double y);
+  void Polyline(const std::vector<CanvasPoint>& points);
+  // Closed figures are filled with the brush and outlined with the pen.
+  void Polygons(const std::vector<std::vector<CanvasPoint>>& polygons);
+  void Rectangle(double left, double top, double right, double bottom);
+  void RoundRect(double left, double top, double right, double bottom, double cornerWidth, double cornerHeight);
+  void Ellipse(double left, double top, double right, double bottom);
+  // kind 0 arc (outline only), 1 chord, 2 pie; counter-clockwise from the start radial to the end radial.
+  void Arc(int kind, double left, double top, double right, double bottom, double xStart, double yStart, double xEnd,
+           double yEnd);
+  void SetPixel(double x, double y, uint32_t colour);
+  void DrawBitmap(const CPicture& bitmap, int sourceX, int sourceY, int sourceWidth, int sourceHeight, double left,
+                  double top, double width, double height);
+
+  // Paths: between BeginPath and EndPath the line records gather figures instead of drawing.
+  void BeginPath();
+  void EndPath() { inPath_ = false; }
+  void CloseFigure();
+  void DrawPath(bool fill, bool stroke);
+  bool InPath() const { return inPath_; }
+  // Adds a cubic Bézier from the current position through three points, as a polyline.
+  std::vector<CanvasPoint> FlattenBezier(CanvasPoint start, const std::vector<CanvasPoint>& controls);
+
+  // The bounds of every logical coordinate met, with a null picture; none when nothing was drawn.
+  std::optional<std::array<double, 4>> MeasuredBounds() const;
+
+ private:
+  MetaTransform LogicalToPicture() const;
+  void Fill(const std::vector<std::vector<CanvasPoint>>& logical);
+  void Stroke(const std::vector<CanvasPoint>& logical, bool closed);
+  void Measure(const std::vector<CanvasPoint>& logical);
+  double PenWidth() const;
+
+  CPicture* picture_;
+  CMetafileCanvas canvas_;
+  MetaState state_;
+  std::vector<MetaState> saved_;
+  std::vector<MetaObject> objects_;
+  MetaTransform deviceToPicture_;
+  double dpiX_ = 96, dpiY_ = 96;
+  bool windowIsFrame_ = false;
+  int frameWidth_ = 0, frameHeight_ = 0;
+  bool inPath_ = false;
+  std::vector<std::vector<CanvasPoint>> path_;
+  bool measured_ = false;
+  double bounds_[4] = {0, 0, 0, 0};
+};
+
+// COLORREF (0x00BBGGRR) as picture bytes blue, green, red.
+void MetaColour(uint32_t colourRef, uint8_t* bgr);

@@ -1,0 +1,157 @@
+#include "formats/metafile_reader.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formats/byte_reader.h"
+#include "formats/emf_player.h"
+#include "formats/format_table.h"
+#include "formats/metafile_player.h"
+#include "formats/wmf_player.h"
+#include "picture/byte_order.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
+constexpr size_t kPlaceableHeaderSize = 22;
+constexpr char kPlaceableName[] = "WMF - Placeable Windows MetaFile (ALDUS)";
+constexpr char kPlainName[] = "WMF - Windows MetaFile (no header)";
+constexpr char kEmfName[] = "EMF - Windows Enhanced Metafile";
+
+bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
+  CByteReader in;
+  if (!in.Open(path) || in.Length() == 0 || in.Length() > SIZE_MAX) return false;
+  bytes->resize(static_cast<size_t>(in.Length()));
+  return in.Read(bytes->data(), bytes->size());
+}
+
+bool ValidSize(double width, double height) { return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide; }
+
+// What a WMF file tells about itself: its kind, picture size and where its records start.
+struct WmfLayout {
+  bool placeable = false;
+  int width = 0;
+  int height = 0;
+  size_t body = 0;
+  MetaTransform toPicture;  // used until the records set a window
+};
+
+bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
+  const uint8_t* data = file.data();
+  if (file.size() >= kPlaceableHeaderSize && ReadLe32(data) == kPlaceableKey) {
+    uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i) checksum ^= ReadLe16(data + 2 * i);
+    if (checksum != ReadLe16(data + 20)) return false;
+    // The box is signed; a box that is empty or inverted, or no units per inch, gives no picture.
+    const int left = static_cast<int16_t>(ReadLe16(data + 6)), top = static_cast<int16_t>(ReadLe16(data + 8));
+    const int right = static_cast<int16_t>(ReadLe16(data + 10)), bottom = static_cast<int16_t>(ReadLe16(data + 12));
+    const int inch = ReadLe16(data + 14);
+    if (inch == 0 || right <= left || bottom <= top) return false;
+    const float width = static_cast<float>(right - left) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
+    const float height = static_cast<float>(bottom - top) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
+    if (!ValidSize(std::trunc(width), std::trunc(height))) return false;
+    layout->placeable = true;
+    layout->width = static_cast<int>(width);
+    layout->height = static_cast<int>(height);
+    layout->body = kPlaceableHeaderSize;
+    layout->toPicture.a = layout->width / static_cast<double>(right - left);
+    layout->toPicture.d = layout->height / static_cast<double>(bottom - top);
+    layout->toPicture.e = -left * layout->toPicture.a;
+    layout->toPicture.f = -top * layout->toPicture.d;
+    return CheckWmfHeader(data + kPlaceableHeaderSize, file.size() - kPlaceableHeaderSize);
+  }
+  // A plain file: memory type 1, version 0x300 and its size in words.
+  if (file.size() < 18 || ReadLe16(data) != 1 || ReadLe16(data + 4) != 0x300 || ReadLe32(data + 6) != file.size() / 2)
+    return false;
+  // Its size is the first window it sets, else the extent of what it draws.
+  CMetafilePlayer measure(nullptr);
+  WmfPlayback playback;
+  if (!PlayWmfRecords(data, file.size(), &measure, nullptr, &playback)) return false;
+  double left, top, width, height;
+  if (playback.window) {
+    const auto& w = *playback.window;
+    left = w[0], top = w[1], width = w[2], height = w[3];
+  } else if (auto bounds = measure.MeasuredBounds()) {
+    left = (*bounds)[0], top = (*bounds)[1], width = (*bounds)[2] - left, height = (*bounds)[3] - top;
+  } else {
+    return false;
+  }
+  if (!ValidSize(std::fabs(width), std::fabs(height))) return false;
+  layout->width = static_cast<int>(std::fabs(width));
+  layout->height = static_cast<int>(std::fabs(height));
+  layout->toPicture.a = layout->width / width;
+  layout->toPicture.d = layout->height / height;
+  layout->toPicture.e = -left * layout->toPicture.a;
+  layout->toPicture.f = -top * layout->toPicture.d;
+  return true;
+}
+
+bool CreateWhitePicture(CPicture* picture, int width, int height) {
+  if (!picture->Create(width, height)) return false;
+  for (int y = 0; y < height; ++y) std::memset(picture->GetRow(y), 255, static_cast<size_t>(width) * 3);
+  return true;
+}
+
+}  // namespace
+
+int GetWmfInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  std::vector<uint8_t> file;
+  WmfLayout layout;
+  if (!ReadWholeFile(path, &file) || !ReadWmfLayout(file, &layout)) return 0;
+  if (width) *width = layout.width;
+  if (height) *height = layout.height;
+  if (bits) *bits = 24;
+  StoreFormatName(name, layout.placeable ? kPlaceableName : kPlainName);
+  return 1;
+}
+
+int LoadWmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  std::vector<uint8_t> file;
+  WmfLayout layout;
+  if (picture == nullptr || !ReadWholeFile(path, &file) || !ReadWmfLayout(file, &layout)) return 0;
+  if (!CreateWhitePicture(picture, layout.width, layout.height)) return 0;
+  CMetafilePlayer player(picture);
+  player.SetDeviceToPicture(layout.toPicture);
+  player.SetWindowIsFrame(layout.width, layout.height);
+  WmfPlayback playback;
+  if (!PlayWmfRecords(file.data() + layout.body, file.size() - layout.body, &player, progress, &playback)) return 0;
+  picture->SetFormatName(layout.placeable ? kPlaceableName : kPlainName);
+  return 1;
+}
+
+int ReadEmfFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+                char* name) {
+  CByteReader in;
+  uint8_t bytes[kEmfHeaderSize];
+  EmfHeader header;
+  if (!in.Open(path) || !in.Read(bytes, sizeof bytes) || !ReadEmfHeader(bytes, sizeof bytes, &header)) return 0;
+  const int64_t w = static_cast<int64_t>(header.bounds[2]) - header.bounds[0];
+  const int64_t h = static_cast<int64_t>(header.bounds[3]) - header.bounds[1];
+  if (!ValidSize(static_cast<double>(w), static_cast<double>(h))) return 0;
+  if (picture == nullptr) {
+    if (width) *width = static_cast<int>(w);
+    if (height) *height = static_cast<int>(h);
+    if (bits) *bits = 24;
+    StoreFormatName(name, kEmfName);
+    return 1;
+  }
+  std::vector<uint8_t> file;
+  if (!ReadWholeFile(path, &file) || !CreateWhitePicture(picture, static_cast<int>(w), static_cast<int>(h))) return 0;
+  CMetafilePlayer player(picture);
+  if (!PlayEmfRecords(file.data(), file.size(), header, static_cast<int>(w), static_cast<int>(h), &player, progress))
+    return 0;
+  picture->SetFormatName(kEmfName);
+  return 1;
+}
+
+int LoadEmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  if (picture == nullptr) return 0;
+  return ReadEmfFile(path, picture, progress, nullptr, nullptr, nullptr, nullptr);
+}
+
+int GetEmfInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  return ReadEmfFile(path, nullptr, nullptr, width, height, bits, name);
+}

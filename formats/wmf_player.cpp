@@ -1,0 +1,163 @@
+#include "formats/wmf_player.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "formats/metafile_player.h"
+#include "formats/reader_support.h"
+#include "picture/byte_order.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr size_t kWmfHeaderSize = 18;
+
+// The parameter words of one record, read as zeros past the record's end.
+class CRecordWords {
+ public:
+  CRecordWords(const uint8_t* params, size_t words) : params_(params), words_(words) {}
+  size_t Count() const { return words_; }
+  int Word(size_t i) const { return i < words_ ? static_cast<int16_t>(ReadLe16(params_ + 2 * i)) : 0; }
+  uint32_t Unsigned(size_t i) const { return i < words_ ? ReadLe16(params_ + 2 * i) : 0; }
+  uint32_t Dword(size_t i) const { return Unsigned(i) | (Unsigned(i + 1) << 16); }
+  const uint8_t* At(size_t i) const { return params_ + 2 * i; }
+  size_t BytesFrom(size_t i) const { return i < words_ ? 2 * (words_ - i) : 0; }
+  // `count` points of two words each from word i; fewer when the record ends first.
+  std::vector<CanvasPoint> Points(size_t i, size_t count) const {
+    count = std::min(count, i < words_ ? (words_ - i) / 2 : 0);
+    std::vector<CanvasPoint> points(count);
+    for (size_t p = 0; p < count; ++p) points[p] = {static_cast<double>(Word(i + 2 * p)), static_cast<double>(Word(i + 2 * p + 1))};
+    return points;
+  }
+
+ private:
+  const uint8_t* params_;
+  size_t words_;
+};
+
+// Draws a packed bitmap that starts at word `dib` into the destination rectangle.
+void PlayBitmap(CMetafilePlayer* player, const CRecordWords& w, size_t dib, int sourceX, int sourceY, int sourceWidth,
+                int sourceHeight, double x, double y, double width, double height) {
+  CPicture bitmap;
+  if (!bitmap.LoadDib(w.At(dib), w.BytesFrom(dib))) return;
+  // Source rows count from the bitmap's bottom.
+  const int top = bitmap.GetHeight() - sourceY - sourceHeight;
+  player->DrawBitmap(bitmap, sourceX, top, sourceWidth, sourceHeight, x, y, width, height);
+}
+
+void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, WmfPlayback* result) {
+  MetaState& state = player->State();
+  switch (function) {
+    case 0x020B: state.windowOrg[0] = w.Word(1), state.windowOrg[1] = w.Word(0); break;
+    case 0x020C:
+      state.windowExt[0] = w.Word(1), state.windowExt[1] = w.Word(0);
+      state.windowExtSet = true;
+      if (!result->window)
+        result->window = std::array<double, 4>{state.windowOrg[0], state.windowOrg[1], state.windowExt[0], state.windowExt[1]};
+      break;
+    case 0x020D: state.viewportOrg[0] = w.Word(1), state.viewportOrg[1] = w.Word(0); break;
+    case 0x020E: state.viewportExt[0] = w.Word(1), state.viewportExt[1] = w.Word(0); break;
+    case 0x0103: state.mapMode = w.Word(0); break;
+    case 0x0106: state.winding = w.Word(0) == 2; break;
+    case 0x0201: state.background = w.Dword(0); break;
+    case 0x0102: state.opaqueBackground = w.Word(0) == 2; break;
+    case 0x02FA: {
+      MetaObject pen;
+      pen.kind = MetaObject::kPen;
+      pen.pen = {static_cast<int>(w.Unsigned(0) & 0x0F), static_cast<double>(w.Word(1)), w.Dword(3)};
+      player->AddObject(pen);
+      break;
+    }
+    case 0x02FC: {
+      MetaObject brush;
+      brush.kind = MetaObject::kBrush;
+      brush.brush = {static_cast<int>(w.Unsigned(0)), w.Dword(1), w.Word(3)};
+      player->AddObject(brush);
+      break;
+    }
+    case 0x00F7:  // palette, pattern brushes, font and region take a slot too
+    case 0x01F9:
+    case 0x0142:
+    case 0x02FB:
+    case 0x06FF: {
+      MetaObject other;
+      other.kind = MetaObject::kOther;
+      player->AddObject(other);
+      break;
+    }
+    case 0x012D: player->SelectObject(w.Unsigned(0)); break;
+    case 0x01F0: player->DeleteObject(w.Unsigned(0)); break;
+    case 0x001E: player->SaveState(); break;
+    case 0x0127: player->RestoreState(w.Word(0)); break;
+    case 0x0214: player->MoveTo(w.Word(1), w.Word(0)); break;
+    case 0x0213: player->LineTo(w.Word(1), w.Word(0)); break;
+    case 0x041B: player->Rectangle(w.Word(3), w.Word(2), w.Word(1), w.Word(0)); break;
+    case 0x0418: player->Ellipse(w.Word(3), w.Word(2), w.Word(1), w.Word(0)); break;
+    case 0x061C: player->RoundRect(w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(1), w.Word(0)); break;
+    case 0x0817:
+    case 0x0830:
+    case 0x081A:
+      player->Arc(function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2, w.Word(7), w.Word(6), w.Word(5), w.Word(4),
+                  w.Word(3), w.Word(2), w.Word(1), w.Word(0));
+      break;
+    case 0x0324: player->Polygons({w.Points(1, w.Unsigned(0))}); break;
+    case 0x0325: player->Polyline(w.Points(1, w.Unsigned(0))); break;
+    case 0x0538: {
+      const size_t count = w.Unsigned(0);
+      std::vector<std::vector<CanvasPoint>> polygons;
+      size_t next = 1 + count;
+      for (size_t i = 0; i < count && next < w.Count(); ++i) {
+        const size_t points = w.Unsigned(1 + i);
+        polygons.push_back(w.Points(next, points));
+        next += 2 * points;
+      }
+      player->Polygons(polygons);
+      break;
+    }
+    case 0x041F: player->SetPixel(w.Word(3), w.Word(2), w.Dword(0)); break;
+    case 0x0F43:  // StretchDIB
+      PlayBitmap(player, w, 11, w.Word(6), w.Word(5), w.Word(4), w.Word(3), w.Word(10), w.Word(9), w.Word(8), w.Word(7));
+      break;
+    case 0x0B41:  // DIBStretchBlt
+      PlayBitmap(player, w, 10, w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(9), w.Word(8), w.Word(7), w.Word(6));
+      break;
+    case 0x0940:  // DIBBitBlt
+      PlayBitmap(player, w, 8, w.Word(3), w.Word(2), w.Word(5), w.Word(4), w.Word(7), w.Word(6), w.Word(5), w.Word(4));
+      break;
+    default: break;  // text, clipping and the rest are not drawn
+  }
+}
+
+}  // namespace
+
+bool CheckWmfHeader(const uint8_t* data, size_t size) {
+  if (size < kWmfHeaderSize) return false;
+  const uint32_t type = ReadLe16(data), headerWords = ReadLe16(data + 2), version = ReadLe16(data + 4);
+  return (type == 1 || type == 2) && version == 0x300 && headerWords * 2 >= kWmfHeaderSize && headerWords * 2 <= size;
+}
+
+bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress, WmfPlayback* result) {
+  if (!CheckWmfHeader(data, size)) return false;
+  size_t position = static_cast<size_t>(ReadLe16(data + 2)) * 2;
+  *result = WmfPlayback();
+  if (player) {
+    WmfPlayback count;
+    if (!PlayWmfRecords(data, size, nullptr, nullptr, &count)) return false;
+    ReportRange(progress, 0, count.records);
+  }
+  int counter = 0;
+  while (position + 6 <= size) {
+    const uint64_t recordBytes = static_cast<uint64_t>(ReadLe32(data + position)) * 2;
+    const int function = ReadLe16(data + position + 4);
+    if (recordBytes < 6 || recordBytes > size - position) return false;
+    if (function == 0) break;
+    if (player) {
+      ReportStep(progress, counter);  // playback goes on whatever the answer
+      PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)), result);
+    }
+    ++counter;
+    position += static_cast<size_t>(recordBytes);
+  }
+  result->records = counter;
+  return true;
+}

@@ -1,0 +1,25 @@
+// Playback of Windows metafile records (the body that follows a placeable header, or a whole plain file).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <array>
+
+#include "include/progress_ops.h"
+
+class CMetafilePlayer;
+
+struct WmfPlayback {
+  int records = 0;
+  // The first window origin and extent the records set, when they set one.
+  std::optional<std::array<double, 4>> window;
+};
+
+// Checks the 18-byte metafile header at the start of the data; false when it is not a metafile of
+// version 0x300 or its header size leaves no room.
+bool CheckWmfHeader(const uint8_t* data, size_t size);
+// Plays the records into the player, reporting one progress step per record (a stop is not honoured:
+// playback cannot be cancelled); with a null progress table only counts. False when a record passes the end
+// of the data or is shorter than its own header.
+bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress, WmfPlayback* result);
