@@ -97,31 +97,21 @@ void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
 void CMetafileCanvas::ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour) {
   a = {Tame(a[0]), Tame(a[1])};
   b = {Tame(b[0]), Tame(b[1])};
-  const double dx = b[0] - a[0], dy = b[1] - a[1];
-  const double length = std::max(std::fabs(dx), std::fabs(dy));
-  if (length < 1) {
-    SetPixel(a, colour);
-    return;
+  // One pixel for each column (or row, for steep lines) the line passes, taken at that column's centre;
+  // only columns inside the picture are walked.
+  const bool steep = std::fabs(b[1] - a[1]) > std::fabs(b[0] - a[0]);
+  const int major = steep ? 1 : 0, minor = 1 - major;
+  if (a[major] > b[major]) std::swap(a, b);
+  const double limit = steep ? picture_->GetHeight() : picture_->GetWidth();
+  const double first = std::max(std::floor(a[major]), 0.0), last = std::min(std::floor(b[major]), limit - 1);
+  const double slope = b[major] > a[major] ? (b[minor] - a[minor]) / (b[major] - a[major]) : 0.0;
+  for (double m = first; m <= last; m += 1) {
+    const double centre = std::clamp(m + 0.5, a[major], b[major]);
+    CanvasPoint p;
+    p[major] = m;
+    p[minor] = a[minor] + (centre - a[major]) * slope;
+    SetPixel(p, colour);
   }
-  // Only the part of the line near the picture is walked.
-  const double limit = 2.0 * (picture_->GetWidth() + picture_->GetHeight()) + 4;
-  double first = 0, last = length;
-  if (length > limit) {
-    auto clip = [&](double p, double d, double low, double high) {
-      if (d == 0) {
-        if (p < low || p > high) last = -1;
-        return;
-      }
-      double t0 = (low - p) / d * length, t1 = (high - p) / d * length;
-      if (t0 > t1) std::swap(t0, t1);
-      first = std::max(first, t0);
-      last = std::min(last, t1);
-    };
-    clip(a[0], dx, -1, picture_->GetWidth() + 1.0);
-    clip(a[1], dy, -1, picture_->GetHeight() + 1.0);
-  }
-  for (double s = std::ceil(first); s <= last; s += 1)
-    SetPixel({a[0] + dx * s / length, a[1] + dy * s / length}, colour);
 }
 
 void CMetafileCanvas::Disc(CanvasPoint centre, double radius, const uint8_t* colour) {

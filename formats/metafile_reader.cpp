@@ -61,7 +61,8 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
     layout->toPicture.d = layout->height / static_cast<double>(bottom - top);
     layout->toPicture.e = -left * layout->toPicture.a;
     layout->toPicture.f = -top * layout->toPicture.d;
-    return CheckWmfHeader(data + kPlaceableHeaderSize, file.size() - kPlaceableHeaderSize);
+    WmfPlayback count;
+    return PlayWmfRecords(data + kPlaceableHeaderSize, file.size() - kPlaceableHeaderSize, nullptr, nullptr, &count);
   }
   // A plain file: memory type 1, version 0x300 and its size in words.
   if (file.size() < 18 || ReadLe16(data) != 1 || ReadLe16(data + 4) != 0x300 || ReadLe32(data + 6) != file.size() / 2)

@@ -1,0 +1,265 @@
+#include "formats/metafile_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <tuple>
+
+#include "formats/format_table.h"
+#include "formats/format_test_support.h"
+#include "picture/byte_order.h"
+
+using testsupport::ShellQuote;
+using testsupport::TempFolder;
+
+namespace {
+
+std::string Word(int value) {
+  uint8_t b[2];
+  WriteLe16(b, static_cast<uint16_t>(value));
+  return std::string(reinterpret_cast<char*>(b), 2);
+}
+std::string Dword(uint32_t value) {
+  uint8_t b[4];
+  WriteLe32(b, value);
+  return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+// Builds the records of a Windows metafile.
+class CWmfWriter {
+ public:
+  CWmfWriter& Record(int function, const std::vector<int>& words) {
+    records_ += Dword(static_cast<uint32_t>(3 + words.size())) + Word(function);
+    for (int w : words) records_ += Word(w);
+    return *this;
+  }
+  CWmfWriter& Pen(int style, int width, uint32_t colour) {
+    return Record(0x02FA, {style, width, 0, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16)});
+  }
+  CWmfWriter& Brush(int style, uint32_t colour, int hatch = 0) {
+    return Record(0x02FC, {style, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16), hatch});
+  }
+  CWmfWriter& Points(int function, const std::vector<std::pair<int, int>>& points) {
+    std::vector<int> words{static_cast<int>(points.size())};
+    for (auto [x, y] : points) words.push_back(x), words.push_back(y);
+    return Record(function, words);
+  }
+  // The plain file: header, records and the end record.
+  std::string Plain() const {
+    const std::string body = records_ + Dword(3) + Word(0);
+    const uint32_t words = static_cast<uint32_t>((18 + body.size()) / 2);
+    return Word(1) + Word(9) + Word(0x300) + Dword(words) + Word(8) + Dword(40) + Word(0) + body;
+  }
+  // With a placeable header in front.
+  std::string Placeable(int left, int top, int right, int bottom, int inch) const {
+    std::string header = Dword(0x9AC6CDD7) + Word(0) + Word(left) + Word(top) + Word(right) + Word(bottom) +
+                         Word(inch) + Dword(0);
+    uint16_t checksum = 0;
+    for (int i = 0; i < 10; ++i) checksum ^= ReadLe16(reinterpret_cast<const uint8_t*>(header.data()) + 2 * i);
+    return header + Word(checksum) + Plain();
+  }
+
+ private:
+  std::string records_;
+};
+
+// A drawing in a 2400 x 1500 window, which a white rectangle without outline fills first (libwmf maps the
+// extent of what is drawn onto its picture): a red rectangle outlined in black, a blue ellipse, a yellow
+// triangle, and, with `lines`, a thick green line and a purple pie outline instead of the ellipse.
+CWmfWriter SampleDrawing(bool lines) {
+  CWmfWriter wmf;
+  wmf.Record(0x020B, {0, 0}).Record(0x020C, {1500, 2400});
+  wmf.Brush(0, 0xFFFFFF).Pen(5, 0, 0).Record(0x012D, {0}).Record(0x012D, {1}).Record(0x041B, {1500, 2400, 0, 0});
+  wmf.Brush(0, 0x0000FF).Pen(0, 0, 0x000000).Record(0x012D, {2}).Record(0x012D, {3});
+  wmf.Record(0x041B, {900, 1000, 150, 150});
+  wmf.Brush(0, 0x00FFFF).Record(0x012D, {4}).Points(0x0324, {{300, 1400}, {1100, 1400}, {700, 1000}});
+  if (lines) {
+    wmf.Pen(0, 120, 0x00C000).Record(0x012D, {5}).Points(0x0325, {{1200, 150}, {2300, 500}});
+    wmf.Pen(0, 45, 0x800080).Record(0x012D, {6}).Record(0x0817, {1000, 1500, 1000, 2000, 1350, 2250, 600, 1200});
+  } else {
+    wmf.Brush(0, 0xFF0000).Record(0x012D, {5}).Record(0x0418, {1350, 2250, 600, 1200});
+  }
+  return wmf;
+}
+
+// Share of pixels whose colour differs by more than 64 in some channel from every reference pixel within one
+// pixel of it: edges may move by a pixel between renderers.
+double DifferentShare(const CPicture& picture, const std::string& reference) {
+  testsupport::RgbImage expected = testsupport::DecodeWithImageMagick(reference);
+  if (expected.width != picture.GetWidth() || expected.height != picture.GetHeight()) return 1;
+  auto close = [](const uint8_t* theirs, const uint8_t* ours) {
+    return std::abs(theirs[0] - ours[2]) <= 64 && std::abs(theirs[1] - ours[1]) <= 64 && std::abs(theirs[2] - ours[0]) <= 64;
+  };
+  int different = 0;
+  for (int y = 0; y < expected.height; ++y)
+    for (int x = 0; x < expected.width; ++x) {
+      const uint8_t* ours = picture.GetRow(y) + 3 * x;
+      bool matched = false;
+      for (int v = std::max(0, y - 1); v <= std::min(expected.height - 1, y + 1) && !matched; ++v)
+        for (int u = std::max(0, x - 1); u <= std::min(expected.width - 1, x + 1) && !matched; ++u)
+          matched = close(expected.Pixel(u, v), ours);
+      if (!matched) ++different;
+    }
+  return static_cast<double>(different) / (expected.width * expected.height);
+}
+
+std::vector<int> Rgb(const CPicture& picture, int x, int y) {
+  const uint8_t* p = picture.GetRow(y) + 3 * x;
+  return {p[2], p[1], p[0]};
+}
+
+}  // namespace
+
+TEST(MetafileReader, PlaceableAndPlainWmfDrawLikeLibwmf) {
+  TempFolder folder;
+  const std::string placeable = folder.File("drawing.wmf"), plain = folder.File("plain.wmf");
+  // 2400 x 1500 units at 1440 a inch: 160 x 100 pixels at 96 pixels a inch.
+  testsupport::WriteFileBytes(placeable, SampleDrawing(false).Placeable(0, 0, 2400, 1500, 1440));
+  testsupport::WriteFileBytes(plain, SampleDrawing(false).Plain());
+
+  int width = 0, height = 0, bits = 0;
+  char name[256] = {};
+  ASSERT_EQ(GetWmfInfo(placeable.c_str(), &width, &height, &bits, name), 1);
+  EXPECT_EQ(std::vector<int>({width, height, bits}), std::vector<int>({160, 100, 24}));
+  EXPECT_STREQ(name, "WMF - Placeable Windows MetaFile (ALDUS)");
+  CPicture picture;
+  ASSERT_EQ(kFormatTable[kFormatWmf].load(placeable.c_str(), &picture, nullptr), 1);
+  EXPECT_EQ(picture.GetFormatName(), name);
+  EXPECT_EQ(Rgb(picture, 30, 30), std::vector<int>({255, 0, 0}));
+  EXPECT_EQ(Rgb(picture, 115, 65), std::vector<int>({0, 0, 255}));
+  EXPECT_EQ(Rgb(picture, 47, 85), std::vector<int>({255, 255, 0}));
+  EXPECT_EQ(Rgb(picture, 5, 5), std::vector<int>({255, 255, 255}));
+  EXPECT_EQ(Rgb(picture, 10, 10), std::vector<int>({0, 0, 0}));  // the rectangle's outline
+
+  // libwmf renders the same files (through ImageMagick, whose renderer fills ellipses, and through wmf2gd,
+  // which draws wide lines); it sizes pictures by its own rules and smooths edges, so its picture is brought
+  // to our size and compared loosely.
+  const std::string lines = folder.File("lines.wmf");
+  testsupport::WriteFileBytes(lines, SampleDrawing(true).Placeable(0, 0, 2400, 1500, 1440));
+  CPicture linePicture;
+  ASSERT_EQ(LoadWmfFile(lines.c_str(), &linePicture, nullptr), 1);
+  EXPECT_EQ(Rgb(linePicture, 120, 20), std::vector<int>({0, 192, 0}));
+  const std::string rendered = folder.File("libwmf.png"), reference = folder.File("reference.png");
+  for (const auto& [command, source, ours] : {std::tuple{std::string("convert ") + ShellQuote(placeable) + " ", placeable, &picture},
+                                             std::tuple{"wmf2gd 2>/dev/null " + ShellQuote(lines) + " -o ", lines, &linePicture}}) {
+    ASSERT_TRUE(testsupport::RunTool(command + ShellQuote(rendered)));
+    ASSERT_TRUE(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)));
+    // Wide lines end round here and square there.
+    EXPECT_LT(DifferentShare(*ours, reference), 0.03) << source;
+  }
+
+  // Without the placeable header the window the records set gives the size, one unit a pixel.
+  ASSERT_EQ(GetWmfInfo(plain.c_str(), &width, &height, &bits, name), 1);
+  EXPECT_EQ(std::vector<int>({width, height}), std::vector<int>({2400, 1500}));
+  EXPECT_STREQ(name, "WMF - Windows MetaFile (no header)");
+  CPicture big;
+  ASSERT_EQ(LoadWmfFile(plain.c_str(), &big, nullptr), 1);
+  EXPECT_EQ(Rgb(big, 450, 450), std::vector<int>({255, 0, 0}));
+  // The same drawing fifteen times larger: away from the one-pixel outlines, the pixel at each small
+  // pixel's centre has the small pixel's colour.
+  int different = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 160; ++x)
+      different += Rgb(picture, x, y) != std::vector<int>{0, 0, 0} && Rgb(big, 15 * x + 7, 15 * y + 7) != Rgb(picture, x, y);
+  EXPECT_LT(different, 160 * 100 / 100);
+}
+
+TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
+  TempFolder folder;
+  const std::string path = folder.File("box.wmf");
+  CWmfWriter empty;
+  testsupport::WriteFileBytes(path, empty.Placeable(0, 0, 2880, 1440, 1440));
+  int width = 0, height = 0;
+  ASSERT_EQ(GetWmfInfo(path.c_str(), &width, &height, nullptr, nullptr), 1);
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair(192, 96));
+
+  const std::string good = empty.Placeable(0, 0, 2880, 1440, 1440);
+  std::string badChecksum = good;
+  badChecksum[20] = static_cast<char>(badChecksum[20] + 1);
+  std::string plainWrongSize = empty.Plain();
+  const std::string drawing = SampleDrawing(false).Placeable(0, 0, 2880, 1440, 1440);
+  const std::string cutRecord = drawing.substr(0, drawing.size() - 10);
+  plainWrongSize[6] = static_cast<char>(plainWrongSize[6] + 1);
+  const std::string cases[] = {
+      badChecksum, plainWrongSize,
+      empty.Placeable(0, 0, 2880, 1440, 0),         // no units per inch
+      empty.Placeable(2880, 0, 0, 1440, 1440),      // inverted box
+      empty.Placeable(0, 0, 30000, 10, 1),          // far beyond the largest picture
+      empty.Plain(),                                // no window and nothing drawn: no size
+      cutRecord,                                    // a record passes the file's end
+  };
+  for (const std::string& bytes : cases) {
+    testsupport::WriteFileBytes(path, bytes);
+    CPicture picture;
+    EXPECT_EQ(GetWmfInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 0);
+  }
+}
+
+namespace {
+
+// Builds an enhanced metafile: header record with the given bounds, then records, then the end record.
+class CEmfWriter {
+ public:
+  CEmfWriter& Record(uint32_t type, const std::vector<int32_t>& fields) {
+    records_ += Dword(type) + Dword(static_cast<uint32_t>(8 + 4 * fields.size()));
+    for (int32_t f : fields) records_ += Dword(static_cast<uint32_t>(f));
+    ++count_;
+    return *this;
+  }
+  std::string File(int left, int top, int right, int bottom) const {
+    std::string header = Dword(1) + Dword(88) + Dword(left) + Dword(top) + Dword(right) + Dword(bottom);
+    // The frame in hundredths of a millimetre for a 96-dpi reference device of 1920 x 1080 pixels.
+    const double perPixel = 508.0 / 1920.0 * 100.0;
+    header += Dword(static_cast<uint32_t>(left * perPixel)) + Dword(static_cast<uint32_t>(top * perPixel)) +
+              Dword(static_cast<uint32_t>(right * perPixel)) + Dword(static_cast<uint32_t>(bottom * perPixel));
+    const std::string end = Dword(14) + Dword(20) + Dword(0) + Dword(0) + Dword(20);
+    header += Dword(0x464D4520) + Dword(0x10000) + Dword(static_cast<uint32_t>(88 + records_.size() + end.size())) +
+              Dword(static_cast<uint32_t>(count_ + 2)) + Word(8) + Word(0) + Dword(0) + Dword(0) + Dword(0) +
+              Dword(1920) + Dword(1080) + Dword(508) + Dword(286);
+    return header + records_ + end;
+  }
+
+ private:
+  std::string records_;
+  int count_ = 0;
+};
+
+}  // namespace
+
+TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
+  TempFolder folder;
+  const std::string path = folder.File("drawing.emf");
+  CEmfWriter emf;
+  emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1})                        // red brush
+      .Record(37, {static_cast<int32_t>(0x80000008u)})                      // no pen
+      .Record(43, {20, 20, 60, 40})                                          // rectangle
+      .Record(39, {2, 0, 0xFF0000, 0}).Record(37, {2})                       // blue brush
+      .Record(86, {0, 0, 0, 0, 3, (30 << 16) | 70, (50 << 16) | 100, (50 << 16) | 80})  // 16-bit triangle
+      .Record(38, {3, 0, 3, 0, 0x00FF00}).Record(37, {3})                    // green pen, 3 wide
+      .Record(27, {12, 55}).Record(54, {50, 55});
+  testsupport::WriteFileBytes(path, emf.File(10, 10, 109, 59));
+  int width = 0, height = 0, bits = 0;
+  char name[256] = {};
+  ASSERT_EQ(GetEmfInfo(path.c_str(), &width, &height, &bits, name), 1);
+  EXPECT_EQ(std::vector<int>({width, height, bits}), std::vector<int>({99, 49, 24}));
+  EXPECT_STREQ(name, "EMF - Windows Enhanced Metafile");
+  CPicture picture;
+  ASSERT_EQ(kFormatTable[kFormatEmf].load(path.c_str(), &picture, nullptr), 1);
+  EXPECT_EQ(picture.GetFormatName(), name);
+  // The frame starts at (10, 10), so drawing coordinates move up and left by 10.
+  EXPECT_EQ(Rgb(picture, 30, 20), std::vector<int>({255, 0, 0}));
+  EXPECT_EQ(Rgb(picture, 75, 37), std::vector<int>({0, 0, 255}));
+  EXPECT_EQ(Rgb(picture, 20, 45), std::vector<int>({0, 255, 0}));
+  EXPECT_EQ(Rgb(picture, 5, 5), std::vector<int>({255, 255, 255}));
+
+  std::string bytes = testsupport::ReadFileBytes(path);
+  std::string badSignature = bytes;
+  badSignature[41] = 'X';
+  std::string wide = emf.File(0, 0, 32001, 10);
+  std::string cut = bytes.substr(0, bytes.size() - 4);
+  for (const std::string& bad : {badSignature, wide, cut}) {
+    testsupport::WriteFileBytes(path, bad);
+    EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
+  }
+}
