@@ -65,6 +65,8 @@ int ReadCutFile(const char* path, CPicture* picture, ProgressOps* progress, int*
   const uint32_t w = ReadLe16(header), h = ReadLe16(header + 2);
   if (w < 1 || w > kMaxCutSide || h < 1 || h > kMaxCutSide) return 0;
   const int cols = static_cast<int>(w), rows = static_cast<int>(h);
+  // A row takes at least its count, one two-byte packet for every 127 pixels and its end byte.
+  if (static_cast<uint64_t>(rows) * (2 + 2 * ((w + 126) / 127) + 1) > in.Remaining()) return 0;
   if (picture) {
     if (!picture->Create(cols, rows)) return 0;
     ReadHaloPalette(path, picture);

@@ -116,6 +116,11 @@ int ReadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress, int
   }
   if (picture == nullptr) return 1;
 
+  // The body must be able to hold the rows: raw, or at least two bytes for every 128 bytes of a row.
+  const int planeRowBytes = (header.width + 15) / 16 * 2;
+  const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
+  const uint64_t leastBody = header.height * (header.compression == 0 ? rowBytes : 2 * ((rowBytes + 127) / 128));
+  if (bodySize < leastBody) return 0;
   if (!picture->Create(header.width, header.height)) return 0;
   uint8_t palette[3 * 256] = {};
   if (header.planes <= 8) {
@@ -130,7 +135,6 @@ int ReadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress, int
     }
   }
 
-  const int planeRowBytes = (header.width + 15) / 16 * 2;
   std::vector<uint8_t> planar(static_cast<size_t>(planeRowBytes) * header.planes);
   const uint64_t bodyEnd = bodyOffset + bodySize;
   if (!in.SeekTo(bodyOffset)) return 0;

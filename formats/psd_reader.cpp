@@ -93,7 +93,6 @@ int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int*
     return 1;
   }
 
-  if (!picture->Create(header.width, header.height)) return 0;
   std::vector<uint8_t> colourData;
   if (!ReadPsdBlock(in, &colourData)) return 0;
   uint8_t palette[3 * 256];
@@ -108,11 +107,6 @@ int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int*
   } else {
     for (int i = 0; i < count; ++i) palette[3 * i] = palette[3 * i + 1] = palette[3 * i + 2] = static_cast<uint8_t>(i);
   }
-  if (header.mode != kModeRgb) {
-    picture->SetPaletteSize(count);
-    for (int i = 0; i < count; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
-  }
-
   // Image resources, then layer and mask information: skipped.
   for (int section = 0; section < 2; ++section) {
     uint32_t length = 0;
@@ -124,7 +118,17 @@ int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int*
   if (compression > 1) return 0;
   description += compression == 1 ? " Compression : Run Legngth Encoding." : " Compression : none.";
   const uint64_t rows = static_cast<uint64_t>(header.channels) * header.height;
+  // The data must fit what is left of the file before a picture is made for it: a raw row takes its width,
+  // a PackBits row at least two bytes for every 128 samples, after a two-byte count.
+  const uint64_t leastData = compression == 0 ? rows * header.width : rows * (2 + 2 * ((header.width + 127) / 128));
+  if (leastData > in.Remaining()) return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
+
+  if (!picture->Create(header.width, header.height)) return 0;
+  if (header.mode != kModeRgb) {
+    picture->SetPaletteSize(count);
+    for (int i = 0; i < count; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
+  }
 
   std::vector<uint8_t> samples(static_cast<size_t>(header.width));
   ReportRange(progress, 0, static_cast<int>(rows));
