@@ -14,6 +14,7 @@ namespace {
 
 ProgressOps* g_codecProgress = nullptr;
 int g_rememberedTotal = -1;
+bool g_cancelled = false;
 
 constexpr const char* kConvertingText = "Converting data...";
 
@@ -58,7 +59,11 @@ class CPaletteIndexMap {
 
 }  // namespace
 
-void SetCodecProgress(ProgressOps* progress) { g_codecProgress = progress; }
+void SetCodecProgress(ProgressOps* progress) {
+  g_codecProgress = progress;
+  g_cancelled = false;
+}
+bool CodecJobCancelled() { return g_cancelled; }
 ProgressOps* CurrentCodecProgress() { return g_codecProgress; }
 void SetRememberedTotal(int total) { g_rememberedTotal = total; }
 int RememberedTotal() { return g_rememberedTotal; }
@@ -69,6 +74,7 @@ void CodecProgressAdapter(int position, int total, int* cancel) {
     ReportRange(g_codecProgress, 0, total);
   }
   *cancel = ReportStep(g_codecProgress, position) ? 0 : 1;
+  if (*cancel) g_cancelled = true;
 }
 
 int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int transparentIndex) {

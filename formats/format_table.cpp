@@ -5,6 +5,7 @@
 
 #include "formats/bmp_file.h"
 #include "formats/gif_file.h"
+#include "formats/jpeg_file.h"
 #include "formats/pcx_reader.h"
 #include "formats/png_file.h"
 #include "formats/tga_reader.h"
@@ -18,7 +19,7 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"PNG", "Portable Network Graphics (PNG)", "PNG - Portable Network Graphic (*.png)|*.png|", LoadPngFile,
      GetPngInfo},
     {"JPG", "Join Photographic Expert Group (JPEG,JPG)",
-     "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", nullptr, nullptr},
+     "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", LoadJpegFile, GetJpegInfo},
     {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", nullptr, nullptr},
     {"OVS", "Orvex Ky Sprite (OVS)", "OVS - Orvex Ky Sprite (*.ovs)|*.ovs|", nullptr, nullptr},
     {"RLE", "Windows compressed bitmap (RLE)", "RLE - Windows (*.rle)|*.rle;*.bmp|", LoadBmpFile, GetBmpInfo},
