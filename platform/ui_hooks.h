@@ -28,6 +28,8 @@ class UiHooks {
   virtual void EndWaitCursor() {}
   // Busy nesting: the first level switches the progress bar to busy, the last one back to idle.
   virtual void BusyStateChanged(bool busy) { (void)busy; }
+  // The drawing-tool palette's "Undo/Redo Info" button: enabled while at least one picture undo stack exists.
+  virtual void EnableUndoInfoButton(bool enable) { (void)enable; }
 };
 
 // Installs the UI's hooks (null restores the silent defaults); remembers the calling thread.
