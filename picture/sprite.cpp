@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "picture/selection.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -195,9 +196,8 @@ void CSprite::SetSaveBackground(bool on) {
   }
 }
 
-void CSprite::SetMask(const SpriteMask* mask, bool redraw) {
-  hasMask_ = mask != nullptr && mask->bytes != nullptr;
-  mask_ = hasMask_ ? *mask : SpriteMask{};
+void CSprite::SetMask(const CSelection* mask, bool redraw) {
+  mask_ = mask;
   if (redraw) {
     RestoreBackground();
     Draw(nullptr, 0, 0);
@@ -290,7 +290,7 @@ void CSprite::DrawLeaf(CPicture* destination, int x, int y, bool intoOwner) {
   Clip c = ClipPlacement(x, y, w, h, destination->GetWidth(), destination->GetHeight());
   if (c.Empty()) return;
   const bool saving = intoOwner && saveBackground_ && save_ && save_->GetWidth() == w && save_->GetHeight() == h;
-  const bool masked = intoOwner && hasMask_;
+  const bool masked = intoOwner && mask_ != nullptr;
   const int count = c.right - c.left;
   const uint8_t* alphaPlane = GetAlphaPlane();
   for (int row = c.top; row < c.bottom; ++row) {
@@ -304,11 +304,10 @@ void CSprite::DrawLeaf(CPicture* destination, int x, int y, bool intoOwner) {
       continue;
     }
     // Masked: only pixels whose mask byte is set; rows and columns beyond the mask are unselected.
-    if (row >= mask_.height) continue;
-    const uint8_t* m = mask_.bytes + static_cast<size_t>(row) * mask_.width;
+    std::span<const uint8_t> m = mask_->MaskRow(row);
     for (int i = 0; i < count; ++i) {
-      int column = c.left + i;
-      if (column >= mask_.width || m[column] == 0) continue;
+      const size_t column = static_cast<size_t>(c.left + i);
+      if (column >= m.size() || m[column] == 0) continue;
       BlendSpriteSpan(d + 3 * i, s + 3 * i, a ? a + i : nullptr, 1);
     }
   }

@@ -13,20 +13,14 @@
 
 #include "picture/picture.h"
 
+class CSelection;
+
 struct SpriteRect {
   int left = 0;
   int top = 0;
   int right = 0;
   int bottom = 0;
   bool operator==(const SpriteRect&) const = default;
-};
-
-// A byte mask over the owner: only owner pixels whose mask byte is non-zero are changed while the sprite draws
-// into its owner. Positions outside the mask count as unselected.
-struct SpriteMask {
-  const uint8_t* bytes = nullptr;
-  int width = 0;
-  int height = 0;
 };
 
 enum SpriteAlignMode {
@@ -76,7 +70,8 @@ class CSprite : public CPicture {
   bool SavesBackground() const { return saveBackground_; }
   void SetSaveBackground(bool on);
   const CPicture* GetSavePicture() const { return save_.get(); }
-  void SetMask(const SpriteMask* mask, bool redraw);
+  // While set, drawing into the owner changes only owner pixels that the selection holds (not owned).
+  void SetMask(const CSelection* mask, bool redraw);
   void RestoreBackground();
 
   void MoveTo(int x, int y, bool redraw);
@@ -110,8 +105,7 @@ class CSprite : public CPicture {
   std::unique_ptr<CPicture> save_;
   std::vector<CSprite*> children_;
   CPicture* owner_ = nullptr;
-  SpriteMask mask_;
-  bool hasMask_ = false;
+  const CSelection* mask_ = nullptr;
   bool saveBackground_ = true;
   uint64_t serial_ = 0;
 };

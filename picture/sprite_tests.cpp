@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "picture/selection.h"
 #include "picture/sprite_test_support.h"
 
 using testsupport::Bgr;
@@ -83,8 +84,8 @@ TEST(SpriteTest, DrawClippedChangesOnlyTheRectangle) {
 TEST(SpriteTest, MaskLimitsDrawingIntoTheOwner) {
   auto owner = MakeOwner(4, 2, kGrey);
   // The mask is smaller than the owner: positions beyond it count as unselected.
-  const uint8_t bytes[3 * 1] = {1, 0, 1};
-  SpriteMask mask{bytes, 3, 1};
+  CSelection mask;
+  mask.AdoptMask(3, 1, {1, 0, 1});
   std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 4, 2, kWhite));
   sprite->SetOwner(owner.get());
   sprite->SetSaveBackground(false);
