@@ -4,6 +4,7 @@
 #include <mutex>
 #include <new>
 
+#include "picture/options.h"
 #include "picture/picture.h"
 #include "platform/ui_hooks.h"
 
@@ -65,6 +66,8 @@ bool ResizeForSlot(const UndoEntry& slot, CPicture* picture) {
 }
 
 }  // namespace
+
+CUndoStack::CUndoStack() : CUndoStack(AppliedOptions().UndoLevel) {}
 
 CUndoStack::CUndoStack(int capacity) : slots_(static_cast<size_t>(std::max(capacity, 0))) {
   std::lock_guard<std::mutex> lock(g_stacksLock);

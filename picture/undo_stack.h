@@ -33,6 +33,8 @@ struct UndoEntry {
 
 class CUndoStack {
  public:
+  // The capacity is the applied Undo levels option.
+  CUndoStack();
   explicit CUndoStack(int capacity);
   ~CUndoStack();
   CUndoStack(const CUndoStack&) = delete;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "picture/composition_history.h"
+#include "picture/options.h"
 #include "picture/sprite_test_support.h"
 #include "platform/ui_hooks.h"
 
@@ -135,6 +137,23 @@ TEST(UndoStackTest, InformationButtonFollowsTheFirstAndLastStack) {
   }
   platform::InstallUiHooks(nullptr);
   EXPECT_EQ(recorder.calls, (std::vector<bool>{true, false}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UndoStackTest, DepthComesFromTheAppliedOptions) {
+  const int saved = AppliedOptions().UndoLevel;
+  AppliedOptions().UndoLevel = 3;
+  CUndoStack stack;
+  CCompositionHistory history;
+  AppliedOptions().UndoLevel = -4;
+  CUndoStack none;
+  AppliedOptions().UndoLevel = saved;
+  EXPECT_EQ(stack.GetCapacity(), 3);
+  EXPECT_EQ(history.GetSlotCount(), 3);
+  EXPECT_EQ(none.GetCapacity(), 0);
 }
 
 }  // namespace
