@@ -6,6 +6,7 @@
 #include "formats/bmp_file.h"
 #include "formats/gif_file.h"
 #include "formats/jpeg_file.h"
+#include "formats/native_file_entries.h"
 #include "formats/pcx_reader.h"
 #include "formats/png_file.h"
 #include "formats/tga_reader.h"
@@ -20,8 +21,9 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
      GetPngInfo},
     {"JPG", "Join Photographic Expert Group (JPEG,JPG)",
      "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", LoadJpegFile, GetJpegInfo},
-    {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", nullptr, nullptr},
-    {"OVS", "Orvex Ky Sprite (OVS)", "OVS - Orvex Ky Sprite (*.ovs)|*.ovs|", nullptr, nullptr},
+    {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", LoadCompositionAsPicture,
+     GetCompositionFileInfo},
+    {"OVS", "Orvex Ky Sprite (OVS)", "OVS - Orvex Ky Sprite (*.ovs)|*.ovs|", LoadSpriteAsPicture, GetSpriteFileInfo},
     {"RLE", "Windows compressed bitmap (RLE)", "RLE - Windows (*.rle)|*.rle;*.bmp|", LoadBmpFile, GetBmpInfo},
     {"TIF", "Tagged Image File Format (TIFF,TIF)", "TIF - TIFF - Tagged Image File Format (*.tif)|*.tif;*.tiff|",
      LoadTiffFile, GetTiffInfo},
