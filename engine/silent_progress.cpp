@@ -1,0 +1,9 @@
+#include "engine/silent_progress.h"
+
+namespace {
+void SilentRange(int, int) {}
+int SilentStep(int) { return 1; }
+void SilentText(const char*, const char*) {}
+}  // namespace
+
+const ProgressOps EngineSilentProgress = {SilentRange, SilentStep, SilentText};
