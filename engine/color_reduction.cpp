@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -96,48 +97,64 @@ int MapRect(CPicture* picture, const ReductionRect& r, ColorLookupCube& cube, in
   return 1;
 }
 
-// Stable least-significant-digit radix sort of 24-bit keys in two passes of 12 bits.
-void SortColorValues(std::vector<uint32_t>& values) {
-  std::vector<uint32_t> scratch(values.size());
-  for (int shift = 0; shift < 24; shift += 12) {
-    std::vector<size_t> start(4097, 0);
-    for (uint32_t v : values) ++start[((v >> shift) & 0xFFF) + 1];
-    for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-    for (uint32_t v : values) scratch[start[(v >> shift) & 0xFFF]++] = v;
-    values.swap(scratch);
-  }
+inline uint32_t PackedColor(const uint8_t* pixel) {
+  return (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
 }
 
 // The distinct colours of the rectangle in ascending packed order (blue x 65536 + green x 256 + red),
 // each weighing 10 plus its pixel count. False when cancelled.
+//
+// The packed values are sorted by their upper 12 bits (a counting sort that keeps only the lower 12 bits of
+// each value, two bytes a pixel), then each bucket is counted on a 4096-entry table; the runs come out in
+// the order a full sort of the values would give.
 bool CountColors(const CPicture* picture, const ReductionRect& r, const ProgressOps* progress,
                  std::vector<ColorCount>& records) {
+  constexpr size_t kBuckets = 4096;
   const size_t width = static_cast<size_t>(r.right - r.left);
-  std::vector<uint32_t> values(width * static_cast<size_t>(r.bottom - r.top));
+  const size_t valueCount = width * static_cast<size_t>(r.bottom - r.top);
+  std::vector<size_t> bucketStart(kBuckets + 1, 0);
   progress->SetRange(r.top, r.bottom);
   progress->Text("Referencing colors...", "");
-  uint32_t* out = values.data();
   for (int y = r.top; y < r.bottom; ++y) {
     if (y % 10 == 0 && progress->Step(y) == 0) return false;
     const uint8_t* pixel = picture->GetRow(y) + 3 * static_cast<size_t>(r.left);
-    for (size_t x = 0; x < width; ++x, pixel += 3)
-      *out++ = (static_cast<uint32_t>(pixel[0]) << 16) | (static_cast<uint32_t>(pixel[1]) << 8) | pixel[2];
+    for (size_t x = 0; x < width; ++x, pixel += 3) ++bucketStart[(PackedColor(pixel) >> 12) + 1];
   }
+
   progress->Text("Sorting colors table...", "");
-  SortColorValues(values);
-  const int count = static_cast<int>(values.size());
-  progress->SetRange(0, count);
+  for (size_t b = 1; b <= kBuckets; ++b) bucketStart[b] += bucketStart[b - 1];
+  std::unique_ptr<uint16_t[]> lowBits(new uint16_t[valueCount]);
+  {
+    std::vector<size_t> next(bucketStart.begin(), bucketStart.end() - 1);
+    for (int y = r.top; y < r.bottom; ++y) {
+      const uint8_t* pixel = picture->GetRow(y) + 3 * static_cast<size_t>(r.left);
+      for (size_t x = 0; x < width; ++x, pixel += 3) {
+        const uint32_t packed = PackedColor(pixel);
+        lowBits[next[packed >> 12]++] = static_cast<uint16_t>(packed & 0xFFF);
+      }
+    }
+  }
+
+  progress->SetRange(0, static_cast<int>(valueCount));
   progress->Text("Counting colors...", "");
   records.clear();
-  for (int i = 0; i < count;) {
-    const uint32_t value = values[i];
-    const int runStart = i;
-    do {
-      if (i % 640 == 0) progress->Step(i);
-      ++i;
-    } while (i < count && values[i] == value);
-    records.push_back({10 + (i - runStart), static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 8),
-                       static_cast<uint8_t>(value), 0});
+  std::vector<uint32_t> counts(4096);
+  size_t index = 0;  // position in the sorted sequence of values
+  for (size_t b = 0; b < kBuckets; ++b) {
+    if (bucketStart[b] == bucketStart[b + 1]) continue;
+    std::fill(counts.begin(), counts.end(), 0u);
+    for (size_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i) ++counts[lowBits[i]];
+    for (uint32_t low = 0; low < 4096; ++low) {
+      const uint32_t run = counts[low];
+      if (run == 0) continue;
+      // One step at every value index divisible by 640.
+      for (size_t step = (index + 639) / 640 * 640; step < index + run; step += 640)
+        progress->Step(static_cast<int>(step));
+      index += run;
+      const uint32_t value = static_cast<uint32_t>(b << 12) | low;
+      records.push_back({static_cast<int32_t>(10 + run), static_cast<uint8_t>(value >> 16),
+                         static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value), 0});
+    }
   }
   return true;
 }
@@ -188,13 +205,6 @@ void SetPicturePalette(CPicture* picture, int size, const uint8_t* entries, int 
   for (int i = 0; i < size; ++i) picture->SetPaletteEntry(i, i < entryCount ? entries + 3 * i : black);
 }
 
-void DropRemoved(std::vector<ColorCount>& records, const std::vector<bool>& removed) {
-  size_t kept = 0;
-  for (size_t i = 0; i < records.size(); ++i)
-    if (!removed[i]) records[kept++] = records[i];
-  records.resize(kept);
-}
-
 }  // namespace
 
 void SortColorCounts(std::span<ColorCount> records) {
@@ -204,43 +214,52 @@ void SortColorCounts(std::span<ColorCount> records) {
     QuickSortByWeight(records.data(), 0, static_cast<long>(records.size()) - 1);
 }
 
+// Both merges drop removed records as they walk: every record is written back at or before its own place,
+// after its successor has been looked at, so the survivors keep their order.
 void MergeRareColors(std::vector<ColorCount>& records, int threshold, int target) {
-  if (records.size() < 2) return;
-  std::vector<bool> removed(records.size(), false);
-  size_t remaining = records.size();
-  for (size_t j = 0; j + 1 < records.size() && remaining > static_cast<size_t>(target); ++j) {
+  const size_t count = records.size();
+  size_t remaining = count;
+  size_t kept = 0;
+  size_t j = 0;
+  for (; j + 1 < count && remaining > static_cast<size_t>(target); ++j) {
     if (records[j].weight < threshold) {
       records[j + 1].weight += records[j].weight;
-      removed[j] = true;
       --remaining;
+    } else {
+      records[kept++] = records[j];
     }
   }
-  DropRemoved(records, removed);
+  for (; j < count; ++j) records[kept++] = records[j];
+  records.resize(kept);
 }
 
 void MergeSimilarColors(std::vector<ColorCount>& records, int tolerance, int target) {
-  std::vector<bool> removed(records.size(), false);
-  size_t remaining = records.size();
+  const size_t count = records.size();
+  size_t remaining = count;
+  size_t kept = 0;
   size_t j = 0;
-  while (j + 1 < records.size() && remaining > static_cast<size_t>(target)) {
-    ColorCount& first = records[j];
-    ColorCount& second = records[j + 1];
+  while (j + 1 < count && remaining > static_cast<size_t>(target)) {
+    ColorCount first = records[j];
+    ColorCount second = records[j + 1];
     if (std::abs(first.red - second.red) < 2 * tolerance && std::abs(first.green - second.green) < tolerance &&
         std::abs(first.blue - second.blue) < 4 * tolerance) {
+      // The lighter record goes (the first one on equal weights) and the other keeps its colour.
       if (second.weight < first.weight) {
         first.weight += second.weight;
-        removed[j + 1] = true;
+        records[kept++] = first;
       } else {
         second.weight += first.weight;
-        removed[j] = true;
+        records[kept++] = second;
       }
       --remaining;
       j += 2;
     } else {
+      records[kept++] = first;
       j += 1;
     }
   }
-  DropRemoved(records, removed);
+  for (; j < count; ++j) records[kept++] = records[j];
+  records.resize(kept);
 }
 
 int ReduceColors(CPicture* picture, int left, int top, int right, int bottom, int n, int ditherMode,
