@@ -7,8 +7,8 @@
 #include <new>
 #include <utility>
 
-#include "engine/silent_progress.h"
 #include "picture/picture.h"
+#include "picture/progress.h"
 
 namespace {
 
@@ -268,7 +268,7 @@ int ReduceColors(CPicture* picture, int left, int top, int right, int bottom, in
   // Fewer than one colour cannot be reached by merging; one is the least there is.
   n = std::max(n, 1);
   if (n == picture->GetPaletteCount() && picture->GetPalette() != nullptr) return 1;
-  if (progress == nullptr) progress = &EngineSilentProgress;
+  if (progress == nullptr) progress = &SilentProgressOps;
   const ReductionRect r = ClipToPicture(picture, left, top, right, bottom);
 
   try {
@@ -309,7 +309,7 @@ void ApplyPalette(CPicture* picture, int left, int top, int right, int bottom, i
                   int ditherMode, const ProgressOps* progress) {
   if (picture == nullptr || !picture->HasPixels() || palette == nullptr || count <= 0) return;
   if (count == picture->GetPaletteCount()) return;
-  if (progress == nullptr) progress = &EngineSilentProgress;
+  if (progress == nullptr) progress = &SilentProgressOps;
   const ReductionRect r = ClipToPicture(picture, left, top, right, bottom);
   try {
     if (ditherMode == kMapNearest || ditherMode == kMapDiffuseError) {

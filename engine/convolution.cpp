@@ -5,8 +5,8 @@
 #include <new>
 #include <vector>
 
-#include "engine/silent_progress.h"
 #include "picture/picture.h"
+#include "picture/progress.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
   if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() ||
       !destination->HasPixels())
     return 0;
-  if (progress == nullptr) progress = &EngineSilentProgress;
+  if (progress == nullptr) progress = &SilentProgressOps;
   left = std::max(left, 0);
   top = std::max(top, 0);
   right = std::min(right, static_cast<int>(destination->GetWidth()));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/paint_test_support.h"
+#include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
 using painttest::AllPixels;
@@ -146,19 +147,17 @@ std::unique_ptr<CPicture> ReadPpm(const std::string& path) {
   return in ? std::move(picture) : nullptr;
 }
 
-void RunTool(const std::string& command) {
-  ASSERT_EQ(std::system(command.c_str()), 0) << "ImageMagick is needed for this test: " << command;
-}
-
 // ImageMagick's correlation of the same kernel agrees on every pixel whose window lies on the picture,
 // within its rounding (it rounds where this engine truncates).
 TEST(ConvolutionTest, AgreesWithImageMagickInside) {
   testsupport::TempFolder folder;
   const std::string input = folder.File("in.ppm");
   const std::string output = folder.File("out.ppm");
-  RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input);
-  RunTool("convert " + input + " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " +
-          output);
+  ASSERT_EQ(testsupport::RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input), 0);
+  ASSERT_EQ(testsupport::RunTool("convert " + input +
+                                 " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " +
+                                 output),
+            0);
   auto picture = ReadPpm(input);
   auto expected = ReadPpm(output);
   ASSERT_TRUE(picture && expected);

@@ -1,9 +1,0 @@
-#include "engine/silent_progress.h"
-
-namespace {
-void SilentRange(int, int) {}
-int SilentStep(int) { return 1; }
-void SilentText(const char*, const char*) {}
-}  // namespace
-
-const ProgressOps EngineSilentProgress = {SilentRange, SilentStep, SilentText};
