@@ -4,6 +4,7 @@
 #include <cmath>
 #include <span>
 
+#include "engine/fill_engine.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
 #include "platform/ui_hooks.h"
@@ -151,5 +152,22 @@ void EnhanceColors(CPicture* picture, const ColorsEnhancementParams& params, con
       if (mask != nullptr && (static_cast<size_t>(x) >= maskRow.size() || maskRow[x] == 0)) continue;
       EnhanceColor(factors, BlueValueScaling::Hundredth, pixel, pixel);
     }
+  }
+}
+
+void SetPixelBrightness(uint8_t* pixel, int level) {
+  int mean = (pixel[0] + pixel[1] + pixel[2]) / 3;
+  if (mean == 0) {
+    pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>(std::clamp(level, 0, 255));
+    return;
+  }
+  if (level == 0) {
+    pixel[0] = pixel[1] = pixel[2] = 0;
+    return;
+  }
+  double k = static_cast<double>(level) / mean;
+  for (int c = 0; c < 3; ++c) {
+    float scaled = static_cast<float>(pixel[c] * k);
+    pixel[c] = static_cast<uint8_t>(std::clamp(RoundFloat(scaled), 0, 255));
   }
 }

@@ -89,3 +89,20 @@ TEST(ColorEnhancementTest, EnhanceColorsChangesOnlySelectedPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ColorEnhancementTest, SetPixelBrightnessKeepsTheHue) {
+  struct Case {
+    std::array<uint8_t, 3> in;
+    int level;
+    std::array<uint8_t, 3> out;
+  };
+  for (Case c : {Case{{0, 0, 0}, 70, {70, 70, 70}}, Case{{90, 60, 30}, 120, {180, 120, 60}},
+                 Case{{90, 60, 30}, 0, {0, 0, 0}}, Case{{0, 0, 0}, 400, {255, 255, 255}}}) {
+    SetPixelBrightness(c.in.data(), c.level);
+    EXPECT_EQ(c.in, c.out) << c.level;
+  }
+}
+
+}  // namespace

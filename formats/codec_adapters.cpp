@@ -14,6 +14,7 @@ namespace {
 
 ProgressOps* g_codecProgress = nullptr;
 int g_rememberedTotal = -1;
+bool g_cancelled = false;
 
 constexpr const char* kConvertingText = "Converting data...";
 
@@ -58,7 +59,11 @@ class CPaletteIndexMap {
 
 }  // namespace
 
-void SetCodecProgress(ProgressOps* progress) { g_codecProgress = progress; }
+void SetCodecProgress(ProgressOps* progress) {
+  g_codecProgress = progress;
+  g_cancelled = false;
+}
+bool CodecJobCancelled() { return g_cancelled; }
 ProgressOps* CurrentCodecProgress() { return g_codecProgress; }
 void SetRememberedTotal(int total) { g_rememberedTotal = total; }
 int RememberedTotal() { return g_rememberedTotal; }
@@ -69,6 +74,7 @@ void CodecProgressAdapter(int position, int total, int* cancel) {
     ReportRange(g_codecProgress, 0, total);
   }
   *cancel = ReportStep(g_codecProgress, position) ? 0 : 1;
+  if (*cancel) g_cancelled = true;
 }
 
 int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int transparentIndex) {
@@ -103,6 +109,7 @@ int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int trans
   for (uint32_t y = 0; y < height; ++y) {
     if (y % 10 == 0) ReportStep(progress, static_cast<int>(y));
     const uint8_t* line = bitmap->Row(y);
+    const uint8_t* rowIndices = indices.data();
     switch (bits) {
       case 1:
         for (uint32_t x = 0; x < width; ++x) indices[x] = line[x / 8] >> (7 - x % 8) & 1;
@@ -114,15 +121,15 @@ int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int trans
         for (uint32_t x = 0; x < width; ++x) indices[x] = line[x / 2] >> (x % 2 ? 0 : 4) & 15;
         break;
       default:
-        std::memcpy(indices.data(), line, width);
+        rowIndices = line;
         break;
     }
     uint8_t* out = picture->GetRow(static_cast<int>(y));
-    for (uint32_t x = 0; x < width; ++x) std::memcpy(out + 3 * x, colours + 3 * indices[x], 3);
+    for (uint32_t x = 0; x < width; ++x) std::memcpy(out + 3 * x, colours + 3 * rowIndices[x], 3);
     if (transparentIndex >= 0) {
       uint8_t* alpha = picture->GetAlphaRow(static_cast<int>(y));
       for (uint32_t x = 0; x < width; ++x)
-        if (clear[indices[x]]) alpha[x] = 0;
+        if (clear[rowIndices[x]]) alpha[x] = 0;
     }
   }
 

@@ -7,9 +7,11 @@
 class CPicture;
 class CodecBitmap;
 
-// Makes the progress table the current one of the codec job (null reports nothing) and sets the remembered
-// total, the last total the adapter passed to SetRange (-1: none yet).
+// Makes the progress table the current one of the codec job (null reports nothing) and clears the job's
+// cancel mark. The remembered total is the last total the adapter passed to SetRange (-1: none yet).
 void SetCodecProgress(ProgressOps* progress);
+// The progress table asked the running job to stop; loaders then give 0 whatever the codec kept.
+bool CodecJobCancelled();
 ProgressOps* CurrentCodecProgress();
 void SetRememberedTotal(int total);
 int RememberedTotal();

@@ -8,8 +8,10 @@
 #include "formats/cut_reader.h"
 #include "formats/gif_file.h"
 #include "formats/iff_reader.h"
+#include "formats/jpeg_file.h"
 #include "formats/macpaint_reader.h"
 #include "formats/metafile_reader.h"
+#include "formats/native_file_entries.h"
 #include "formats/pcx_reader.h"
 #include "formats/png_file.h"
 #include "formats/pnm_reader.h"
@@ -25,9 +27,10 @@ const FormatEntry kFormatTable[kFormatCount + 1] = {
     {"PNG", "Portable Network Graphics (PNG)", "PNG - Portable Network Graphic (*.png)|*.png|", LoadPngFile,
      GetPngInfo},
     {"JPG", "Join Photographic Expert Group (JPEG,JPG)",
-     "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", nullptr, nullptr},
-    {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", nullptr, nullptr},
-    {"OVS", "Orvex Ky Sprite (OVS)", "OVS - Orvex Ky Sprite (*.ovs)|*.ovs|", nullptr, nullptr},
+     "JPG - JPEG - Join Photographic Expert Group (*.jpg)|*.jpg;*.jpeg|", LoadJpegFile, GetJpegInfo},
+    {"OVC", "Orvex Ky Composition (OVC)", "OVC - Orvex Ky Composition (*.ovc)|*.ovc|", LoadCompositionAsPicture,
+     GetCompositionFileInfo},
+    {"OVS", "Orvex Ky Sprite (OVS)", "OVS - Orvex Ky Sprite (*.ovs)|*.ovs|", LoadSpriteAsPicture, GetSpriteFileInfo},
     {"RLE", "Windows compressed bitmap (RLE)", "RLE - Windows (*.rle)|*.rle;*.bmp|", LoadBmpFile, GetBmpInfo},
     {"TIF", "Tagged Image File Format (TIFF,TIF)", "TIF - TIFF - Tagged Image File Format (*.tif)|*.tif;*.tiff|",
      LoadTiffFile, GetTiffInfo},

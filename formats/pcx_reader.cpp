@@ -75,14 +75,7 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
   picture->SetPaletteSize(256);
   for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
 
-  // The coded lines are decoded from memory: everything between the header and the end of the file.
-  int64_t length = FileLength(file.get());
-  if (length < kPcxHeaderSize) return 0;
-  std::vector<uint8_t> data(static_cast<size_t>(length - kPcxHeaderSize));
-  data.resize(std::fread(data.data(), 1, data.size(), file.get()));
-  const uint8_t* in = data.data();
-  const uint8_t* end = in + data.size();
-
+  CBufferedInput input(file.get());
   ReportRange(progress, 0, header.height);
   const int width = header.width;
   const int bytesPerLine = header.bytesPerLine;
@@ -92,15 +85,17 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
     if (r % 10 == 0 && !ReportStep(progress, r)) return 0;
     uint8_t* row = picture->GetRow(r);
     int produced = 0;
-    while (produced < bytesPerLine && in < end) {
-      uint8_t b = *in++;
+    while (produced < bytesPerLine) {
+      const int b = input.NextByte();
+      if (b < 0) break;
       int count = 1;
       if ((b & 192) == 192) {
         count = b & 63;
-        if (in == end) break;
-        index = *in++;
+        const int next = input.NextByte();
+        if (next < 0) break;
+        index = static_cast<uint8_t>(next);
       } else {
-        index = b;
+        index = static_cast<uint8_t>(b);
       }
       // Indices beyond the picture's width (the line's padding, or a run too long) are dropped.
       int stop = std::min(produced + count, std::min(width, bytesPerLine));

@@ -20,6 +20,26 @@ int64_t FileLength(std::FILE* file);
 // Reads exactly `count` bytes at the current position; false (with what arrived stored) when fewer arrive.
 bool ReadExactly(std::FILE* file, void* destination, size_t count);
 
+// Reads a file forward through a fixed buffer, for decoders that take a few bytes at a time.
+class CBufferedInput {
+ public:
+  explicit CBufferedInput(std::FILE* file, size_t capacity = 1 << 18);
+  // Makes up to n bytes (at most the capacity) available at Data(); answers how many are, fewer only at
+  // the end of the file.
+  size_t Ensure(size_t n);
+  const uint8_t* Data() const { return buffer_.get() + position_; }
+  void Skip(size_t n) { position_ += n; }
+  // One byte, or -1 at the end of the file.
+  int NextByte() { return position_ < length_ || Ensure(1) ? buffer_[position_++] : -1; }
+
+ private:
+  std::FILE* file_;
+  std::unique_ptr<uint8_t[]> buffer_;
+  size_t capacity_;
+  size_t position_ = 0;
+  size_t length_ = 0;
+};
+
 // SetRange on the table when there is one.
 inline void ReportRange(ProgressOps* progress, int first, int last) {
   if (progress && progress->SetRange) progress->SetRange(first, last);

@@ -1,5 +1,6 @@
 #include "formats/tga_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "formats/format_table.h"
@@ -90,15 +91,7 @@ int LoadRaw(std::FILE* file, const TgaHeader& header, CPicture* picture, const u
 
 int LoadRunLength(std::FILE* file, const TgaHeader& header, CPicture* picture, const uint8_t* palette,
                   ProgressOps* progress) {
-  // The packets are read from memory: everything after the header, id and palette block.
-  long start = std::ftell(file);
-  int64_t length = FileLength(file);
-  if (start < 0 || length < start) return 0;
-  std::vector<uint8_t> data(static_cast<size_t>(length - start));
-  data.resize(std::fread(data.data(), 1, data.size(), file));
-  const uint8_t* in = data.data();
-  const uint8_t* end = in + data.size();
-
+  CBufferedInput input(file);
   CTgaRowCursor cursor(picture, header, progress);
   const int width = header.width;
   const int depth = header.depth;
@@ -106,23 +99,41 @@ int LoadRunLength(std::FILE* file, const TgaHeader& header, CPicture* picture, c
   int x = width;  // no row entered yet
   uint8_t value[4] = {0, 0, 0, 0};
   // Packets until the picture is full or the data ends; a premature end keeps the rows stored so far.
-  while (in < end && !(cursor.Entered() == header.height && x == width)) {
-    uint8_t head = *in++;
+  while (!(cursor.Entered() == header.height && x == width)) {
+    const int head = input.NextByte();
+    if (head < 0) break;
     int count = (head & 127) + 1;
-    bool repeat = (head & 128) != 0;
-    for (int i = 0; i < count; ++i) {
-      if (i == 0 || !repeat) {
-        if (static_cast<size_t>(end - in) < pixelBytes) return cursor.Entered() > 0 ? 1 : 0;
-        std::memcpy(value, in, pixelBytes);
-        in += pixelBytes;
-      }
-      // A new row is entered only when a pixel must be stored, so a packet ending at the picture's end is fine.
+    const bool repeat = (head & 128) != 0;
+    if (repeat) {
+      if (input.Ensure(pixelBytes) < pixelBytes) break;
+      std::memcpy(value, input.Data(), pixelBytes);
+      input.Skip(pixelBytes);
+    } else {
+      const size_t available = input.Ensure(count * pixelBytes);
+      if (available < count * pixelBytes) count = static_cast<int>(available / pixelBytes);  // whole pixels left
+      if (count == 0) break;
+    }
+    // The packet's pixels in spans that end at row ends. A new row is entered only when a pixel must be
+    // stored, so a packet that ends exactly at the end of the picture is fine.
+    while (count > 0) {
       if (x == width) {
         if (!cursor.Enter()) return 0;
         x = 0;
       }
-      StorePixel(value, depth, palette, cursor.Row(), cursor.AlphaRow(), x);
-      ++x;
+      const int n = std::min(count, width - x);
+      uint8_t* row = cursor.Row();
+      uint8_t* alpha = cursor.AlphaRow();
+      if (repeat) {
+        for (int i = 0; i < n; ++i) StorePixel(value, depth, palette, row, alpha, x + i);
+      } else if (depth == 24) {
+        std::memcpy(row + 3 * x, input.Data(), 3 * static_cast<size_t>(n));
+        input.Skip(3 * static_cast<size_t>(n));
+      } else {
+        for (int i = 0; i < n; ++i, input.Skip(pixelBytes))
+          StorePixel(input.Data(), depth, palette, row, alpha, x + i);
+      }
+      x += n;
+      count -= n;
     }
   }
   return cursor.Entered() > 0 ? 1 : 0;

@@ -186,7 +186,7 @@ int TiffReader::ReadIfd(uint64_t offset) {
 int TiffReader::ReadRow(const uint8_t*& strip, const uint8_t* stripEnd, uint8_t* row, size_t rowBytes) const {
   if (tags_.compression.value == kCompressionNone) {
     size_t n = std::min(rowBytes, static_cast<size_t>(stripEnd - strip));
-    std::memcpy(row, strip, n);
+    if (n > 0) std::memcpy(row, strip, n);
     strip += n;
     return 1;
   }

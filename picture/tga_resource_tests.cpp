@@ -104,8 +104,8 @@ TEST(TgaResourceTest, ReadsTargaFilesWrittenByImageMagick) {
   const std::string rgba = folder.File("in.rgba");
   // A gradient with a varying alpha, run-length coded, stored from the top row down.
   ASSERT_TRUE(testsupport::RunTool("convert -size 37x23 gradient:red-blue \\( -size 37x23 gradient:white-black \\) "
-                                 "-alpha off -compose copy_opacity -composite -depth 8 -compress RLE "
-                                 "-orient TopLeft '" + tga + "' && convert '" + tga + "' -depth 8 'rgba:" + rgba + "'"));
+                                   "-alpha off -compose copy_opacity -composite -depth 8 -compress RLE "
+                                   "-orient TopLeft '" + tga + "' && convert '" + tga + "' -depth 8 'rgba:" + rgba + "'"));
   const std::string bytes = testsupport::ReadFileBytes(tga);
   const std::string expected = testsupport::ReadFileBytes(rgba);
   ASSERT_EQ(expected.size(), 37u * 23u * 4u);
