@@ -112,7 +112,7 @@ void PlayBitmapRecord(CMetafilePlayer* player, const CRecordFields& r) {
   player->DrawBitmap(bitmap, r.Int(32), top, r.Int(40), sourceHeight, r.Int(24), r.Int(28), r.Int(72), r.Int(76));
 }
 
-void PlayRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
+void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
   MetaState& state = player->State();
   switch (type) {
     case 9: state.windowExt[0] = r.Int(8), state.windowExt[1] = r.Int(12), state.windowExtSet = true; break;
@@ -220,8 +220,10 @@ bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header) {
   return true;
 }
 
-bool PlayEmfRecords(const uint8_t* data, size_t size, const EmfHeader& header, int width, int height,
-                    CMetafilePlayer* player, ProgressOps* progress) {
+bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
+                       int height, ProgressOps* progress) {
+  if (!CreateWhitePicture(picture, width, height)) return false;
+  CMetafilePlayer player(picture);
   // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.
   double left = header.bounds[0], top = header.bounds[1];
   double spanX = static_cast<double>(header.bounds[2]) - header.bounds[0];
@@ -234,14 +236,14 @@ bool PlayEmfRecords(const uint8_t* data, size_t size, const EmfHeader& header, i
     if (frameX > 0 && frameY > 0) {
       left = header.frame[0] * perX, top = header.frame[1] * perY, spanX = frameX, spanY = frameY;
     }
-    player->SetDeviceResolution(perX * 2540, perY * 2540);
+    player.SetDeviceResolution(perX * 2540, perY * 2540);
   }
   MetaTransform toPicture;
   toPicture.a = spanX != 0 ? width / spanX : 1;
   toPicture.d = spanY != 0 ? height / spanY : 1;
   toPicture.e = -left * toPicture.a;
   toPicture.f = -top * toPicture.d;
-  player->SetDeviceToPicture(toPicture);
+  player.SetDeviceToPicture(toPicture);
 
   ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
   size_t position = 0;
@@ -251,7 +253,7 @@ bool PlayEmfRecords(const uint8_t* data, size_t size, const EmfHeader& header, i
     if (recordSize < 8 || recordSize > size - position) return false;
     ReportStep(progress, counter++);  // playback goes on whatever the answer
     if (type == 14) break;
-    PlayRecord(player, static_cast<int>(type), CRecordFields(data + position, recordSize));
+    PlayEnhMetaRecord(&player, static_cast<int>(type), CRecordFields(data + position, recordSize));
     position += recordSize;
   }
   return true;

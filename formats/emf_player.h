@@ -6,7 +6,7 @@
 
 #include "include/progress_ops.h"
 
-class CMetafilePlayer;
+class CPicture;
 
 inline constexpr size_t kEmfHeaderSize = 88;
 
@@ -21,7 +21,8 @@ struct EmfHeader {
 
 // Reads the header from the first 88 bytes; false when its signature is not " EMF".
 bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header);
-// Plays the records onto the player, mapping the picture frame onto a picture of the given size, with one
-// progress step per record whose answer is not honoured. False when a record passes the end of the data.
-bool PlayEmfRecords(const uint8_t* data, size_t size, const EmfHeader& header, int width, int height,
-                    CMetafilePlayer* player, ProgressOps* progress);
+// Makes the picture a white picture of the given size and plays the records onto it, the metafile's frame
+// stretched over the whole picture, with one progress step per record whose answer is not honoured (playback
+// cannot be cancelled). False when a record passes the end of the data or the picture cannot be made.
+bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
+                       int height, ProgressOps* progress);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "picture/picture.h"
@@ -26,6 +27,12 @@ std::vector<CanvasPoint> EllipsePoints(double left, double top, double right, do
 }
 
 }  // namespace
+
+bool CreateWhitePicture(CPicture* picture, int width, int height) {
+  if (!picture->Create(width, height)) return false;
+  for (int y = 0; y < height; ++y) std::memset(picture->GetRow(y), 255, static_cast<size_t>(width) * 3);
+  return true;
+}
 
 void MetaColour(uint32_t colourRef, uint8_t* bgr) {
   bgr[0] = static_cast<uint8_t>(colourRef >> 16);

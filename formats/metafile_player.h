@@ -125,5 +125,8 @@ class CMetafilePlayer {
   double bounds_[4] = {0, 0, 0, 0};
 };
 
+// Makes the picture a white one of the given size, the page that metafiles are played onto.
+bool CreateWhitePicture(CPicture* picture, int width, int height);
+
 // COLORREF (0x00BBGGRR) as picture bytes blue, green, red.
 void MetaColour(uint32_t colourRef, uint8_t* bgr);

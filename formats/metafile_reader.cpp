@@ -90,12 +90,6 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   return true;
 }
 
-bool CreateWhitePicture(CPicture* picture, int width, int height) {
-  if (!picture->Create(width, height)) return false;
-  for (int y = 0; y < height; ++y) std::memset(picture->GetRow(y), 255, static_cast<size_t>(width) * 3);
-  return true;
-}
-
 }  // namespace
 
 int GetWmfInfo(const char* path, int* width, int* height, int* bits, char* name) {
@@ -140,9 +134,8 @@ int ReadEmfFile(const char* path, CPicture* picture, ProgressOps* progress, int*
     return 1;
   }
   std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, &file) || !CreateWhitePicture(picture, static_cast<int>(w), static_cast<int>(h))) return 0;
-  CMetafilePlayer player(picture);
-  if (!PlayEmfRecords(file.data(), file.size(), header, static_cast<int>(w), static_cast<int>(h), &player, progress))
+  if (!ReadWholeFile(path, &file) ||
+      !RenderEnhMetaFile(file.data(), file.size(), header, picture, static_cast<int>(w), static_cast<int>(h), progress))
     return 0;
   picture->SetFormatName(kEmfName);
   return 1;
