@@ -1,6 +1,6 @@
-// Loading a 4000 x 3000 picture from each of BMP, TGA, PCX and TIFF, and the palette conversions between the
-// codec bitmap and the picture. The files are made once by ImageMagick and libtiff's tiffcp in a temporary
-// folder.
+// Loading a 4000 x 3000 picture from each of BMP, TGA, PCX, TIFF, PPM, PSD and IFF, and the palette
+// conversions between the codec bitmap and the picture. The files are made once by ImageMagick, libtiff's
+// tiffcp and netpbm's ppmtoilbm in a temporary folder.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,7 +15,10 @@
 #include "formats/bmp_file.h"
 #include "formats/codec_adapters.h"
 #include "formats/codec_bitmap.h"
+#include "formats/iff_reader.h"
 #include "formats/pcx_reader.h"
+#include "formats/pnm_reader.h"
+#include "formats/psd_reader.h"
 #include "formats/tga_reader.h"
 #include "formats/tiff_reader.h"
 #include "picture/byte_order.h"
@@ -42,6 +45,10 @@ class CSampleFiles {
     Run("convert " + source + " -type TrueColor -compress None " + Path("none.tif"));
     Run("tiffcp -c packbits -r 16 " + Path("none.tif") + " " + Path("packbits.tif"));
     StoreSizeWords(Path("indexed.pcx"));
+    Run("convert " + source + " -depth 8 " + Path("binary.ppm"));
+    Run("convert " + source + " -depth 8 -compress None " + Path("plain.ppm"));
+    Run("convert " + source + " -depth 8 -compress RLE " + Path("rle.psd"));
+    Run("sh -c \"ppmtoilbm -24force " + source + " > " + Path("true.iff") + " 2>/dev/null\"");
   }
   ~CSampleFiles() {
     std::error_code error;
@@ -90,6 +97,10 @@ void BM_LoadTgaRunLength(benchmark::State& state) { BM_Load<LoadTgaFile>(state, 
 void BM_LoadPcx(benchmark::State& state) { BM_Load<LoadPcxFile>(state, "indexed.pcx"); }
 void BM_LoadTiffUncompressed(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "none.tif"); }
 void BM_LoadTiffPackBits(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "packbits.tif"); }
+void BM_LoadPpmBinary(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "binary.ppm"); }
+void BM_LoadPpmPlain(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "plain.ppm"); }
+void BM_LoadPsdPackBits(benchmark::State& state) { BM_Load<LoadPsdFile>(state, "rle.psd"); }
+void BM_LoadIff24(benchmark::State& state) { BM_Load<LoadIlbmFile>(state, "true.iff"); }
 
 // An 8-bit picture with a 256-colour palette whose pixels all come from the palette.
 void IndexedPicture(CPicture& picture) {
@@ -131,5 +142,9 @@ BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPcx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiffUncompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiffPackBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPpmBinary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPpmPlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPsdPackBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadIff24)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PictureToCodecBitmap8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodecBitmapToPicture8)->Unit(benchmark::kMillisecond);
