@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "picture/byte_order.h"
 
@@ -12,7 +13,9 @@ constexpr size_t kBufferSize = 64 * 1024;
 }  // namespace
 
 bool CByteReader::Open(const char* path) {
-  if (path == nullptr || !stream_.OpenFile(path, 1)) return false;
+  std::error_code error;
+  // Folders open for reading too, but hold no bytes to read.
+  if (path == nullptr || !std::filesystem::is_regular_file(path, error) || !stream_.OpenFile(path, 1)) return false;
   std::FILE* file = stream_.File();
   if (std::fseek(file, 0, SEEK_END) != 0) return false;
   long length = std::ftell(file);

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "formats/stream.h"
@@ -57,3 +59,15 @@ class CByteReader {
 // dropped. Control byte n: 0 to 127 copies n + 1 bytes, -1 to -127 repeats the next byte 1 - n times, -128
 // does nothing. False when the input ends first.
 bool UnpackBits(CByteReader& in, uint8_t* out, size_t count);
+
+// Runs a reader and answers 0 when memory runs out, so that no exception leaves an entry function.
+template <class Reader>
+int ReadWithoutThrowing(Reader reader) noexcept {
+  try {
+    return reader();
+  } catch (const std::bad_alloc&) {
+    return 0;
+  } catch (const std::length_error&) {
+    return 0;
+  }
+}

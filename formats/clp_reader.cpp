@@ -17,7 +17,9 @@ constexpr uint32_t kHeaderSize = 14;
 
 }  // namespace
 
-int ReadClipboardFile(const char* path, CPicture* picture, int* width, int* height, int* bits, char* name) {
+namespace {
+
+int ReadClipboardFileBody(const char* path, CPicture* picture, int* width, int* height, int* bits, char* name) {
   CByteReader in;
   uint8_t header[kHeaderSize];
   if (!in.Open(path) || !in.Read(header, sizeof header)) return 0;
@@ -41,6 +43,12 @@ int ReadClipboardFile(const char* path, CPicture* picture, int* width, int* heig
   StoreFormatName(name, kClipboardName);
   if (picture) picture->SetFormatName(kClipboardName);
   return 1;
+}
+
+}  // namespace
+
+int ReadClipboardFile(const char* path, CPicture* picture, int* width, int* height, int* bits, char* name) {
+  return ReadWithoutThrowing([&] { return ReadClipboardFileBody(path, picture, width, height, bits, name); });
 }
 
 int LoadClipboardFile(const char* path, CPicture* picture, ProgressOps*) {

@@ -57,7 +57,9 @@ void ReadHaloPalette(const std::string& cutPath, CPicture* picture) {
   for (int i = 0; i < kPaletteEntries; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
 }
 
-int ReadCutFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+namespace {
+
+int ReadCutFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                 char* name) {
   CByteReader in;
   uint8_t header[6];
@@ -112,6 +114,13 @@ int ReadCutFile(const char* path, CPicture* picture, ProgressOps* progress, int*
   StoreFormatName(name, kCutName);
   if (picture) picture->SetFormatName(kCutName);
   return 1;
+}
+
+}  // namespace
+
+int ReadCutFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+                char* name) {
+  return ReadWithoutThrowing([&] { return ReadCutFileBody(path, picture, progress, width, height, bits, name); });
 }
 
 int LoadCutFile(const char* path, CPicture* picture, ProgressOps* progress) {

@@ -84,6 +84,11 @@ TEST(DamagedRareFiles, TruncatedAndScrambledCopiesNeverOverrunAReader) {
     const std::string good = testsupport::ReadFileBytes(path);
     CPicture picture;
     ASSERT_EQ(entry.load(path.c_str(), &picture, nullptr), 1) << path;
+    // A folder and a missing file are no pictures.
+    for (const std::string& none : {folder.Path().string(), folder.File("missing")}) {
+      EXPECT_EQ(entry.load(none.c_str(), &picture, nullptr), 0) << entry.ext;
+      EXPECT_EQ(entry.info(none.c_str(), nullptr, nullptr, nullptr, nullptr), 0) << entry.ext;
+    }
     const std::string damaged = folder.File("damaged." + std::string(entry.ext));
     for (int round = 0; round < 120; ++round) {
       std::string bytes = good;

@@ -54,7 +54,9 @@ void StoreRow(const uint8_t* planar, int planeRowBytes, const IlbmHeader& header
 
 }  // namespace
 
-int ReadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+namespace {
+
+int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                  char* name) {
   CByteReader in;
   uint8_t form[12];
@@ -148,6 +150,13 @@ int ReadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress, int
   }
   picture->SetFormatName(description.c_str());
   return 1;
+}
+
+}  // namespace
+
+int ReadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+                 char* name) {
+  return ReadWithoutThrowing([&] { return ReadIlbmFileBody(path, picture, progress, width, height, bits, name); });
 }
 
 int LoadIlbmFile(const char* path, CPicture* picture, ProgressOps* progress) {

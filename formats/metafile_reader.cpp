@@ -92,7 +92,9 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
 
 }  // namespace
 
-int GetWmfInfo(const char* path, int* width, int* height, int* bits, char* name) {
+namespace {
+
+int GetWmfInfoBody(const char* path, int* width, int* height, int* bits, char* name) {
   std::vector<uint8_t> file;
   WmfLayout layout;
   if (!ReadWholeFile(path, &file) || !ReadWmfLayout(file, &layout)) return 0;
@@ -103,7 +105,15 @@ int GetWmfInfo(const char* path, int* width, int* height, int* bits, char* name)
   return 1;
 }
 
-int LoadWmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
+}  // namespace
+
+int GetWmfInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  return ReadWithoutThrowing([&] { return GetWmfInfoBody(path, width, height, bits, name); });
+}
+
+namespace {
+
+int LoadWmfFileBody(const char* path, CPicture* picture, ProgressOps* progress) {
   std::vector<uint8_t> file;
   WmfLayout layout;
   if (picture == nullptr || !ReadWholeFile(path, &file) || !ReadWmfLayout(file, &layout)) return 0;
@@ -117,7 +127,15 @@ int LoadWmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
   return 1;
 }
 
-int ReadEmfFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+}  // namespace
+
+int LoadWmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  return ReadWithoutThrowing([&] { return LoadWmfFileBody(path, picture, progress); });
+}
+
+namespace {
+
+int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                 char* name) {
   CByteReader in;
   uint8_t bytes[kEmfHeaderSize];
@@ -139,6 +157,13 @@ int ReadEmfFile(const char* path, CPicture* picture, ProgressOps* progress, int*
     return 0;
   picture->SetFormatName(kEmfName);
   return 1;
+}
+
+}  // namespace
+
+int ReadEmfFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+                char* name) {
+  return ReadWithoutThrowing([&] { return ReadEmfFileBody(path, picture, progress, width, height, bits, name); });
 }
 
 int LoadEmfFile(const char* path, CPicture* picture, ProgressOps* progress) {

@@ -186,7 +186,9 @@ int ReadPnmToken(CByteReader& in, std::string& text, int maximum) {
   return static_cast<int>(text.size());
 }
 
-int ReadPnmFile(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
+namespace {
+
+int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
                 int* bits, char* name) {
   if (kind != kPnmBitmap && kind != kPnmGraymap && kind != kPnmPixmap) return 0;
   CByteReader in;
@@ -230,6 +232,13 @@ int ReadPnmFile(int kind, const char* path, CPicture* picture, ProgressOps* prog
   if (!read) return 0;
   picture->SetFormatName(description.c_str());
   return 1;
+}
+
+}  // namespace
+
+int ReadPnmFile(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
+                int* bits, char* name) {
+  return ReadWithoutThrowing([&] { return ReadPnmFileBody(kind, path, picture, progress, width, height, bits, name); });
 }
 
 int LoadPbmFile(const char* path, CPicture* picture, ProgressOps* progress) {

@@ -79,7 +79,9 @@ bool ReadPsdBlock(CByteReader& in, std::vector<uint8_t>* block) {
   return in.Read(block->data(), length);
 }
 
-int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+namespace {
+
+int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                 char* name) {
   CByteReader in;
   PsdHeader header;
@@ -144,6 +146,13 @@ int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int*
   }
   picture->SetFormatName(description.c_str());
   return 1;
+}
+
+}  // namespace
+
+int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
+                char* name) {
+  return ReadWithoutThrowing([&] { return ReadPsdFileBody(path, picture, progress, width, height, bits, name); });
 }
 
 int LoadPsdFile(const char* path, CPicture* picture, ProgressOps* progress) {
