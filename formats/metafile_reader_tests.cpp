@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdlib>
 #include <tuple>
 
@@ -198,6 +199,8 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
 
 namespace {
 
+int32_t Float(float value) { return std::bit_cast<int32_t>(value); }
+
 // Builds an enhanced metafile: header record with the given bounds, then records, then the end record.
 class CEmfWriter {
  public:
@@ -237,7 +240,12 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
       .Record(39, {2, 0, 0xFF0000, 0}).Record(37, {2})                       // blue brush
       .Record(86, {0, 0, 0, 0, 3, (30 << 16) | 70, (50 << 16) | 100, (50 << 16) | 80})  // 16-bit triangle
       .Record(38, {3, 0, 3, 0, 0x00FF00}).Record(37, {3})                    // green pen, 3 wide
-      .Record(27, {12, 55}).Record(54, {50, 55});
+      .Record(27, {12, 55}).Record(54, {50, 55})
+      .Record(39, {4, 0, 0x00FFFF, 0}).Record(37, {4}).Record(37, {static_cast<int32_t>(0x80000008u)})  // yellow, no pen
+      .Record(35, {Float(2), 0, 0, Float(2), 0, 0}).Record(43, {40, 5, 45, 10})  // drawn twice as large
+      .Record(36, {0, 0, 0, 0, 0, 0, 1})                                      // back to no transform
+      .Record(59, {}).Record(27, {90, 15}).Record(54, {105, 15}).Record(54, {97, 25}).Record(61, {}).Record(60, {})
+      .Record(62, {0, 0, 0, 0});                                              // a filled path
   testsupport::WriteFileBytes(path, emf.File(10, 10, 109, 59));
   int width = 0, height = 0, bits = 0;
   char name[256] = {};
@@ -252,6 +260,9 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
   EXPECT_EQ(Rgb(picture, 75, 37), std::vector<int>({0, 0, 255}));
   EXPECT_EQ(Rgb(picture, 20, 45), std::vector<int>({0, 255, 0}));
   EXPECT_EQ(Rgb(picture, 5, 5), std::vector<int>({255, 255, 255}));
+  EXPECT_EQ(Rgb(picture, 75, 5), std::vector<int>({255, 255, 0}));
+  EXPECT_EQ(Rgb(picture, 87, 8), std::vector<int>({255, 255, 0}));
+  EXPECT_EQ(Rgb(picture, 87, 2), std::vector<int>({255, 255, 255}));
 
   std::string bytes = testsupport::ReadFileBytes(path);
   std::string badSignature = bytes;
