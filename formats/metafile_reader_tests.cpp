@@ -173,6 +173,16 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
   int width = 0, height = 0;
   ASSERT_EQ(GetWmfInfo(path.c_str(), &width, &height, nullptr, nullptr), 1);
   EXPECT_EQ(std::make_pair(width, height), std::make_pair(192, 96));
+  // A plain file that sets no window is as large as what it draws.
+  CWmfWriter drawn;
+  drawn.Record(0x041B, {70, 110, 20, 10});
+  testsupport::WriteFileBytes(path, drawn.Plain());
+  ASSERT_EQ(GetWmfInfo(path.c_str(), &width, &height, nullptr, nullptr), 1);
+  EXPECT_EQ(std::make_pair(width, height), std::make_pair(100, 50));
+  CPicture outlined;
+  ASSERT_EQ(LoadWmfFile(path.c_str(), &outlined, nullptr), 1);
+  EXPECT_EQ(Rgb(outlined, 0, 10), std::vector<int>({0, 0, 0}));       // the default pen is black
+  EXPECT_EQ(Rgb(outlined, 50, 25), std::vector<int>({255, 255, 255}));  // and the default brush white
 
   const std::string good = empty.Placeable(0, 0, 2880, 1440, 1440);
   std::string badChecksum = good;
