@@ -110,8 +110,18 @@ void CMetafileCanvas::ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colo
     CanvasPoint p;
     p[major] = m;
     p[minor] = a[minor] + (centre - a[major]) * slope;
-    SetPixel(p, colour);
+    if (InkAtDash()) SetPixel(p, colour);
   }
+}
+
+bool CMetafileCanvas::InkAtDash() {
+  if (dashes_.empty()) return true;
+  int period = 0;
+  for (int run : dashes_) period += run;
+  int at = dashPosition_++ % period;
+  size_t run = 0;
+  while (at >= dashes_[run]) at -= dashes_[run++];
+  return run % 2 == 0;
 }
 
 void CMetafileCanvas::Disc(CanvasPoint centre, double radius, const uint8_t* colour) {
@@ -126,10 +136,14 @@ void CMetafileCanvas::Disc(CanvasPoint centre, double radius, const uint8_t* col
   FillPolygons({disc}, true, fill);
 }
 
-void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour) {
+void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour,
+                                     int style) {
   if (points.empty()) return;
   const size_t segments = closed ? points.size() : points.size() - 1;
   if (width <= 1.5) {
+    static const std::vector<int> kDashes[] = {{}, {18, 6}, {3, 3}, {9, 6, 3, 6}, {9, 3, 3, 3, 3, 3}};
+    dashes_ = style >= 1 && style <= 4 ? kDashes[style] : kDashes[0];
+    dashPosition_ = 0;
     if (points.size() == 1) SetPixel(points[0], colour);
     for (size_t i = 0; i < segments; ++i) ThinLine(points[i], points[(i + 1) % points.size()], colour);
     return;

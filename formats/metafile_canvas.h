@@ -29,8 +29,9 @@ class CMetafileCanvas {
   // Fills the area the polygons enclose together: under the non-zero winding rule, or the even-odd rule.
   void FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill);
   // Draws a line through the points, closed back to the first when asked: one pixel wide up to a width of
-  // 1.5, else that wide with round joins and ends.
-  void StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour);
+  // 1.5, else that wide with round joins and ends. One-pixel lines follow the dash style (1 dashes, 2 dots,
+  // 3 dash-dot, 4 dash-dot-dot; anything else solid).
+  void StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour, int style = 0);
   // Draws the source rectangle of a picture stretched into the destination rectangle (corners in any
   // order), nearest pixel.
   void DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
@@ -39,7 +40,12 @@ class CMetafileCanvas {
 
  private:
   void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
+  // Whether the next pixel of a one-pixel line is drawn under the dash style; moves along the pattern.
+  bool InkAtDash();
   void Disc(CanvasPoint centre, double radius, const uint8_t* colour);
 
   CPicture* picture_;
+  // Pixel runs of the dash style, drawn and left in turn; empty for a solid line.
+  std::vector<int> dashes_;
+  int dashPosition_ = 0;
 };

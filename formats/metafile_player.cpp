@@ -201,7 +201,7 @@ void CMetafilePlayer::Stroke(const std::vector<CanvasPoint>& logical, bool close
   for (const CanvasPoint& p : logical) mapped.push_back(t.Apply(p[0], p[1]));
   uint8_t colour[3];
   MetaColour(state_.pen.colour, colour);
-  canvas_.StrokePolyline(mapped, closed, PenWidth(), colour);
+  canvas_.StrokePolyline(mapped, closed, PenWidth(), colour, state_.pen.style);
 }
 
 void CMetafilePlayer::MoveTo(double x, double y) {

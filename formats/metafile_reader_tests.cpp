@@ -255,7 +255,8 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
       .Record(35, {Float(2), 0, 0, Float(2), 0, 0}).Record(43, {40, 5, 45, 10})  // drawn twice as large
       .Record(36, {0, 0, 0, 0, 0, 0, 1})                                      // back to no transform
       .Record(59, {}).Record(27, {90, 15}).Record(54, {105, 15}).Record(54, {97, 25}).Record(61, {}).Record(60, {})
-      .Record(62, {0, 0, 0, 0});                                              // a filled path
+      .Record(62, {0, 0, 0, 0})                                               // a filled path
+      .Record(38, {5, 1, 0, 0, 0x0000FF}).Record(37, {5}).Record(27, {12, 58}).Record(54, {100, 58});  // dashed
   testsupport::WriteFileBytes(path, emf.File(10, 10, 109, 59));
   int width = 0, height = 0, bits = 0;
   char name[256] = {};
@@ -273,6 +274,9 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
   EXPECT_EQ(Rgb(picture, 75, 5), std::vector<int>({255, 255, 0}));
   EXPECT_EQ(Rgb(picture, 87, 8), std::vector<int>({255, 255, 0}));
   EXPECT_EQ(Rgb(picture, 87, 2), std::vector<int>({255, 255, 255}));
+  EXPECT_EQ(Rgb(picture, 5, 48), std::vector<int>({255, 0, 0}));  // a dash of 18 pixels, then a gap of 6
+  EXPECT_EQ(Rgb(picture, 22, 48), std::vector<int>({255, 255, 255}));
+  EXPECT_EQ(Rgb(picture, 27, 48), std::vector<int>({255, 0, 0}));
 
   std::string bytes = testsupport::ReadFileBytes(path);
   std::string badSignature = bytes;
