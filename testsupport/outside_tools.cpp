@@ -55,7 +55,8 @@ RgbImage DecodeWithImageMagick(const std::string& path) {
 }
 
 std::vector<uint8_t> AlphaWithImageMagick(const std::string& path) {
-  std::string bytes = ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -alpha extract -depth 8 gray:-");
+  std::string bytes =
+      ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -alpha extract -depth 8 gray:-");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

@@ -20,7 +20,8 @@ struct RgbImage {
   std::vector<uint8_t> rgb;  // rows top first, three bytes red, green, blue a pixel
   const uint8_t* Pixel(int x, int y) const { return rgb.data() + 3 * (static_cast<size_t>(y) * width + x); }
 };
-// Decodes a picture file with ImageMagick into RGB, rows turned upright by the file's orientation; an empty image when that fails (the test fails too).
+// Decodes a picture file with ImageMagick into RGB, rows turned upright by the file's orientation; an empty
+// image when that fails (the test fails too).
 RgbImage DecodeWithImageMagick(const std::string& path);
 // The alpha values ImageMagick reads from a file, one byte a pixel, rows top first.
 std::vector<uint8_t> AlphaWithImageMagick(const std::string& path);
