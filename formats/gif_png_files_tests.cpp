@@ -22,6 +22,7 @@ TEST(GifFile, LoadsWithImageMagicksPixelsAndTransparencyByColour) {
   ASSERT_EQ(GetGifInfo(plain.c_str(), &width, &height, &bits, name), 1);
   EXPECT_EQ(std::make_pair(width, height), testsupport::IdentifySize(plain));
   EXPECT_EQ(bits, 8);
+  EXPECT_EQ(LoadGifFile(plain.c_str(), &picture, &formats_test::kCancellingProgress), 0);
 
   // The left half transparent: those pixels get alpha 0, the others stay opaque.
   std::string clear = Convert(folder, source, "-colors 64 -alpha set -region 20x23+0+0 -alpha transparent +region",
