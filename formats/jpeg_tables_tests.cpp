@@ -174,3 +174,21 @@ TEST(JpegColourTest, GreyStaysGreyAndChannelsClamp) {
   EXPECT_LE(YCbCrToGreen(y, cb, cr), 2);
   EXPECT_LE(YCbCrToBlue(y, cb, cr), 2);
 }
+
+TEST(JpegDctTest, FastPathGivesTheSamplesOfThePortableOne) {
+  std::mt19937 random(3);
+  JpegDecoderQuantTable table;
+  uint16_t steps[64];
+  for (int n = 0; n < 2000; ++n) {
+    for (auto& s : steps) s = static_cast<uint16_t>(1 + random() % (n % 2 ? 255 : 8));
+    table.SetValues(steps);
+    int16_t coefficients[64] = {};
+    const int spread = n % 3 == 0 ? 32767 : 300;  // extreme values wrap the same way on both paths
+    for (int i = 0; i < 64; ++i)
+      if (random() % (1 + i / 4) == 0) coefficients[i] = static_cast<int16_t>(static_cast<int>(random() % (2 * spread + 1)) - spread);
+    uint8_t fast[64], portable[64];
+    InverseDct(fast, coefficients, table);
+    InverseDctScalar(portable, 8, coefficients, table);
+    ASSERT_TRUE(std::equal(fast, fast + 64, portable)) << n;
+  }
+}
