@@ -215,13 +215,17 @@ void InverseDct(uint8_t* destination, ptrdiff_t stride, const int16_t coefficien
 
 namespace {
 
+const double kPi = std::acos(-1.0);
+const double kCos1 = std::cos(kPi / 8.0);
+const double kCos2 = std::cos(kPi / 4.0);
+const double kCos3 = std::cos(3.0 * kPi / 8.0);
+
 // The Arai-Agui-Nakajima forward flow graph on d[0], d[step], ... d[7 * step], in place.
 inline void FdctGraph(double* d, int step) {
-  static const double pi = std::acos(-1.0);
-  static const double c4 = std::cos(pi / 4.0);
-  static const double c6 = std::cos(3.0 * pi / 8.0);
-  static const double c2m6 = std::cos(pi / 8.0) - std::cos(3.0 * pi / 8.0);
-  static const double c2p6 = std::cos(pi / 8.0) + std::cos(3.0 * pi / 8.0);
+  const double c4 = kCos2;
+  const double c6 = kCos3;
+  const double c2m6 = kCos1 - kCos3;
+  const double c2p6 = kCos1 + kCos3;
   const double t0 = d[0] + d[7 * step], t7 = d[0] - d[7 * step];
   const double t1 = d[step] + d[6 * step], t6 = d[step] - d[6 * step];
   const double t2 = d[2 * step] + d[5 * step], t5 = d[2 * step] - d[5 * step];
@@ -255,6 +259,7 @@ void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, i
   for (int row = 0; row < 8; ++row) FdctGraph(d + 8 * row, 1);
   for (int i = 0; i < 64; ++i) {
     const double v = d[i] * table.divisors[i];
-    destination[i] = static_cast<int16_t>(v < 0.0 ? std::trunc(v - 0.5) : std::trunc(v + 0.5));
+    // Conversion to an integer truncates toward zero; the quantised values lie far inside its range.
+    destination[i] = static_cast<int16_t>(static_cast<int32_t>(v < 0.0 ? v - 0.5 : v + 0.5));
   }
 }

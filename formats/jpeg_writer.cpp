@@ -1,6 +1,7 @@
 #include "formats/jpeg_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formats/jpeg_colour.h"
@@ -11,14 +12,7 @@ namespace {
 constexpr char kComment[] = "Created using Brelix Portolan";
 constexpr size_t kOutputChunk = 1 << 16;
 
-inline int BitLength(uint32_t v) {
-  int n = 0;
-  while (v != 0) {
-    ++n;
-    v >>= 1;
-  }
-  return n;
-}
+inline int BitLength(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 inline uint32_t SetBit(int component) { return 1u << component; }
 
