@@ -599,6 +599,18 @@ void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coeffici
   coefficients[0] = static_cast<int16_t>(c.dcPrediction);
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (int k = 1; k < 64; ++k) {
+    if (bitCount_ < 32) EnsureBits();
+    const uint32_t look = static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
+                          ((1u << JpegHuffmanDecoder::kLookBits) - 1);
+    const int32_t fast = ac.fastAc[look];
+    if (fast != 0) {
+      // A short code and its value bits in one look-up.
+      k += (fast >> 8) & 15;
+      if (k > 63) throw EJpegFatal();
+      SkipBits(fast & 0xFF);
+      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(fast >> 16);
+      continue;
+    }
     const int rs = DecodeSymbol(ac);
     const int r = rs >> 4, size = rs & 15;
     if (size != 0) {
