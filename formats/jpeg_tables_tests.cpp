@@ -192,3 +192,25 @@ TEST(JpegDctTest, FastPathGivesTheSamplesOfThePortableOne) {
     ASSERT_TRUE(std::equal(fast, fast + 64, portable)) << n;
   }
 }
+
+TEST(JpegColourTest, FastLineConversionMatchesThePortableOne) {
+  std::mt19937 random(5);
+  for (uint32_t repeat : {1u, 2u, 3u}) {
+    for (uint32_t width : {1u, 15u, 16u, 33u, 130u}) {
+      std::vector<uint8_t> y(width), cb(width), cr(width);
+      for (uint32_t i = 0; i < width; ++i) {
+        y[i] = static_cast<uint8_t>(random());
+        cb[i] = static_cast<uint8_t>(random());
+        cr[i] = static_cast<uint8_t>(random());
+      }
+      std::vector<uint8_t> fast(3 * width), portable(3 * width);
+      JpegConvertLine(fast.data(), y.data(), cb.data(), cr.data(), width, repeat);
+      JpegConvertLineScalar(portable.data(), y.data(), cb.data(), cr.data(), width, repeat);
+      ASSERT_EQ(fast, portable) << repeat << ' ' << width;
+      const uint32_t x = width - 1, j = x / repeat;
+      EXPECT_EQ(portable[3 * x], YCbCrToBlue(y[x], cb[j], cr[j]));
+      EXPECT_EQ(portable[3 * x + 1], YCbCrToGreen(y[x], cb[j], cr[j]));
+      EXPECT_EQ(portable[3 * x + 2], YCbCrToRed(y[x], cb[j], cr[j]));
+    }
+  }
+}
