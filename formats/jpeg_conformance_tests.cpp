@@ -141,16 +141,7 @@ TEST_F(JpegConformanceTest, OurFilesDecodeCleanlyInDjpeg) {
   const Variant variants[] = {
       {"sequential", [](JpegWriter&) {}, 38.0},
       {"progressive", [](JpegWriter& w) { w.SetProgressive(1); }, 38.0},
-      {"progressive with refinement",
-       [](JpegWriter& w) {
-         w.SetProgressive(1);
-         w.scanScript[0] = {14, 0, 0, 1};
-         w.scanScript[1] = {2, 0, 5, 2};
-         w.scanScript[2] = {4, 0, 63, 1};
-         w.scanScript[3] = {8, 0, 63, 0};
-         w.scanScript[4] = {2, 0, 63, 1};
-       },
-       38.0},
+      {"progressive with refinement", jpegtest::SetRefinementScript, 38.0},
       {"4:2:0",
        [](JpegWriter& w) {
          w.components[1].SetHorizontalFrequency(2);

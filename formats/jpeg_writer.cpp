@@ -560,49 +560,36 @@ void JpegWriter::WriteQuantTables() {
   for (uint16_t v : state.chrominanceTable.values) PutByte(static_cast<uint8_t>(v));
 }
 
-void JpegWriter::ResetEncoders(bool dc, bool ac) {
+int JpegWriter::ScanEncoders(bool dc, bool ac, ScanEncoder out[4]) {
   const bool luminance = SetHasY();
   const bool chrominance = !luminance || scanComponentCount > 1;
+  int count = 0;
   if (luminance) {
-    if (dc) state.dcEncoders[0].Reset();
-    if (ac) state.acEncoders[0].Reset();
+    if (dc) out[count++] = {0x00, &state.dcEncoders[0]};
+    if (ac) out[count++] = {0x10, &state.acEncoders[0]};
   }
   if (chrominance) {
-    if (dc) state.dcEncoders[1].Reset();
-    if (ac) state.acEncoders[1].Reset();
+    if (dc) out[count++] = {0x01, &state.dcEncoders[1]};
+    if (ac) out[count++] = {0x11, &state.acEncoders[1]};
   }
+  return count;
+}
+
+void JpegWriter::ResetEncoders(bool dc, bool ac) {
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
+  for (int i = 0; i < count; ++i) tables[i].encoder->Reset();
 }
 
 void JpegWriter::BuildEncoders(bool dc, bool ac) {
-  const bool luminance = SetHasY();
-  const bool chrominance = !luminance || scanComponentCount > 1;
-  if (luminance) {
-    if (dc) state.dcEncoders[0].Build();
-    if (ac) state.acEncoders[0].Build();
-  }
-  if (chrominance) {
-    if (dc) state.dcEncoders[1].Build();
-    if (ac) state.acEncoders[1].Build();
-  }
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
+  for (int i = 0; i < count; ++i) tables[i].encoder->Build();
 }
 
 void JpegWriter::WriteHuffmanTables(bool dc, bool ac) {
-  const bool luminance = SetHasY();
-  const bool chrominance = !luminance || scanComponentCount > 1;
-  struct Table {
-    uint8_t id;
-    const JpegHuffmanEncoder* encoder;
-  };
-  Table tables[4];
-  int count = 0;
-  if (luminance) {
-    if (dc) tables[count++] = {0x00, &state.dcEncoders[0]};
-    if (ac) tables[count++] = {0x10, &state.acEncoders[0]};
-  }
-  if (chrominance) {
-    if (dc) tables[count++] = {0x01, &state.dcEncoders[1]};
-    if (ac) tables[count++] = {0x11, &state.acEncoders[1]};
-  }
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
   uint32_t length = 2;
   for (int i = 0; i < count; ++i) length += 17 + static_cast<uint32_t>(tables[i].encoder->SymbolCount());
   PutMarker(0xC4);

@@ -177,14 +177,7 @@ TEST(JpegWriterTest, SuccessiveApproximationLosesNothingOverSequential) {
   CodecBitmap bitmap;
   jpegtest::MakePicture(bitmap, 61, 43);
   const Bytes sequential = jpegtest::Encode(bitmap);
-  const Bytes refined = jpegtest::Encode(bitmap, [](JpegWriter& w) {
-    w.SetProgressive(1);
-    w.scanScript[0] = {14, 0, 0, 1};
-    w.scanScript[1] = {2, 0, 5, 2};
-    w.scanScript[2] = {4, 0, 63, 1};
-    w.scanScript[3] = {8, 0, 63, 0};
-    w.scanScript[4] = {2, 0, 63, 1};
-  });
+  const Bytes refined = jpegtest::Encode(bitmap, jpegtest::SetRefinementScript);
   CodecBitmap a, b;
   jpegtest::Decode(sequential, a);
   jpegtest::Decode(refined, b);
