@@ -327,6 +327,8 @@ void JpegWriter::WriteImage(CStream& output, CodecBitmap& bitmap) {
   out_.clear();
   state.bitmap = &bitmap;
   state.output = &output;
+  // Every file states its own restart interval, also when the writer wrote one before.
+  state.restartInterval = 0;
   try {
     if (state.quality < 1 || state.quality > 100) throw EJpegValueOutOfRange();
     state.luminanceTable.SetQuality(state.quality, kJpegLuminanceBase);

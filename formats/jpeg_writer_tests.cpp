@@ -193,3 +193,16 @@ TEST(JpegWriterTest, CancelStopsTheWriter) {
   stream.CreateMemory(1);
   EXPECT_THROW(writer.WriteImage(stream, bitmap), EJpegAbort);
 }
+
+TEST(JpegWriterTest, AWriterUsedTwiceWritesTheSameFileTwice) {
+  CodecBitmap bitmap;
+  jpegtest::MakePicture(bitmap, 24, 40);
+  JpegWriter writer;
+  CStream first, second;
+  first.CreateMemory(1);
+  second.CreateMemory(1);
+  writer.WriteImage(first, bitmap);
+  writer.WriteImage(second, bitmap);
+  ASSERT_EQ(first.Position(), second.Position());
+  EXPECT_TRUE(std::equal(first.Buffer(), first.Buffer() + first.Position(), second.Buffer()));
+}
