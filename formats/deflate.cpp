@@ -533,7 +533,7 @@ void CDeflater::Compress(CDeflateInput& input, CDeflateOutput& output) {
   bits.Flush();
 }
 
-std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size, int level) {
+std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size, int level, size_t replayLimit) {
   class BufferInput : public CDeflateInput {
    public:
     BufferInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
@@ -557,6 +557,8 @@ std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size,
   };
   BufferInput input(data, size);
   VectorOutput output;
-  CDeflater(level).Compress(input, output);
+  CDeflater deflater(level);
+  deflater.SetReplayLimit(replayLimit);
+  deflater.Compress(input, output);
   return std::move(output.bytes);
 }
