@@ -1,0 +1,312 @@
+#include "picture/picture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "picture/byte_order.h"
+
+namespace {
+
+std::string& DefaultCreator() {
+  static std::string text = "Orvex Ky R1.2 From Brelix Inc. (FR.)";
+  return text;
+}
+
+template <typename T>
+std::unique_ptr<T[]> AllocateZeroed(size_t count) {
+  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
+}
+
+// One colour channel described by a bit mask of a 16- or 32-bit DIB pixel.
+struct ChannelMask {
+  uint32_t mask = 0;
+  int shift = 0;
+  int bits = 0;
+
+  explicit ChannelMask(uint32_t m) : mask(m) {
+    if (mask == 0) return;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    while (shift + bits < 32 && ((mask >> (shift + bits)) & 1u) != 0) ++bits;
+  }
+  uint8_t Extract(uint32_t pixel) const {
+    if (bits == 0) return 0;
+    uint32_t value = (pixel & mask) >> shift;
+    return static_cast<uint8_t>(bits >= 8 ? value >> (bits - 8) : value << (8 - bits));
+  }
+};
+
+}  // namespace
+
+CPicture::CPicture() { info_.creatorText = DefaultCreator(); }
+
+CPicture::~CPicture() = default;
+
+void CPicture::SetDefaultCreatorText(const std::string& text) { DefaultCreator() = text; }
+
+const std::string& CPicture::DefaultCreatorText() { return DefaultCreator(); }
+
+void CPicture::Clear() {
+  dib_.reset();
+  bits_ = nullptr;
+  alpha_.reset();
+  rows_.clear();
+  palette_.clear();
+  paletteCount_ = 0;
+  info_.width = info_.height = 0;
+  info_.bitCount = 0;
+  info_.dibSize = info_.stride = 0;
+  info_.formatName = kRawMemoryName;
+  info_.filePath.clear();
+}
+
+int CPicture::Create(int width, int height) {
+  if (dib_ && width == info_.width && height == info_.height) return 1;
+  Clear();
+  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return 0;
+  uint32_t stride = ComputeDibStride(24, width);
+  size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);
+  dib_ = AllocateZeroed<uint8_t>(kDibHeaderSize + imageSize);
+  if (!dib_) return 0;
+  uint8_t* header = dib_.get();
+  WriteLe32(header + 0, kDibHeaderSize);
+  WriteLe32(header + 4, static_cast<uint32_t>(width));
+  WriteLe32(header + 8, static_cast<uint32_t>(height));
+  WriteLe16(header + 12, 1);
+  WriteLe16(header + 14, 24);
+  WriteLe32(header + 20, static_cast<uint32_t>(imageSize));
+  info_.width = static_cast<uint16_t>(width);
+  info_.height = static_cast<uint16_t>(height);
+  info_.bitCount = 24;
+  info_.stride = stride;
+  info_.dibSize = static_cast<uint32_t>(imageSize + kDibHeaderSize);
+  BuildRowPointers();
+  return 1;
+}
+
+int CPicture::CreateAlpha() {
+  if (alpha_) return 1;
+  size_t count = static_cast<size_t>(info_.width) * info_.height;
+  alpha_.reset(new (std::nothrow) uint8_t[count == 0 ? 1 : count]);
+  if (!alpha_) return 0;
+  std::memset(alpha_.get(), 255, count);
+  return 1;
+}
+
+void CPicture::BuildRowPointers() {
+  rows_.clear();
+  if (!dib_) {
+    bits_ = nullptr;
+    return;
+  }
+  const uint8_t* header = dib_.get();
+  uint32_t headerSize = ReadLe32(header);
+  uint32_t compression = ReadLe32(header + 16);
+  uint32_t usedColours = ReadLe32(header + 32);
+  bits_ = dib_.get() + headerSize + (compression == 3 ? 12 : usedColours * 4);
+  info_.stride = ComputeDibStride(24, info_.width);
+  rows_.resize(info_.height);
+  for (int r = 0; r < info_.height; ++r) rows_[info_.height - 1 - r] = bits_ + static_cast<size_t>(r) * info_.stride;
+}
+
+int CPicture::Copy(const CPicture* source) {
+  if (source == this) return 1;
+  Clear();
+  if (source == nullptr) return 0;
+  if (!source->dib_) return 1;
+  if (!Create(source->info_.width, source->info_.height)) return 0;
+  size_t rowBytes = 3u * info_.width;
+  for (int y = 0; y < info_.height; ++y) std::memcpy(rows_[y], source->rows_[y], rowBytes);
+  if (source->alpha_) {
+    if (!CreateAlpha()) return 0;
+    std::memcpy(alpha_.get(), source->alpha_.get(), static_cast<size_t>(info_.width) * info_.height);
+  }
+  CopyPictureTexts(this, source);
+  return 1;
+}
+
+CPicture* CPicture::CopyRect(int x1, int y1, int x2, int y2) const {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0);
+  y1 = std::max(y1, 0);
+  x2 = std::min(x2, static_cast<int>(info_.width) - 1);
+  y2 = std::min(y2, static_cast<int>(info_.height) - 1);
+  if (!dib_ || x2 < x1 || y2 < y1) return nullptr;
+  auto copy = std::make_unique<CPicture>();
+  int width = x2 - x1 + 1;
+  int height = y2 - y1 + 1;
+  if (!copy->Create(width, height)) return nullptr;
+  copy->info_.formatName = info_.formatName.substr(0, 256);
+  copy->info_.filePath = info_.filePath.substr(0, 256);
+  for (int y = 0; y < height; ++y) std::memcpy(copy->rows_[y], rows_[y1 + y] + 3 * x1, 3u * width);
+  if (alpha_) {
+    if (!copy->CreateAlpha()) return nullptr;
+    for (int y = 0; y < height; ++y)
+      std::memcpy(copy->GetAlphaRow(y), GetAlphaRow(y1 + y) + x1, static_cast<size_t>(width));
+  }
+  return copy.release();
+}
+
+int CPicture::LoadDib(const uint8_t* dib, size_t size) {
+  if (dib == nullptr || size < static_cast<size_t>(kDibHeaderSize)) return 0;
+  uint32_t headerSize = ReadLe32(dib);
+  int32_t width = static_cast<int32_t>(ReadLe32(dib + 4));
+  int32_t signedHeight = static_cast<int32_t>(ReadLe32(dib + 8));
+  int bitCount = ReadLe16(dib + 14);
+  uint32_t compression = ReadLe32(dib + 16);
+  uint32_t usedColours = ReadLe32(dib + 32);
+  if (headerSize < static_cast<uint32_t>(kDibHeaderSize) || headerSize > size) return 0;
+  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return 0;
+  if (compression != 0 && !(compression == 3 && (bitCount == 16 || bitCount == 32))) return 0;
+  bool topDown = signedHeight < 0;
+  int64_t height = topDown ? -static_cast<int64_t>(signedHeight) : signedHeight;
+  if (width < 1 || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide) return 0;
+  if (usedColours > 256) return 0;
+
+  uint32_t tableCount = usedColours == 0 && bitCount <= 8 ? 1u << bitCount : usedColours;
+  uint64_t offset = headerSize;
+  uint32_t redMask = 0x7C00, greenMask = 0x03E0, blueMask = 0x001F;
+  if (compression == 3) {
+    // Masks follow a 40-byte header; larger headers hold them in place.
+    const uint8_t* masks = dib + kDibHeaderSize;
+    if (headerSize == static_cast<uint32_t>(kDibHeaderSize)) {
+      if (size < static_cast<size_t>(kDibHeaderSize) + 12) return 0;
+      offset += 12;
+    } else if (headerSize < static_cast<uint32_t>(kDibHeaderSize) + 12) {
+      return 0;
+    }
+    redMask = ReadLe32(masks);
+    greenMask = ReadLe32(masks + 4);
+    blueMask = ReadLe32(masks + 8);
+    tableCount = usedColours;
+  } else if (bitCount == 32) {
+    redMask = 0x00FF0000, greenMask = 0x0000FF00, blueMask = 0x000000FF;
+  }
+  const uint8_t* table = dib + offset;
+  offset += static_cast<uint64_t>(tableCount) * 4;
+  uint64_t sourceStride = ComputeDibStride(bitCount, width);
+  if (offset + sourceStride * static_cast<uint64_t>(height) > size) return 0;
+  const uint8_t* source = dib + offset;
+
+  if (!Create(width, static_cast<int>(height))) return 0;
+  const ChannelMask red(redMask), green(greenMask), blue(blueMask);
+  for (int r = 0; r < height; ++r) {
+    const uint8_t* in = source + sourceStride * static_cast<uint64_t>(r);
+    uint8_t* out = rows_[topDown ? r : height - 1 - r];
+    switch (bitCount) {
+      case 8:
+        for (int x = 0; x < width; ++x, out += 3) {
+          uint32_t index = in[x];
+          if (index < tableCount) {
+            std::memcpy(out, table + 4 * index, 3);
+          } else {
+            out[0] = out[1] = out[2] = 0;
+          }
+        }
+        break;
+      case 16:
+        for (int x = 0; x < width; ++x, out += 3) {
+          uint32_t pixel = ReadLe16(in + 2 * x);
+          out[0] = blue.Extract(pixel);
+          out[1] = green.Extract(pixel);
+          out[2] = red.Extract(pixel);
+        }
+        break;
+      case 24:
+        std::memcpy(out, in, 3u * width);
+        break;
+      case 32:
+        for (int x = 0; x < width; ++x, out += 3) {
+          uint32_t pixel = ReadLe32(in + 4 * x);
+          out[0] = blue.Extract(pixel);
+          out[1] = green.Extract(pixel);
+          out[2] = red.Extract(pixel);
+        }
+        break;
+    }
+  }
+  return 1;
+}
+
+int CPicture::SetPixel(int x, int y, const uint8_t* bgr) {
+  if (x < 0 || y < 0 || x >= info_.width || y >= info_.height) return 0;
+  std::memcpy(rows_[y] + 3 * x, bgr, 3);
+  return 1;
+}
+
+int CPicture::GetPixel(int x, int y, uint8_t* bgr) const {
+  if (x < 0 || y < 0 || x >= info_.width || y >= info_.height) {
+    bgr[0] = bgr[1] = bgr[2] = 0;
+    return 0;
+  }
+  std::memcpy(bgr, rows_[y] + 3 * x, 3);
+  return 1;
+}
+
+bool CPicture::SetAlpha(int x, int y, uint8_t value) {
+  if (!alpha_ || x < 0 || y < 0 || x >= info_.width || y >= info_.height) return false;
+  GetAlphaRow(y)[x] = value;
+  return true;
+}
+
+int CPicture::GetAlpha(int x, int y) const {
+  if (!alpha_ || x < 0 || y < 0 || x >= info_.width || y >= info_.height) return -1;
+  return GetAlphaRow(y)[x];
+}
+
+void CPicture::SetFormatName(const char* text) { info_.formatName = text ? std::string(text).substr(0, 256) : ""; }
+
+void CPicture::SetFilePath(const char* text) { info_.filePath = text ? text : ""; }
+
+int CPicture::SetPaletteSize(int count) {
+  if (count < 0 || count > 0xFFFF) return 0;
+  if (!palette_.empty() && paletteCount_ >= count) return 1;
+  palette_.assign(static_cast<size_t>(count) * 3, 0);
+  paletteCount_ = static_cast<uint16_t>(count);
+  int bits = 1;
+  while (bits < 23 && (1 << bits) < count) ++bits;
+  info_.bitCount = static_cast<int16_t>(bits);
+  return 1;
+}
+
+void CPicture::SetPaletteEntry(int index, const uint8_t* bytes) {
+  if (index < 0 || index >= paletteCount_ || static_cast<size_t>(index) * 3 >= palette_.size()) return;
+  std::memcpy(palette_.data() + 3 * index, bytes, 3);
+}
+
+void SetPictureBitCount(CPicture* picture, int bits) {
+  if (bits <= 8) {
+    picture->SetPaletteSize(1 << std::max(bits, 0));
+  } else {
+    picture->SetBitCount(bits);
+    picture->SetPaletteCount(0);
+  }
+}
+
+void CopyPictureTexts(CPicture* destination, const CPicture* source) {
+  destination->SetBitCount(source->GetBitCount());
+  destination->SetFormatName(source->GetFormatName().c_str());
+  destination->SetFilePath(source->GetFilePath().c_str());
+}
+
+int IsPictureOpaque(const CPicture* picture) {
+  const uint8_t* alpha = picture->GetAlphaPlane();
+  if (alpha == nullptr) return 1;
+  size_t count = static_cast<size_t>(picture->GetWidth()) * picture->GetHeight();
+  return std::all_of(alpha, alpha + count, [](uint8_t a) { return a == 255; }) ? 1 : 0;
+}
+
+uint32_t ComputeDibStride(int bitCount, int width) {
+  // Rows are whole 32-bit words; 15 bits a pixel are stored in 16.
+  int64_t bits = bitCount == 15 ? 16 : bitCount;
+  return static_cast<uint32_t>((width * bits + 31) / 32 * 4);
+}
+
+int FindPaletteIndex(const uint8_t* bgr, const CPicture* picture) {
+  const uint8_t* palette = picture->GetPalette();
+  if (palette == nullptr) return 0;
+  for (int i = 0; i < picture->GetPaletteCount(); ++i)
+    if (std::memcmp(palette + 3 * i, bgr, 3) == 0) return i;
+  return 0;
+}

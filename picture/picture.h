@@ -1,0 +1,111 @@
+// CPicture: the one picture type of the suite.
+//
+// A true-colour picture kept as a packed 24-bit bottom-up DIB (40-byte header, then rows of `stride` bytes),
+// with a top-down table of row pointers for pixel work, an optional recorded palette and an optional 8-bit
+// alpha plane (255 = opaque). Copies are always deep and explicit (`Copy`).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kRawMemoryName = "Raw Memory";
+inline constexpr int kMaxPictureSide = 32000;
+inline constexpr int kDibHeaderSize = 40;
+
+// The info block of a picture.
+struct PictureInfo {
+  uint16_t width = 0;
+  uint16_t height = 0;
+  int16_t bitCount = 0;
+  std::string formatName = kRawMemoryName;
+  std::string filePath;
+  uint32_t dibSize = 0;
+  uint32_t stride = 0;
+  std::string creatorText;  // the software that made the picture; empty when none
+  uint32_t resolution = 72;
+};
+
+class CPicture {
+ public:
+  CPicture();
+  ~CPicture();
+  CPicture(const CPicture&) = delete;
+  CPicture& operator=(const CPicture&) = delete;
+
+  // Creator text given to pictures constructed from now on in this deliverable.
+  static void SetDefaultCreatorText(const std::string& text);
+  static const std::string& DefaultCreatorText();
+
+  void Clear();
+  // Makes a black 24-bit picture of this size; keeps everything when the size is unchanged. 0 when out of memory.
+  int Create(int width, int height);
+  // Adds an opaque alpha plane unless one exists; 0 when out of memory.
+  int CreateAlpha();
+  void BuildRowPointers();
+  // Deep copy of the source (pixels, alpha, bit count, names); copying a picture onto itself changes nothing.
+  int Copy(const CPicture* source);
+  // New picture of the inclusive rectangle between two corners given in any order, clipped to this
+  // picture; null when nothing of it lies inside.
+  CPicture* CopyRect(int x1, int y1, int x2, int y2) const;
+  // Makes this picture a 24-bit copy of a packed DIB of `size` bytes; 0 for a block it cannot take.
+  int LoadDib(const uint8_t* dib, size_t size);
+
+  int SetPixel(int x, int y, const uint8_t* bgr);
+  int GetPixel(int x, int y, uint8_t* bgr) const;
+  bool SetAlpha(int x, int y, uint8_t value);
+  int GetAlpha(int x, int y) const;
+
+  // Row y counted from the top; not checked.
+  uint8_t* GetRow(int y) const { return rows_[static_cast<uint16_t>(y)]; }
+  uint8_t* const* GetRows() const { return rows_.data(); }
+  uint8_t* GetBits() const { return bits_; }
+  uint8_t* GetDib() const { return dib_.get(); }
+  uint8_t* GetAlphaPlane() const { return alpha_.get(); }
+  // Alpha of row y from the top; only valid when the picture has an alpha plane.
+  uint8_t* GetAlphaRow(int y) const { return alpha_.get() + static_cast<size_t>(y) * info_.width; }
+  void FreeAlpha() { alpha_.reset(); }
+
+  uint16_t GetWidth() const { return info_.width; }
+  uint16_t GetHeight() const { return info_.height; }
+  uint32_t GetStride() const { return info_.stride; }
+  int GetBitCount() const { return info_.bitCount; }
+  void SetBitCount(int bits) { info_.bitCount = static_cast<int16_t>(bits); }
+  int HasPixels() const { return dib_ ? 1 : 0; }
+  bool HasAlpha() const { return alpha_ != nullptr; }
+
+  const std::string& GetFormatName() const { return info_.formatName; }
+  void SetFormatName(const char* text);
+  const std::string& GetFilePath() const { return info_.filePath; }
+  void SetFilePath(const char* text);
+  const std::string& GetCreatorText() const { return info_.creatorText; }
+  void SetCreatorText(const std::string& text) { info_.creatorText = text; }
+  uint32_t GetResolution() const { return info_.resolution; }
+  void SetResolution(uint32_t dpi) { info_.resolution = dpi; }
+  const PictureInfo& GetInfo() const { return info_; }
+
+  // Palette: recorded only, never used to hold pixels.
+  int SetPaletteSize(int count);
+  void SetPaletteEntry(int index, const uint8_t* bytes);
+  const uint8_t* GetPalette() const { return palette_.empty() ? nullptr : palette_.data(); }
+  uint16_t GetPaletteCount() const { return paletteCount_; }
+  void SetPaletteCount(uint16_t count) { paletteCount_ = count; }
+
+ private:
+  std::unique_ptr<uint8_t[]> dib_;
+  uint8_t* bits_ = nullptr;
+  PictureInfo info_;
+  std::vector<uint8_t*> rows_;
+  std::vector<uint8_t> palette_;  // 3 bytes an entry
+  uint16_t paletteCount_ = 0;
+  std::unique_ptr<uint8_t[]> alpha_;
+};
+
+void SetPictureBitCount(CPicture* picture, int bits);
+void CopyPictureTexts(CPicture* destination, const CPicture* source);
+int IsPictureOpaque(const CPicture* picture);
+uint32_t ComputeDibStride(int bitCount, int width);
+// Index of the first palette entry equal to the colour (blue, green, red); 0 when none is or there is no palette.
+int FindPaletteIndex(const uint8_t* bgr, const CPicture* picture);

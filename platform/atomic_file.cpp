@@ -1,0 +1,93 @@
+#include "platform/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+std::atomic<unsigned> gTemporaryCounter{0};
+
+}  // namespace
+
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporaryPath_ = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTemporaryCounter++);
+    fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) {
+    Fail("cannot create " + temporaryPath_);
+    temporaryPath_.clear();
+    return;
+  }
+  struct stat previous {};
+  if (::stat(path.c_str(), &previous) == 0) ::fchmod(fd, previous.st_mode & 07777);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    Fail("cannot open " + temporaryPath_);
+    ::close(fd);
+    ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+  }
+}
+
+AtomicFileWriter::~AtomicFileWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+}
+
+bool AtomicFileWriter::Fail(const std::string& step) {
+  if (reason_.empty()) reason_ = step + ": " + std::strerror(errno);
+  failed_ = true;
+  return false;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size) {
+  if (file_ == nullptr || failed_) return false;
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) return Fail("cannot write " + temporaryPath_);
+  return true;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (file_ == nullptr || failed_) return false;
+  bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  if (!ok) Fail("cannot write " + temporaryPath_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (ok && !closed) ok = Fail("cannot close " + temporaryPath_);
+  if (!ok) return false;
+  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) return Fail("cannot replace " + path_);
+  committed_ = true;
+  return true;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason) {
+  AtomicFileWriter writer(path);
+  const bool ok = writer.Write(bytes.data(), bytes.size()) && writer.Commit();
+  if (!ok && reason != nullptr) *reason = writer.Reason();
+  return ok;
+}
+
+FileLock::FileLock(const std::string& lockPath) {
+  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd_ < 0) return;
+  int result;
+  do {
+    result = ::flock(fd_, LOCK_EX);
+  } while (result != 0 && errno == EINTR);
+  locked_ = result == 0;
+}
+
+FileLock::~FileLock() {
+  if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+}
+
+}  // namespace platform
