@@ -1,6 +1,8 @@
 // JPEG decoding and encoding of a 12-megapixel picture (4000 x 3000). The inputs are made once by cjpeg
-// (quality 75, 4:2:0, baseline and progressive) from a plasma picture drawn by ImageMagick.
+// (quality 75, 4:2:0, baseline and progressive) from a noisy plasma picture drawn by ImageMagick, which
+// compresses about as well as a photograph.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -19,6 +21,14 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Freed blocks stay in the heap, so that an iteration measures the codec rather than the kernel mapping a
+// fresh 36 MB bitmap; the FreshMemory cases hand the heap back before each iteration to show that cost.
+const bool kWarmHeap = [] {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  return true;
+}();
+
 struct Inputs {
   Bytes baseline, progressive;
 };
@@ -34,7 +44,7 @@ const Inputs& GetInputs() {
     std::filesystem::create_directories(folder);
     const std::string ppm = (folder / "source.ppm").string();
     const std::string base = (folder / "base.jpg").string(), prog = (folder / "prog.jpg").string();
-    const std::string commands = "convert -size 4000x3000 -seed 1 plasma:fractal -blur 0x1 '" + ppm + "' && cjpeg -quality 75 -outfile '" +
+    const std::string commands = "convert -size 4000x3000 -seed 1 plasma:fractal -blur 0x1 +noise Gaussian '" + ppm + "' && cjpeg -quality 75 -outfile '" +
                                  base + "' '" + ppm + "' && cjpeg -quality 75 -progressive -outfile '" + prog + "' '" + ppm + "'";
     if (std::system(commands.c_str()) != 0) throw std::runtime_error("ImageMagick or cjpeg failed");
     Inputs made{ReadFile(base), ReadFile(prog)};
@@ -71,6 +81,20 @@ void BM_DecodeProgressive(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DecodeProgressive)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeBaselineFreshMemory(benchmark::State& state) {
+  const Bytes& file = GetInputs().baseline;
+  CodecBitmap bitmap;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bitmap.Clear();
+    malloc_trim(0);
+    state.ResumeTiming();
+    Decode(file, bitmap);
+    benchmark::DoNotOptimize(bitmap.Pixels());
+  }
+}
+BENCHMARK(BM_DecodeBaselineFreshMemory)->Unit(benchmark::kMillisecond);
 
 void Encode(benchmark::State& state, bool progressive) {
   CodecBitmap bitmap;
