@@ -153,10 +153,11 @@ TEST(ConvolutionTest, AgreesWithImageMagickInside) {
   testsupport::TempFolder folder;
   const std::string input = folder.File("in.ppm");
   const std::string output = folder.File("out.ppm");
-  ASSERT_TRUE(testsupport::RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input));
-  ASSERT_TRUE(testsupport::RunTool("convert " + input +
-                                   " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " +
-                                   output));
+  ASSERT_EQ(testsupport::RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input), 0);
+  ASSERT_EQ(testsupport::RunTool("convert " + input +
+                                 " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " +
+                                 output),
+            0);
   auto picture = ReadPpm(input);
   auto expected = ReadPpm(output);
   ASSERT_TRUE(picture && expected);

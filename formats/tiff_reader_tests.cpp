@@ -151,13 +151,13 @@ TEST(TiffReader, AcceptedLayoutsLoadWithImageMagicksPixels) {
   // libtiff's own writer: both byte orders, one row or several rows a strip, PackBits.
   for (const char* options : {"-c none -B -r 1", "-c packbits -L -r 7", "-c packbits -B -r 5"}) {
     std::string path = folder.File(std::string("tiffcp") + std::to_string(all.size()) + ".tif");
-    testsupport::RunTool(std::string("tiffcp ") + options + " " + testsupport::ShellQuote(rgb) + " " +
-                         testsupport::ShellQuote(path));
+    EXPECT_EQ(testsupport::RunTool(std::string("tiffcp ") + options + " " + testsupport::ShellQuote(rgb) + " " +
+                                   testsupport::ShellQuote(path)), 0);
     all.push_back({path, 24, false});
   }
   std::string p4 = folder.File("p4.tif"), p4cp = folder.File("p4-packbits-mm.tif");
-  testsupport::RunTool("tiffcp -c packbits -B -r 3 " + testsupport::ShellQuote(p4) + " " +
-                       testsupport::ShellQuote(p4cp));
+  EXPECT_EQ(testsupport::RunTool("tiffcp -c packbits -B -r 3 " + testsupport::ShellQuote(p4) + " " +
+                                 testsupport::ShellQuote(p4cp)), 0);
   all.push_back({p4cp, 0, false});
 
   for (const Case& c : all) {

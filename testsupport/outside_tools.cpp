@@ -1,13 +1,24 @@
 #include "testsupport/outside_tools.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace testsupport {
+
+int RunTool(const std::string& commandLine) {
+  const std::string tool = commandLine.substr(0, commandLine.find(' '));
+  if (std::system(("command -v '" + tool + "' >/dev/null 2>&1").c_str()) != 0) {
+    ADD_FAILURE() << "outside tool missing: " << tool;
+    return -1;
+  }
+  const int status = std::system(commandLine.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
@@ -33,13 +44,6 @@ std::string ToolOutput(const std::string& commandLine) {
   return output;
 }
 
-bool RunTool(const std::string& commandLine) {
-  int status = std::system((commandLine + " > /dev/null").c_str());
-  bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!ok) ADD_FAILURE() << "outside tool failed (is it installed?): " << commandLine;
-  return ok;
-}
-
 RgbImage DecodeWithImageMagick(const std::string& path) {
   RgbImage image;
   std::pair<int, int> size = IdentifySize(path);
@@ -55,8 +59,7 @@ RgbImage DecodeWithImageMagick(const std::string& path) {
 }
 
 std::vector<uint8_t> AlphaWithImageMagick(const std::string& path) {
-  std::string bytes =
-      ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -alpha extract -depth 8 gray:-");
+  std::string bytes = ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -alpha extract -depth 8 gray:-");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
