@@ -630,7 +630,8 @@ std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size,
     void Restart(int) override { at_ = 0; }
     size_t Produce(uint8_t* dest, size_t capacity) override {
       const size_t n = std::min(capacity, size_ - at_);
-      std::memcpy(dest, data_ + at_, n);
+      if (n)
+        std::memcpy(dest, data_ + at_, n);
       at_ += n;
       return n;
     }
