@@ -67,12 +67,7 @@ Bytes MakeWithTool(const testsupport::TempFolder& folder, const std::string& com
 
 TEST(DamagedFilesTest, PngGifAndBmpDecodersFailCleanly) {
   testsupport::TempFolder folder;
-  std::vector<uint16_t> samples;
-  for (int y = 0; y < 21; ++y)
-    for (int x = 0; x < 33; ++x)
-      samples.insert(samples.end(), {uint16_t(x * 7), uint16_t(y * 12), uint16_t((x * y) % 256)});
-  WriteNetpbm(folder.File("source.ppm"), 33, 21, 3, 255, samples);
-  const std::string source = "'" + folder.File("source.ppm") + "'";
+  const std::string source = WriteTestPicture(folder.Path().string(), 33, 21);
 
   const std::vector<Bytes> pngs = {
       MakeWithTool(folder, "pnmtopng -interlace " + source + " >", "interlaced.png"),
