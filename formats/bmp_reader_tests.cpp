@@ -108,12 +108,7 @@ Bytes BottomRow(const CodecBitmap& bitmap, uint32_t pixels) {
 
 TEST(BmpReaderConformanceTest, ImageMagickBitmapsDecodeToItsPixels) {
   testsupport::TempFolder folder;
-  std::vector<uint16_t> samples;
-  for (int y = 0; y < 31; ++y)
-    for (int x = 0; x < 45; ++x)
-      samples.insert(samples.end(), {uint16_t(x * 5), uint16_t(y * 8), uint16_t((x * y) % 256)});
-  WriteNetpbm(folder.File("source.ppm"), 45, 31, 3, 255, samples);
-  const std::string source = "'" + folder.File("source.ppm") + "'";
+  const std::string source = WriteTestPicture(folder.Path().string(), 45, 31);
   struct Case {
     const char* name;
     std::string options;

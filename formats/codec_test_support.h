@@ -53,6 +53,18 @@ inline void WriteNetpbm(const std::string& path, int width, int height, int chan
   WriteBytes(path, bytes);
 }
 
+// Writes a colour test picture (two ramps and a product pattern) as source.ppm in the folder; answers its
+// path quoted for the shell.
+inline std::string WriteTestPicture(const std::string& folder, int width, int height) {
+  std::vector<uint16_t> samples;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      samples.insert(samples.end(), {uint16_t(x * 5 % 256), uint16_t(y * 8 % 256), uint16_t((x * y) % 256)});
+  const std::string path = folder + "/source.ppm";
+  WriteNetpbm(path, width, height, 3, 255, samples);
+  return "'" + path + "'";
+}
+
 // The picture as ImageMagick reads it: 16-bit red, green, blue, alpha per pixel.
 inline std::vector<uint16_t> ReferenceRgba16(const std::string& file, const std::string& folder) {
   const std::string raw = folder + "/reference.rgba";

@@ -400,7 +400,6 @@ class CDeflater::Matcher {
       const uint32_t hash = Hash(key);
       unsigned best = 0, bestDistance = 0;
       if (maxLength >= kMinMatch) {
-        const uint16_t inserted = counts_[hash];
         const uint32_t head = heads_[ExactHead(key)];
         uint64_t distance = head ? here - (head - 1) : kWindow;
         while (distance < kWindow) {
@@ -408,7 +407,7 @@ class CDeflater::Matcher {
           const Slot& slot = slots_[at & kWindowMask];
           const uint8_t* from = buf + (at - base_);
           if (Key(from) == key) {
-            if (chainLimit && uint16_t(inserted - 1 - slot.rank) >= chainLimit)
+            if (chainLimit && uint16_t(counts_[hash] - 1 - slot.rank) >= chainLimit)
               break;  // the hash chain's walk stops before this position, and before every older one
             const unsigned limit = unsigned(std::min<uint64_t>(maxLength, distance));
             if (limit > best && (best == 0 || from[best] == buf[p + best])) {
@@ -449,7 +448,12 @@ class CDeflater::Matcher {
                         // matter differ by less than a window)
   };
 
-  static uint32_t Key(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16; }
+  // The first three bytes at b (the buffer always has a byte to spare after them).
+  static uint32_t Key(const uint8_t* b) {
+    uint32_t word;
+    std::memcpy(&word, b, 4);
+    return word & 0xFFFFFF;
+  }
   // The hash chains take the low five bits of each of the three bytes (15 bits, 32768 chains).
   static uint32_t Hash(uint32_t key) { return (key & 31) | (key >> 3 & (31 << 5)) | (key >> 6 & (31 << 10)); }
   static uint32_t ExactHead(uint32_t key) { return (key * 2654435761u) >> 17; }
@@ -630,7 +634,8 @@ std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size,
     void Restart(int) override { at_ = 0; }
     size_t Produce(uint8_t* dest, size_t capacity) override {
       const size_t n = std::min(capacity, size_ - at_);
-      std::memcpy(dest, data_ + at_, n);
+      if (n)
+        std::memcpy(dest, data_ + at_, n);
       at_ += n;
       return n;
     }
