@@ -38,8 +38,31 @@ void FillBlack(CPicture* picture) {
   for (int row = 0; row < picture->GetHeight(); ++row) std::memset(picture->GetRow(row), 0, bytes);
 }
 
+// Longest run of partly transparent pixels blended in one go.
+constexpr int kBlendChunk = 256;
+
 inline uint8_t BlendChannel(int s, int d, int a) {
   return static_cast<uint8_t>(std::min(255, ((s - d) * a + d * 256) >> 8));
+}
+
+// Blends bytes by their own weights (1..254). ((s - d) * w + d * 256) >> 8 equals (s * w + d * (256 - w)) >> 8,
+// whose terms are never negative and stay below 65536, so 16 bytes at a time go through 16-bit lanes.
+void BlendBytes(uint8_t* d, const uint8_t* s, const uint8_t* w, int count) {
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+  typedef uint16_t Words16 __attribute__((vector_size(32)));
+  int b = 0;
+  for (; b + 16 <= count; b += 16) {
+    Bytes16 dv, sv, wv;
+    std::memcpy(&dv, d + b, 16);
+    std::memcpy(&sv, s + b, 16);
+    std::memcpy(&wv, w + b, 16);
+    const Words16 dw = __builtin_convertvector(dv, Words16), sw = __builtin_convertvector(sv, Words16);
+    const Words16 ww = __builtin_convertvector(wv, Words16);
+    const Words16 blended = (sw * ww + dw * (256 - ww)) >> 8;
+    const Bytes16 result = __builtin_convertvector(blended, Bytes16);
+    std::memcpy(d + b, &result, 16);
+  }
+  for (; b < count; ++b) d[b] = BlendChannel(s[b], d[b], w[b]);
 }
 
 }  // namespace
@@ -49,18 +72,28 @@ void BlendSpriteSpan(uint8_t* destination, const uint8_t* source, const uint8_t*
     std::memcpy(destination, source, 3u * static_cast<size_t>(count));
     return;
   }
-  for (int i = 0; i < count; ++i, destination += 3, source += 3) {
-    int a = alpha[i];
-    if (a == 0) continue;
-    if (a == 255) {
-      destination[0] = source[0];
-      destination[1] = source[1];
-      destination[2] = source[2];
+  // Runs of transparent pixels are skipped and runs of opaque ones copied whole; only the rest is blended.
+  int i = 0;
+  while (i < count) {
+    const int start = i;
+    const uint8_t a = alpha[i];
+    if (a == 0) {
+      while (i < count && alpha[i] == 0) ++i;
       continue;
     }
-    destination[0] = BlendChannel(source[0], destination[0], a);
-    destination[1] = BlendChannel(source[1], destination[1], a);
-    destination[2] = BlendChannel(source[2], destination[2], a);
+    if (a == 255) {
+      while (i < count && alpha[i] == 255) ++i;
+      std::memcpy(destination + 3 * start, source + 3 * start, 3u * static_cast<size_t>(i - start));
+      continue;
+    }
+    while (i < count && alpha[i] != 0 && alpha[i] != 255 && i - start < kBlendChunk) ++i;
+    // Each pixel's weight is repeated for its three bytes so that the blend runs byte by byte.
+    uint8_t weights[3 * kBlendChunk];
+    const int bytes = 3 * (i - start);
+    for (int k = 0; k < i - start; ++k) weights[3 * k] = weights[3 * k + 1] = weights[3 * k + 2] = alpha[start + k];
+    uint8_t* d = destination + 3 * start;
+    const uint8_t* s = source + 3 * start;
+    BlendBytes(d, s, weights, bytes);
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "picture/selection.h"
 #include "picture/sprite_test_support.h"
@@ -36,6 +38,24 @@ TEST(SpriteTest, BlendKeepsCopiesOrMixesByAlpha) {
     std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 1, 1, kWhite, c.alpha));
     sprite->Draw(owner.get(), 0, 0);
     EXPECT_EQ(PixelAt(*owner, 0, 0), (Bgr{c.expected, c.expected, c.expected})) << int(c.alpha);
+  }
+}
+
+TEST(SpriteTest, SpanBlendEqualsTheIntegerFormulaForEveryWeight) {
+  // 256 weights in one span (runs of every length), every source and destination value across the lanes.
+  std::vector<uint8_t> alpha(256), source(3 * 256), destination(3 * 256), expected(3 * 256);
+  for (int round = 0; round < 256; ++round) {
+    for (int i = 0; i < 256; ++i) {
+      alpha[i] = static_cast<uint8_t>((i * 37 + round) % 256);
+      for (int c = 0; c < 3; ++c) {
+        source[3 * i + c] = static_cast<uint8_t>(i * 3 + c + round * 7);
+        destination[3 * i + c] = static_cast<uint8_t>(255 - i - c * 91 + round);
+        const int a = alpha[i], sv = source[3 * i + c], dv = destination[3 * i + c];
+        expected[3 * i + c] = a == 0 ? dv : a == 255 ? sv : std::min(255, ((sv - dv) * a + dv * 256) >> 8);
+      }
+    }
+    BlendSpriteSpan(destination.data(), source.data(), alpha.data(), 256);
+    ASSERT_EQ(destination, expected) << round;
   }
 }
 
