@@ -167,15 +167,7 @@ int CSprite::CopyFrom(const CSprite* source) {
 
 SpriteRect CSprite::GetBounds() const {
   if (children_.empty()) return {x_, y_, x_ + CPicture::GetWidth(), y_ + CPicture::GetHeight()};
-  SpriteRect box = children_[0]->GetBounds();
-  for (size_t i = 1; i < children_.size(); ++i) {
-    SpriteRect c = children_[i]->GetBounds();
-    box.left = std::min(box.left, c.left);
-    box.top = std::min(box.top, c.top);
-    box.right = std::max(box.right, c.right);
-    box.bottom = std::max(box.bottom, c.bottom);
-  }
-  return box;
+  return GetSpritesBounds(children_.data(), static_cast<int>(children_.size()));
 }
 
 int CSprite::GetWidth() const {
