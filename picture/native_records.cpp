@@ -13,6 +13,7 @@
 #include "picture/picture.h"
 #include "picture/safe_file.h"
 #include "picture/sprite.h"
+#include "platform/file_handle.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -314,7 +315,7 @@ int ReadCompositionFile(const std::string& path, CComposition* composition, cons
   if (composition == nullptr) return 0;
   platform::WaitCursorScope wait;
   Progress progress(ops);
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file) return 0;
   std::FILE* stream = file.get();
   uint8_t header[kCompositionHeaderSize];
