@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/pixel_ops.h"
 #include "picture/selection.h"
 #include "platform/ui_hooks.h"
 
@@ -20,17 +21,6 @@ struct Clip {
 Clip ClipPlacement(int x, int y, int w, int h, int limitW, int limitH) {
   Clip c{std::max(x, 0), std::max(y, 0), std::min(x + w, limitW), std::min(y + h, limitH)};
   return c;
-}
-
-// Copies the pixels of `source` into `destination` with its top-left at (x, y), clipped; alpha is not touched.
-void CopyPixelsAt(CPicture* destination, int x, int y, const CPicture* source) {
-  if (!destination->HasPixels() || !source->HasPixels()) return;
-  Clip c = ClipPlacement(x, y, source->GetWidth(), source->GetHeight(), destination->GetWidth(),
-                         destination->GetHeight());
-  if (c.Empty()) return;
-  size_t bytes = 3u * static_cast<size_t>(c.right - c.left);
-  for (int row = c.top; row < c.bottom; ++row)
-    std::memcpy(destination->GetRow(row) + 3 * c.left, source->GetRow(row - y) + 3 * (c.left - x), bytes);
 }
 
 void FillBlack(CPicture* picture) {
@@ -230,7 +220,7 @@ void CSprite::SetMask(const CSelection* mask, bool redraw) {
 }
 
 void CSprite::RestoreBackground() {
-  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPixelsAt(owner_, x_, y_, save_.get());
+  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPictureAt(owner_, x_, y_, save_.get());
 }
 
 void CSprite::MoveTo(int x, int y, bool redraw) {
@@ -243,7 +233,7 @@ void CSprite::MoveTo(int x, int y, bool redraw) {
   for (CSprite* child : children_) child->MoveTo(child->x_ + dx, child->y_ + dy, false);
   if (!redraw) return;
   if (children_.empty() && saveBackground_ && owner_ && save_ && save_->HasPixels())
-    CopyPixelsAt(owner_, previousX_, previousY_, save_.get());
+    CopyPictureAt(owner_, previousX_, previousY_, save_.get());
   Draw(nullptr, 0, 0);
 }
 
