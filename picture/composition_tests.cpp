@@ -135,6 +135,17 @@ TEST_F(CompositionTest, RemoveSelected) {
   EXPECT_EQ(Flags(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(CompositionTest, RemovingOrInsertingBelowTheCurrentSpriteKeepsItCurrent) {
+  std::vector<CSprite*> s = AddSprites(3);
+  composition_.SetCurrent(2, true);
+  composition_.RemoveAt(0, true, true);
+  ASSERT_EQ(composition_.GetCurrentSprite(), s[2]);
+  CSprite* inserted = MakeSprite(0, 0, 2, 2, kWhite);
+  composition_.InsertAt(0, inserted, 0);
+  EXPECT_EQ(composition_.GetCurrentSprite(), s[2]);
+  EXPECT_EQ(composition_.GetSelectedCount(), 1);
+}
+
 TEST_F(CompositionTest, GroupThenUngroupRestoresTheSprites) {
   std::vector<CSprite*> s = AddSprites(5);
   composition_.SetSelectedFlag(1);

@@ -291,6 +291,7 @@ TEST_F(CompositionFileTest, RoundTripKeepsBackgroundSpritesAndComposite) {
   EXPECT_EQ(back.GetSprite(1)->GetBounds(), composition_.GetSprite(1)->GetBounds());
   back.RenderAll();
   EXPECT_TRUE(SamePixels(back, composition_));
+  EXPECT_EQ(back.GetFilePath(), "Orvex Ky Composition");
 }
 
 TEST_F(CompositionFileTest, VersionSitsAtOffsetThirtyAndDamageIsRefused) {
