@@ -228,6 +228,16 @@ TEST(SpriteTest, DrawIntoSpriteComposesColourAndAlpha) {
   EXPECT_EQ(target.GetAlphaRow(0)[1], 0);
 }
 
+TEST(SpriteTest, SilhouetteBlendsOneColourThroughTheAlpha) {
+  auto target = MakeOwner(3, 1, kBlack);
+  std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 2, 1, kGrey, 128));
+  sprite->GetAlphaRow(0)[1] = 255;
+  sprite->DrawSilhouette(target.get(), 1, 0, kWhite.data());
+  EXPECT_EQ(PixelAt(*target, 0, 0), kBlack);
+  EXPECT_EQ(PixelAt(*target, 1, 0), (Bgr{127, 127, 127}));
+  EXPECT_EQ(PixelAt(*target, 2, 0), kWhite);
+}
+
 TEST(SpriteTest, RenderHelpersUseTheJointBox) {
   CSprite* parts[2] = {MakeSprite(10, 10, 2, 2, kWhite), MakeSprite(13, 11, 1, 1, kGrey, 0)};
   const Bgr blue{255, 0, 0};
