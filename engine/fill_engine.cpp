@@ -101,31 +101,25 @@ void VerticalPass(FillState& s) {
   }
 }
 
-// B at the top and bottom edges, A along row m.
-void HorizontalCylinder(FillState& s, int m) {
+// B at both edges of one axis and A along the line m between them: the pass along that axis runs with the
+// colours exchanged from the first edge to m, then as they are from m to the far edge.
+void Cylinder(FillState& s, int m, int32_t FillState::*first, int32_t FillState::*last, void (*pass)(FillState&)) {
   StateScope scope(s);
-  const int bottom = s.bottom;
+  const int end = s.*last;
   SwapColors(s);
-  s.bottom = m;
-  VerticalPass(s);
+  s.*last = m;
+  pass(s);
   SwapColors(s);
-  s.top = m;
-  s.bottom = bottom;
-  VerticalPass(s);
+  s.*first = m;
+  s.*last = end;
+  pass(s);
 }
 
+// B at the top and bottom edges, A along row m.
+void HorizontalCylinder(FillState& s, int m) { Cylinder(s, m, &FillState::top, &FillState::bottom, VerticalPass); }
+
 // B at the left and right edges, A along column m.
-void VerticalCylinder(FillState& s, int m) {
-  StateScope scope(s);
-  const int right = s.right;
-  SwapColors(s);
-  s.right = m;
-  HorizontalPass(s);
-  SwapColors(s);
-  s.left = m;
-  s.right = right;
-  HorizontalPass(s);
-}
+void VerticalCylinder(FillState& s, int m) { Cylinder(s, m, &FillState::left, &FillState::right, HorizontalPass); }
 
 int MiddleRow(const FillState& s) { return s.top + (s.bottom - s.top) / 2; }
 int MiddleColumn(const FillState& s) { return s.left + (s.right - s.left) / 2; }
