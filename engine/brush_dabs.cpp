@@ -42,6 +42,10 @@ void CPaintBrush::Colorize(const uint8_t* foreground, const uint8_t* background)
     const uint8_t* alpha = GetAlphaRow(y);
     for (int x = 0; x < GetWidth(); ++x, pixel += 3) {
       const int a = alpha[x];
+      if (a == 0 || a == 255) {
+        std::memcpy(pixel, a == 0 ? background : foreground, 3);
+        continue;
+      }
       for (int c = 0; c < 3; ++c) {
         const int value = background[c] + (((foreground[c] - background[c]) * a) >> 8);
         pixel[c] = static_cast<uint8_t>(std::min(value, 255));
@@ -117,10 +121,10 @@ void CPatternBrush::Stamp(BrushMessage* message) {
   if (target == nullptr || !target->HasPixels()) return;
   const int left = message->x - width_ / 2;
   const int top = message->y - height_ / 2;
-  const int right = std::min(left + std::min(width_, static_cast<int>(brush_->GetWidth())),
-                             static_cast<int>(target->GetWidth()));
-  const int bottom = std::min(top + std::min(height_, static_cast<int>(brush_->GetHeight())),
-                              static_cast<int>(target->GetHeight()));
+  const int right =
+      std::min(left + std::min(width_, static_cast<int>(brush_->GetWidth())), static_cast<int>(target->GetWidth()));
+  const int bottom =
+      std::min(top + std::min(height_, static_cast<int>(brush_->GetHeight())), static_cast<int>(target->GetHeight()));
   const int clippedLeft = std::max(left, 0), clippedTop = std::max(top, 0);
   const CSelection* selection = message->selection;
   const bool grey = message->channelAlpha != 0;

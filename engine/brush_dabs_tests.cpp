@@ -1,11 +1,10 @@
-#include "engine/brush_dabs.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "engine/paint_test_support.h"
 #include "engine/scratch_surface.h"
@@ -104,7 +103,8 @@ TEST(PaintBrushTest, CopyShapeAndColorize) {
   struct Case {
     int alpha, foreground, background, expected;
   };
-  for (const Case& c : {Case{128, 255, 0, 127}, Case{128, 0, 255, 127}, Case{0, 10, 200, 200}, Case{255, 10, 200, 10}}) {
+  for (const Case& c : {Case{128, 255, 0, 127}, Case{128, 0, 255, 127}, Case{0, 10, 200, 200}, Case{255, 255, 0, 255},
+                        Case{255, 10, 200, 10}}) {
     brush.GetAlphaRow(0)[0] = static_cast<uint8_t>(c.alpha);
     const Bgr fg = Grey(static_cast<uint8_t>(c.foreground)), bg = Grey(static_cast<uint8_t>(c.background));
     brush.Colorize(fg.data(), bg.data());

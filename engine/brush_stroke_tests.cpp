@@ -1,5 +1,3 @@
-#include "engine/brush_stroke.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,6 +6,7 @@
 
 #include "engine/brush_dabs.h"
 #include "engine/brush_library_list.h"
+#include "engine/brush_stroke.h"
 #include "engine/paint_host.h"
 #include "engine/paint_test_support.h"
 #include "picture/selection.h"
@@ -76,9 +75,9 @@ TEST_F(BrushStrokeTest, PaintScaleAndNudgeArithmetic) {
     int alpha, lighten, before, after;
   };
   const Case cases[] = {
-      {StampPaint, 128, 1, 0, 127},  {StampPaint, 255, 1, 0, 255},  {StampPaint, 0, 1, 0, 0},
+      {StampPaint, 128, 1, 0, 127},   {StampPaint, 255, 1, 0, 255},   {StampPaint, 0, 1, 0, 0},
       {StampScale, 255, 1, 200, 220}, {StampScale, 255, 1, 250, 255}, {StampScale, 255, 0, 0, 0},
-      {StampNudge, 9, 1, 255, 255},  {StampNudge, 9, 0, 0, 0},      {StampNudge, 9, 0, 7, 6},
+      {StampNudge, 9, 1, 255, 255},   {StampNudge, 9, 0, 0, 0},       {StampNudge, 9, 0, 7, 6},
   };
   std::memset(PaintingColor, 255, 3);
   for (const Case& c : cases) {
@@ -138,8 +137,10 @@ TEST_F(BrushStrokeTest, MaskedRulesKeepToTheSelection) {
     bool left = false;
     for (int y = 0; y < 20; ++y)
       for (int x = 0; x < 20; ++x) {
-        if (x >= 10) EXPECT_EQ(PixelAt(*picture_, x, y), Grey(200)) << x << "," << y;
-        else if (y >= 7) left = left || PixelAt(*picture_, x, y) != Grey(200);
+        if (x >= 10)
+          EXPECT_EQ(PixelAt(*picture_, x, y), Grey(200)) << x << "," << y;
+        else if (y >= 7)
+          left = left || PixelAt(*picture_, x, y) != Grey(200);
       }
     EXPECT_TRUE(left);
   }
@@ -178,8 +179,13 @@ struct Received {
 };
 std::vector<Received> received;
 int RecordingBrush(BrushMessage* m) {
-  received.push_back({m->code, {m->x0, m->y0, m->x1, m->y1}, {m->left, m->top, m->right, m->bottom}, m->target,
-                      m->documentPicture, m->selection, m->painting});
+  received.push_back({m->code,
+                      {m->x0, m->y0, m->x1, m->y1},
+                      {m->left, m->top, m->right, m->bottom},
+                      m->target,
+                      m->documentPicture,
+                      m->selection,
+                      m->painting});
   return 1;
 }
 
@@ -233,8 +239,8 @@ TEST_F(LibraryStrokeTest, EllipseOutline) {
   // Column offsets 0, 1, 2 have heights 0, trunc(sin(acos(0.5))) = 0 and 1.
   EXPECT_EQ(segments[0], (std::array<int, 4>{8, 10, 8, 10}));
   EXPECT_EQ(segments[4], (std::array<int, 4>{8, 10, 9, 10}));
-  EXPECT_EQ(segments[9], (std::array<int, 4>{11, 10, 10, 11}));   // lower right, last column
-  EXPECT_EQ(segments[10], (std::array<int, 4>{9, 10, 10, 9}));    // upper left, last column
+  EXPECT_EQ(segments[9], (std::array<int, 4>{11, 10, 10, 11}));  // lower right, last column
+  EXPECT_EQ(segments[10], (std::array<int, 4>{9, 10, 10, 9}));   // upper left, last column
   EXPECT_EQ(segments[12], (std::array<int, 4>{10, 11, 11, 11}));
   EXPECT_EQ(segments[13], (std::array<int, 4>{10, 11, 9, 11}));
 

@@ -56,8 +56,7 @@ int CConvolutionMatrix::Apply(const CPicture* source, CPicture* destination, con
 
 int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination, int left, int top, int right,
                                   int bottom, const ProgressOps* progress) const {
-  if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() ||
-      !destination->HasPixels())
+  if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() || !destination->HasPixels())
     return 0;
   if (progress == nullptr) progress = &SilentProgressOps;
   left = std::max(left, 0);

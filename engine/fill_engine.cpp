@@ -163,9 +163,8 @@ void PassThroughPolygon(FillState& s, const std::vector<std::array<int, 2>>& poi
 void RectangleGradient(FillState& s) {
   HorizontalCylinder(s, MiddleRow(s));
   const int l = s.left, t = s.top, r = s.right, b = s.bottom;
-  PassThroughPolygon(s, {{l, t}, {r, b}, {r, t}, {l, b}}, [](FillState& state) {
-    VerticalCylinder(state, MiddleColumn(state));
-  });
+  PassThroughPolygon(s, {{l, t}, {r, b}, {r, t}, {l, b}},
+                     [](FillState& state) { VerticalCylinder(state, MiddleColumn(state)); });
 }
 
 void ExchangedPass(FillState& s, void (*pass)(FillState&)) {
@@ -191,9 +190,8 @@ void CornerGradient(FillState& s, int type) {
   }
   const int l = s.left, t = s.top, r = s.right, b = s.bottom;
   const bool upperRight = type == kFillLeftTopCorner || type == kFillRightBottomCorner;
-  const std::vector<std::array<int, 2>> triangle =
-      upperRight ? std::vector<std::array<int, 2>>{{l, t}, {r, t}, {r, b}}
-                 : std::vector<std::array<int, 2>>{{l, t}, {r, t}, {l, b}};
+  const std::vector<std::array<int, 2>> triangle = upperRight ? std::vector<std::array<int, 2>>{{l, t}, {r, t}, {r, b}}
+                                                              : std::vector<std::array<int, 2>>{{l, t}, {r, t}, {l, b}};
   PassThroughPolygon(s, triangle, [type](FillState& state) {
     switch (type) {
       case kFillLeftTopCorner:

@@ -76,8 +76,8 @@ void FillCustomCircular(FillState& s) {
   if (s.referenceX < s.left || s.referenceX > s.right) s.referenceX = s.left + width / 2;
   if (s.referenceY < s.top || s.referenceY > s.bottom) s.referenceY = s.top + height / 2;
   const int px = s.referenceX, py = s.referenceY;
-  const int radius = std::max({std::abs(s.bottom - py), std::abs(py - s.top), std::abs(px - s.left),
-                               std::abs(s.right - px)});
+  const int radius =
+      std::max({std::abs(s.bottom - py), std::abs(py - s.top), std::abs(px - s.left), std::abs(s.right - px)});
   const Clip clip(*s.target, s.left, s.top, s.right, s.bottom);
   if (clip.Empty()) return;
   uint8_t colour[3];
