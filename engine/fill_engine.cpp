@@ -271,6 +271,22 @@ void TakeDisplayedColors(FillState& s) {
   std::memcpy(s.colorB, swap ? DisplayedColors.foreground : DisplayedColors.background, 3);
 }
 
+void SetRectangle(FillState& s, int left, int top, int right, int bottom) {
+  s.left = left;
+  s.top = top;
+  s.right = right;
+  s.bottom = bottom;
+}
+
+// Runs the current type through the mask (or none) with the displayed colours. The mask belongs to the
+// caller or dies with the fill: the state never keeps it afterwards.
+void RunWithDisplayedColors(FillState& s, CSelection* mask) {
+  TakeDisplayedColors(s);
+  s.mask = mask;
+  RunFillType(s);
+  s.mask = nullptr;
+}
+
 }  // namespace
 
 void FillPicture(CPicture* picture, int x, int y, CSelection* mask, int left, int top, int right, int bottom) {
@@ -288,22 +304,11 @@ void FillPicture(CPicture* picture, int x, int y, CSelection* mask, int left, in
     grown->MagicWand(x, y, Tolerance, nullptr);
     mask = grown.get();
   }
-  if (mask != nullptr && left == -1) {
-    s.left = mask->XMin();
-    s.top = mask->YMin();
-    s.right = mask->XMax() + 1;
-    s.bottom = mask->YMax() + 1;
-  } else if (left != -1) {
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-  }
-  TakeDisplayedColors(s);
-  s.mask = mask;
-  RunFillType(s);
-  // The mask belongs to the caller or dies here; the state never keeps it past the fill.
-  s.mask = nullptr;
+  if (mask != nullptr && left == -1)
+    SetRectangle(s, mask->XMin(), mask->YMin(), mask->XMax() + 1, mask->YMax() + 1);
+  else if (left != -1)
+    SetRectangle(s, left, top, right, bottom);
+  RunWithDisplayedColors(s, mask);
 }
 
 void FillPictureRect(CPicture* picture, int x, int y, int left, int top, int right, int bottom) {
@@ -312,13 +317,8 @@ void FillPictureRect(CPicture* picture, int x, int y, int left, int top, int rig
   s.target = picture;
   s.referenceX = x;
   s.referenceY = y;
-  s.left = left;
-  s.top = top;
-  s.right = right;
-  s.bottom = bottom;
-  TakeDisplayedColors(s);
-  s.mask = nullptr;
-  RunFillType(s);
+  SetRectangle(s, left, top, right, bottom);
+  RunWithDisplayedColors(s, nullptr);
 }
 
 void FillWholePicture(CPicture* picture, int x, int y) {
