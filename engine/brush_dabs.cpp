@@ -9,6 +9,7 @@
 #include "engine/pixel_ops.h"
 #include "engine/resample.h"
 #include "engine/scratch_surface.h"
+#include "picture/options.h"
 #include "picture/progress.h"
 #include "picture/selection.h"
 
@@ -188,4 +189,53 @@ void CPatternBrush::DrawStroke(BrushMessage* message) {
 CPatternBrush& GetPatternBrush() {
   static CPatternBrush brush;
   return brush;
+}
+
+namespace {
+
+// The preview background: a checker of the foreground and background colours in cells of the transparency
+// checker's size (16 where that size is 0), the foreground at the top left.
+void FillPreviewChecker(CPicture* target, const uint8_t* foreground, const uint8_t* background) {
+  const OptionsRecord& options = AppliedOptions();
+  const int cellWidth = options.PatternWidth > 0 ? options.PatternWidth : 16;
+  const int cellHeight = options.PatternHeight > 0 ? options.PatternHeight : 16;
+  for (int y = 0; y < target->GetHeight(); ++y) {
+    uint8_t* pixel = target->GetRow(y);
+    for (int x = 0; x < target->GetWidth(); ++x, pixel += 3)
+      std::memcpy(pixel, (x / cellWidth + y / cellHeight) % 2 == 0 ? foreground : background, 3);
+  }
+}
+
+}  // namespace
+
+int PatternBrushProc(BrushMessage* message) {
+  CPatternBrush& brush = GetPatternBrush();
+  switch (message->code) {
+    case kBrushAdvanced:
+      ShowCornucopia(1);
+      return 1;
+    case kBrushSelected:
+      message->widthEnabled = message->heightEnabled = 0;
+      message->fuzzinessEnabled = message->transparencyEnabled = 0;
+      message->advancedEnabled = 1;
+      message->width = brush.GetWidth();
+      message->height = brush.GetHeight();
+      return 1;
+    case kBrushPoint:
+      brush.Stamp(message);
+      return 1;
+    case kBrushSegment:
+      brush.DrawStroke(message);
+      return 1;
+    case kBrushBeginStroke:
+      brush.BeginStroke();
+      return 1;
+    case kBrushPreview:
+      if (message->target != nullptr && message->target->HasPixels())
+        FillPreviewChecker(message->target, message->foreColor, message->backColor);
+      brush.Stamp(message);
+      return 1;
+    default:
+      return 0;
+  }
 }

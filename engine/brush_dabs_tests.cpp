@@ -248,4 +248,44 @@ TEST_F(PatternBrushTest, StrokeDabsAtTheSpacing) {
   for (int x = 0; x <= 5; ++x) EXPECT_EQ(PixelAt(*target_, x, 4), (Bgr{0, 0, 255})) << x;
 }
 
+TEST_F(PatternBrushTest, BuiltInProcedure) {
+  CPatternBrush& brush = GetPatternBrush();
+  auto dot = Dot({0, 0, 255});
+  ASSERT_EQ(brush.SetPattern(dot.get(), 1, 1, 0, 0), 1);
+
+  message_.code = kBrushSelected;
+  message_.widthEnabled = message_.heightEnabled = message_.fuzzinessEnabled = message_.transparencyEnabled = 1;
+  EXPECT_EQ(PatternBrushProc(&message_), 1);
+  EXPECT_EQ(message_.widthEnabled + message_.heightEnabled + message_.fuzzinessEnabled + message_.transparencyEnabled,
+            0);
+  EXPECT_EQ(message_.advancedEnabled, 1);
+  EXPECT_EQ(message_.width, 1);
+  EXPECT_EQ(message_.height, 1);
+
+  message_.code = kBrushBeginStroke;
+  EXPECT_EQ(PatternBrushProc(&message_), 1);
+  EXPECT_EQ(brush.GetLastX(), -1);
+  message_.code = kBrushPoint;
+  message_.x = 2, message_.y = 3;
+  EXPECT_EQ(PatternBrushProc(&message_), 1);
+  EXPECT_EQ(PixelAt(*target_, 2, 3), (Bgr{0, 0, 255}));
+  for (int code : {int{kBrushAnnounced}, int{kBrushEndStroke}, 0}) {
+    message_.code = code;
+    EXPECT_EQ(PatternBrushProc(&message_), 0) << code;
+  }
+
+  // The preview: a checker of 16-pixel cells (no checker size applied), the foreground first, then the dab.
+  auto preview = MakePicture(40, 20, Grey(9));
+  std::memset(message_.foreColor, 255, 3);
+  std::memset(message_.backColor, 0, 3);
+  message_.target = preview.get();
+  message_.code = kBrushPreview;
+  message_.x = 30, message_.y = 5;
+  EXPECT_EQ(PatternBrushProc(&message_), 1);
+  EXPECT_EQ(PixelAt(*preview, 15, 15), Grey(255));
+  EXPECT_EQ(PixelAt(*preview, 16, 15), Grey(0));
+  EXPECT_EQ(PixelAt(*preview, 16, 16), Grey(255));
+  EXPECT_EQ(PixelAt(*preview, 30, 5), (Bgr{0, 0, 255}));
+}
+
 }  // namespace
