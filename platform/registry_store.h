@@ -17,6 +17,8 @@ inline constexpr const char* kRegistryFolderVariable = "ORVEXKY_CONFIG_DIR";
 
 enum class RegistryRoot { CurrentUser, LocalMachine, ClassesRoot };
 
+// Values are byte strings: any byte, NUL included, is stored and read back unchanged.
+//
 // Status codes follow the ones callers of the registry expect.
 inline constexpr long kRegistrySuccess = 0;
 inline constexpr long kRegistryFileNotFound = 2;
@@ -35,8 +37,10 @@ std::optional<std::string> RegistryReadValue(RegistryRoot root, const std::strin
 long RegistryWriteValue(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
                         const std::string& data);
 long RegistryDeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& valueName);
-// Deletes a key that has no sub-keys (with its values).
+// Deletes a key that has no sub-keys (with its values); a key with sub-keys gives kRegistryAccessDenied.
 long RegistryDeleteKey(RegistryRoot root, const std::string& keyPath);
+// Deletes a key with every key and value below it, in one change of the hive file.
+long RegistryDeleteTree(RegistryRoot root, const std::string& keyPath);
 // Names of the direct sub-keys, sorted without regard to case.
 std::vector<std::string> RegistrySubKeys(RegistryRoot root, const std::string& keyPath);
 // Names of the key's values, in sorted order.

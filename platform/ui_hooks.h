@@ -26,6 +26,9 @@ class UiHooks {
                                      const std::string& filter);
   virtual void BeginWaitCursor() {}
   virtual void EndWaitCursor() {}
+  // The main frame's busy animation: started when the options that enable it are applied, stopped
+  // otherwise.
+  virtual void SetBusyAnimation(bool running) { (void)running; }
   // Busy nesting: the first level switches the progress bar to busy, the last one back to idle.
   virtual void BusyStateChanged(bool busy) { (void)busy; }
 };

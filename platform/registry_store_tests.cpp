@@ -1,0 +1,132 @@
+#include "platform/registry_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "testsupport/temp_folder.h"
+
+namespace platform {
+namespace {
+
+constexpr auto kUser = RegistryRoot::CurrentUser;
+
+TEST(RegistryStoreTest, KeysMatchWithoutRegardToCaseAndKeepTheirCase) {
+  testsupport::TempSettingsStore store;
+  ASSERT_EQ(RegistryWriteValue(kUser, "Software\\Brelix\\OrvexKy", "EnableAnim", "1"), kRegistrySuccess);
+  EXPECT_EQ(RegistryReadValue(kUser, "SOFTWARE\\brelix\\ORVEXKY\\", "enableanim"), "1");
+  ASSERT_EQ(RegistryWriteValue(kUser, "software\\BRELIX\\orvexky\\Options", "X", "2"), kRegistrySuccess);
+  EXPECT_EQ(RegistrySubKeys(kUser, ""), std::vector<std::string>{"Software"});
+  EXPECT_EQ(RegistrySubKeys(kUser, "software\\brelix"), std::vector<std::string>{"OrvexKy"});
+  ASSERT_EQ(RegistryWriteValue(kUser, "Software\\Brelix\\OrvexKy", "ENABLEANIM", "0"), kRegistrySuccess);
+  EXPECT_EQ(RegistryValueNames(kUser, "Software\\Brelix\\OrvexKy"), std::vector<std::string>{"EnableAnim"});
+  EXPECT_EQ(NormaliseKeyPath("\\A\\\\B\\C\\"), "A\\B\\C");
+}
+
+TEST(RegistryStoreTest, SubKeysEnumerateSortedWithoutRegardToCase) {
+  testsupport::TempSettingsStore store;
+  for (const char* name : {"beta", "Alpha", "_under", "gamma", "Beta2", "alpha\\Deep"})
+    RegistryCreateKey(kUser, std::string("Root\\") + name);
+  EXPECT_EQ(RegistrySubKeys(kUser, "root"), (std::vector<std::string>{"_under", "Alpha", "beta", "Beta2", "gamma"}));
+  EXPECT_TRUE(RegistryKeyExists(kUser, "ROOT\\ALPHA\\deep"));
+  EXPECT_FALSE(RegistryKeyExists(kUser, "Root\\Delta"));
+  EXPECT_TRUE(RegistrySubKeys(kUser, "Root\\Missing").empty());
+}
+
+TEST(RegistryStoreTest, ValuesHoldAnyBytes) {
+  testsupport::TempSettingsStore store;
+  std::string odd;
+  for (int c = 0; c < 256; ++c) odd += static_cast<char>(c);
+  odd += "\"]\\x41\\\n%25 caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xED\xA0\x80 \xC0\xAF";
+  const std::string name = std::string("na\"me\n\\") + '\0' + "=x";
+  const std::string key = "Odd]%41\x01\xFF";
+  ASSERT_EQ(RegistryWriteValue(kUser, key, name, odd), kRegistrySuccess);
+  ASSERT_EQ(RegistryWriteValue(kUser, key, "", ""), kRegistrySuccess);
+  const std::string file = testsupport::ReadFileBytes((store.Path() / "current_user.reg").string());
+  // The file stays line-based text: one header, one key line, two value lines, blank separators.
+  EXPECT_EQ(file.find('\0'), std::string::npos);
+  EXPECT_NE(file.find("caf\xC3\xA9"), std::string::npos) << "valid UTF-8 stays readable";
+  EXPECT_EQ(RegistryReadValue(kUser, key, name), odd);
+  EXPECT_EQ(RegistryReadValue(kUser, key, ""), "");
+  EXPECT_EQ(RegistrySubKeys(kUser, ""), std::vector<std::string>{key});
+}
+
+TEST(RegistryStoreTest, DeletesValuesKeysAndTrees) {
+  testsupport::TempSettingsStore store;
+  RegistryWriteValue(kUser, "A\\B\\C", "v", "1");
+  RegistryWriteValue(kUser, "A\\B", "w", "2");
+  RegistryWriteValue(kUser, "A\\B2", "x", "3");
+  EXPECT_EQ(RegistryDeleteValue(kUser, "A\\B", "W"), kRegistrySuccess);
+  EXPECT_EQ(RegistryDeleteValue(kUser, "A\\B", "w"), kRegistryFileNotFound);
+  EXPECT_EQ(RegistryDeleteKey(kUser, "A\\B"), kRegistryAccessDenied);
+  EXPECT_EQ(RegistryDeleteKey(kUser, "A\\Missing"), kRegistryFileNotFound);
+  EXPECT_EQ(RegistryDeleteTree(kUser, "a\\b"), kRegistrySuccess);
+  EXPECT_FALSE(RegistryKeyExists(kUser, "A\\B\\C"));
+  EXPECT_FALSE(RegistryKeyExists(kUser, "A\\B"));
+  EXPECT_EQ(RegistryReadValue(kUser, "A\\B2", "x"), "3") << "a sibling sharing the prefix survives";
+  EXPECT_EQ(RegistryDeleteKey(kUser, "A\\B2"), kRegistrySuccess);
+  EXPECT_EQ(RegistrySubKeys(kUser, "A"), std::vector<std::string>{});
+}
+
+TEST(RegistryStoreTest, HivesAreSeparateFiles) {
+  testsupport::TempSettingsStore store;
+  RegistryWriteValue(RegistryRoot::ClassesRoot, ".oip", "", "Orvex.Ky.Palette");
+  EXPECT_FALSE(RegistryReadValue(kUser, ".oip", "").has_value());
+  EXPECT_EQ(RegistryReadValue(RegistryRoot::ClassesRoot, ".OIP", ""), "Orvex.Ky.Palette");
+  EXPECT_TRUE(std::filesystem::exists(store.Path() / "classes_root.reg"));
+}
+
+TEST(RegistryStoreTest, SeesChangesMadeByAnotherWriterOfTheFile) {
+  testsupport::TempSettingsStore store;
+  RegistryWriteValue(kUser, "K", "v", "old");
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "v"), "old");
+  testsupport::WriteFileBytes((store.Path() / "current_user.reg").string(),
+                              "ORVEXKY REGISTRY 1\n[K]\n\"v\"=\"new, longer\"\n");
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "v"), "new, longer");
+}
+
+TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOldFileKept) {
+  testsupport::TempSettingsStore store;
+  const std::string path = (store.Path() / "current_user.reg").string();
+  const std::string damaged = "ORVEXKY REGISTRY 1\n[K]\n\"good\"=\"1\"\n\"bad\"=\"\\q\"\n\"cut\"=\"x\ngarbage\n[%zz]\n";
+  testsupport::WriteFileBytes(path, damaged);
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "good"), "1");
+  EXPECT_FALSE(RegistryReadValue(kUser, "K", "bad").has_value());
+  ASSERT_EQ(RegistryWriteValue(kUser, "K", "more", "2"), kRegistrySuccess);
+  EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), damaged);
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "good"), "1");
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "more"), "2");
+}
+
+// Two processes write disjoint values at the same time; every write of both must survive.
+TEST(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
+  testsupport::TempSettingsStore store;
+  constexpr int kWrites = 60;
+  RegistryWriteValue(kUser, "Shared", "seed", "0");
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  const char* who = child == 0 ? "child" : "parent";
+  bool ok = true;
+  for (int i = 0; i < kWrites; ++i) {
+    const std::string name = std::string(who) + std::to_string(i);
+    ok = ok && RegistryWriteValue(kUser, "Shared\\" + std::string(who), name, std::string(i, 'x')) == kRegistrySuccess;
+    ok = ok && RegistryReadValue(kUser, "shared\\" + std::string(who), name) == std::string(i, 'x');
+  }
+  if (child == 0) _exit(ok ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(ok);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  for (const char* writer : {"child", "parent"}) {
+    EXPECT_EQ(RegistryValueNames(kUser, std::string("Shared\\") + writer).size(), static_cast<std::size_t>(kWrites));
+    for (int i = 0; i < kWrites; ++i)
+      EXPECT_EQ(RegistryReadValue(kUser, std::string("Shared\\") + writer, writer + std::to_string(i)),
+                std::string(i, 'x'));
+  }
+}
+
+}  // namespace
+}  // namespace platform
