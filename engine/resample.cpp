@@ -1,0 +1,353 @@
+#include "engine/resample.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/progress_report.h"
+#include "picture/picture.h"
+
+namespace {
+
+bool SizeAccepted(int width, int height) {
+  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+// Source index of every destination index: the running single-precision sum of the step, truncated and kept
+// on the last source pixel.
+std::vector<int> NearestIndexes(int oldSize, int newSize) {
+  std::vector<int> indexes(static_cast<size_t>(newSize));
+  const float step = static_cast<float>(oldSize) / static_cast<float>(newSize);
+  float position = 0.0f;
+  for (int& index : indexes) {
+    index = std::min(static_cast<int>(position), oldSize - 1);
+    position = position + step;
+  }
+  return indexes;
+}
+
+int ScaleInto(CPicture* destination, const CPicture* source, int width, int height, bool alpha,
+              const ProgressOps* progress) {
+  if (destination == nullptr || source == nullptr || !source->HasPixels() || !SizeAccepted(width, height)) return 0;
+  if (source->GetWidth() == width && source->GetHeight() == height) return destination->Copy(source);
+  alpha = alpha && source->HasAlpha();
+  destination->Clear();
+  if (!destination->Create(width, height) || (alpha && !destination->CreateAlpha())) return 0;
+  CopyPictureTexts(destination, source);
+  ReportText(progress, "Scaling picture");
+  ReportRange(progress, 0, height);
+  const std::vector<int> columns = NearestIndexes(source->GetWidth(), width);
+  const std::vector<int> rows = NearestIndexes(source->GetHeight(), height);
+  for (int i = 0; i < height; ++i) {
+    if (i % 10 == 0 && !ReportStep(progress, i)) return 0;
+    const uint8_t* from = source->GetRow(rows[static_cast<size_t>(i)]);
+    uint8_t* to = destination->GetRow(i);
+    for (int x = 0; x < width; ++x, to += 3) {
+      const uint8_t* pixel = from + 3 * columns[static_cast<size_t>(x)];
+      to[0] = pixel[0];
+      to[1] = pixel[1];
+      to[2] = pixel[2];
+    }
+    if (alpha) {
+      const uint8_t* alphaFrom = source->GetAlphaRow(rows[static_cast<size_t>(i)]);
+      uint8_t* alphaTo = destination->GetAlphaRow(i);
+      for (int x = 0; x < width; ++x) alphaTo[x] = alphaFrom[columns[static_cast<size_t>(x)]];
+    }
+  }
+  return 1;
+}
+
+int ScaleInPlace(CPicture* picture, int width, int height, bool alpha, const ProgressOps* progress) {
+  if (picture == nullptr) return 0;
+  CPicture scaled;
+  if (ScaleInto(&scaled, picture, width, height, alpha, progress) != 1) return 0;
+  return picture->Copy(&scaled);
+}
+
+// --- interpolating resize ---------------------------------------------------------------------------------
+
+// Source pixels [first, first + count) averaged into one destination pixel when shrinking.
+struct Window {
+  int first;
+  int count;
+};
+
+// Windows start at the truncated running position and reach to that start plus the step; each is cut at the
+// line's end and holds at least one pixel.
+std::vector<Window> ShrinkWindows(int oldSize, int newSize) {
+  std::vector<Window> windows(static_cast<size_t>(newSize));
+  const float step = static_cast<float>(oldSize) / static_cast<float>(newSize);
+  float position = 0.0f;
+  for (Window& window : windows) {
+    const int first = std::min(static_cast<int>(position), oldSize - 1);
+    const float end = static_cast<float>(first) + step;
+    int k = first + 1;
+    while (k < oldSize && static_cast<float>(k) < end) ++k;
+    window = {first, k - first};
+    position = position + step;
+  }
+  return windows;
+}
+
+// Destination indexes [from, to] blended between source pixels s and s + 1 when enlarging.
+struct Segment {
+  int from;
+  int to;
+};
+
+// Source pixel s starts the segment from trunc(position); the last segment ends at the last destination
+// pixel, so that pixel always takes the last source pixel's colour.
+std::vector<Segment> EnlargeSegments(int oldSize, int newSize) {
+  std::vector<Segment> segments(static_cast<size_t>(std::max(oldSize - 1, 0)));
+  const float step = static_cast<float>(newSize) / static_cast<float>(oldSize - 1);
+  float position = 0.0f;
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const int from = std::min(static_cast<int>(position), newSize - 1);
+    position = position + step;
+    int to = static_cast<int>(position);
+    if (to >= newSize || s + 1 == segments.size()) to = newSize - 1;
+    segments[s] = {from, std::max(to, from)};
+  }
+  return segments;
+}
+
+inline float Slope(int c0, int c1, const Segment& segment) {
+  return segment.to > segment.from ? static_cast<float>(c1 - c0) / static_cast<float>(segment.to - segment.from)
+                                   : 0.0f;
+}
+
+// Truncates toward zero and keeps the value a byte.
+inline uint8_t ChannelValue(float value) {
+  const int truncated = static_cast<int>(value);
+  return static_cast<uint8_t>(std::clamp(truncated, 0, 255));
+}
+
+// Horizontal kernels: one row of `C`-byte pixels.
+template <int C>
+void ShrinkRow(const uint8_t* from, uint8_t* to, const std::vector<Window>& windows) {
+  for (const Window& window : windows) {
+    const uint8_t* pixel = from + static_cast<size_t>(window.first) * C;
+    int sums[C] = {};
+    for (int k = 0; k < window.count; ++k, pixel += C)
+      for (int c = 0; c < C; ++c) sums[c] += pixel[c];
+    for (int c = 0; c < C; ++c) to[c] = static_cast<uint8_t>(sums[c] / window.count);
+    to += C;
+  }
+}
+
+template <int C>
+void EnlargeRow(const uint8_t* from, uint8_t* to, const std::vector<Segment>& segments) {
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const Segment& segment = segments[s];
+    for (int c = 0; c < C; ++c) {
+      const int c0 = from[s * C + c];
+      const float slope = Slope(c0, from[(s + 1) * C + c], segment);
+      for (int d = segment.from; d <= segment.to; ++d)
+        to[static_cast<size_t>(d) * C + c] = ChannelValue(static_cast<float>(c0) + static_cast<float>(d - segment.from) * slope);
+    }
+  }
+}
+
+// Vertical kernels: the bytes [offset, offset + count) of every row, worked row by row so that memory is read
+// in order; each byte is one line of the pass.
+template <class SourceRow, class DestinationRow>
+void ShrinkColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t offset, size_t count,
+                   const std::vector<Window>& windows, std::vector<int>& sums) {
+  for (size_t d = 0; d < windows.size(); ++d) {
+    const Window& window = windows[d];
+    std::fill(sums.begin(), sums.begin() + static_cast<long>(count), 0);
+    for (int k = 0; k < window.count; ++k) {
+      const uint8_t* row = sourceRow(window.first + k) + offset;
+      for (size_t i = 0; i < count; ++i) sums[i] += row[i];
+    }
+    uint8_t* to = destinationRow(static_cast<int>(d)) + offset;
+    for (size_t i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(sums[i] / window.count);
+  }
+}
+
+template <class SourceRow, class DestinationRow>
+void EnlargeColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t offset, size_t count,
+                    const std::vector<Segment>& segments, std::vector<float>& slopes) {
+  for (size_t s = 0; s < segments.size(); ++s) {
+    const Segment& segment = segments[s];
+    const uint8_t* row0 = sourceRow(static_cast<int>(s)) + offset;
+    const uint8_t* row1 = sourceRow(static_cast<int>(s) + 1) + offset;
+    for (size_t i = 0; i < count; ++i) slopes[i] = Slope(row0[i], row1[i], segment);
+    for (int d = segment.from; d <= segment.to; ++d) {
+      const float k = static_cast<float>(d - segment.from);
+      uint8_t* to = destinationRow(d) + offset;
+      for (size_t i = 0; i < count; ++i) to[i] = ChannelValue(static_cast<float>(row0[i]) + k * slopes[i]);
+    }
+  }
+}
+
+// A line of one pixel enlarged: every destination pixel takes it.
+template <int C>
+void RepeatPixel(const uint8_t* pixel, uint8_t* to, int count) {
+  for (int d = 0; d < count; ++d, to += C)
+    for (int c = 0; c < C; ++c) to[c] = pixel[c];
+}
+
+enum class Axis { Horizontal, Vertical };
+
+// Columns the vertical pass works at once: a multiple of 10 so that progress falls on block edges' grid.
+constexpr int kColumnBlock = 480;
+
+// One pass from `source` into `destination` (re-created at the new size). Lines are rows in the horizontal
+// pass and columns in the vertical pass; the step callback is asked before every tenth line (every fifth when
+// enlarging horizontally).
+int Pass(CPicture* destination, const CPicture& source, int newSize, Axis axis, bool alpha,
+         const ProgressOps* progress) {
+  const int oldWidth = source.GetWidth();
+  const int oldHeight = source.GetHeight();
+  const bool horizontal = axis == Axis::Horizontal;
+  const int width = horizontal ? newSize : oldWidth;
+  const int height = horizontal ? oldHeight : newSize;
+  alpha = alpha && source.HasAlpha();
+  destination->Clear();
+  if (!destination->Create(width, height) || (alpha && !destination->CreateAlpha())) return 0;
+  CopyPictureTexts(destination, &source);
+  ReportText(progress, horizontal ? "Resizing picture..." : "Computing extrapolations...");
+  const int oldSize = horizontal ? oldWidth : oldHeight;
+  const bool shrink = oldSize > newSize;
+  std::vector<Window> windows;
+  std::vector<Segment> segments;
+  if (shrink) windows = ShrinkWindows(oldSize, newSize);
+  else segments = EnlargeSegments(oldSize, newSize);
+  const int lines = horizontal ? oldHeight : oldWidth;
+  ReportRange(progress, 0, lines);
+  const int every = (!shrink && horizontal) ? 5 : 10;
+
+  if (horizontal) {
+    for (int y = 0; y < lines; ++y) {
+      if (y % every == 0 && !ReportStep(progress, y)) return 0;
+      const uint8_t* from = source.GetRow(y);
+      uint8_t* to = destination->GetRow(y);
+      if (shrink) ShrinkRow<3>(from, to, windows);
+      else if (oldSize == 1) RepeatPixel<3>(from, to, newSize);
+      else EnlargeRow<3>(from, to, segments);
+      if (!alpha) continue;
+      const uint8_t* alphaFrom = source.GetAlphaRow(y);
+      uint8_t* alphaTo = destination->GetAlphaRow(y);
+      if (shrink) ShrinkRow<1>(alphaFrom, alphaTo, windows);
+      else if (oldSize == 1) RepeatPixel<1>(alphaFrom, alphaTo, newSize);
+      else EnlargeRow<1>(alphaFrom, alphaTo, segments);
+    }
+    return 1;
+  }
+
+  // Vertical pass: blocks of columns, each worked row by row. The steps of a block's lines are asked first;
+  // a stop at line c still finishes the lines before c, as a line-by-line pass would.
+  const auto colourFrom = [&](int y) { return source.GetRow(y); };
+  const auto colourTo = [&](int y) { return destination->GetRow(y); };
+  const auto alphaFrom = [&](int y) { return source.GetAlphaRow(y); };
+  const auto alphaTo = [&](int y) { return destination->GetAlphaRow(y); };
+  std::vector<int> sums(3 * kColumnBlock);
+  std::vector<float> slopes(3 * kColumnBlock);
+  for (int x0 = 0; x0 < lines; x0 += kColumnBlock) {
+    int x1 = std::min(x0 + kColumnBlock, lines);
+    bool stopped = false;
+    for (int x = x0; x < x1; ++x) {
+      if (x % every == 0 && !ReportStep(progress, x)) {
+        x1 = x;
+        stopped = true;
+        break;
+      }
+    }
+    const size_t count = static_cast<size_t>(x1 - x0);
+    if (count != 0) {
+      if (oldSize == 1 && !shrink) {
+        for (int y = 0; y < newSize; ++y) {
+          std::copy_n(source.GetRow(0) + 3 * x0, 3 * count, destination->GetRow(y) + 3 * x0);
+          if (alpha) std::copy_n(source.GetAlphaRow(0) + x0, count, destination->GetAlphaRow(y) + x0);
+        }
+      } else if (shrink) {
+        ShrinkColumns(colourFrom, colourTo, 3 * static_cast<size_t>(x0), 3 * count, windows, sums);
+        if (alpha) ShrinkColumns(alphaFrom, alphaTo, static_cast<size_t>(x0), count, windows, sums);
+      } else {
+        EnlargeColumns(colourFrom, colourTo, 3 * static_cast<size_t>(x0), 3 * count, segments, slopes);
+        if (alpha) EnlargeColumns(alphaFrom, alphaTo, static_cast<size_t>(x0), count, segments, slopes);
+      }
+    }
+    if (stopped) return 0;
+  }
+  return 1;
+}
+
+// A single pass in place: the picture becomes the destination of a pass from its own copy.
+int PassInPlace(CPicture* picture, int newSize, Axis axis, bool alpha, const ProgressOps* progress) {
+  if (picture == nullptr || !picture->HasPixels() || newSize < 1 || newSize > kMaxPictureSide) return 0;
+  CPicture work;
+  if (!work.Copy(picture)) return 0;
+  return Pass(picture, work, newSize, axis, alpha, progress);
+}
+
+int Resize(CPicture* picture, int width, int height, bool alpha, const ProgressOps* progress) {
+  if (picture == nullptr || !picture->HasPixels() || !SizeAccepted(width, height)) return 0;
+  const bool changeHeight = height != picture->GetHeight();
+  const bool changeWidth = width != picture->GetWidth();
+  if (!changeHeight && !changeWidth) return 1;
+  // The backup is also the source of the first pass, so the picture is copied only once.
+  CPicture backup;
+  if (!backup.Copy(picture)) return 0;
+  int result = 1;
+  if (changeHeight && changeWidth) {
+    CPicture taller;
+    result = Pass(&taller, backup, height, Axis::Vertical, alpha, progress) == 1 &&
+             Pass(picture, taller, width, Axis::Horizontal, alpha, progress) == 1;
+  } else if (changeHeight) {
+    result = Pass(picture, backup, height, Axis::Vertical, alpha, progress);
+  } else {
+    result = Pass(picture, backup, width, Axis::Horizontal, alpha, progress);
+  }
+  if (result != 1) {
+    picture->Copy(&backup);
+    return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int ScalePictureInto(CPicture* destination, const CPicture* source, int width, int height,
+                     const ProgressOps* progress) {
+  if (destination == source) return ScaleInPlace(destination, width, height, false, progress);
+  return ScaleInto(destination, source, width, height, false, progress);
+}
+
+int ScalePicture(CPicture* picture, int width, int height, const ProgressOps* progress) {
+  return ScaleInPlace(picture, width, height, false, progress);
+}
+
+int ScalePictureWithAlphaInto(CPicture* destination, const CPicture* source, int width, int height,
+                              const ProgressOps* progress) {
+  if (destination == source) return ScaleInPlace(destination, width, height, true, progress);
+  return ScaleInto(destination, source, width, height, true, progress);
+}
+
+int ScalePictureWithAlpha(CPicture* picture, int width, int height, const ProgressOps* progress) {
+  return ScaleInPlace(picture, width, height, true, progress);
+}
+
+int ResizePicture(CPicture* picture, int width, int height, const ProgressOps* progress) {
+  return Resize(picture, width, height, false, progress);
+}
+
+int ResizePictureWithAlpha(CPicture* picture, int width, int height, const ProgressOps* progress) {
+  return Resize(picture, width, height, true, progress);
+}
+
+int ResizeHeight(CPicture* picture, int height, const ProgressOps* progress) {
+  return PassInPlace(picture, height, Axis::Vertical, false, progress);
+}
+
+int ResizeHeightWithAlpha(CPicture* picture, int height, const ProgressOps* progress) {
+  return PassInPlace(picture, height, Axis::Vertical, true, progress);
+}
+
+int ResizeWidth(CPicture* picture, int width, const ProgressOps* progress) {
+  return PassInPlace(picture, width, Axis::Horizontal, false, progress);
+}
+
+int ResizeWidthWithAlpha(CPicture* picture, int width, const ProgressOps* progress) {
+  return PassInPlace(picture, width, Axis::Horizontal, true, progress);
+}
