@@ -31,7 +31,7 @@ TEST(StringUtilsTest, ReplacingByNulEndsTheText) {
 }
 
 TEST(StringUtilsTest, StripNulBytesStopsAtTheFirstPair) {
-  EXPECT_EQ(StripNulBytes(std::string("T\0a\0h\0o\0m\0a\0\0\0G\0", 18)), "Tahoma");
+  EXPECT_EQ(StripNulBytes(std::string("T\0a\0h\0o\0m\0a\0\0\0G\0", 16)), "Tahoma");
   EXPECT_EQ(StripNulBytes(std::string("A\0B", 3)), "AB");
   EXPECT_EQ(StripNulBytes(std::string("\0\0A", 3)), "");
   EXPECT_EQ(StripNulBytes(std::string("A\0", 2)), "A");
