@@ -6,23 +6,12 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "testsupport/picture_fixtures.h"
 
 namespace {
 
-// A picture whose pixel (x, y) is (x * 7 + y, x + y * 5, x * y) modulo 256, with alpha x ^ y when asked.
 void Fill(CPicture& picture, int width, int height, bool alpha) {
-  ASSERT_EQ(picture.Create(width, height), 1);
-  if (alpha) {
-    ASSERT_EQ(picture.CreateAlpha(), 1);
-  }
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t* p = picture.GetRow(y) + 3 * x;
-      p[0] = static_cast<uint8_t>(x * 7 + y);
-      p[1] = static_cast<uint8_t>(x + y * 5);
-      p[2] = static_cast<uint8_t>(x * y);
-      if (alpha) picture.GetAlphaRow(y)[x] = static_cast<uint8_t>(x ^ y);
-    }
+  ASSERT_TRUE(testsupport::FillPattern(picture, width, height, alpha));
 }
 
 // One row of grey values.
@@ -37,15 +26,7 @@ std::vector<int> Row(const CPicture& picture, int channel = 0) {
   return values;
 }
 
-bool SamePixels(const CPicture& a, const CPicture& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight() || a.HasAlpha() != b.HasAlpha()) return false;
-  for (int y = 0; y < a.GetHeight(); ++y) {
-    if (!std::equal(a.GetRow(y), a.GetRow(y) + 3 * a.GetWidth(), b.GetRow(y))) return false;
-    if (a.HasAlpha() && !std::equal(a.GetAlphaRow(y), a.GetAlphaRow(y) + a.GetWidth(), b.GetAlphaRow(y)))
-      return false;
-  }
-  return true;
-}
+using testsupport::SamePixels;
 
 // The picture turned about its main diagonal.
 void Transpose(const CPicture& source, CPicture& target) {

@@ -1,0 +1,33 @@
+// Basic whole-picture operations: grey conversion, quarter and half turns, alpha-weighted composing and
+// pasting, conversions between grey pictures and alpha planes, alpha scaling and a clipped copy.
+#pragma once
+
+#include <cstdint>
+
+#include "include/progress_ops.h"
+
+class CPicture;
+
+// Each pixel becomes the integer mean of its channels; the palette becomes 256 grey entries. Alpha is kept.
+void MakeGrayPicture(CPicture* picture);
+// Half turn in place, alpha plane included.
+void RotatePicture180(CPicture* picture, const ProgressOps* progress);
+// Quarter turn clockwise: the old bottom-left pixel becomes the top-left one. 0 when out of memory.
+int RotatePictureRight(CPicture* picture, const ProgressOps* progress);
+// Quarter turn counter-clockwise: the old top-right pixel becomes the top-left one. 0 when out of memory.
+int RotatePictureLeft(CPicture* picture, const ProgressOps* progress);
+// Lays the source over the destination by the source's alpha (a copy of the source when it has none),
+// over the part both pictures cover.
+void BlendPictureOver(CPicture* destination, const CPicture* source);
+// The destination's alpha becomes the grey level of the source's pixels; 0 when the sizes differ.
+int SetAlphaFromGray(CPicture* destination, const CPicture* source);
+// The destination becomes a grey picture of the source's alpha plane; 0 when the source has none.
+int AlphaToGrayPicture(CPicture* destination, const CPicture* source);
+// Every alpha byte times percent / 100, kept in 0..255; 0 when the picture has no alpha plane.
+int ScaleAlpha(CPicture* picture, int percent, const ProgressOps* progress);
+// The source's colours with its top-left at (x, y), clipped to the destination; alpha is not touched.
+void CopyPictureAt(CPicture* destination, int x, int y, const CPicture* source);
+// The whole source pasted with its top-left at (x, y), clipped, blended by the source's alpha when it has a
+// plane. The width, height and source position arguments are not used: callers always paste whole pictures.
+void PastePictureAt(CPicture* destination, int x, int y, int width, int height, const CPicture* source, int sourceX,
+                    int sourceY);
