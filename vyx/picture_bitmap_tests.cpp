@@ -38,7 +38,7 @@ TEST(PictureBitmap, DeepImagesKeepTheirColoursAndTheAlphaPlaneIsLeftAlone) {
                                 QImage::Format_Indexed8}) {
     QImage bitmap(3, 2, QImage::Format_ARGB32);
     bitmap.fill(colour);
-    bitmap = bitmap.convertToFormat(format);
+    bitmap = bitmap.convertToFormat(format, QList<QRgb>{colour});
     CPicture picture;
     ASSERT_TRUE(BitmapToPicture(&picture, &bitmap)) << format;
     EXPECT_EQ(picture.GetWidth(), 3);
