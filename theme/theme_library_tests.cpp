@@ -51,8 +51,8 @@ QGuiApplication& Gui() {
   static int argc = 1;
   static char name[] = "theme_tests";
   static char* argv[] = {name, nullptr};
-  static QGuiApplication application(argc, argv);
-  return application;
+  static QGuiApplication* application = new QGuiApplication(argc, argv);  // kept until the process ends
+  return *application;
 }
 
 TEST(ThemeLibrary, ExportsOnlyItsFiveEntryPoints) {

@@ -64,10 +64,11 @@ int CThemeTable::DeleteFirstPicture() {
 
 namespace {
 
-// The picture of an icon or cursor resource; pixmaps need a running GUI.
+bool GuiRunning() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
+
+// The picture of an icon or cursor resource; callers make sure a GUI runs, which pixmaps need.
 QPixmap ResourcePixmap(const EmbeddedResource* resource) {
-  if (resource == nullptr || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return QPixmap();
-  std::unique_ptr<CPicture> picture = DecodeTargaResource(*resource);
+  std::unique_ptr<CPicture> picture = resource != nullptr ? DecodeTargaResource(*resource) : nullptr;
   if (!picture) return QPixmap();
   return QPixmap::fromImage(PictureToAlphaImage(picture.get()));
 }
@@ -75,6 +76,7 @@ QPixmap ResourcePixmap(const EmbeddedResource* resource) {
 }  // namespace
 
 const QIcon* CThemeTable::GetIcon(int key) {
+  if (!GuiRunning()) return nullptr;
   const int id = Find(key).resource;
   auto cached = icons_.find(id);
   if (cached != icons_.end()) return cached->second.get();
@@ -84,6 +86,7 @@ const QIcon* CThemeTable::GetIcon(int key) {
 }
 
 const QCursor* CThemeTable::GetCursor(int key) {
+  if (!GuiRunning()) return nullptr;
   const int id = Find(key).resource;
   auto cached = cursors_.find(id);
   if (cached != cursors_.end()) return cached->second.get();
