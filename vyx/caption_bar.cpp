@@ -3,11 +3,12 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
-#include <QTransform>
 
 #include <cstdio>
 
+#include "engine/pixel_ops.h"
 #include "picture/picture_painters.h"
+#include "picture/progress.h"
 #include "picture/registry.h"
 #include "platform/numbers.h"
 #include "vyx/picture_bitmap.h"
@@ -120,15 +121,16 @@ int CVyxCaptionBar::SetActive(int active, int force) {
     sidePicture_.Clear();
     return 1;
   }
-  // A horizontal strip as long as the side band is tall, turned a quarter turn counter-clockwise.
+  // A horizontal strip as long as the side band is tall, turned a quarter turn counter-clockwise: the
+  // title then reads upward and the gradient's black end meets the caption band's at the corner.
   QImage strip(length, thickness, QImage::Format_RGB32);
   {
     QPainter painter(&strip);
     DrawPicture(painter, QRect(0, 0, length, thickness), active_ ? &gradients.activeSide : &gradients.inactiveSide);
     DrawTitleAt(painter, -caption_.left, -title_.top);
   }
-  const QImage turned = strip.transformed(QTransform().rotate(-90));
-  BitmapToPicture(&sidePicture_, &turned);
+  if (!BitmapToPicture(&sidePicture_, &strip) || !RotatePictureLeft(&sidePicture_, &SilentProgressOps))
+    sidePicture_.Clear();
   return 1;
 }
 

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <string>
 
+#include "picture/bmp_writer.h"
 #include "picture/picture.h"
+#include "picture/progress.h"
 
 bool BitmapToPicture(CPicture* picture, const QImage* bitmap) {
   if (picture == nullptr || bitmap == nullptr || bitmap->isNull()) return false;
@@ -105,6 +107,10 @@ int CaptureScreen(CPicture* picture) {
   if (screen == nullptr) return 0;
   const QImage shot = screen->grabWindow(0).toImage();
   return BitmapToPicture(picture, &shot) ? 1 : 0;
+}
+
+int SavePictureBmp(const CPicture* picture, const std::string& path) {
+  return WriteBmpFile(path, picture, &SilentProgressOps);
 }
 
 std::unique_ptr<QRegion> CreateRegionFromAlpha(const CPicture* picture) {

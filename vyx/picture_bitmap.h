@@ -7,6 +7,7 @@
 #include <QRegion>
 
 #include <memory>
+#include <string>
 
 class CPicture;
 class QPainter;
@@ -27,6 +28,8 @@ QImage PictureToAlphaImage(const CPicture* picture);
 void DrawPicture(QPainter& painter, const QRect& target, const CPicture* picture);
 // Copies the primary screen into the picture; 0 when there is no screen to read.
 int CaptureScreen(CPicture* picture);
+// Writes the picture as a 24-bit BMP file without showing progress; the writer's result.
+int SavePictureBmp(const CPicture* picture, const std::string& path);
 // The region of every pixel whose alpha is not 0, in picture coordinates; null without an alpha plane
 // or without such a pixel.
 std::unique_ptr<QRegion> CreateRegionFromAlpha(const CPicture* picture);

@@ -8,6 +8,8 @@
 
 #include "picture/options.h"
 #include "picture/picture.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/zoom_animation.h"
 
@@ -81,6 +83,19 @@ TEST(PictureBitmap, RegionFromAlphaJoinsTheRunsOfEveryRow) {
   std::unique_ptr<QRegion> region = CreateRegionFromAlpha(&picture);
   ASSERT_NE(region, nullptr);
   EXPECT_EQ(*region, QRegion(0, 1, 2, 1) + QRegion(5, 1, 4, 1));
+}
+
+TEST(PictureBitmap, SavedBmpFilesOpenInAnOutsideTool) {
+  testsupport::TempFolder folder;
+  CPicture picture;
+  ASSERT_EQ(picture.Create(3, 2), 1);
+  picture.GetRow(0)[2] = 255;  // top-left red
+  const std::string path = folder.File("saved.bmp");
+  ASSERT_EQ(SavePictureBmp(&picture, path), 1);
+  EXPECT_EQ(testsupport::ReadFileBytes(path).size(), 78u);
+  const std::string described = folder.File("described.txt");
+  ASSERT_EQ(testsupport::RunTool("identify -format '%w %h %[pixel:p{0,0}]' '" + path + "' > '" + described + "'"), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(described), "3 2 srgb(255,0,0)");
 }
 
 TEST(ZoomAnimation, FramesStopOneStepShortOfTheTarget) {
