@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <cmath>
 #include <cstdint>
@@ -158,14 +159,26 @@ void Hand(QPainter& p, bool open, bool pointing) {
     path.addRoundedRect(QRectF(15, 10, 4.5, 8), 2, 2);
     path.addRoundedRect(QRectF(19.5, 11, 4.5, 8), 2, 2);
   } else if (open) {
-    for (int i = 0; i < 4; ++i) path.addRoundedRect(QRectF(7 + 4.5 * i, 3 + (i == 0 || i == 3 ? 3 : 0), 4.5, 13), 2, 2);
-    path.addRoundedRect(QRectF(7, 12, 18, 13), 4, 4);
-    path.addRoundedRect(QRectF(2, 13, 8, 4.5), 2, 2);
+    // Four spread fingers over the palm, the thumb out to the left.
+    for (int i = 0; i < 4; ++i) path.addRoundedRect(QRectF(8 + 4.4 * i, 3 + (i == 0 || i == 3 ? 3 : 0), 3.4, 13), 1.7, 1.7);
+    path.addRoundedRect(QRectF(8, 13, 17, 12), 4, 4);
+    QPainterPath thumb;
+    thumb.addRoundedRect(QRectF(-2, -2, 9, 4), 2, 2);
+    path.addPath(QTransform().translate(6, 17).rotate(35).map(thumb));
   } else {
-    for (int i = 0; i < 4; ++i) path.addRoundedRect(QRectF(8 + 4 * i, 9, 4, 7), 2, 2);
-    path.addRoundedRect(QRectF(7, 12, 17, 12), 4, 4);
+    // Curled fingers: four knuckles on a closed palm.
+    for (int i = 0; i < 4; ++i) path.addRoundedRect(QRectF(8 + 4.2 * i, 9, 3.4, 7), 1.7, 1.7);
+    path.addRoundedRect(QRectF(7, 13, 17, 11), 4, 4);
   }
   p.drawPath(path.simplified());
+  // The lines between the fingers.
+  if (!pointing) {
+    p.setPen(QPen(Qt::black, 1.0));
+    for (int i = 1; i < 4; ++i) {
+      const qreal x = open ? 8 + 4.4 * i - 0.5 : 8 + 4.2 * i - 0.4;
+      p.drawLine(QPointF(x, open ? 13 : 12), QPointF(x, open ? 16 : 15));
+    }
+  }
 }
 
 // What each glyph key shows.
