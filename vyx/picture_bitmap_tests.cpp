@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QWidget>
 
@@ -96,6 +97,15 @@ TEST(PictureBitmap, SavedBmpFilesOpenInAnOutsideTool) {
   const std::string described = folder.File("described.txt");
   ASSERT_EQ(testsupport::RunTool("identify -format '%w %h %[pixel:p{0,0}]' '" + path + "' > '" + described + "'"), 0);
   EXPECT_EQ(testsupport::ReadFileBytes(described), "3 2 srgb(255,0,0)");
+}
+
+TEST(PictureBitmap, ScreenCaptureHasTheScreensSize) {
+  TestApplication();
+  CPicture picture;
+  ASSERT_EQ(CaptureScreen(&picture), 1);
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  EXPECT_EQ(picture.GetWidth(), screen.width());
+  EXPECT_EQ(picture.GetHeight(), screen.height());
 }
 
 TEST(ZoomAnimation, FramesStopOneStepShortOfTheTarget) {
