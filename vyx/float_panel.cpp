@@ -327,6 +327,17 @@ std::vector<SnapTarget>& Targets() {
 // |a - b| < t
 bool Near(int a, int b, int t) { return std::abs(a - b) < t; }
 
+// One axis of a snap: the low edge onto the target's low, then high edge; the high edge likewise; the
+// span keeps its size.
+void SnapSpan(int& low, int& high, int targetLow, int targetHigh, int size, int t) {
+  if (Near(low, targetLow, t)) low = targetLow;
+  if (Near(low, targetHigh, t)) low = targetHigh;
+  high = low + size;
+  if (Near(high, targetLow, t)) high = targetLow;
+  if (Near(high, targetHigh, t)) high = targetHigh;
+  low = high - size;
+}
+
 }  // namespace
 
 const std::vector<SnapTarget>& SnapTargets() { return Targets(); }
@@ -360,21 +371,7 @@ void SnapRect(const QWidget* moving, WinRect* r, int t) {
     }
     const WinRect q = target.rect;
     if (q.IsNull()) continue;
-    if (r->bottom >= q.top && q.bottom >= r->top) {
-      if (Near(r->left, q.left, t)) r->left = q.left;
-      if (Near(r->left, q.right, t)) r->left = q.right;
-      r->right = r->left + width;
-      if (Near(r->right, q.left, t)) r->right = q.left;
-      if (Near(r->right, q.right, t)) r->right = q.right;
-      r->left = r->right - width;
-    }
-    if (r->right >= q.left && q.right >= r->left) {
-      if (Near(r->top, q.top, t)) r->top = q.top;
-      if (Near(r->top, q.bottom, t)) r->top = q.bottom;
-      r->bottom = r->top + height;
-      if (Near(r->bottom, q.top, t)) r->bottom = q.top;
-      if (Near(r->bottom, q.bottom, t)) r->bottom = q.bottom;
-      r->top = r->bottom - height;
-    }
+    if (r->bottom >= q.top && q.bottom >= r->top) SnapSpan(r->left, r->right, q.left, q.right, width, t);
+    if (r->right >= q.left && q.right >= r->left) SnapSpan(r->top, r->bottom, q.top, q.bottom, height, t);
   }
 }

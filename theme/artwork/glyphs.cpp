@@ -45,6 +45,15 @@ void Sheet(QPainter& p, qreal x, qreal y, qreal w, qreal h) {
   p.drawLine(QPointF(x + w - 4, y + 4), QPointF(x + w, y + 4));
 }
 
+// A window with one band (a title bar or a side bar) in colour.
+void WindowGlyph(QPainter& p, const QRectF& band, const QColor& colour) {
+  p.setPen(InkPen(1.2));
+  p.setBrush(kPaper);
+  p.drawRect(QRectF(2.5, 4.5, 19, 15));
+  p.setBrush(colour);
+  p.drawRect(band);
+}
+
 void Folder(QPainter& p, bool open) {
   p.setPen(InkPen(1.2));
   p.setBrush(kYellow.darker(115));
@@ -316,13 +325,7 @@ const std::map<int, Painter>& GlyphTable() {
          p.setBrush(kRed);
          p.drawPolygon(QPolygonF({{15, 3}, {20, 8}, {18, 10}, {13, 5}}));
        }},
-      {1076, [](QPainter& p) {
-         p.setPen(InkPen(1.2));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(2.5, 4.5, 19, 15));
-         p.setBrush(kTeal);
-         p.drawRect(QRectF(2.5, 4.5, 6, 15));
-       }},
+      {1076, [](QPainter& p) { WindowGlyph(p, QRectF(2.5, 4.5, 6, 15), kTeal); }},
       {1078, [](QPainter& p) {
          p.setPen(InkPen(1.2));
          p.setBrush(kInk);
@@ -625,13 +628,7 @@ const std::map<int, Painter>& GlyphTable() {
          p.drawEllipse(QPointF(10, 10), 7, 7);
          Arrow(p, QPointF(13, 20), QPointF(21, 12), kOrange);
        }},
-      {3013, [](QPainter& p) {
-         p.setPen(InkPen(1.2));
-         p.setBrush(kPaper);
-         p.drawRect(QRectF(2.5, 4.5, 19, 15));
-         p.setBrush(kBlue);
-         p.drawRect(QRectF(2.5, 4.5, 19, 4));
-       }},
+      {3013, [](QPainter& p) { WindowGlyph(p, QRectF(2.5, 4.5, 19, 4), kBlue); }},
       {3014, [](QPainter& p) {
          p.setPen(InkPen(1.2, kOrange.darker(120)));
          p.setBrush(kYellow);
