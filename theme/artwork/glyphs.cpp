@@ -672,7 +672,7 @@ QImage Greyed(const QImage& source, int lightness) {
 
 // Smooth value noise for the face texture, from a fixed seed so every build draws the same face.
 double Lattice(int x, int y) {
-  uint32_t h = static_cast<uint32_t>(x * 374761393 + y * 668265263) ^ 0x5bd1e995u;
+  uint32_t h = (static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u) ^ 0x5bd1e995u;
   h = (h ^ (h >> 13)) * 1274126177u;
   return static_cast<double>((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
 }
