@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/exact_divider.h"
 #include "engine/progress_report.h"
 #include "picture/picture.h"
 
@@ -10,6 +11,18 @@ namespace {
 
 bool SizeAccepted(int width, int height) {
   return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
+// Makes the picture a new one of this size (with an opaque alpha plane when asked) whose every pixel the
+// caller then writes. A picture of that size without palette keeps its pixel block, which saves clearing and
+// mapping a block that is overwritten anyway.
+bool Recreate(CPicture* picture, int width, int height, bool alpha) {
+  const bool reuse = picture->HasPixels() && picture->GetWidth() == width && picture->GetHeight() == height &&
+                     picture->GetPalette() == nullptr;
+  if (!reuse) picture->Clear();
+  if (!picture->Create(width, height)) return false;
+  if (!alpha) picture->FreeAlpha();
+  return !alpha || picture->CreateAlpha();
 }
 
 // Source index of every destination index: the running single-precision sum of the step, truncated and kept
@@ -30,8 +43,7 @@ int ScaleInto(CPicture* destination, const CPicture* source, int width, int heig
   if (destination == nullptr || source == nullptr || !source->HasPixels() || !SizeAccepted(width, height)) return 0;
   if (source->GetWidth() == width && source->GetHeight() == height) return destination->Copy(source);
   alpha = alpha && source->HasAlpha();
-  destination->Clear();
-  if (!destination->Create(width, height) || (alpha && !destination->CreateAlpha())) return 0;
+  if (!Recreate(destination, width, height, alpha)) return 0;
   CopyPictureTexts(destination, source);
   ReportText(progress, "Scaling picture");
   ReportRange(progress, 0, height);
@@ -65,10 +77,12 @@ int ScaleInPlace(CPicture* picture, int width, int height, bool alpha, const Pro
 
 // --- interpolating resize ---------------------------------------------------------------------------------
 
-// Source pixels [first, first + count) averaged into one destination pixel when shrinking.
+// Source pixels [first, first + count) averaged into one destination pixel when shrinking; `divider` turns the
+// window's sums into their integer quotients.
 struct Window {
   int first;
   int count;
+  ExactDivider divider;
 };
 
 // Windows start at the truncated running position and reach to that start plus the step; each is cut at the
@@ -82,7 +96,7 @@ std::vector<Window> ShrinkWindows(int oldSize, int newSize) {
     const float end = static_cast<float>(first) + step;
     int k = first + 1;
     while (k < oldSize && static_cast<float>(k) < end) ++k;
-    window = {first, k - first};
+    window = {first, k - first, ExactDivider(k - first)};
     position = position + step;
   }
   return windows;
@@ -129,21 +143,38 @@ void ShrinkRow(const uint8_t* from, uint8_t* to, const std::vector<Window>& wind
     int sums[C] = {};
     for (int k = 0; k < window.count; ++k, pixel += C)
       for (int c = 0; c < C; ++c) sums[c] += pixel[c];
-    for (int c = 0; c < C; ++c) to[c] = static_cast<uint8_t>(sums[c] / window.count);
+    for (int c = 0; c < C; ++c) to[c] = static_cast<uint8_t>(window.divider(sums[c]));
     to += C;
   }
 }
 
-template <int C>
-void EnlargeRow(const uint8_t* from, uint8_t* to, const std::vector<Segment>& segments) {
-  for (size_t s = 0; s < segments.size(); ++s) {
-    const Segment& segment = segments[s];
-    for (int c = 0; c < C; ++c) {
-      const int c0 = from[s * C + c];
-      const float slope = Slope(c0, from[(s + 1) * C + c], segment);
-      for (int d = segment.from; d <= segment.to; ++d)
-        to[static_cast<size_t>(d) * C + c] = ChannelValue(static_cast<float>(c0) + static_cast<float>(d - segment.from) * slope);
+// Where each destination pixel of an enlarged line takes its colour: the segment that writes it last and its
+// distance from the segment's start.
+struct EnlargeTable {
+  std::vector<int> segment;
+  std::vector<float> distance;
+};
+
+EnlargeTable MakeEnlargeTable(const std::vector<Segment>& segments, int newSize) {
+  EnlargeTable table{std::vector<int>(static_cast<size_t>(newSize)), std::vector<float>(static_cast<size_t>(newSize))};
+  for (size_t s = 0; s < segments.size(); ++s)
+    for (int d = segments[s].from; d <= segments[s].to; ++d) {
+      table.segment[static_cast<size_t>(d)] = static_cast<int>(s);
+      table.distance[static_cast<size_t>(d)] = static_cast<float>(d - segments[s].from);
     }
+  return table;
+}
+
+template <int C>
+void EnlargeRow(const uint8_t* from, uint8_t* to, const std::vector<Segment>& segments, const EnlargeTable& table,
+                std::vector<float>& slopes) {
+  for (size_t s = 0; s < segments.size(); ++s)
+    for (int c = 0; c < C; ++c) slopes[s * C + c] = Slope(from[s * C + c], from[(s + 1) * C + c], segments[s]);
+  const size_t count = table.segment.size();
+  for (size_t d = 0; d < count; ++d, to += C) {
+    const size_t s = static_cast<size_t>(table.segment[d]) * C;
+    const float k = table.distance[d];
+    for (int c = 0; c < C; ++c) to[c] = ChannelValue(static_cast<float>(from[s + c]) + k * slopes[s + c]);
   }
 }
 
@@ -160,7 +191,7 @@ void ShrinkColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t of
       for (size_t i = 0; i < count; ++i) sums[i] += row[i];
     }
     uint8_t* to = destinationRow(static_cast<int>(d)) + offset;
-    for (size_t i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(sums[i] / window.count);
+    for (size_t i = 0; i < count; ++i) to[i] = static_cast<uint8_t>(window.divider(sums[i]));
   }
 }
 
@@ -203,8 +234,7 @@ int Pass(CPicture* destination, const CPicture& source, int newSize, Axis axis, 
   const int width = horizontal ? newSize : oldWidth;
   const int height = horizontal ? oldHeight : newSize;
   alpha = alpha && source.HasAlpha();
-  destination->Clear();
-  if (!destination->Create(width, height) || (alpha && !destination->CreateAlpha())) return 0;
+  if (!Recreate(destination, width, height, alpha)) return 0;
   CopyPictureTexts(destination, &source);
   ReportText(progress, horizontal ? "Resizing picture..." : "Computing extrapolations...");
   const int oldSize = horizontal ? oldWidth : oldHeight;
@@ -218,19 +248,21 @@ int Pass(CPicture* destination, const CPicture& source, int newSize, Axis axis, 
   const int every = (!shrink && horizontal) ? 5 : 10;
 
   if (horizontal) {
+    const EnlargeTable table = shrink ? EnlargeTable{} : MakeEnlargeTable(segments, newSize);
+    std::vector<float> slopes(3 * segments.size());
     for (int y = 0; y < lines; ++y) {
       if (y % every == 0 && !ReportStep(progress, y)) return 0;
       const uint8_t* from = source.GetRow(y);
       uint8_t* to = destination->GetRow(y);
       if (shrink) ShrinkRow<3>(from, to, windows);
       else if (oldSize == 1) RepeatPixel<3>(from, to, newSize);
-      else EnlargeRow<3>(from, to, segments);
+      else EnlargeRow<3>(from, to, segments, table, slopes);
       if (!alpha) continue;
       const uint8_t* alphaFrom = source.GetAlphaRow(y);
       uint8_t* alphaTo = destination->GetAlphaRow(y);
       if (shrink) ShrinkRow<1>(alphaFrom, alphaTo, windows);
       else if (oldSize == 1) RepeatPixel<1>(alphaFrom, alphaTo, newSize);
-      else EnlargeRow<1>(alphaFrom, alphaTo, segments);
+      else EnlargeRow<1>(alphaFrom, alphaTo, segments, table, slopes);
     }
     return 1;
   }
@@ -286,20 +318,35 @@ int Resize(CPicture* picture, int width, int height, bool alpha, const ProgressO
   const bool changeHeight = height != picture->GetHeight();
   const bool changeWidth = width != picture->GetWidth();
   if (!changeHeight && !changeWidth) return 1;
-  // The backup is also the source of the first pass, so the picture is copied only once.
+  const uint64_t oldArea = static_cast<uint64_t>(picture->GetWidth()) * picture->GetHeight();
+  const uint64_t newArea = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  CPicture between;  // the picture after the vertical pass, when both passes run
+  if (newArea <= oldArea) {
+    // The passes work into new pictures and the picture is replaced only at the end; a failure leaves it
+    // untouched.
+    CPicture result;
+    int done = 1;
+    if (changeHeight && changeWidth) {
+      done = Pass(&between, *picture, height, Axis::Vertical, alpha, progress) == 1 &&
+             Pass(&result, between, width, Axis::Horizontal, alpha, progress) == 1;
+    } else {
+      done = Pass(&result, *picture, changeHeight ? height : width,
+                  changeHeight ? Axis::Vertical : Axis::Horizontal, alpha, progress);
+    }
+    return done == 1 ? picture->Copy(&result) : 0;
+  }
+  // Enlarging: the smaller backup is the first pass's source and what a failure restores.
   CPicture backup;
   if (!backup.Copy(picture)) return 0;
-  int result = 1;
+  int done = 1;
   if (changeHeight && changeWidth) {
-    CPicture taller;
-    result = Pass(&taller, backup, height, Axis::Vertical, alpha, progress) == 1 &&
-             Pass(picture, taller, width, Axis::Horizontal, alpha, progress) == 1;
-  } else if (changeHeight) {
-    result = Pass(picture, backup, height, Axis::Vertical, alpha, progress);
+    done = Pass(&between, backup, height, Axis::Vertical, alpha, progress) == 1 &&
+           Pass(picture, between, width, Axis::Horizontal, alpha, progress) == 1;
   } else {
-    result = Pass(picture, backup, width, Axis::Horizontal, alpha, progress);
+    done = Pass(picture, backup, changeHeight ? height : width, changeHeight ? Axis::Vertical : Axis::Horizontal,
+                alpha, progress);
   }
-  if (result != 1) {
+  if (done != 1) {
     picture->Copy(&backup);
     return 0;
   }

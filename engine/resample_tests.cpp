@@ -201,10 +201,15 @@ TEST(ResampleTest, CancelRestoresThePictureExactly) {
   CPicture picture, original;
   Fill(picture, 40, 30, true);
   original.Copy(&picture);
+  // Growing and shrinking take different routes; a stop in the first or the second pass restores all.
+  for (const auto& [width, height, stop] : {std::tuple{25, 90, 20}, {20, 10, 20}, {80, 60, 35}, {5, 45, 40}}) {
+    Recorder::Reset(stop);
+    EXPECT_EQ(ResizePictureWithAlpha(&picture, width, height, &Recorder::kOps), 0);
+    EXPECT_TRUE(SamePixels(picture, original)) << width << "x" << height;
+    EXPECT_EQ(Recorder::texts.front(), "Computing extrapolations...");
+  }
   Recorder::Reset(20);
   EXPECT_EQ(ResizePictureWithAlpha(&picture, 25, 90, &Recorder::kOps), 0);
-  EXPECT_TRUE(SamePixels(picture, original));
-  EXPECT_EQ(Recorder::texts.front(), "Computing extrapolations...");
   EXPECT_EQ(Recorder::steps, (std::vector<int>{0, 10, 20}));
   Recorder::Reset(10);
   CPicture scaled;

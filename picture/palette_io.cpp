@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <vector>
 
+#include "picture/byte_order.h"
 #include "platform/atomic_file.h"
+#include "platform/file_handle.h"
 
 namespace {
 
@@ -18,34 +19,28 @@ constexpr std::size_t kVersionOffset = 26;
 constexpr std::size_t kCountOffset = 32;
 constexpr int kVersion = 1;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 int WritePaletteFile(const std::string& path, const CColorTable& table) {
-  std::string bytes(kHeaderSize, '\0');
-  std::memcpy(bytes.data(), kMagic, sizeof kMagic);
-  bytes[kVersionOffset] = static_cast<char>(kVersion & 0xFF);
-  bytes[kVersionOffset + 1] = static_cast<char>(kVersion >> 8);
-  const auto count = static_cast<std::uint32_t>(table.GetCount());
-  for (int i = 0; i < 4; ++i) bytes[kCountOffset + i] = static_cast<char>((count >> (8 * i)) & 0xFF);
-  for (const PaletteEntry& entry : table.GetEntries()) bytes.append(reinterpret_cast<const char*>(entry.data()), 3);
-  return platform::ReplaceFileContents(path, bytes) ? 1 : -1;
+  std::uint8_t header[kHeaderSize] = {};
+  std::memcpy(header, kMagic, sizeof kMagic);
+  WriteLe16(header + kVersionOffset, kVersion);
+  WriteLe32(header + kCountOffset, static_cast<std::uint32_t>(table.GetCount()));
+  platform::AtomicFileWriter writer(path);
+  bool ok = writer.Write(header, sizeof header);
+  for (const PaletteEntry& entry : table.GetEntries()) ok = ok && writer.Write(entry.data(), entry.size());
+  return ok && writer.Commit() ? 1 : -1;
 }
 
 int ReadPaletteFile(const std::string& path, CColorTable& table) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file) return -1;
-  unsigned char header[kHeaderSize] = {};
+  std::uint8_t header[kHeaderSize] = {};
   const std::size_t headerRead = std::fread(header, 1, kHeaderSize, file.get());
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return -2;
-  const int version = header[kVersionOffset] | (header[kVersionOffset + 1] << 8);
-  if (version > kVersion) return -3;
-  std::int64_t count = 0;
-  for (int i = 3; i >= 0; --i) count = (count << 8) | header[kCountOffset + i];
-  if (count >= 0x80000000LL) return -2;  // a negative signed 32-bit count
+  if (ReadLe16(header + kVersionOffset) > kVersion) return -3;
+  const std::int64_t count = static_cast<std::int32_t>(ReadLe32(header + kCountOffset));
+  if (count < 0) return -2;
   struct stat info {};
   if (::fstat(::fileno(file.get()), &info) != 0) return -1;
   if (static_cast<std::int64_t>(headerRead) + count * 3 > static_cast<std::int64_t>(info.st_size)) return -2;

@@ -2,29 +2,6 @@
 // written and the file closed, so a failed write never destroys the previous file.
 #pragma once
 
-#include <cstddef>
-#include <cstdio>
-#include <string>
+#include "platform/atomic_file.h"
 
-class CSafeFileWriter {
- public:
-  explicit CSafeFileWriter(const std::string& path);
-  // Removes the temporary file unless Commit succeeded.
-  ~CSafeFileWriter();
-  CSafeFileWriter(const CSafeFileWriter&) = delete;
-  CSafeFileWriter& operator=(const CSafeFileWriter&) = delete;
-
-  // False when the temporary file could not be created.
-  bool IsOpen() const { return file_ != nullptr; }
-  // False once any write has failed.
-  bool Write(const void* data, size_t size);
-  // Flushes and closes the temporary file and renames it onto the target; false when any step failed.
-  bool Commit();
-
- private:
-  std::string path_;
-  std::string temporaryPath_;
-  std::FILE* file_ = nullptr;
-  bool failed_ = false;
-  bool committed_ = false;
-};
+using CSafeFileWriter = platform::AtomicFileWriter;

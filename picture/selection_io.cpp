@@ -11,6 +11,7 @@
 #include "picture/picture.h"
 #include "picture/safe_file.h"
 #include "picture/selection.h"
+#include "platform/file_handle.h"
 
 namespace {
 
@@ -18,14 +19,10 @@ constexpr char kSelectionMagic[] = "Selection\xA7OrvexKy";
 constexpr size_t kSelectionHeaderSize = 40;
 constexpr uint16_t kSelectionVersion = 1;
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 }  // namespace
 
 int ReadSelectionFile(const std::string& path, CSelection* selection) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file) return -1;
   uint8_t header[kSelectionHeaderSize + 1] = {};
   if (std::fread(header, 1, kSelectionHeaderSize, file.get()) != kSelectionHeaderSize) return -2;

@@ -54,6 +54,11 @@ TEST(SettingsTest, ProductFolderTokenExpandsInAnyCase) {
   }
   WriteSettingString("", kProductDirValue, "/suite");
   EXPECT_EQ(ReadSettingString("Paths", "Missing", "%OrvexKyDir%default"), "/suite/default");
+  // Neither the stored text nor its expansion is cut at a fixed length.
+  const std::string longFolder = "/" + std::string(600, 'd');
+  WriteSettingString("", kProductDirValue, longFolder);
+  WriteSettingString("Paths", "Long", "%OrvexKyDir%" + std::string(1500, 'x'));
+  EXPECT_EQ(ReadSettingString("Paths", "Long", ""), longFolder + "/" + std::string(1500, 'x'));
   WriteSettingString("Paths", "Number", "%OrvexKyDir%");
   EXPECT_EQ(ReadSettingInt("Paths", "Number", 3), 0);
 }

@@ -12,56 +12,68 @@
 namespace platform {
 namespace {
 
-std::atomic<unsigned> gTempCounter{0};
-
-bool Fail(std::string* reason, const std::string& step, int error) {
-  if (reason != nullptr) *reason = step + ": " + std::strerror(error);
-  return false;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
+std::atomic<unsigned> gTemporaryCounter{0};
 
 }  // namespace
 
-bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason) {
-  std::string temp;
+AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   int fd = -1;
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTempCounter++);
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) return Fail(reason, "cannot create " + temp, errno);
+    temporaryPath_ = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTemporaryCounter++);
+    fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return Fail(reason, "cannot create a temporary file beside " + path, EEXIST);
-
+  if (fd < 0) {
+    Fail("cannot create " + temporaryPath_);
+    temporaryPath_.clear();
+    return;
+  }
   struct stat previous {};
   if (::stat(path.c_str(), &previous) == 0) ::fchmod(fd, previous.st_mode & 07777);
+  file_ = ::fdopen(fd, "wb");
+  if (file_ == nullptr) {
+    Fail("cannot open " + temporaryPath_);
+    ::close(fd);
+    ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+  }
+}
 
-  const bool written = WriteAll(fd, bytes);
-  int error = errno;
-  const bool synced = written && ::fsync(fd) == 0;
-  if (written && !synced) error = errno;
-  const bool closed = ::close(fd) == 0;
-  if (synced && !closed) error = errno;
-  if (!written || !synced || !closed) {
-    ::unlink(temp.c_str());
-    return Fail(reason, "cannot write " + temp, error);
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    error = errno;
-    ::unlink(temp.c_str());
-    return Fail(reason, "cannot replace " + path, error);
-  }
+AtomicFileWriter::~AtomicFileWriter() {
+  if (file_ != nullptr) std::fclose(file_);
+  if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+}
+
+bool AtomicFileWriter::Fail(const std::string& step) {
+  if (reason_.empty()) reason_ = step + ": " + std::strerror(errno);
+  failed_ = true;
+  return false;
+}
+
+bool AtomicFileWriter::Write(const void* data, std::size_t size) {
+  if (file_ == nullptr || failed_) return false;
+  if (size != 0 && std::fwrite(data, 1, size, file_) != size) return Fail("cannot write " + temporaryPath_);
   return true;
+}
+
+bool AtomicFileWriter::Commit() {
+  if (file_ == nullptr || failed_) return false;
+  bool ok = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+  if (!ok) Fail("cannot write " + temporaryPath_);
+  const bool closed = std::fclose(file_) == 0;
+  file_ = nullptr;
+  if (ok && !closed) ok = Fail("cannot close " + temporaryPath_);
+  if (!ok) return false;
+  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) return Fail("cannot replace " + path_);
+  committed_ = true;
+  return true;
+}
+
+bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason) {
+  AtomicFileWriter writer(path);
+  const bool ok = writer.Write(bytes.data(), bytes.size()) && writer.Commit();
+  if (!ok && reason != nullptr) *reason = writer.Reason();
+  return ok;
 }
 
 FileLock::FileLock(const std::string& lockPath) {

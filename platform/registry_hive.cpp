@@ -179,6 +179,7 @@ std::optional<std::string> ReadQuoted(std::string_view line, std::size_t& at) {
 
 }  // namespace
 
+// Declared with the store's interface; defined here beside the path splitting it shares with the hive.
 std::string NormaliseKeyPath(const std::string& path) {
   std::string out;
   for (std::string_view part : SplitKeyPath(path)) {

@@ -30,6 +30,7 @@ struct CachedHive {
   timespec modified{};
   off_t size = 0;
   bool trusted = false;
+  bool unreadable = false;  // the file exists but cannot be read: it must not be overwritten
   int badLines = 0;
   std::string damagedText;  // the file's own bytes while it has unreadable lines
   RegistryHive hive;
@@ -99,12 +100,14 @@ CachedHive& LoadHive(const std::string& path) {
   if (entry.trusted && SameFile(entry, info)) return entry;
 
   entry = CachedHive();
+  entry.unreadable = true;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return entry;
   std::string text;
   const bool read = ::fstat(fd, &info) == 0 && ReadWhole(fd, text);
   ::close(fd);
   if (!read) return entry;
+  entry.unreadable = false;
   entry.hive = RegistryHive::Parse(text, &entry.badLines);
   if (entry.badLines > 0) entry.damagedText = std::move(text);
   Remember(entry, info);
@@ -130,6 +133,10 @@ long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&
   if (!lock.Locked()) return kRegistryAccessDenied;
 
   CachedHive& entry = LoadHive(path);
+  if (entry.unreadable) {
+    std::fprintf(stderr, "orvexky: settings not saved: %s cannot be read\n", path.c_str());
+    return kRegistryAccessDenied;
+  }
   RegistryHive edited = entry.hive;
   bool changed = false;
   const long status = change(edited, changed);

@@ -100,6 +100,16 @@ TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOldFileKept) {
   EXPECT_EQ(RegistryReadValue(kUser, "K", "more"), "2");
 }
 
+TEST(RegistryStoreTest, AHiveFileThatCannotBeReadIsNeverOverwritten) {
+  testsupport::TempSettingsStore store;
+  // Reading /proc/self/mem at offset 0 fails, as a file without read permission would for a user.
+  const auto path = store.Path() / "current_user.reg";
+  std::filesystem::create_symlink("/proc/self/mem", path);
+  EXPECT_FALSE(RegistryReadValue(kUser, "K", "v").has_value());
+  EXPECT_EQ(RegistryWriteValue(kUser, "K", "v", "1"), kRegistryAccessDenied);
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
 // Two processes write disjoint values at the same time; every write of both must survive.
 TEST(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   testsupport::TempSettingsStore store;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "include/progress_ops.h"
+
 namespace platform {
 
 class UiHooks {
@@ -31,6 +33,10 @@ class UiHooks {
   virtual void SetBusyAnimation(bool running) { (void)running; }
   // Busy nesting: the first level switches the progress bar to busy, the last one back to idle.
   virtual void BusyStateChanged(bool busy) { (void)busy; }
+  // The main window's progress table (status text and progress bar); null shows nothing.
+  virtual const ProgressOps* MainWindowProgress() { return nullptr; }
+  // The drawing-tool palette's "Undo/Redo Info" button: enabled while at least one picture undo stack exists.
+  virtual void EnableUndoInfoButton(bool enable) { (void)enable; }
 };
 
 // Installs the UI's hooks (null restores the silent defaults); remembers the calling thread.

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev libgl-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin
-  xvfb xauth
+  xvfb xauth locales
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,163 @@
+#include "engine/convolution.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "picture/picture.h"
+#include "picture/progress.h"
+
+namespace {
+
+// Brings a filtered value into a byte: wrapped modulo 256 after truncation, or clamped then truncated.
+inline uint8_t ToByte(double value, bool wrap) {
+  if (wrap) {
+    if (!(value > -4.0e18 && value < 4.0e18)) return 0;
+    const int64_t whole = static_cast<int64_t>(value);
+    return static_cast<uint8_t>(((whole % 256) + 256) % 256);
+  }
+  if (!(value >= 0.0)) return 0;
+  if (value >= 256.0) return 255;
+  return static_cast<uint8_t>(value);
+}
+
+struct KernelSums {
+  double blue = 0.0, green = 0.0, red = 0.0, weight = 0.0;
+};
+
+}  // namespace
+
+void CConvolutionMatrix::Reset() {
+  values_.reset();
+  columns_ = lines_ = 0;
+  divide_ = 1.0;
+  offset_ = 0;
+  flags_ = 7;
+}
+
+void CConvolutionMatrix::Set(int columns, int lines, const double* values, int offset, double divide) {
+  Reset();
+  if (columns <= 0 || lines <= 0 || values == nullptr) return;
+  const size_t count = static_cast<size_t>(columns) * static_cast<size_t>(lines);
+  values_.reset(new (std::nothrow) double[count]);
+  if (!values_) return;
+  std::memcpy(values_.get(), values, count * sizeof(double));
+  columns_ = columns;
+  lines_ = lines;
+  offset_ = offset;
+  divide_ = divide;
+}
+
+int CConvolutionMatrix::Apply(const CPicture* source, CPicture* destination, const ProgressOps* progress) const {
+  if (destination == nullptr) return 0;
+  return ApplyRect(source, destination, 0, 0, destination->GetWidth(), destination->GetHeight(), progress);
+}
+
+int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination, int left, int top, int right,
+                                  int bottom, const ProgressOps* progress) const {
+  if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() ||
+      !destination->HasPixels())
+    return 0;
+  if (progress == nullptr) progress = &SilentProgressOps;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, static_cast<int>(destination->GetWidth()));
+  bottom = std::min(bottom, static_cast<int>(destination->GetHeight()));
+
+  const int halfWidth = columns_ / 2;
+  const int halfHeight = lines_ / 2;
+  const int sourceWidth = source->GetWidth();
+  const int sourceHeight = source->GetHeight();
+  const double* const values = values_.get();
+  const size_t taps = static_cast<size_t>(columns_) * static_cast<size_t>(lines_);
+  const bool wrap = (flags_ & kWrap) != 0;
+  const bool writeRed = (flags_ & kWriteRed) != 0;
+  const bool writeGreen = (flags_ & kWriteGreen) != 0;
+  const bool writeBlue = (flags_ & kWriteBlue) != 0;
+
+  // Where the whole window lies on the source, every weight counts: their sum is the same everywhere,
+  // accumulated in the same order.
+  double interiorWeight = 0.0;
+  for (size_t k = 0; k < taps; ++k) interiorWeight += values[k];
+  const int interiorLeft = halfWidth;
+  const int interiorRight = sourceWidth - columns_ + halfWidth + 1;  // exclusive
+
+  auto store = [&](uint8_t* pixel, const KernelSums& sums) {
+    double divisor = divide_ != 0.0 ? divide_ : sums.weight;
+    // Weights that cancel out leave nothing to normalise by; the sums are then taken as they are.
+    if (divisor == 0.0) divisor = 1.0;
+    if (writeRed) pixel[2] = ToByte(sums.red / divisor + offset_, wrap);
+    if (writeGreen) pixel[1] = ToByte(sums.green / divisor + offset_, wrap);
+    if (writeBlue) pixel[0] = ToByte(sums.blue / divisor + offset_, wrap);
+  };
+
+  // Window partly off the source: outside pixels count as white, or are skipped when normalising.
+  auto borderPixel = [&](int x, int y) {
+    KernelSums sums;
+    const double* weight = values;
+    for (int row = 0; row < lines_; ++row) {
+      const int i = y - halfHeight + row;
+      const uint8_t* sourceRow = (i >= 0 && i < sourceHeight) ? source->GetRow(i) : nullptr;
+      for (int column = 0; column < columns_; ++column, ++weight) {
+        const int j = x - halfWidth + column;
+        const double w = *weight;
+        if (sourceRow != nullptr && j >= 0 && j < sourceWidth) {
+          const uint8_t* p = sourceRow + 3 * static_cast<size_t>(j);
+          sums.weight += w;
+          sums.blue += w * p[0];
+          sums.green += w * p[1];
+          sums.red += w * p[2];
+        } else if (divide_ != 0.0) {
+          sums.blue += w * 255;
+          sums.green += w * 255;
+          sums.red += w * 255;
+        }
+      }
+    }
+    return sums;
+  };
+
+  std::vector<const uint8_t*> windowRows(static_cast<size_t>(lines_));
+  progress->SetRange(top, bottom);
+  for (int y = top; y < bottom; ++y) {
+    if (y % 10 == 0 && progress->Step(y) == 0) return 0;
+    uint8_t* const destinationRow = destination->GetRow(y);
+    const bool rowInside = y - halfHeight >= 0 && y - halfHeight + lines_ <= sourceHeight;
+    const int fastLeft = rowInside ? std::clamp(interiorLeft, left, right) : right;
+    const int fastRight = rowInside ? std::clamp(interiorRight, fastLeft, right) : right;
+
+    for (int x = left; x < fastLeft; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
+    if (fastLeft < fastRight) {
+      for (int row = 0; row < lines_; ++row) windowRows[row] = source->GetRow(y - halfHeight + row);
+      for (int x = fastLeft; x < fastRight; ++x) {
+        KernelSums sums;
+        sums.weight = interiorWeight;
+        const double* weight = values;
+        const size_t first = 3 * static_cast<size_t>(x - halfWidth);
+        for (int row = 0; row < lines_; ++row) {
+          const uint8_t* p = windowRows[row] + first;
+          for (int column = 0; column < columns_; ++column, ++weight, p += 3) {
+            const double w = *weight;
+            sums.blue += w * p[0];
+            sums.green += w * p[1];
+            sums.red += w * p[2];
+          }
+        }
+        store(destinationRow + 3 * static_cast<size_t>(x), sums);
+      }
+    }
+    for (int x = fastRight; x < right; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
+  }
+  return 1;
+}
+
+int ApplyConvolution(CPicture* picture, int columns, int lines, const double* values) {
+  if (picture == nullptr || !picture->HasPixels()) return 0;
+  CConvolutionMatrix matrix;
+  matrix.Set(columns, lines, values, 0, 0.0);
+  if (matrix.IsEmpty()) return 0;
+  CPicture source;
+  if (source.Copy(picture) == 0) return 0;
+  return matrix.Apply(&source, picture, nullptr);
+}

@@ -1,0 +1,15 @@
+// BMP decoder: Windows (40-byte header) and OS/2 1.x (12-byte header) bitmaps of 1, 4, 8 and 24 bits,
+// uncompressed or run-length compressed (RLE8, RLE4), read from a standard input stream.
+#pragma once
+
+#include "formats/image_coder.h"
+
+class BmpReader : public ImageDecoder {
+ public:
+  // Reads the whole file from the stream's current position. Throws the BMP error types, EInvalidBitCount
+  // or EGraphicsAbort; rows already read stay in the bitmap (RowsStored counts them).
+  void ReadImage(std::istream& input, CodecBitmap& bitmap) override;
+
+ private:
+  void ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits);
+};

@@ -1,0 +1,164 @@
+#include "picture/composition_history.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "picture/composition.h"
+#include "picture/sprite_test_support.h"
+
+using testsupport::Bgr;
+using testsupport::FillPicture;
+using testsupport::MakeSprite;
+using testsupport::PixelAt;
+
+namespace {
+
+class CompositionHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    background_.Create(40, 40);
+    FillPicture(&background_, Bgr{50, 50, 50});
+    composition_.SetBackground(&background_);
+    for (uint8_t i = 0; i < 4; ++i) composition_.AddSprite(MakeSprite(8 * i, 8 * i, 6, 6, Bgr{i, i, i}), false);
+    composition_.DeselectAll();
+    composition_.RenderAll();
+    history_.SetComposition(&composition_);
+  }
+  // The colour of each sprite from the bottom up: which sprites are where.
+  std::vector<int> Colours() const {
+    std::vector<int> colours;
+    for (const CSprite* sprite : composition_.GetSprites()) colours.push_back(PixelAt(*sprite, 0, 0)[0]);
+    return colours;
+  }
+  // Records a change of sprite i, then paints it and moves it.
+  void ChangeSprite(int i, uint8_t colour, int x) {
+    CSprite* sprite = composition_.GetSprite(i);
+    history_.PushSpriteChange(sprite, i);
+    FillPicture(sprite, Bgr{colour, colour, colour});
+    sprite->MoveTo(x, sprite->GetY(), false);
+    composition_.RenderAll();
+  }
+  void DeleteSelected() {
+    std::vector<CSprite*> sprites;
+    std::vector<int> indices;
+    for (int i = 0; i < composition_.GetSpriteCount(false); ++i)
+      if (composition_.IsSelected(i)) {
+        sprites.push_back(composition_.GetSprite(i));
+        indices.push_back(i);
+      }
+    history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+    composition_.RemoveSelected(true);
+  }
+  void FlattenSelected() {
+    std::vector<CSprite*> sprites;
+    std::vector<int> indices;
+    for (int i = 0; i < composition_.GetSpriteCount(false); ++i)
+      if (composition_.IsSelected(i)) {
+        sprites.push_back(composition_.GetSprite(i));
+        indices.push_back(i);
+      }
+    history_.BeginFlatten(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+    composition_.FlattenSelected();
+    history_.EndFlatten(composition_.GetCurrentSprite());
+  }
+
+  CPicture background_;
+  CComposition composition_;
+  CCompositionHistory history_{5};
+};
+
+TEST_F(CompositionHistoryTest, SpriteChangeUndoAndRedoExchangeTheStates) {
+  ChangeSprite(1, 99, 30);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(composition_.GetSprite(1)->GetX(), 8);
+  EXPECT_EQ(PixelAt(composition_, 30, 8), (Bgr{50, 50, 50}));  // the new place was rendered again
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 99, 2, 3}));
+  EXPECT_EQ(composition_.GetSprite(1)->GetX(), 30);
+}
+
+TEST_F(CompositionHistoryTest, UndoAfterAnUnrecordedReorderStillFindsItsSprite) {
+  ChangeSprite(0, 99, 20);
+  composition_.BringToFront(0, true);  // the changed sprite is no longer at index 0
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{1, 2, 3, 0}));
+  EXPECT_EQ(composition_.GetSprite(0)->GetX(), 8);  // sprite 1 was not overwritten
+}
+
+TEST_F(CompositionHistoryTest, OrderChangesAreRecorded) {
+  ChangeSprite(0, 99, 20);
+  composition_.SetSelectedFlag(0);
+  composition_.SetSelectedFlag(2);
+  history_.BeginOrderChange();
+  composition_.BringSelectedToFront();
+  history_.EndOrderChange();
+  EXPECT_EQ(Colours(), (std::vector<int>{1, 3, 99, 2}));
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{99, 1, 2, 3}));
+  EXPECT_EQ(composition_.IsSelected(0), 1);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  ASSERT_EQ(history_.Redo(), 1);
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{1, 3, 99, 2}));
+  history_.BeginOrderChange();
+  history_.EndOrderChange();  // nothing moved: nothing recorded
+  EXPECT_EQ(history_.GetPosition(), 2);
+}
+
+TEST_F(CompositionHistoryTest, DeletionUndoPutsCopiesBackSelected) {
+  composition_.SetSelectedFlag(1);
+  composition_.SetSelectedFlag(3);
+  DeleteSelected();
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 2}));
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(composition_.GetSelectedCount(), 2);
+  EXPECT_EQ(composition_.IsSelected(1) + composition_.IsSelected(3), 2);
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 2}));
+}
+
+TEST_F(CompositionHistoryTest, FlattenUndoRedoAndSecondUndo) {
+  composition_.SetSelectedFlag(1);
+  composition_.SetSelectedFlag(2);
+  FlattenSelected();
+  ASSERT_EQ(composition_.GetSpriteCount(false), 3);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(composition_.GetSelectedCount(), 2);
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(composition_.GetSpriteCount(false), 3);
+  EXPECT_EQ(composition_.GetSprite(1)->GetBounds(), (SpriteRect{8, 8, 22, 22}));
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(CompositionHistoryTest, FlattenUndoFailsWhenTheResultIsGone) {
+  composition_.SetSelectedFlag(1);
+  composition_.SetSelectedFlag(2);
+  FlattenSelected();
+  composition_.RemoveAt(composition_.GetCurrent(), true, true);
+  EXPECT_EQ(history_.Undo(), 0);
+  EXPECT_EQ(history_.GetPosition(), 1);
+}
+
+TEST_F(CompositionHistoryTest, FullHistoryDropsTheOldestAndRecordingDropsRedo) {
+  for (int n = 0; n < 6; ++n) ChangeSprite(0, static_cast<uint8_t>(10 + n), n);
+  EXPECT_EQ(history_.GetPosition(), 5);
+  for (int n = 0; n < 5; ++n) ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(history_.Undo(), 0);
+  EXPECT_EQ(Colours()[0], 10);  // the first change could not be undone
+  EXPECT_EQ(history_.CanRedo(), 1);
+  ChangeSprite(2, 77, 3);
+  EXPECT_EQ(history_.CanRedo(), 0);
+  CCompositionHistory none(0);
+  none.SetComposition(&composition_);
+  none.PushSpriteChange(composition_.GetSprite(0), 0);
+  EXPECT_EQ(none.CanUndo(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,524 @@
+#include "picture/sprite.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "picture/selection.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+std::atomic<uint64_t> g_nextSpriteSerial{1};
+
+// The part of a w x h block placed at (x, y) that lies inside [0, limitW) x [0, limitH).
+struct Clip {
+  int left, top, right, bottom;  // destination coordinates, right and bottom exclusive
+  bool Empty() const { return left >= right || top >= bottom; }
+};
+
+Clip ClipPlacement(int x, int y, int w, int h, int limitW, int limitH) {
+  Clip c{std::max(x, 0), std::max(y, 0), std::min(x + w, limitW), std::min(y + h, limitH)};
+  return c;
+}
+
+// Copies the pixels of `source` into `destination` with its top-left at (x, y), clipped; alpha is not touched.
+void CopyPixelsAt(CPicture* destination, int x, int y, const CPicture* source) {
+  if (!destination->HasPixels() || !source->HasPixels()) return;
+  Clip c = ClipPlacement(x, y, source->GetWidth(), source->GetHeight(), destination->GetWidth(),
+                         destination->GetHeight());
+  if (c.Empty()) return;
+  size_t bytes = 3u * static_cast<size_t>(c.right - c.left);
+  for (int row = c.top; row < c.bottom; ++row)
+    std::memcpy(destination->GetRow(row) + 3 * c.left, source->GetRow(row - y) + 3 * (c.left - x), bytes);
+}
+
+void FillBlack(CPicture* picture) {
+  size_t bytes = 3u * picture->GetWidth();
+  for (int row = 0; row < picture->GetHeight(); ++row) std::memset(picture->GetRow(row), 0, bytes);
+}
+
+inline uint8_t BlendChannel(int s, int d, int a) {
+  return static_cast<uint8_t>(std::min(255, ((s - d) * a + d * 256) >> 8));
+}
+
+}  // namespace
+
+void BlendSpriteSpan(uint8_t* destination, const uint8_t* source, const uint8_t* alpha, int count) {
+  if (alpha == nullptr) {
+    std::memcpy(destination, source, 3u * static_cast<size_t>(count));
+    return;
+  }
+  for (int i = 0; i < count; ++i, destination += 3, source += 3) {
+    int a = alpha[i];
+    if (a == 0) continue;
+    if (a == 255) {
+      destination[0] = source[0];
+      destination[1] = source[1];
+      destination[2] = source[2];
+      continue;
+    }
+    destination[0] = BlendChannel(source[0], destination[0], a);
+    destination[1] = BlendChannel(source[1], destination[1], a);
+    destination[2] = BlendChannel(source[2], destination[2], a);
+  }
+}
+
+CSprite::CSprite(int x, int y)
+    : previousX_(x), previousY_(y), x_(x), y_(y), save_(std::make_unique<CPicture>()),
+      serial_(g_nextSpriteSerial.fetch_add(1)) {}
+
+CSprite::~CSprite() {
+  for (CSprite* child : children_) delete child;
+}
+
+void CSprite::SizeSavePicture() {
+  if (!save_) save_ = std::make_unique<CPicture>();
+  if (!saveBackground_ || !HasPixels()) return;
+  save_->Create(CPicture::GetWidth(), CPicture::GetHeight());
+}
+
+int CSprite::Create(int width, int height) {
+  if (!CPicture::Create(width, height)) return 0;
+  FreeAlpha();
+  if (!CreateAlpha()) return 0;
+  SizeSavePicture();
+  return 1;
+}
+
+int CSprite::SetPicture(const CPicture* picture, const CPicture* alphaSource) {
+  if (picture == nullptr) return 0;
+  if (picture != this && !Copy(picture)) return 0;
+  if (alphaSource != nullptr && alphaSource->HasAlpha() && alphaSource->GetWidth() == CPicture::GetWidth() &&
+      alphaSource->GetHeight() == CPicture::GetHeight()) {
+    if (alphaSource != this) {
+      if (!CreateAlpha()) return 0;
+      std::memcpy(GetAlphaPlane(), alphaSource->GetAlphaPlane(),
+                  static_cast<size_t>(CPicture::GetWidth()) * CPicture::GetHeight());
+    }
+  } else {
+    FreeAlpha();
+    if (HasPixels() && !CreateAlpha()) return 0;
+  }
+  SizeSavePicture();
+  return 1;
+}
+
+int CSprite::CopyFrom(const CSprite* source) {
+  if (source == nullptr || source == this) return source != nullptr;
+  if (source->HasPixels()) {
+    if (!SetPicture(source, source)) return 0;
+  } else {
+    Clear();
+  }
+  SpriteRect box = source->GetBounds();
+  previousX_ = x_ = box.left;
+  previousY_ = y_ = box.top;
+  owner_ = source->owner_;
+  saveBackground_ = source->saveBackground_;
+  for (CSprite* child : children_) delete child;
+  children_.clear();
+  for (const CSprite* sourceChild : source->children_) {
+    auto copy = std::make_unique<CSprite>(0, 0);
+    if (!copy->CopyFrom(sourceChild)) return 0;
+    copy->SetOwner(owner_);
+    copy->SetSaveBackground(saveBackground_);
+    AddChild(copy.release(), false);
+  }
+  if (!children_.empty()) {
+    previousX_ = x_ = box.left;
+    previousY_ = y_ = box.top;
+  }
+  return 1;
+}
+
+SpriteRect CSprite::GetBounds() const {
+  if (children_.empty()) return {x_, y_, x_ + CPicture::GetWidth(), y_ + CPicture::GetHeight()};
+  SpriteRect box = children_[0]->GetBounds();
+  for (size_t i = 1; i < children_.size(); ++i) {
+    SpriteRect c = children_[i]->GetBounds();
+    box.left = std::min(box.left, c.left);
+    box.top = std::min(box.top, c.top);
+    box.right = std::max(box.right, c.right);
+    box.bottom = std::max(box.bottom, c.bottom);
+  }
+  return box;
+}
+
+int CSprite::GetWidth() const {
+  SpriteRect box = GetBounds();
+  return box.right - box.left;
+}
+
+int CSprite::GetHeight() const {
+  SpriteRect box = GetBounds();
+  return box.bottom - box.top;
+}
+
+int CSprite::CountLeaves() const {
+  if (children_.empty()) return 1;
+  int total = 0;
+  for (const CSprite* child : children_) total += child->CountLeaves();
+  return total;
+}
+
+std::vector<CSprite*> CSprite::ReleaseChildren() {
+  std::vector<CSprite*> released;
+  released.swap(children_);
+  return released;
+}
+
+int CSprite::GetAlphaAt(int x, int y) const {
+  if (!children_.empty()) {
+    int sum = 0;
+    for (const CSprite* child : children_) sum = std::min(255, sum + child->GetAlphaAt(x, y));
+    return sum;
+  }
+  if (!HasAlpha()) return 255;
+  int column = x - x_, row = y - y_;
+  if (column < 0 || row < 0 || column >= CPicture::GetWidth() || row >= CPicture::GetHeight()) return 0;
+  return GetAlphaRow(row)[column];
+}
+
+void CSprite::SetOwner(CPicture* owner) {
+  owner_ = owner;
+  for (CSprite* child : children_) child->SetOwner(owner);
+}
+
+void CSprite::SetSaveBackground(bool on) {
+  for (CSprite* child : children_) child->SetSaveBackground(on);
+  if (!children_.empty()) return;
+  saveBackground_ = on;
+  if (on) {
+    SizeSavePicture();
+  } else if (save_) {
+    save_->Clear();
+  }
+}
+
+void CSprite::SetMask(const CSelection* mask, bool redraw) {
+  mask_ = mask;
+  if (redraw) {
+    RestoreBackground();
+    Draw(nullptr, 0, 0);
+  }
+}
+
+void CSprite::RestoreBackground() {
+  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPixelsAt(owner_, x_, y_, save_.get());
+}
+
+void CSprite::MoveTo(int x, int y, bool redraw) {
+  if (x == x_ && y == y_) return;
+  int dx = x - x_, dy = y - y_;
+  previousX_ = x_;
+  previousY_ = y_;
+  x_ = x;
+  y_ = y;
+  for (CSprite* child : children_) child->MoveTo(child->x_ + dx, child->y_ + dy, false);
+  if (!redraw) return;
+  if (children_.empty() && saveBackground_ && owner_ && save_ && save_->HasPixels())
+    CopyPixelsAt(owner_, previousX_, previousY_, save_.get());
+  Draw(nullptr, 0, 0);
+}
+
+void CSprite::AddChild(CSprite* child, bool redraw) {
+  if (child == nullptr || child == this) return;
+  SpriteRect box = child->GetBounds();
+  if (children_.empty()) {
+    x_ = box.left;
+    y_ = box.top;
+  } else {
+    x_ = std::min(x_, box.left);
+    y_ = std::min(y_, box.top);
+  }
+  children_.push_back(child);
+  saveBackground_ = false;
+  save_.reset();
+  if (redraw) Draw(nullptr, 0, 0);
+}
+
+void CSprite::AlignInRect(int left, int top, int right, int bottom, int mode, bool redraw) {
+  SpriteRect b = GetBounds();
+  int w = b.right - b.left, h = b.bottom - b.top;
+  int nx = b.left, ny = b.top;
+  switch (mode) {
+    case kAlignUpperLeft: nx = left; ny = top; break;
+    case kAlignTop: ny = top; break;
+    case kAlignUpperRight: nx = right - w; ny = top; break;
+    case kAlignLeft: nx = left; break;
+    case kAlignCenter:
+      nx = left + (right - left) / 2 - w / 2;
+      ny = top + (bottom - top) / 2 - h / 2;
+      break;
+    case kAlignRight: nx = right - w; break;
+    case kAlignLowerLeft: nx = left; ny = b.top + (bottom - b.bottom); break;
+    case kAlignBottom: ny = b.top + (bottom - b.bottom); break;
+    case kAlignLowerRight: nx = right - w; ny = b.top + (bottom - b.bottom); break;
+    default: break;
+  }
+  MoveTo(nx, ny, redraw);
+}
+
+void CSprite::AlignInOwner(int mode, bool redraw) {
+  if (owner_ == nullptr) return;
+  AlignInRect(0, 0, owner_->GetWidth(), owner_->GetHeight(), mode, redraw);
+}
+
+void CSprite::Draw(CPicture* target, int x, int y) {
+  CPicture* destination = target ? target : owner_;
+  if (destination == nullptr || !destination->HasPixels()) return;
+  if (!children_.empty()) {
+    for (CSprite* child : children_) {
+      SpriteRect c = child->GetBounds();
+      if (target)
+        child->Draw(destination, x + c.left - x_, y + c.top - y_);
+      else
+        child->Draw(destination, c.left, c.top);
+    }
+    return;
+  }
+  if (target)
+    DrawLeaf(destination, x, y, false);
+  else
+    DrawLeaf(destination, x_, y_, true);
+}
+
+void CSprite::DrawLeaf(CPicture* destination, int x, int y, bool intoOwner) {
+  if (!HasPixels()) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  Clip c = ClipPlacement(x, y, w, h, destination->GetWidth(), destination->GetHeight());
+  if (c.Empty()) return;
+  const bool saving = intoOwner && saveBackground_ && save_ && save_->GetWidth() == w && save_->GetHeight() == h;
+  const bool masked = intoOwner && mask_ != nullptr;
+  const int count = c.right - c.left;
+  const uint8_t* alphaPlane = GetAlphaPlane();
+  for (int row = c.top; row < c.bottom; ++row) {
+    const int r = row - y, c0 = c.left - x;
+    uint8_t* d = destination->GetRow(row) + 3 * c.left;
+    const uint8_t* s = GetRow(r) + 3 * c0;
+    const uint8_t* a = alphaPlane ? alphaPlane + static_cast<size_t>(r) * w + c0 : nullptr;
+    if (saving) std::memcpy(save_->GetRow(r) + 3 * c0, d, 3u * static_cast<size_t>(count));
+    if (!masked) {
+      BlendSpriteSpan(d, s, a, count);
+      continue;
+    }
+    // Masked: only pixels whose mask byte is set; rows and columns beyond the mask are unselected.
+    std::span<const uint8_t> m = mask_->MaskRow(row);
+    for (int i = 0; i < count; ++i) {
+      const size_t column = static_cast<size_t>(c.left + i);
+      if (column >= m.size() || m[column] == 0) continue;
+      BlendSpriteSpan(d + 3 * i, s + 3 * i, a ? a + i : nullptr, 1);
+    }
+  }
+}
+
+void CSprite::DrawClipped(int left, int top, int right, int bottom) {
+  if (!children_.empty()) {
+    for (CSprite* child : children_) child->DrawClipped(left, top, right, bottom);
+    return;
+  }
+  if (owner_ == nullptr || !owner_->HasPixels() || !HasPixels()) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  int x0 = std::max({left, x_, 0});
+  int x1 = std::min({x_ + w, static_cast<int>(owner_->GetWidth()), right});
+  int y0 = std::max({top, y_, 0});
+  int y1 = std::min({y_ + h, static_cast<int>(owner_->GetHeight()), bottom});
+  if (x0 >= x1 || y0 >= y1) return;
+  const uint8_t* alphaPlane = GetAlphaPlane();
+  for (int row = y0; row < y1; ++row) {
+    const int r = row - y_;
+    const uint8_t* a = alphaPlane ? alphaPlane + static_cast<size_t>(r) * w + (x0 - x_) : nullptr;
+    BlendSpriteSpan(owner_->GetRow(row) + 3 * x0, GetRow(r) + 3 * (x0 - x_), a, x1 - x0);
+  }
+}
+
+void CSprite::DrawIntoSprite(CSprite* target, int x, int y) {
+  if (target == nullptr || !target->HasPixels()) return;
+  if (!children_.empty()) {
+    for (CSprite* child : children_) {
+      SpriteRect c = child->GetBounds();
+      child->DrawIntoSprite(target, x + c.left - x_, y + c.top - y_);
+    }
+    return;
+  }
+  if (!HasPixels()) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  Clip c = ClipPlacement(x, y, w, h, target->CPicture::GetWidth(), target->CPicture::GetHeight());
+  if (c.Empty()) return;
+  const float f = 1.0f / 255.0f;
+  for (int row = c.top; row < c.bottom; ++row) {
+    const int r = row - y;
+    uint8_t* d = target->GetRow(row) + 3 * c.left;
+    const uint8_t* s = GetRow(r) + 3 * (c.left - x);
+    if (!HasAlpha()) {
+      std::memcpy(d, s, 3u * static_cast<size_t>(c.right - c.left));
+      continue;
+    }
+    const uint8_t* a = GetAlphaRow(r) + (c.left - x);
+    uint8_t* targetAlpha = target->HasAlpha() ? target->GetAlphaRow(row) + c.left : nullptr;
+    for (int i = 0; i < c.right - c.left; ++i, d += 3, s += 3) {
+      const int t = a[i];
+      const int wAlpha = targetAlpha ? targetAlpha[i] : -1;
+      if (t == 255) {
+        d[0] = s[0];
+        d[1] = s[1];
+        d[2] = s[2];
+      } else if (t != 0) {
+        const int v = std::clamp(t - wAlpha + 255, 0, 255);
+        d[0] = BlendChannel(s[0], d[0], v);
+        d[1] = BlendChannel(s[1], d[1], v);
+        d[2] = BlendChannel(s[2], d[2], v);
+      }
+      if (targetAlpha) {
+        float combined = static_cast<float>(wAlpha) + static_cast<float>(t) * (static_cast<float>(255 - wAlpha) * f);
+        targetAlpha[i] = static_cast<uint8_t>(std::min(255, static_cast<int>(combined)));
+      }
+    }
+  }
+}
+
+void CSprite::DrawSilhouette(CPicture* target, int x, int y, const uint8_t* bgr) {
+  if (target == nullptr || !target->HasPixels() || bgr == nullptr) return;
+  if (!children_.empty()) {
+    for (CSprite* child : children_) {
+      SpriteRect c = child->GetBounds();
+      child->DrawSilhouette(target, x + c.left - x_, y + c.top - y_, bgr);
+    }
+    return;
+  }
+  if (!HasPixels()) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  Clip c = ClipPlacement(x, y, w, h, target->GetWidth(), target->GetHeight());
+  if (c.Empty()) return;
+  for (int row = c.top; row < c.bottom; ++row) {
+    const int r = row - y;
+    uint8_t* d = target->GetRow(row) + 3 * c.left;
+    const uint8_t* a = HasAlpha() ? GetAlphaRow(r) + (c.left - x) : nullptr;
+    for (int i = 0; i < c.right - c.left; ++i, d += 3) {
+      const int alpha = a ? a[i] : 255;
+      if (alpha == 0) continue;
+      for (int k = 0; k < 3; ++k) d[k] = alpha == 255 ? bgr[k] : BlendChannel(bgr[k], d[k], alpha);
+    }
+  }
+}
+
+void CSprite::QuarterTurn(bool clockwise, bool redraw) {
+  if (!children_.empty() || !HasPixels()) return;
+  RestoreBackground();
+  CPicture old;
+  if (!old.Copy(this)) return;
+  if (!old.HasAlpha() && !old.CreateAlpha()) return;
+  const int w = old.GetWidth(), h = old.GetHeight();
+  x_ += w / 2 - h / 2;
+  y_ += h / 2 - w / 2;
+  if (!Create(h, w)) return;
+  for (int ny = 0; ny < w; ++ny) {
+    uint8_t* d = GetRow(ny);
+    uint8_t* da = GetAlphaRow(ny);
+    for (int nx = 0; nx < h; ++nx) {
+      // Clockwise: new (x', y') = old (y', h - 1 - x'); counter-clockwise: old (w - 1 - y', x').
+      const int ox = clockwise ? ny : w - 1 - ny;
+      const int oy = clockwise ? h - 1 - nx : nx;
+      std::memcpy(d + 3 * nx, old.GetRow(oy) + 3 * ox, 3);
+      da[nx] = old.GetAlphaRow(oy)[ox];
+    }
+  }
+  if (redraw) Draw(nullptr, 0, 0);
+}
+
+void CSprite::RotateLeft(bool redraw) { QuarterTurn(false, redraw); }
+
+void CSprite::RotateRight(bool redraw) { QuarterTurn(true, redraw); }
+
+void CSprite::FitToOpaque(bool redraw) {
+  if (!children_.empty() || !HasPixels()) return;
+  if (redraw && saveBackground_) RestoreBackground();
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  int left = w, top = h, right = -1, bottom = -1;
+  if (HasAlpha()) {
+    for (int row = 0; row < h; ++row) {
+      const uint8_t* a = GetAlphaRow(row);
+      for (int column = 0; column < w; ++column) {
+        if (a[column] == 0) continue;
+        left = std::min(left, column);
+        right = std::max(right, column);
+        top = std::min(top, row);
+        bottom = std::max(bottom, row);
+      }
+    }
+  } else {
+    left = top = 0;
+    right = w - 1;
+    bottom = h - 1;
+  }
+  // A wholly transparent sprite has nothing to crop to and keeps its picture.
+  if (right >= left && bottom >= top && (left > 0 || top > 0 || right < w - 1 || bottom < h - 1)) {
+    CPicture old;
+    if (!old.Copy(this)) return;
+    const int nw = right - left + 1, nh = bottom - top + 1;
+    if (!Create(nw, nh)) return;
+    for (int row = 0; row < nh; ++row) {
+      std::memcpy(GetRow(row), old.GetRow(top + row) + 3 * left, 3u * nw);
+      if (old.HasAlpha()) std::memcpy(GetAlphaRow(row), old.GetAlphaRow(top + row) + left, nw);
+    }
+    x_ += (w - nw) / 2;
+    y_ += (h - nh) / 2;
+  }
+  if (redraw) Draw(nullptr, 0, 0);
+}
+
+SpriteRect GetSpritesBounds(CSprite* const* sprites, int count) {
+  if (sprites == nullptr || count < 1) return {};
+  SpriteRect box = sprites[0]->GetBounds();
+  for (int i = 1; i < count; ++i) {
+    SpriteRect c = sprites[i]->GetBounds();
+    box.left = std::min(box.left, c.left);
+    box.top = std::min(box.top, c.top);
+    box.right = std::max(box.right, c.right);
+    box.bottom = std::max(box.bottom, c.bottom);
+  }
+  return box;
+}
+
+int RenderSpritesInto(CSprite* target, CSprite* const* sprites, int count) {
+  if (target == nullptr || sprites == nullptr || count < 1) return 0;
+  SpriteRect u = GetSpritesBounds(sprites, count);
+  if (!target->CPicture::Create(u.right - u.left, u.bottom - u.top)) return 0;
+  target->FreeAlpha();
+  if (!target->CreateAlpha()) return 0;
+  std::memset(target->GetAlphaPlane(), 0,
+              static_cast<size_t>(target->CPicture::GetWidth()) * target->CPicture::GetHeight());
+  FillBlack(target);
+  target->SetSaveBackground(target->SavesBackground());
+  for (int i = 0; i < count; ++i) {
+    SpriteRect b = sprites[i]->GetBounds();
+    sprites[i]->DrawIntoSprite(target, b.left - u.left, b.top - u.top);
+  }
+  return 1;
+}
+
+CPicture* RenderSpritesToPicture(CSprite* const* sprites, int count, const uint8_t* bgr) {
+  if (sprites == nullptr || count < 1 || bgr == nullptr) return nullptr;
+  SpriteRect u = GetSpritesBounds(sprites, count);
+  auto picture = std::make_unique<CPicture>();
+  if (!picture->Create(u.right - u.left, u.bottom - u.top)) return nullptr;
+  for (int row = 0; row < picture->GetHeight(); ++row) {
+    uint8_t* d = picture->GetRow(row);
+    for (int column = 0; column < picture->GetWidth(); ++column) std::memcpy(d + 3 * column, bgr, 3);
+  }
+  for (int i = 0; i < count; ++i) {
+    SpriteRect b = sprites[i]->GetBounds();
+    sprites[i]->Draw(picture.get(), b.left - u.left, b.top - u.top);
+  }
+  return picture.release();
+}
+
+CSprite* FlattenSpriteGroup(CSprite* sprite) {
+  if (sprite == nullptr || sprite->GetChildCount() == 0) return sprite;
+  auto leaf = std::make_unique<CSprite>(0, 0);
+  const std::vector<CSprite*>& children = sprite->GetChildren();
+  if (!RenderSpritesInto(leaf.get(), children.data(), static_cast<int>(children.size()))) return nullptr;
+  delete sprite;
+  return leaf.release();
+}

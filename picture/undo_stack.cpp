@@ -1,0 +1,218 @@
+#include "picture/undo_stack.h"
+
+#include <algorithm>
+#include <mutex>
+#include <new>
+
+#include "picture/options.h"
+#include "picture/picture.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+std::mutex g_stacksLock;
+std::vector<CUndoStack*> g_stacks;
+
+constexpr int kPlaneFlags[4] = {kUndoRed, kUndoGreen, kUndoBlue, kUndoAlpha};
+// Byte of each plane inside a blue, green, red pixel; the alpha plane has none.
+constexpr int kPixelByte[3] = {2, 1, 0};
+
+bool HasPlane(int flags, int plane) { return flags == kUndoWholePicture || (flags & kPlaneFlags[plane]) != 0; }
+
+std::unique_ptr<uint8_t[]> NewPlane(size_t size) { return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]()); }
+
+// Copies the picture's four planes (alpha 255 where it has none) into new planes; false when out of memory.
+bool SavePicturePlanes(const CPicture* picture, std::unique_ptr<uint8_t[]>* planes) {
+  const int width = picture->GetWidth(), height = picture->GetHeight();
+  const size_t size = static_cast<size_t>(width) * height;
+  for (int p = 0; p < 4; ++p)
+    if (!(planes[p] = NewPlane(size))) return false;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = picture->GetRow(y);
+    const uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
+    const size_t at = static_cast<size_t>(y) * width;
+    for (int x = 0; x < width; ++x) {
+      for (int p = 0; p < 3; ++p) planes[p][at + x] = row[3 * x + kPixelByte[p]];
+      planes[3][at + x] = alpha ? alpha[x] : 255;
+    }
+  }
+  return true;
+}
+
+// Visits every pixel of the slot's rectangle that lies inside the picture with (plane index, picture byte).
+template <typename Fn>
+void ForEachSlotByte(const UndoEntry& slot, CPicture* picture, Fn fn) {
+  const int x0 = std::max(slot.x, 0), y0 = std::max(slot.y, 0);
+  const int x1 = std::min(slot.x + slot.width, static_cast<int>(picture->GetWidth()));
+  const int y1 = std::min(slot.y + slot.height, static_cast<int>(picture->GetHeight()));
+  for (int y = y0; y < y1; ++y) {
+    uint8_t* row = picture->GetRow(y);
+    uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
+    for (int x = x0; x < x1; ++x) {
+      const size_t at = static_cast<size_t>(y - slot.y) * slot.width + (x - slot.x);
+      for (int p = 0; p < 3; ++p)
+        if (slot.planes[p]) fn(slot.planes[p][at], row[3 * x + kPixelByte[p]]);
+      if (slot.planes[3] && alpha) fn(slot.planes[3][at], alpha[x]);
+    }
+  }
+}
+
+// Re-creates the picture at the slot's size with an alpha plane, keeping its file path.
+bool ResizeForSlot(const UndoEntry& slot, CPicture* picture) {
+  const std::string path = picture->GetFilePath();
+  if (!picture->Create(slot.width, slot.height) || !picture->CreateAlpha()) return false;
+  picture->SetFilePath(path.c_str());
+  return true;
+}
+
+}  // namespace
+
+CUndoStack::CUndoStack() : CUndoStack(AppliedOptions().UndoLevel) {}
+
+CUndoStack::CUndoStack(int capacity) : slots_(static_cast<size_t>(std::max(capacity, 0))) {
+  std::lock_guard<std::mutex> lock(g_stacksLock);
+  g_stacks.push_back(this);
+  if (g_stacks.size() == 1) platform::Ui().EnableUndoInfoButton(true);
+}
+
+CUndoStack::~CUndoStack() {
+  std::lock_guard<std::mutex> lock(g_stacksLock);
+  g_stacks.erase(std::remove(g_stacks.begin(), g_stacks.end(), this), g_stacks.end());
+  if (g_stacks.empty()) platform::Ui().EnableUndoInfoButton(false);
+}
+
+std::vector<CUndoStack*> AllUndoStacks() {
+  std::lock_guard<std::mutex> lock(g_stacksLock);
+  return g_stacks;
+}
+
+void CUndoStack::FreeSlot(UndoEntry& slot) { slot = UndoEntry{}; }
+
+int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags) {
+  if (picture == nullptr || !picture->HasPixels() || flags == 0) return 0;
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, static_cast<int>(picture->GetWidth()));
+  y1 = std::min(y1, static_cast<int>(picture->GetHeight()));
+  if (x0 >= x1 || y0 >= y1) return 0;
+  const int capacity = GetCapacity();
+  if (capacity == 0) return 0;
+  if (top_ == capacity) {
+    std::move(slots_.begin() + 1, slots_.end(), slots_.begin());
+    FreeSlot(slots_.back());
+    top_ = capacity - 1;
+  } else {
+    for (int i = top_; i < capacity; ++i) FreeSlot(slots_[i]);
+  }
+  UndoEntry entry;
+  entry.flags = flags;
+  entry.x = x0;
+  entry.y = y0;
+  entry.width = x1 - x0;
+  entry.height = y1 - y0;
+  const size_t size = static_cast<size_t>(entry.width) * entry.height;
+  for (int p = 0; p < 4; ++p)
+    if (HasPlane(flags, p) && !(entry.planes[p] = NewPlane(size))) return 0;
+  const int width = entry.width;
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* row = picture->GetRow(y);
+    const uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
+    const size_t at = static_cast<size_t>(y - y0) * width;
+    for (int x = x0; x < x1; ++x) {
+      for (int p = 0; p < 3; ++p)
+        if (entry.planes[p]) entry.planes[p][at + x - x0] = row[3 * x + kPixelByte[p]];
+      if (entry.planes[3]) entry.planes[3][at + x - x0] = alpha ? alpha[x] : 255;
+    }
+  }
+  slots_[top_] = std::move(entry);
+  ++top_;
+  return 1;
+}
+
+void CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
+  if (slot.flags == 0 || picture == nullptr) return;
+  std::unique_ptr<uint8_t[]> former[4];
+  const int formerWidth = picture->GetWidth(), formerHeight = picture->GetHeight();
+  if (slot.flags == kUndoWholePicture) {
+    if (!SavePicturePlanes(picture, former) || !ResizeForSlot(slot, picture)) return;
+  } else if (slot.planes[3] && !picture->CreateAlpha()) {
+    return;
+  }
+  ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
+  if (slot.flags == kUndoWholePicture) {
+    for (int p = 0; p < 4; ++p) slot.planes[p] = std::move(former[p]);
+    slot.x = slot.y = 0;
+    slot.width = formerWidth;
+    slot.height = formerHeight;
+  }
+}
+
+void CUndoStack::Apply(const UndoEntry& slot, CPicture* picture) {
+  if (slot.flags == 0) return;
+  if (slot.flags == kUndoWholePicture) {
+    if (!ResizeForSlot(slot, picture)) return;
+  } else if (slot.planes[3] && !picture->CreateAlpha()) {
+    return;
+  }
+  ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { current = stored; });
+}
+
+int CUndoStack::Undo(CPicture* picture) {
+  platform::WaitCursorScope wait;
+  if (top_ <= 0) return 0;
+  --top_;
+  Exchange(slots_[top_], picture);
+  return 1;
+}
+
+int CUndoStack::Redo(CPicture* picture) {
+  platform::WaitCursorScope wait;
+  if (!CanRedo()) return 0;
+  Exchange(slots_[top_], picture);
+  ++top_;
+  return 1;
+}
+
+int CUndoStack::CanRedo() const { return top_ < GetCapacity() && slots_[top_].flags != 0 ? 1 : 0; }
+
+const UndoEntry* CUndoStack::GetEntry(int index) const {
+  return index >= 0 && index < GetCapacity() ? &slots_[index] : nullptr;
+}
+
+size_t CUndoStack::GetEntrySize(int index) const {
+  const UndoEntry* slot = GetEntry(index);
+  if (slot == nullptr || slot->flags == 0) return 0;
+  const size_t plane = static_cast<size_t>(slot->width) * slot->height;
+  if (slot->flags == kUndoWholePicture) return 4 * plane;
+  size_t total = 0;
+  for (int p = 0; p < 4; ++p)
+    if (slot->flags & kPlaneFlags[p]) total += plane;
+  return total;
+}
+
+size_t CUndoStack::GetTotalSize() const {
+  size_t total = 0;
+  for (int i = 0; i < GetCapacity(); ++i) total += GetEntrySize(i);
+  return total;
+}
+
+int CUndoStack::GetUsedCount() const {
+  for (int i = 0; i < GetCapacity(); ++i)
+    if (slots_[i].flags == 0) return i;
+  return GetCapacity();
+}
+
+CPicture* CUndoStack::MakeStatePicture(int index) const {
+  const UndoEntry* slot = GetEntry(index);
+  if (slot == nullptr || slot->flags == 0 || picture_ == nullptr) return nullptr;
+  platform::WaitCursorScope wait;
+  auto state = std::make_unique<CPicture>();
+  if (!state->Copy(picture_)) return nullptr;
+  for (int i = GetCapacity() - 1; i >= index; --i) Apply(slots_[i], state.get());
+  return state.release();
+}
+
+void CUndoStack::Clear() {
+  for (UndoEntry& slot : slots_) FreeSlot(slot);
+  top_ = 0;
+}

@@ -1,0 +1,74 @@
+// CUndoStack: the undo and redo levels of one picture document.
+//
+// Before an editing step changes a rectangle of the picture, the document pushes the rectangle's current
+// channels; Undo and Redo exchange a stored rectangle with the picture, so each is the inverse of the other.
+// Every stack of the process is listed (in creation order) for the undo buffers information window.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CPicture;
+
+// Channel flags of an entry; kUndoWholePicture stores all four planes and the picture size.
+enum UndoFlags {
+  kUndoWholePicture = 1,
+  kUndoRed = 2,
+  kUndoGreen = 4,
+  kUndoBlue = 8,
+  kUndoAlpha = 16,
+};
+
+struct UndoEntry {
+  int flags = 0;  // 0: empty slot
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  // Red, green, blue and alpha planes of width x height bytes, row-major; only the flagged ones exist.
+  std::unique_ptr<uint8_t[]> planes[4];
+};
+
+class CUndoStack {
+ public:
+  // The capacity is the applied Undo levels option.
+  CUndoStack();
+  explicit CUndoStack(int capacity);
+  ~CUndoStack();
+  CUndoStack(const CUndoStack&) = delete;
+  CUndoStack& operator=(const CUndoStack&) = delete;
+
+  void SetPicture(CPicture* picture) { picture_ = picture; }
+  CPicture* GetPicture() const { return picture_; }
+
+  // Stores the rectangle [x0, x1) x [y0, y1) (clipped to the picture); 1, or 0 when nothing was stored.
+  int Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
+  int Undo(CPicture* picture);
+  // 1 when a stored step was brought back.
+  int Redo(CPicture* picture);
+  int CanUndo() const { return top_ > 0 ? 1 : 0; }
+  int CanRedo() const;
+  size_t GetEntrySize(int index) const;
+  size_t GetTotalSize() const;
+  int GetUsedCount() const;
+  int GetCapacity() const { return static_cast<int>(slots_.size()); }
+  int GetTop() const { return top_; }
+  const UndoEntry* GetEntry(int index) const;
+  // The document picture with the slots from the last down to index applied; null for an empty slot.
+  CPicture* MakeStatePicture(int index) const;
+  void Clear();
+
+ private:
+  static void FreeSlot(UndoEntry& slot);
+  static void Exchange(UndoEntry& slot, CPicture* picture);
+  static void Apply(const UndoEntry& slot, CPicture* picture);
+
+  std::vector<UndoEntry> slots_;
+  int top_ = 0;
+  CPicture* picture_ = nullptr;
+};
+
+// Every undo stack that exists, in creation order.
+std::vector<CUndoStack*> AllUndoStacks();

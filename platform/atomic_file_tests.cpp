@@ -1,0 +1,44 @@
+#include "platform/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "testsupport/temp_folder.h"
+
+namespace platform {
+namespace {
+
+TEST(AtomicFileTest, ReplacesContentsKeepingPermissions) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("settings.reg");
+  testsupport::WriteFileBytes(path, "old contents");
+  ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+  ASSERT_TRUE(ReplaceFileContents(path, std::string("new\0bytes", 9)));
+  EXPECT_EQ(testsupport::ReadFileBytes(path), std::string("new\0bytes", 9));
+  struct stat info {};
+  ASSERT_EQ(stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
+}
+
+TEST(AtomicFileTest, AnUncommittedOrFailedWriteLeavesNoTrace) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("kept.bin");
+  testsupport::WriteFileBytes(path, "kept");
+  {
+    AtomicFileWriter writer(path);
+    ASSERT_TRUE(writer.IsOpen());
+    EXPECT_TRUE(writer.Write("abandoned", 9));
+  }
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+
+  std::string reason;
+  EXPECT_FALSE(ReplaceFileContents(folder.File("missing/x.bin"), "x", &reason));
+  EXPECT_NE(reason.find("missing/x.bin"), std::string::npos) << reason;
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,152 @@
+#include "platform/qt/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
+
+
+namespace platform {
+namespace {
+
+constexpr const char* kBmpMimeType = "image/bmp";
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+
+void PutLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+std::vector<uint8_t> ToBytes(const QByteArray& bytes) {
+  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// A BMP file: the file header, then the DIB with its pixels right behind header and colour table.
+QByteArray DibToBmpFile(const std::vector<uint8_t>& dib) {
+  QByteArray file(kFileHeaderSize, '\0');
+  auto* header = reinterpret_cast<uint8_t*>(file.data());
+  header[0] = 'B';
+  header[1] = 'M';
+  PutLe32(header + 2, static_cast<uint32_t>(kFileHeaderSize + dib.size()));
+  uint32_t offset = kFileHeaderSize;
+  if (dib.size() >= static_cast<size_t>(kInfoHeaderSize)) {
+    uint32_t headerSize = dib[0] | dib[1] << 8 | dib[2] << 16 | static_cast<uint32_t>(dib[3]) << 24;
+    uint32_t bits = dib[14] | dib[15] << 8;
+    uint32_t compression = dib[16] | dib[17] << 8 | dib[18] << 16 | static_cast<uint32_t>(dib[19]) << 24;
+    uint32_t colours = dib[32] | dib[33] << 8 | dib[34] << 16 | static_cast<uint32_t>(dib[35]) << 24;
+    if (colours == 0 && bits <= 8) colours = 1u << bits;
+    offset += headerSize + (compression == 3 && headerSize == 40 ? 12 : colours * 4);
+  }
+  PutLe32(header + 10, offset);
+  file.append(reinterpret_cast<const char*>(dib.data()), static_cast<qsizetype>(dib.size()));
+  return file;
+}
+
+// A 24-bit bottom-up DIB of an image another program placed.
+std::vector<uint8_t> ImageToDib(const QImage& source) {
+  QImage image = source.convertToFormat(QImage::Format_RGB888);
+  const int width = image.width();
+  const int height = image.height();
+  const size_t stride = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
+  std::vector<uint8_t> dib(kInfoHeaderSize + stride * height, 0);
+  PutLe32(&dib[0], kInfoHeaderSize);
+  PutLe32(&dib[4], static_cast<uint32_t>(width));
+  PutLe32(&dib[8], static_cast<uint32_t>(height));
+  dib[12] = 1;
+  dib[14] = 24;
+  PutLe32(&dib[20], static_cast<uint32_t>(stride * height));
+  for (int y = 0; y < height; ++y) {
+    const uchar* in = image.constScanLine(y);
+    uint8_t* out = &dib[kInfoHeaderSize + stride * (height - 1 - y)];
+    for (int x = 0; x < width; ++x) {
+      out[3 * x] = in[3 * x + 2];
+      out[3 * x + 1] = in[3 * x + 1];
+      out[3 * x + 2] = in[3 * x];
+    }
+  }
+  return dib;
+}
+
+std::optional<std::vector<uint8_t>> DibFrom(const QMimeData* data) {
+  if (data == nullptr) return std::nullopt;
+  if (data->hasFormat(kBmpMimeType)) {
+    QByteArray file = data->data(kBmpMimeType);
+    if (file.size() > kFileHeaderSize && file[0] == 'B' && file[1] == 'M')
+      return std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end());
+  }
+  if (data->hasImage()) {
+    QImage image = qvariant_cast<QImage>(data->imageData());
+    if (!image.isNull()) return ImageToDib(image);
+  }
+  return std::nullopt;
+}
+
+void CopyFormats(const QMimeData* from, QMimeData& to) {
+  if (from == nullptr) return;
+  for (const QString& type : from->formats()) to.setData(type, from->data(type));
+  if (from->hasImage()) to.setImageData(from->imageData());
+}
+
+}  // namespace
+
+QtClipboard::QtClipboard() = default;
+QtClipboard::~QtClipboard() = default;
+
+std::string QtClipboard::MimeTypeOf(ClipboardFormat format) {
+  std::string name = ClipboardFormatName(format);
+  if (name.empty()) name = "format-" + std::to_string(format);
+  return "application/x-orvexky-" + name;
+}
+
+const QMimeData* QtClipboard::Current() const {
+  if (pending_) return pending_.get();
+  return QGuiApplication::clipboard()->mimeData();
+}
+
+QMimeData& QtClipboard::Pending() {
+  if (!pending_) {
+    pending_ = std::make_unique<QMimeData>();
+    CopyFormats(QGuiApplication::clipboard()->mimeData(), *pending_);
+  }
+  return *pending_;
+}
+
+bool QtClipboard::Open() {
+  if (open_ || QGuiApplication::instance() == nullptr) return false;
+  open_ = true;
+  return true;
+}
+
+void QtClipboard::Close() {
+  if (pending_) QGuiApplication::clipboard()->setMimeData(pending_.release());
+  open_ = false;
+}
+
+void QtClipboard::Empty() { pending_ = std::make_unique<QMimeData>(); }
+
+bool QtClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
+  if (format == kClipboardDib) {
+    Pending().setData(kBmpMimeType, DibToBmpFile(data));
+  } else {
+    QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    Pending().setData(QString::fromStdString(MimeTypeOf(format)), bytes);
+  }
+  return true;
+}
+
+std::optional<std::vector<uint8_t>> QtClipboard::Get(ClipboardFormat format) {
+  const QMimeData* data = Current();
+  if (format == kClipboardDib || format == kClipboardBitmap) return DibFrom(data);
+  QString type = QString::fromStdString(MimeTypeOf(format));
+  if (data == nullptr || !data->hasFormat(type)) return std::nullopt;
+  return ToBytes(data->data(type));
+}
+
+bool QtClipboard::Has(ClipboardFormat format) {
+  const QMimeData* data = Current();
+  if (data == nullptr) return false;
+  if (format == kClipboardDib || format == kClipboardBitmap) return data->hasFormat(kBmpMimeType) || data->hasImage();
+  return data->hasFormat(QString::fromStdString(MimeTypeOf(format)));
+}
+
+}  // namespace platform

@@ -1,0 +1,39 @@
+// The clipboard backend over the desktop's clipboard.
+//
+// Device-independent bitmaps travel as "image/bmp" (the DIB behind a 14-byte file header) so that other
+// programs can paste them; images that other programs offer are read back as 24-bit DIBs. Named formats
+// travel under a private MIME type of their own.
+#pragma once
+
+#include <memory>
+
+#include "platform/clipboard.h"
+
+class QMimeData;
+
+namespace platform {
+
+class QtClipboard : public ClipboardBackend {
+ public:
+  QtClipboard();
+  ~QtClipboard() override;
+
+  bool Open() override;
+  void Close() override;
+  void Empty() override;
+  bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
+  std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
+  bool Has(ClipboardFormat format) override;
+
+  // The MIME type of a named format.
+  static std::string MimeTypeOf(ClipboardFormat format);
+
+ private:
+  const QMimeData* Current() const;
+  QMimeData& Pending();
+
+  std::unique_ptr<QMimeData> pending_;  // what this session placed, published on Close
+  bool open_ = false;
+};
+
+}  // namespace platform
