@@ -69,6 +69,7 @@ TEST(PictureBitmap, RoundTripThroughAnImageWithAlpha) {
   EXPECT_EQ(qAlpha(image.pixel(0, 0)), 255);
   CPicture empty;
   EXPECT_TRUE(PictureToAlphaImage(&empty).isNull());
+  EXPECT_EQ(LoadBitmapPicture(&empty, 424242), 0);  // no such bitmap resource
 }
 
 TEST(PictureBitmap, RegionFromAlphaJoinsTheRunsOfEveryRow) {

@@ -75,6 +75,7 @@ TEST_F(ThemeFixture, ALibraryWithFourOfTheFiveEntryPointsIsReleased) {
 }
 
 TEST_F(ThemeFixture, FailureIsToldAsAFatalError) {
+  InstallDefault(kTests + "test_theme_four.xtm");
   QString title;
   QString text;
   QTimer::singleShot(0, [&] {
@@ -85,6 +86,7 @@ TEST_F(ThemeFixture, FailureIsToldAsAFatalError) {
     }
   });
   EXPECT_EQ(LoadThemeOrReport(), 0);
+  EXPECT_EQ(Theme().IsLoaded(), 0);
   EXPECT_EQ(title, "FATAL ERROR");
   EXPECT_EQ(text, "Cannot Load Thematic Library.");
 }
