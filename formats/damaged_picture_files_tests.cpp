@@ -9,7 +9,7 @@
 
 using formats_test::Convert;
 
-TEST(DamagedFiles, CutAndScrambledFilesNeverCrashAReader) {
+TEST(DamagedPictureFiles, CutAndScrambledFilesNeverCrashAReader) {
   testsupport::TempFolder folder;
   std::string source = formats_test::MakeSource(folder, 23, 17);
   struct Sample {
