@@ -130,6 +130,7 @@ void BM_CodecBitmapToPicture8(benchmark::State& state) {
   SetCodecProgress(nullptr);
   CodecBitmap bitmap;
   PictureToCodecBitmap(&bitmap, &source, 0, -1, 0, 0, 0);
+  CodecBitmapToPicture(&picture, &bitmap, 7);  // the picture and its alpha plane exist, as for a reload
   for (auto _ : state) benchmark::DoNotOptimize(CodecBitmapToPicture(&picture, &bitmap, 7));
 }
 

@@ -9,6 +9,7 @@
 #include "engine/pixel_ops.h"
 #include "engine/resample.h"
 #include "engine/scratch_surface.h"
+#include "picture/options.h"
 #include "picture/progress.h"
 #include "picture/selection.h"
 
@@ -42,6 +43,10 @@ void CPaintBrush::Colorize(const uint8_t* foreground, const uint8_t* background)
     const uint8_t* alpha = GetAlphaRow(y);
     for (int x = 0; x < GetWidth(); ++x, pixel += 3) {
       const int a = alpha[x];
+      if (a == 0 || a == 255) {
+        std::memcpy(pixel, a == 0 ? background : foreground, 3);
+        continue;
+      }
       for (int c = 0; c < 3; ++c) {
         const int value = background[c] + (((foreground[c] - background[c]) * a) >> 8);
         pixel[c] = static_cast<uint8_t>(std::min(value, 255));
@@ -117,10 +122,10 @@ void CPatternBrush::Stamp(BrushMessage* message) {
   if (target == nullptr || !target->HasPixels()) return;
   const int left = message->x - width_ / 2;
   const int top = message->y - height_ / 2;
-  const int right = std::min(left + std::min(width_, static_cast<int>(brush_->GetWidth())),
-                             static_cast<int>(target->GetWidth()));
-  const int bottom = std::min(top + std::min(height_, static_cast<int>(brush_->GetHeight())),
-                              static_cast<int>(target->GetHeight()));
+  const int right =
+      std::min(left + std::min(width_, static_cast<int>(brush_->GetWidth())), static_cast<int>(target->GetWidth()));
+  const int bottom =
+      std::min(top + std::min(height_, static_cast<int>(brush_->GetHeight())), static_cast<int>(target->GetHeight()));
   const int clippedLeft = std::max(left, 0), clippedTop = std::max(top, 0);
   const CSelection* selection = message->selection;
   const bool grey = message->channelAlpha != 0;
@@ -184,4 +189,53 @@ void CPatternBrush::DrawStroke(BrushMessage* message) {
 CPatternBrush& GetPatternBrush() {
   static CPatternBrush brush;
   return brush;
+}
+
+namespace {
+
+// The preview background: a checker of the foreground and background colours in cells of the transparency
+// checker's size (16 where that size is 0), the foreground at the top left.
+void FillPreviewChecker(CPicture* target, const uint8_t* foreground, const uint8_t* background) {
+  const OptionsRecord& options = AppliedOptions();
+  const int cellWidth = options.PatternWidth > 0 ? options.PatternWidth : 16;
+  const int cellHeight = options.PatternHeight > 0 ? options.PatternHeight : 16;
+  for (int y = 0; y < target->GetHeight(); ++y) {
+    uint8_t* pixel = target->GetRow(y);
+    for (int x = 0; x < target->GetWidth(); ++x, pixel += 3)
+      std::memcpy(pixel, (x / cellWidth + y / cellHeight) % 2 == 0 ? foreground : background, 3);
+  }
+}
+
+}  // namespace
+
+int PatternBrushProc(BrushMessage* message) {
+  CPatternBrush& brush = GetPatternBrush();
+  switch (message->code) {
+    case kBrushAdvanced:
+      ShowCornucopia(1);
+      return 1;
+    case kBrushSelected:
+      message->widthEnabled = message->heightEnabled = 0;
+      message->fuzzinessEnabled = message->transparencyEnabled = 0;
+      message->advancedEnabled = 1;
+      message->width = brush.GetWidth();
+      message->height = brush.GetHeight();
+      return 1;
+    case kBrushPoint:
+      brush.Stamp(message);
+      return 1;
+    case kBrushSegment:
+      brush.DrawStroke(message);
+      return 1;
+    case kBrushBeginStroke:
+      brush.BeginStroke();
+      return 1;
+    case kBrushPreview:
+      if (message->target != nullptr && message->target->HasPixels())
+        FillPreviewChecker(message->target, message->foreColor, message->backColor);
+      brush.Stamp(message);
+      return 1;
+    default:
+      return 0;
+  }
 }

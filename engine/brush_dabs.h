@@ -74,3 +74,8 @@ class CPatternBrush {
 
 // The process's pattern brush.
 CPatternBrush& GetPatternBrush();
+
+// The host's built-in brush procedure of the pattern brush: 52 asks for the Cornucopia window, 54 reports
+// the brush size and enables only the Advanced button, 55 dabs, 56 strokes a segment, 57 begins a stroke
+// and 59 draws the preview (the brush over a checker of the two colours). 1 for these codes, else 0.
+int PatternBrushProc(BrushMessage* message);

@@ -1,5 +1,3 @@
-#include "engine/color_reduction.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/color_reduction.h"
 #include "engine/paint_test_support.h"
 
 using painttest::AllPixels;
@@ -164,8 +163,8 @@ TEST(ColorReductionTest, QuickSortFromOneThousandTwentyFourRecords) {
   uint32_t state = 7;
   for (int i = 0; i < 5000; ++i) {
     state = state * 1664525u + 1013904223u;
-    records.push_back({static_cast<int32_t>(11 + (state >> 28)), static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8),
-                       0, 0});
+    records.push_back(
+        {static_cast<int32_t>(11 + (state >> 28)), static_cast<uint8_t>(i), static_cast<uint8_t>(i >> 8), 0, 0});
   }
   SortColorCounts(records);
   EXPECT_TRUE(std::is_sorted(records.begin(), records.end(),

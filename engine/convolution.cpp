@@ -56,8 +56,7 @@ int CConvolutionMatrix::Apply(const CPicture* source, CPicture* destination, con
 
 int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination, int left, int top, int right,
                                   int bottom, const ProgressOps* progress) const {
-  if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() ||
-      !destination->HasPixels())
+  if (IsEmpty() || source == nullptr || destination == nullptr || !source->HasPixels() || !destination->HasPixels())
     return 0;
   if (progress == nullptr) progress = &SilentProgressOps;
   left = std::max(left, 0);
@@ -118,7 +117,7 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
     return sums;
   };
 
-  std::vector<const uint8_t*> windowRows(static_cast<size_t>(lines_));
+  std::vector<double> spanSums(3 * static_cast<size_t>(std::max(right - left, 0)));
   progress->SetRange(top, bottom);
   for (int y = top; y < bottom; ++y) {
     if (y % 10 == 0 && progress->Step(y) == 0) return 0;
@@ -129,23 +128,23 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
 
     for (int x = left; x < fastLeft; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
     if (fastLeft < fastRight) {
-      for (int row = 0; row < lines_; ++row) windowRows[row] = source->GetRow(y - halfHeight + row);
-      for (int x = fastLeft; x < fastRight; ++x) {
-        KernelSums sums;
-        sums.weight = interiorWeight;
-        const double* weight = values;
-        const size_t first = 3 * static_cast<size_t>(x - halfWidth);
-        for (int row = 0; row < lines_; ++row) {
-          const uint8_t* p = windowRows[row] + first;
-          for (int column = 0; column < columns_; ++column, ++weight, p += 3) {
-            const double w = *weight;
-            sums.blue += w * p[0];
-            sums.green += w * p[1];
-            sums.red += w * p[2];
-          }
+      // Kernel entry by kernel entry over the whole span: each pixel's sums still take their terms in
+      // kernel order, and the running sums of neighbouring pixels no longer wait on each other.
+      const size_t spanValues = 3 * static_cast<size_t>(fastRight - fastLeft);
+      std::fill(spanSums.begin(), spanSums.begin() + spanValues, 0.0);
+      const double* weight = values;
+      for (int row = 0; row < lines_; ++row) {
+        const uint8_t* sourceRow = source->GetRow(y - halfHeight + row);
+        for (int column = 0; column < columns_; ++column, ++weight) {
+          const double w = *weight;
+          const uint8_t* p = sourceRow + 3 * static_cast<size_t>(fastLeft - halfWidth + column);
+          double* sum = spanSums.data();
+          for (size_t i = 0; i < spanValues; ++i) sum[i] += w * p[i];
         }
-        store(destinationRow + 3 * static_cast<size_t>(x), sums);
       }
+      const double* sum = spanSums.data();
+      for (int x = fastLeft; x < fastRight; ++x, sum += 3)
+        store(destinationRow + 3 * static_cast<size_t>(x), KernelSums{sum[0], sum[1], sum[2], interiorWeight});
     }
     for (int x = fastRight; x < right; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
   }

@@ -1,5 +1,3 @@
-#include "engine/convolution.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/convolution.h"
 #include "engine/paint_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
@@ -46,9 +45,9 @@ TEST(ConvolutionTest, OnesAverageTheNeighboursThatLieOnThePicture) {
   matrix.Set(3, 3, ones, 0, 0.0);
   auto destination = MakePicture(3, 3);
   ASSERT_EQ(matrix.Apply(source.get(), destination.get(), nullptr), 1);
-  EXPECT_EQ(PixelAt(*destination, 1, 1), Grey(50));               // 450 / 9
-  EXPECT_EQ(PixelAt(*destination, 0, 0), Grey(30));               // (10 + 20 + 40 + 50) / 4
-  EXPECT_EQ(PixelAt(*destination, 2, 2), Grey(70));               // (50 + 60 + 80 + 90) / 4
+  EXPECT_EQ(PixelAt(*destination, 1, 1), Grey(50));  // 450 / 9
+  EXPECT_EQ(PixelAt(*destination, 0, 0), Grey(30));  // (10 + 20 + 40 + 50) / 4
+  EXPECT_EQ(PixelAt(*destination, 2, 2), Grey(70));  // (50 + 60 + 80 + 90) / 4
   EXPECT_EQ(PixelAt(*destination, 1, 0), Grey((10 + 20 + 30 + 40 + 50 + 60) / 6));
 
   // With a fixed divisor the outside counts as white.
@@ -66,7 +65,7 @@ TEST(ConvolutionTest, WrappingAndClamping) {
     int expected;
   };
   const Case cases[] = {
-      {0, 1.0, -1, 15, 255}, {0, 1.0, 256, 15, 0}, {0, 1.0, 300, 15, 44},  {1, -0.5, 0, 15, 0},
+      {0, 1.0, -1, 15, 255}, {0, 1.0, 256, 15, 0},  {0, 1.0, 300, 15, 44}, {1, -0.5, 0, 15, 0},
       {0, 1.0, -5, 7, 0},    {1, 255.9, 0, 7, 255}, {1, 256.0, 0, 7, 255}, {1, 254.99, 0, 7, 254},
   };
   for (const Case& c : cases)
@@ -142,7 +141,8 @@ std::unique_ptr<CPicture> ReadPpm(const std::string& path) {
     for (int x = 0; x < width; ++x) {
       char rgb[3];
       in.read(rgb, 3);
-      PutPixel(*picture, x, y, {static_cast<uint8_t>(rgb[2]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[0])});
+      PutPixel(*picture, x, y,
+               {static_cast<uint8_t>(rgb[2]), static_cast<uint8_t>(rgb[1]), static_cast<uint8_t>(rgb[0])});
     }
   return in ? std::move(picture) : nullptr;
 }
@@ -153,10 +153,11 @@ TEST(ConvolutionTest, AgreesWithImageMagickInside) {
   testsupport::TempFolder folder;
   const std::string input = folder.File("in.ppm");
   const std::string output = folder.File("out.ppm");
-  ASSERT_TRUE(testsupport::RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input));
-  ASSERT_TRUE(testsupport::RunTool("convert " + input +
-                                   " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " +
-                                   output));
+  ASSERT_EQ(testsupport::RunTool("convert -seed 7 -size 48x32 plasma:red-blue -depth 8 " + input), 0);
+  ASSERT_EQ(
+      testsupport::RunTool("convert " + input +
+                           " -morphology Correlate '3x3: 0.05,0.1,0.0 0.2,0.3,0.05 0.0,0.1,0.2' -depth 8 " + output),
+      0);
   auto picture = ReadPpm(input);
   auto expected = ReadPpm(output);
   ASSERT_TRUE(picture && expected);

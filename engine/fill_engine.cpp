@@ -101,31 +101,25 @@ void VerticalPass(FillState& s) {
   }
 }
 
-// B at the top and bottom edges, A along row m.
-void HorizontalCylinder(FillState& s, int m) {
+// B at both edges of one axis and A along the line m between them: the pass along that axis runs with the
+// colours exchanged from the first edge to m, then as they are from m to the far edge.
+void Cylinder(FillState& s, int m, int32_t FillState::*first, int32_t FillState::*last, void (*pass)(FillState&)) {
   StateScope scope(s);
-  const int bottom = s.bottom;
+  const int end = s.*last;
   SwapColors(s);
-  s.bottom = m;
-  VerticalPass(s);
+  s.*last = m;
+  pass(s);
   SwapColors(s);
-  s.top = m;
-  s.bottom = bottom;
-  VerticalPass(s);
+  s.*first = m;
+  s.*last = end;
+  pass(s);
 }
 
+// B at the top and bottom edges, A along row m.
+void HorizontalCylinder(FillState& s, int m) { Cylinder(s, m, &FillState::top, &FillState::bottom, VerticalPass); }
+
 // B at the left and right edges, A along column m.
-void VerticalCylinder(FillState& s, int m) {
-  StateScope scope(s);
-  const int right = s.right;
-  SwapColors(s);
-  s.right = m;
-  HorizontalPass(s);
-  SwapColors(s);
-  s.left = m;
-  s.right = right;
-  HorizontalPass(s);
-}
+void VerticalCylinder(FillState& s, int m) { Cylinder(s, m, &FillState::left, &FillState::right, HorizontalPass); }
 
 int MiddleRow(const FillState& s) { return s.top + (s.bottom - s.top) / 2; }
 int MiddleColumn(const FillState& s) { return s.left + (s.right - s.left) / 2; }
@@ -169,9 +163,8 @@ void PassThroughPolygon(FillState& s, const std::vector<std::array<int, 2>>& poi
 void RectangleGradient(FillState& s) {
   HorizontalCylinder(s, MiddleRow(s));
   const int l = s.left, t = s.top, r = s.right, b = s.bottom;
-  PassThroughPolygon(s, {{l, t}, {r, b}, {r, t}, {l, b}}, [](FillState& state) {
-    VerticalCylinder(state, MiddleColumn(state));
-  });
+  PassThroughPolygon(s, {{l, t}, {r, b}, {r, t}, {l, b}},
+                     [](FillState& state) { VerticalCylinder(state, MiddleColumn(state)); });
 }
 
 void ExchangedPass(FillState& s, void (*pass)(FillState&)) {
@@ -197,9 +190,8 @@ void CornerGradient(FillState& s, int type) {
   }
   const int l = s.left, t = s.top, r = s.right, b = s.bottom;
   const bool upperRight = type == kFillLeftTopCorner || type == kFillRightBottomCorner;
-  const std::vector<std::array<int, 2>> triangle =
-      upperRight ? std::vector<std::array<int, 2>>{{l, t}, {r, t}, {r, b}}
-                 : std::vector<std::array<int, 2>>{{l, t}, {r, t}, {l, b}};
+  const std::vector<std::array<int, 2>> triangle = upperRight ? std::vector<std::array<int, 2>>{{l, t}, {r, t}, {r, b}}
+                                                              : std::vector<std::array<int, 2>>{{l, t}, {r, t}, {l, b}};
   PassThroughPolygon(s, triangle, [type](FillState& state) {
     switch (type) {
       case kFillLeftTopCorner:
@@ -279,6 +271,22 @@ void TakeDisplayedColors(FillState& s) {
   std::memcpy(s.colorB, swap ? DisplayedColors.foreground : DisplayedColors.background, 3);
 }
 
+void SetRectangle(FillState& s, int left, int top, int right, int bottom) {
+  s.left = left;
+  s.top = top;
+  s.right = right;
+  s.bottom = bottom;
+}
+
+// Runs the current type through the mask (or none) with the displayed colours. The mask belongs to the
+// caller or dies with the fill: the state never keeps it afterwards.
+void RunWithDisplayedColors(FillState& s, CSelection* mask) {
+  TakeDisplayedColors(s);
+  s.mask = mask;
+  RunFillType(s);
+  s.mask = nullptr;
+}
+
 }  // namespace
 
 void FillPicture(CPicture* picture, int x, int y, CSelection* mask, int left, int top, int right, int bottom) {
@@ -296,22 +304,11 @@ void FillPicture(CPicture* picture, int x, int y, CSelection* mask, int left, in
     grown->MagicWand(x, y, Tolerance, nullptr);
     mask = grown.get();
   }
-  if (mask != nullptr && left == -1) {
-    s.left = mask->XMin();
-    s.top = mask->YMin();
-    s.right = mask->XMax() + 1;
-    s.bottom = mask->YMax() + 1;
-  } else if (left != -1) {
-    s.left = left;
-    s.top = top;
-    s.right = right;
-    s.bottom = bottom;
-  }
-  TakeDisplayedColors(s);
-  s.mask = mask;
-  RunFillType(s);
-  // The mask belongs to the caller or dies here; the state never keeps it past the fill.
-  s.mask = nullptr;
+  if (mask != nullptr && left == -1)
+    SetRectangle(s, mask->XMin(), mask->YMin(), mask->XMax() + 1, mask->YMax() + 1);
+  else if (left != -1)
+    SetRectangle(s, left, top, right, bottom);
+  RunWithDisplayedColors(s, mask);
 }
 
 void FillPictureRect(CPicture* picture, int x, int y, int left, int top, int right, int bottom) {
@@ -320,13 +317,8 @@ void FillPictureRect(CPicture* picture, int x, int y, int left, int top, int rig
   s.target = picture;
   s.referenceX = x;
   s.referenceY = y;
-  s.left = left;
-  s.top = top;
-  s.right = right;
-  s.bottom = bottom;
-  TakeDisplayedColors(s);
-  s.mask = nullptr;
-  RunFillType(s);
+  SetRectangle(s, left, top, right, bottom);
+  RunWithDisplayedColors(s, nullptr);
 }
 
 void FillWholePicture(CPicture* picture, int x, int y) {

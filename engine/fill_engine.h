@@ -43,7 +43,7 @@ struct FillState {
   int32_t angle = 0;           // degrees, for the free-angle, radial and spiral gradients
   int32_t referenceX = 0, referenceY = 0;
   int32_t left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
-  uint8_t colorA[3] = {0, 0, 0};  // blue, green, red
+  uint8_t colorA[3] = {0, 0, 0};                     // blue, green, red
   uint8_t colorB[3] = {0, 0, 0};
 };
 extern FillState TheFillState;

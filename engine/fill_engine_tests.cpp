@@ -1,5 +1,3 @@
-#include "engine/fill_engine.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/fill_engine.h"
 #include "engine/paint_host.h"
 #include "engine/paint_test_support.h"
 #include "picture/selection.h"

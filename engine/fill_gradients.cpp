@@ -76,8 +76,8 @@ void FillCustomCircular(FillState& s) {
   if (s.referenceX < s.left || s.referenceX > s.right) s.referenceX = s.left + width / 2;
   if (s.referenceY < s.top || s.referenceY > s.bottom) s.referenceY = s.top + height / 2;
   const int px = s.referenceX, py = s.referenceY;
-  const int radius = std::max({std::abs(s.bottom - py), std::abs(py - s.top), std::abs(px - s.left),
-                               std::abs(s.right - px)});
+  const int radius =
+      std::max({std::abs(s.bottom - py), std::abs(py - s.top), std::abs(px - s.left), std::abs(s.right - px)});
   const Clip clip(*s.target, s.left, s.top, s.right, s.bottom);
   if (clip.Empty()) return;
   uint8_t colour[3];
@@ -187,16 +187,28 @@ void FillRadial(FillState& s) {
   if (clip.Empty()) return;
   const auto colours = TurnColors(s);
   const float angle = static_cast<float>(s.angle);
+  auto colourOf = [&](double theta) {
+    return colours[TurnStep(static_cast<float>(theta * 180.0 / 3.1415) - angle)].data();
+  };
   for (int y = clip.rows.begin; y < clip.rows.end; ++y) {
+    // A row below the centre whose mirror row above it lies in the clip was painted with that row: both
+    // share every distance and cosine, and their angles differ only in sign.
+    const int mirror = 2 * cy - y;
+    if (y > cy && mirror >= clip.rows.begin) continue;
+    const bool paired = y < cy && mirror < clip.rows.end;
     RowPainter painter(s, y);
+    RowPainter mirrorPainter(s, paired ? mirror : y);
     const double dy = cy - y;
     for (int x = clip.columns.begin; x < clip.columns.end; ++x) {
-      if (!painter.Selected(x)) continue;
+      const bool here = painter.Selected(x);
+      const bool there = paired && mirrorPainter.Selected(x);
+      if (!here && !there) continue;
       const double dx = x - cx;
       double d = std::sqrt(dx * dx + dy * dy);
       if (d == 0.0) d = 1.0;
       const double theta = AcosSigned(dx / d, dy / d);
-      painter.Put(x, colours[TurnStep(static_cast<float>(theta * 180.0 / 3.1415) - angle)].data());
+      if (here) painter.Put(x, colourOf(theta));
+      if (there) mirrorPainter.Put(x, colourOf(-theta));
     }
   }
 }

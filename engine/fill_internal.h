@@ -50,7 +50,8 @@ struct Clip {
 class RowPainter {
  public:
   RowPainter(const FillState& state, int y)
-      : row_(state.target->GetRow(y)), mask_(state.mask ? state.mask->MaskRow(y) : std::span<const uint8_t>()),
+      : row_(state.target->GetRow(y)),
+        mask_(state.mask ? state.mask->MaskRow(y) : std::span<const uint8_t>()),
         masked_(state.mask != nullptr) {}
   bool Selected(int x) const {
     return !masked_ || (static_cast<size_t>(x) < mask_.size() && mask_[static_cast<size_t>(x)] != 0);

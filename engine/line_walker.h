@@ -19,8 +19,10 @@ void WalkLine(int x1, int y1, int x2, int y2, bool includeEnd, Visit visit) {
   float minor = static_cast<float>(yMajor ? x1 : y1);
   int major = majorStart;
   auto call = [&](int m) {
-    if (yMajor) visit(minor, static_cast<float>(m));
-    else visit(static_cast<float>(m), minor);
+    if (yMajor)
+      visit(minor, static_cast<float>(m));
+    else
+      visit(static_cast<float>(m), minor);
   };
   for (int k = 0; k < length; ++k) {
     call(major);

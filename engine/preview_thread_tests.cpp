@@ -144,20 +144,24 @@ CPicture* GradientPicture(int width, int height) {
   return picture;
 }
 
-// Runs every pass of a restarted preview to the end and waits for the worker to park.
-class CWaitAll : public CPassCounter {};
+// Runs a preview from a restart to the end of its full-resolution pass.
+template <typename Preview, typename... Settings>
+void RunToTheEnd(CPicture* work, const CPicture* source, Settings... settings) {
+  CPassCounter view;
+  Preview preview(work, &view, source);
+  preview.Start(0);
+  preview.Restart(settings...);
+  ASSERT_TRUE(view.WaitForPasses(10));
+  preview.Suspend();
+}
 
 TEST(RotatePreviewTest, QuarterTurnMapsThroughTheCentre) {
   std::unique_ptr<CPicture> source(GradientPicture(101, 101));
   CPicture work;
   work.Create(101, 101);
-  CWaitAll view;
-  CRotatePreviewThread preview(&work, &view, source.get());
-  preview.Start(0);
   const uint8_t background[3] = {1, 2, 3};
-  preview.Restart(90, 50, 50, background, 0, nullptr);
-  ASSERT_TRUE(view.WaitForPasses(10));
-  preview.Suspend();
+  RunToTheEnd<CRotatePreviewThread>(&work, source.get(), 90, 50, 50, background, 0,
+                                    static_cast<const CSelection*>(nullptr));
   uint8_t pixel[3];
   work.GetPixel(51, 50, pixel);
   EXPECT_EQ(pixel[0], 50);  // source (50, 51)
@@ -170,12 +174,8 @@ TEST(RotatePreviewTest, OutsidePointsTakeBackgroundOrWrap) {
   work.Create(20, 10);
   const uint8_t background[3] = {200, 201, 202};
   for (int repeat : {0, 1}) {
-    CWaitAll view;
-    CRotatePreviewThread preview(&work, &view, source.get());
-    preview.Start(0);
-    preview.Restart(180, 0, 0, background, repeat, nullptr);
-    ASSERT_TRUE(view.WaitForPasses(10));
-    preview.Suspend();
+    RunToTheEnd<CRotatePreviewThread>(&work, source.get(), 180, 0, 0, background, repeat,
+                                      static_cast<const CSelection*>(nullptr));
     uint8_t pixel[3];
     work.GetPixel(5, 5, pixel);  // maps to (-5, -5)
     if (repeat) {
@@ -195,13 +195,9 @@ TEST(RotatePreviewTest, UnselectedPixelsShowTheUnturnedSource) {
   CSelection mask;
   mask.Create(&work);
   mask.AddRectangle(0, 0, 10, 30);
-  CWaitAll view;
-  CRotatePreviewThread preview(&work, &view, source.get());
-  preview.Start(0);
   const uint8_t background[3] = {0, 0, 0};
-  preview.Restart(90, 15, 15, background, 0, &mask);
-  ASSERT_TRUE(view.WaitForPasses(10));
-  preview.Suspend();
+  RunToTheEnd<CRotatePreviewThread>(&work, source.get(), 90, 15, 15, background, 0,
+                                    static_cast<const CSelection*>(&mask));
   uint8_t pixel[3];
   work.GetPixel(20, 3, pixel);
   EXPECT_EQ(pixel[0], 20);
@@ -215,14 +211,9 @@ TEST(ColorsEnhancementPreviewTest, ComputesTheTransformInsideTheSelection) {
   CSelection mask;
   mask.Create(&work);
   mask.AddRectangle(0, 0, 20, 20);
-  CWaitAll view;
-  CColorsEnhancementPreviewThread preview(&work, &view, source.get());
-  preview.Start(0);
   ColorsEnhancementParams params;
   params.brightness = 50;
-  preview.Restart(params, &mask);
-  ASSERT_TRUE(view.WaitForPasses(10));
-  preview.Suspend();
+  RunToTheEnd<CColorsEnhancementPreviewThread>(&work, source.get(), params, static_cast<const CSelection*>(&mask));
   for (int x : {3, 30}) {
     uint8_t in[3], out[3], expected[3];
     source->GetPixel(x, 4, in);

@@ -123,10 +123,14 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
 
 void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits) {
   const uint32_t width = bitmap.Width(), height = bitmap.Height();
+  // Some writers let a run cover the row's padding up to its 4-byte boundary; those pixels are dropped.
+  const uint64_t paddedWidth = fourBits ? (uint64_t(width) + 7) / 8 * 8 : (uint64_t(width) + 3) / 4 * 4;
   int64_t fromBottom = 0;  // current row counted from the bottom
   uint64_t column = 0;
   int64_t lastProgressRow = -1;
   auto store = [&](uint64_t x, unsigned index) {
+    if (x >= width)
+      return;
     uint8_t* row = bitmap.Row(uint32_t(height - 1 - fromBottom));
     if (!fourBits)
       row[x] = uint8_t(index);
@@ -136,7 +140,7 @@ void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits)
       row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (index & 15));
   };
   auto check = [&](uint64_t n) {
-    if (fromBottom >= int64_t(height) || column + n > width)
+    if (fromBottom >= int64_t(height) || column + n > paddedWidth)
       throw EBmpCorruptFile();
     const int64_t fromTop = int64_t(height) - 1 - fromBottom;
     if (fromTop % 10 == 0 && fromTop != lastProgressRow) {

@@ -1,6 +1,7 @@
 #include "formats/codec_bitmap.h"
 
 #include <cstring>
+#include <new>
 
 #include "formats/graphics_exceptions.h"
 
@@ -8,6 +9,13 @@ uint64_t CodecBitmap::StrideFor(uint32_t bitCount, uint32_t width) {
   if (bitCount == 24)
     return (3 * uint64_t(width) + 3) / 4 * 4;
   return ((uint64_t(bitCount) * width + 7) / 8 + 3) & ~uint64_t(3);
+}
+
+CodecBitmap::Block CodecBitmap::ZeroBlock(uint64_t bytes) {
+  void* block = std::calloc(bytes ? size_t(bytes) : 1, 1);
+  if (!block)
+    throw std::bad_alloc();
+  return Block(static_cast<uint8_t*>(block));
 }
 
 void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width, uint32_t height) {
@@ -19,9 +27,9 @@ void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width,
     throw EInvalidBitCount();
   if (bitCount == 24)
     colorCount = 0;
-  pixels_.reset(new uint8_t[stride * height]());
+  pixels_ = ZeroBlock(stride * height);
   if (colorCount)
-    colorMap_.reset(new uint8_t[uint64_t(colorCount) * 3]());
+    colorMap_ = ZeroBlock(uint64_t(colorCount) * 3);
   stride_ = uint32_t(stride);
   bitCount_ = bitCount;
   width_ = width;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 class CodecBitmap {
@@ -45,13 +46,20 @@ class CodecBitmap {
   static uint64_t StrideFor(uint32_t bitCount, uint32_t width);
 
  private:
+  // Blocks come from calloc: large zero-filled blocks then cost no separate clearing pass.
+  struct FreeBlock {
+    void operator()(uint8_t* block) const { std::free(block); }
+  };
+  using Block = std::unique_ptr<uint8_t[], FreeBlock>;
+  static Block ZeroBlock(uint64_t bytes);
+
   void CheckPosition(uint32_t row, uint32_t column) const;
 
   uint32_t stride_ = 0;
   uint32_t bitCount_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
-  std::unique_ptr<uint8_t[]> pixels_;
+  Block pixels_;
   uint32_t colorCount_ = 0;
-  std::unique_ptr<uint8_t[]> colorMap_;
+  Block colorMap_;
 };

@@ -14,7 +14,9 @@ constexpr uint32_t kWindowMask = kWindow - 1;
 constexpr unsigned kMaxMatch = 258;
 constexpr unsigned kMinMatch = 3;
 constexpr size_t kLookAhead = 512;
-constexpr size_t kBufferSize = 2 * kWindow + kLookAhead;
+// The input buffer holds the window behind the current position and the data ahead of it; it is several
+// windows long so that sliding it back (a copy of one window) happens seldom.
+constexpr size_t kBufferSize = 8 * kWindow + kLookAhead;
 constexpr size_t kCompareSlack = 16;
 
 constexpr uint8_t kCodeLengthOrder[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
@@ -119,34 +121,105 @@ uint16_t ReverseBits(uint32_t code, unsigned length) {
   return uint16_t(reversed);
 }
 
-// Counts the symbols of the first pass and keeps them (literal: the byte; match: 0x8000 | length - 3,
-// then the distance) while they fit the replay limit.
+// The first pass's symbols, kept as bytes in blocks so that growing never copies what is already kept:
+// a literal below 0xFE is its byte; 0xFF and a byte is that literal; 0xFE is a match followed by
+// length - 3 and the distance (two bytes, low first).
+class SymbolStore {
+ public:
+  explicit SymbolStore(size_t limit) : limit_(limit) {}
+  bool Full() const { return full_; }
+  void Literal(uint8_t byte) {
+    if (room_ < 2 && !NewBlock())
+      return;  // full: the symbols will be made again by a second pass
+    if (byte >= 0xFE) {
+      *at_++ = 0xFF;
+      --room_;
+    }
+    *at_++ = byte;
+    --room_;
+  }
+  void Match(unsigned length, unsigned distance) {
+    if (room_ < 4 && !NewBlock())
+      return;
+    at_[0] = 0xFE;
+    at_[1] = uint8_t(length - 3);
+    at_[2] = uint8_t(distance);
+    at_[3] = uint8_t(distance >> 8);
+    at_ += 4;
+    room_ -= 4;
+  }
+  template <class Sink>
+  void Replay(Sink& sink, CDeflateInput& input) const {
+    uint64_t covered = 0;
+    for (size_t b = 0; b < blocks_.size(); ++b) {
+      const uint8_t* p = blocks_[b].get();
+      const uint8_t* const end = p + used_[b];
+      while (p < end) {
+        if (*p < 0xFE) {
+          sink.Literal(*p++);
+          ++covered;
+        } else if (*p == 0xFF) {
+          sink.Literal(p[1]);
+          p += 2;
+          ++covered;
+        } else {
+          sink.Match(p[1] + 3u, p[2] | unsigned(p[3]) << 8);
+          covered += p[1] + 3u;
+          p += 4;
+        }
+      }
+      input.Replayed(covered);
+    }
+  }
+
+ private:
+  static constexpr size_t kBlock = size_t(1) << 20;
+  bool NewBlock() {
+    if (!blocks_.empty())
+      used_.back() = kBlock - room_;
+    if (full_ || (blocks_.size() + 1) * kBlock > limit_) {
+      full_ = true;
+      blocks_.clear();
+      used_.clear();
+      room_ = 0;
+      return false;
+    }
+    blocks_.emplace_back(new uint8_t[kBlock]);
+    used_.push_back(0);
+    at_ = blocks_.back().get();
+    room_ = kBlock;
+    return true;
+  }
+
+ public:
+  // Records how much of the last block is used; call once after the last symbol.
+  void Close() {
+    if (!full_ && !blocks_.empty())
+      used_.back() = kBlock - room_;
+  }
+
+ private:
+  size_t limit_;
+  std::vector<std::unique_ptr<uint8_t[]>> blocks_;
+  std::vector<size_t> used_;
+  uint8_t* at_ = nullptr;
+  size_t room_ = 0;
+  bool full_ = false;
+};
+
+// Counts the symbols of the first pass and keeps them while they fit the replay limit.
 struct CountingSink {
   DeflateHuffman& literals;
   DeflateHuffman& distances;
-  std::vector<uint16_t>& kept;
-  size_t keepLimit;
-  bool keeping;
+  SymbolStore& kept;
   void Literal(uint8_t byte) {
     literals.Add(byte, 1);
-    Keep(byte);
+    kept.Literal(byte);
   }
   void Match(unsigned length, unsigned distance) {
     literals.Add(kTables.lengthSymbol[length], 1);
     distances.Add(DistanceSymbol(distance), 1);
-    Keep(uint16_t(0x8000 | (length - kMinMatch)));
-    Keep(uint16_t(distance));
-  }
-  void Keep(uint16_t value) {
-    if (!keeping)
-      return;
-    if (kept.size() >= keepLimit) {
-      keeping = false;
-      kept.clear();
-      kept.shrink_to_fit();
-      return;
-    }
-    kept.push_back(value);
+    kept.Match(length, distance);
   }
 };
 
@@ -298,12 +371,18 @@ void DeflateHuffman::GetCode(unsigned symbol, uint32_t& code, unsigned& length) 
 
 class CDeflater::Matcher {
  public:
-  Matcher() : buffer_(kBufferSize + kCompareSlack), head_(kWindow), prev_(kWindow) {}
+  Matcher() : buffer_(kBufferSize + kCompareSlack), slots_(kWindow), heads_(kExactHeads), counts_(kWindow) {}
 
+  // The tables are kept small (about 320 KB with the buffer) because every byte touches them at random.
+
+  // Greedy LZ77. The positions of one 3-byte hash form a chain, newest first, of which the first `chainLimit`
+  // are examined (0: all). Only positions whose first three bytes equal the current ones can give a match,
+  // so those are walked on a second chain keyed by the exact bytes; a position's rank on its hash chain
+  // (how many positions of that hash came after it) tells whether the hash chain's walk would reach it.
   template <class Sink>
   void Run(CDeflateInput& input, Sink& sink, unsigned chainLimit, uint32_t& adler) {
-    std::fill(head_.begin(), head_.end(), 0);
-    std::fill(prev_.begin(), prev_.end(), 0);
+    std::fill(heads_.begin(), heads_.end(), 0);
+    std::fill(counts_.begin(), counts_.end(), 0);
     base_ = 0;
     avail_ = 0;
     atEnd_ = false;
@@ -317,37 +396,43 @@ class CDeflater::Matcher {
         break;
       const uint64_t here = base_ + p;
       const unsigned maxLength = unsigned(std::min<size_t>(kMaxMatch, avail_ - p));
-      uint32_t hash = Hash(buf + p);
+      const uint32_t key = Key(buf + p);
+      const uint32_t hash = Hash(key);
       unsigned best = 0, bestDistance = 0;
       if (maxLength >= kMinMatch) {
-        uint32_t candidate = head_[hash];
-        for (unsigned examined = 0; candidate && (chainLimit == 0 || examined < chainLimit); ++examined) {
-          const uint64_t at = candidate - 1;
-          const uint64_t distance = here - at;
-          if (distance >= kWindow)
-            break;
-          const unsigned limit = unsigned(std::min<uint64_t>(maxLength, distance));
+        const uint32_t head = heads_[ExactHead(key)];
+        uint64_t distance = head ? here - (head - 1) : kWindow;
+        while (distance < kWindow) {
+          const uint64_t at = here - distance;
+          const Slot& slot = slots_[at & kWindowMask];
           const uint8_t* from = buf + (at - base_);
-          if (limit > best && (best == 0 || from[best] == buf[p + best])) {
-            const unsigned length = CompareBytes(from, buf + p, limit);
-            if (length >= kMinMatch && length > best) {
-              best = length;
-              bestDistance = unsigned(distance);
-              if (best == kMaxMatch)
-                break;
+          if (Key(from) == key) {
+            if (chainLimit && uint16_t(counts_[hash] - 1 - slot.rank) >= chainLimit)
+              break;  // the hash chain's walk stops before this position, and before every older one
+            const unsigned limit = unsigned(std::min<uint64_t>(maxLength, distance));
+            if (limit > best && (best == 0 || from[best] == buf[p + best])) {
+              const unsigned length = CompareBytes(from, buf + p, limit);
+              if (length >= kMinMatch && length > best) {
+                best = length;
+                bestDistance = unsigned(distance);
+                if (best == kMaxMatch)
+                  break;
+              }
             }
           }
-          candidate = prev_[at & kWindowMask];
+          if (!slot.previous)
+            break;
+          distance += slot.previous;
         }
       }
       if (best) {
-        for (unsigned i = 0; i < best; ++i) {
-          Insert(here + i, Hash(buf + p + i));
-        }
+        Insert(here, key);
+        for (unsigned i = 1; i < best; ++i)
+          Insert(here + i, Key(buf + p + i));
         sink.Match(best, bestDistance);
         p += best;
       } else {
-        Insert(here, hash);
+        Insert(here, key);
         sink.Literal(buf[p]);
         ++p;
       }
@@ -355,11 +440,31 @@ class CDeflater::Matcher {
   }
 
  private:
-  static uint32_t Hash(const uint8_t* b) { return (b[0] & 31u) | (b[1] & 31u) << 5 | (b[2] & 31u) << 10; }
+  static constexpr size_t kExactHeads = size_t(1) << 15;
 
-  void Insert(uint64_t position, uint32_t hash) {
-    prev_[position & kWindowMask] = head_[hash];
-    head_[hash] = uint32_t(position + 1);
+  struct Slot {
+    uint16_t previous;  // distance back to the next older position on the same exact chain; 0 at the end
+    uint16_t rank;      // how many positions of the same hash came before it, modulo 65536 (ranks that
+                        // matter differ by less than a window)
+  };
+
+  // The first three bytes at b (the buffer always has a byte to spare after them).
+  static uint32_t Key(const uint8_t* b) {
+    uint32_t word;
+    std::memcpy(&word, b, 4);
+    return word & 0xFFFFFF;
+  }
+  // The hash chains take the low five bits of each of the three bytes (15 bits, 32768 chains).
+  static uint32_t Hash(uint32_t key) { return (key & 31) | (key >> 3 & (31 << 5)) | (key >> 6 & (31 << 10)); }
+  static uint32_t ExactHead(uint32_t key) { return (key * 2654435761u) >> 17; }
+
+  void Insert(uint64_t position, uint32_t key) {
+    Slot& slot = slots_[position & kWindowMask];
+    uint32_t& head = heads_[ExactHead(key)];
+    const uint64_t back = head ? position - (head - 1) : kWindow;
+    slot.previous = back < kWindow ? uint16_t(back) : 0;
+    slot.rank = counts_[Hash(key)]++;
+    head = uint32_t(position + 1);
   }
 
   static unsigned CompareBytes(const uint8_t* a, const uint8_t* b, unsigned limit) {
@@ -382,10 +487,11 @@ class CDeflater::Matcher {
     uint8_t* const buf = buffer_.data();
     while (!atEnd_ && avail_ - p < kLookAhead) {
       if (avail_ == kBufferSize) {
-        std::memmove(buf, buf + kWindow, avail_ - kWindow);
-        avail_ -= kWindow;
-        p -= kWindow;
-        base_ += kWindow;
+        const size_t shift = p - kWindow;
+        std::memmove(buf, buf + shift, avail_ - shift);
+        avail_ -= shift;
+        p -= shift;
+        base_ += shift;
       }
       const size_t got = input.Produce(buf + avail_, kBufferSize - avail_);
       if (got == 0) {
@@ -404,9 +510,10 @@ class CDeflater::Matcher {
   }
 
   std::vector<uint8_t> buffer_;
-  std::vector<uint32_t> head_;  // newest position + 1 of each hash chain, 0 when empty
-  std::vector<uint32_t> prev_;  // per window slot: the position + 1 inserted before it in its chain
-  uint64_t base_ = 0;           // data position of buffer_[0]
+  std::vector<Slot> slots_;       // per window position
+  std::vector<uint32_t> heads_;   // newest position + 1 of each exact chain, 0 when empty
+  std::vector<uint16_t> counts_;  // positions inserted so far per hash chain, modulo 65536
+  uint64_t base_ = 0;             // data position of buffer_[0]
   size_t avail_ = 0;
   bool atEnd_ = false;
 };
@@ -432,10 +539,11 @@ void CDeflater::Compress(CDeflateInput& input, CDeflateOutput& output) {
   codeLengths_.ClearCounts();
 
   // Pass 1: count (and keep) the symbols.
-  std::vector<uint16_t> kept;
-  CountingSink counting{literals_, distances_, kept, replayLimit_ / sizeof(uint16_t), true};
+  SymbolStore kept(replayLimit_);
+  CountingSink counting{literals_, distances_, kept};
   input.Restart(1);
   RunMatcher(input, counting);
+  kept.Close();
   literals_.Count(256);
   const uint32_t adler = adler_;
   literals_.BuildCodes(15);
@@ -504,22 +612,8 @@ void CDeflater::Compress(CDeflateInput& input, CDeflateOutput& output) {
 
   // Pass 2: the symbols again, now as codes.
   WritingSink writing{bits, literals_, distances_};
-  if (counting.keeping) {
-    uint64_t covered = 0;
-    for (size_t i = 0; i < kept.size(); ++i) {
-      const uint16_t v = kept[i];
-      if (v & 0x8000) {
-        const unsigned length = (v & 0xFF) + kMinMatch;
-        writing.Match(length, kept[++i]);
-        covered += length;
-      } else {
-        writing.Literal(uint8_t(v));
-        ++covered;
-      }
-      if ((i & 0xFFFF) == 0)
-        input.Replayed(covered);
-    }
-    input.Replayed(covered);
+  if (!kept.Full()) {
+    kept.Replay(writing, input);
   } else {
     input.Restart(2);
     RunMatcher(input, writing);
@@ -533,14 +627,15 @@ void CDeflater::Compress(CDeflateInput& input, CDeflateOutput& output) {
   bits.Flush();
 }
 
-std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size, int level) {
+std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size, int level, size_t replayLimit) {
   class BufferInput : public CDeflateInput {
    public:
     BufferInput(const uint8_t* data, size_t size) : data_(data), size_(size) {}
     void Restart(int) override { at_ = 0; }
     size_t Produce(uint8_t* dest, size_t capacity) override {
       const size_t n = std::min(capacity, size_ - at_);
-      std::memcpy(dest, data_ + at_, n);
+      if (n)
+        std::memcpy(dest, data_ + at_, n);
       at_ += n;
       return n;
     }
@@ -557,6 +652,9 @@ std::vector<uint8_t> CDeflater::CompressBuffer(const uint8_t* data, size_t size,
   };
   BufferInput input(data, size);
   VectorOutput output;
-  CDeflater(level).Compress(input, output);
+  output.bytes.reserve(size + size / 16 + 64);
+  CDeflater deflater(level);
+  deflater.SetReplayLimit(replayLimit);
+  deflater.Compress(input, output);
   return std::move(output.bytes);
 }

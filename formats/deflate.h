@@ -59,11 +59,13 @@ class CDeflater {
   // from memory; only input too large for that is compressed a second time.
   void Compress(CDeflateInput& input, CDeflateOutput& output);
 
-  // Symbol memory above which the input is compressed twice instead (tests lower it).
+  // Symbol memory above which the input is compressed twice instead.
+  static constexpr size_t kDefaultReplayLimit = size_t(256) << 20;
   void SetReplayLimit(size_t bytes) { replayLimit_ = bytes; }
 
   // Compresses a buffer in memory.
-  static std::vector<uint8_t> CompressBuffer(const uint8_t* data, size_t size, int level);
+  static std::vector<uint8_t> CompressBuffer(const uint8_t* data, size_t size, int level,
+                                             size_t replayLimit = kDefaultReplayLimit);
 
  private:
   class Matcher;
@@ -73,7 +75,7 @@ class CDeflater {
 
   int level_;
   unsigned chainLimit_;
-  size_t replayLimit_ = size_t(256) << 20;
+  size_t replayLimit_ = kDefaultReplayLimit;
   DeflateHuffman literals_;
   DeflateHuffman distances_;
   DeflateHuffman codeLengths_;

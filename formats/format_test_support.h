@@ -16,8 +16,8 @@ namespace formats_test {
 // A colourful source picture of the given size, made by ImageMagick, as PNG in the folder.
 inline std::string MakeSource(const testsupport::TempFolder& folder, int width, int height) {
   std::string path = folder.File("source.png");
-  testsupport::RunTool("convert -size " + std::to_string(width) + "x" + std::to_string(height) +
-                       " -seed 11 plasma:red-blue -depth 8 " + testsupport::ShellQuote(path));
+  EXPECT_EQ(testsupport::RunTool("convert -size " + std::to_string(width) + "x" + std::to_string(height) +
+                                 " -seed 11 plasma:red-blue -depth 8 " + testsupport::ShellQuote(path)), 0);
   return path;
 }
 
@@ -25,8 +25,8 @@ inline std::string MakeSource(const testsupport::TempFolder& folder, int width, 
 inline std::string Convert(const testsupport::TempFolder& folder, const std::string& source,
                            const std::string& options, const std::string& target) {
   std::string path = folder.File(target.substr(target.find(':') + 1));
-  testsupport::RunTool("convert " + testsupport::ShellQuote(source) + " " + options + " " +
-                       testsupport::ShellQuote(target.substr(0, target.find(':') + 1) + path));
+  EXPECT_EQ(testsupport::RunTool("convert " + testsupport::ShellQuote(source) + " " + options + " " +
+                                 testsupport::ShellQuote(target.substr(0, target.find(':') + 1) + path)), 0);
   return path;
 }
 

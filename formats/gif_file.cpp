@@ -35,7 +35,9 @@ int LoadGifFile(const char* path, CPicture* picture, ProgressOps* progress) {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
   }
-  if (CodecJobCancelled() || reader.RowsStored() == 0 || !CodecBitmapToPicture(picture, &bitmap, reader.transparentIndex)) return 0;
+  if (CodecJobCancelled() || reader.RowsStored() == 0 ||
+      !CodecBitmapToPicture(picture, &bitmap, reader.transparentIndex))
+    return 0;
   picture->SetFilePath(path);
   picture->SetFormatName(GetFormatName("GIF"));
   return 1;

@@ -22,6 +22,7 @@ TEST(GifFile, LoadsWithImageMagicksPixelsAndTransparencyByColour) {
   ASSERT_EQ(GetGifInfo(plain.c_str(), &width, &height, &bits, name), 1);
   EXPECT_EQ(std::make_pair(width, height), testsupport::IdentifySize(plain));
   EXPECT_EQ(bits, 8);
+  EXPECT_EQ(LoadGifFile(plain.c_str(), &picture, &formats_test::kCancellingProgress), 0);
 
   // The left half transparent: those pixels get alpha 0, the others stay opaque.
   std::string clear = Convert(folder, source, "-colors 64 -alpha set -region 20x23+0+0 -alpha transparent +region",
@@ -84,7 +85,7 @@ TEST(PngFile, SavedFilesPassPngcheckAndReadBackInImageMagick) {
   ASSERT_EQ(LoadPngFile(source.c_str(), &picture, nullptr), 1);
   std::string path = folder.File("saved.png");
   ASSERT_EQ(SavePngFile(path.c_str(), &picture, nullptr, 1, 7, -1, 0, 0, 0), 1);
-  testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(path));
+  EXPECT_EQ(testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(path)), 0);
   formats_test::ExpectSamePixels(picture, path);
   int size = 0;
   ASSERT_EQ(EncodePngToMemory(&picture, nullptr, 1, 2, &size), 1);
@@ -96,7 +97,7 @@ TEST(PngFile, SavedFilesPassPngcheckAndReadBackInImageMagick) {
   ASSERT_EQ(LoadPngFile(palette.c_str(), &indexed, nullptr), 1);
   std::string part = folder.File("part.png");
   ASSERT_EQ(SavePngFile(part.c_str(), &indexed, nullptr, 0, 3, 5, 2, 100, 12), 1);
-  testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(part));
+  EXPECT_EQ(testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(part)), 0);
   EXPECT_EQ(testsupport::IdentifySize(part), std::make_pair(28, 10));
   EXPECT_NE(testsupport::ToolOutput("identify -format '%[png:IHDR.color-type-orig]' " + testsupport::ShellQuote(part)),
             "2");

@@ -209,7 +209,8 @@ unsigned GifReader::ReadCode() {
 
 void GifReader::DecodePixels() {
   const uint64_t total = uint64_t(width_) * height_;
-  output_.assign(256 + total, 0);
+  // The output grows as pixels arrive, so that a small damaged file cannot claim a huge buffer up front.
+  output_.assign(256 + std::min<uint64_t>(total, 1 << 20), 0);
   for (unsigned i = 0; i < 256; ++i)
     output_[i] = uint8_t(i);
   produced_ = 0;
@@ -236,7 +237,7 @@ void GifReader::DecodePixels() {
     table[i] = {i, 1};
   unsigned next = clear + 2;
   int previous = -1;
-  uint8_t* const out = output_.data();
+  uint8_t* out = output_.data();
   const uint64_t end = 256 + total;
   uint64_t pos = 256;
   const uint64_t progressStep = 10 * uint64_t(width_);
@@ -262,6 +263,10 @@ void GifReader::DecodePixels() {
       break;
     }
     const uint64_t before = pos;
+    if (output_.size() < end && pos + kTableSize + 1 > output_.size()) {
+      output_.resize(std::min<uint64_t>(end, 2 * output_.size() + kTableSize));
+      out = output_.data();
+    }
     if (previous < 0) {
       if (code >= clear)
         throw EGifCorruptFile();
@@ -303,7 +308,7 @@ void GifReader::DecodePixels() {
 void GifReader::UpdateImage() {
   if (!bitmap_ || output_.size() < 256 || width_ == 0)
     return;
-  const uint32_t fileRows = uint32_t(std::min<uint64_t>(produced_ / width_, height_));
+  const uint32_t fileRows = uint32_t(std::min<uint64_t>(std::min<uint64_t>(produced_, output_.size() - 256) / width_, height_));
   const uint8_t* pixels = output_.data() + 256;
   static const uint32_t kFirst[4] = {0, 4, 2, 1}, kStep[4] = {8, 8, 4, 2};
   uint32_t fileRow = 0;

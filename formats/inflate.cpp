@@ -277,7 +277,9 @@ void CInflater::DecodeCodes() {
   uint8_t* const buf = buffer_.data();
   size_t out = writePos_;
   try {
-    while (out < limit_) {
+    // The fast loop runs while the current piece has bytes to spare; near its end one symbol at a time is
+    // decoded through the reader, which takes the next piece when it needs it.
+    while (!FastDecode(out) && out < limit_) {
       const unsigned symbol = literals_.Decode(reader_);
       if (symbol < 256) {
         buf[out++] = uint8_t(symbol);
@@ -294,17 +296,7 @@ void CInflater::DecodeCodes() {
       if (code > 29)
         throw EPngError();
       const size_t distance = kDistanceBase[code] + reader_.Bits(kDistanceExtra[code]);
-      uint8_t* dest = buf + out;
-      const uint8_t* src = dest - distance;
-      if (distance >= 8) {
-        for (unsigned i = 0; i < length; i += 8)
-          std::memcpy(dest + i, src + i, 8);
-      } else if (distance == 1) {
-        std::memset(dest, *src, length);
-      } else {
-        for (unsigned i = 0; i < length; ++i)
-          dest[i] = src[i];
-      }
+      CopyMatch(buf + out, distance, length);
       out += length;
     }
   } catch (...) {
@@ -312,6 +304,87 @@ void CInflater::DecodeCodes() {
     throw;
   }
   writePos_ = out;
+}
+
+void CInflater::CopyMatch(uint8_t* dest, size_t distance, unsigned length) {
+  const uint8_t* src = dest - distance;
+  if (distance >= 8) {
+    for (unsigned i = 0; i < length; i += 8)
+      std::memcpy(dest + i, src + i, 8);
+  } else if (distance == 1) {
+    std::memset(dest, *src, length);
+  } else {
+    for (unsigned i = 0; i < length; ++i)
+      dest[i] = src[i];
+  }
+}
+
+bool CInflater::FastDecode(size_t& outPos) {
+  // While the current piece holds eight more bytes, one refill gives the 56 bits that a whole
+  // length/distance pair can take, so the bit state lives in locals (stores into the output would
+  // otherwise force it back to memory after every byte).
+  using Entry = InflateHuffman::Entry;
+  uint64_t bits = reader_.bits_;
+  unsigned count = reader_.count_;
+  const uint8_t* in = reader_.in_;
+  const uint8_t* const inEnd = reader_.inEnd_;
+  const Entry* const lit = literals_.table_.data();
+  const Entry* const dist = distances_.table_.data();
+  const uint32_t litMask = literals_.primaryMask_, distMask = distances_.primaryMask_;
+  const unsigned litBits = literals_.primaryBits_, distBits = distances_.primaryBits_;
+  uint8_t* const buf = buffer_.data();
+  size_t out = outPos;
+  bool blockEnded = false;
+  while (out < limit_ && inEnd - in >= 8) {
+    uint64_t word;
+    std::memcpy(&word, in, 8);
+    bits |= word << count;
+    in += (63 - count) >> 3;
+    count |= 56;
+    Entry e = lit[bits & litMask];
+    if (e.subBits)
+      e = lit[e.symbol + ((bits >> litBits) & ((1u << e.subBits) - 1))];
+    if (!e.length)
+      throw EPngError();
+    bits >>= e.length;
+    count -= e.length;
+    const unsigned symbol = e.symbol;
+    if (symbol < 256) {
+      buf[out++] = uint8_t(symbol);
+      continue;
+    }
+    if (symbol == 256) {
+      state_ = finalBlock_ ? BlockState::kDone : BlockState::kHeader;
+      blockEnded = true;
+      break;
+    }
+    if (symbol > 285)
+      throw EPngError();
+    const unsigned lengthExtra = kLengthExtra[symbol - 257];
+    const unsigned length = kLengthBase[symbol - 257] + unsigned(bits & ((1u << lengthExtra) - 1));
+    bits >>= lengthExtra;
+    count -= lengthExtra;
+    Entry d = dist[bits & distMask];
+    if (d.subBits)
+      d = dist[d.symbol + ((bits >> distBits) & ((1u << d.subBits) - 1))];
+    if (!d.length || d.symbol > 29)
+      throw EPngError();
+    bits >>= d.length;
+    count -= d.length;
+    const unsigned distanceExtra = kDistanceExtra[d.symbol];
+    const size_t distance = kDistanceBase[d.symbol] + size_t(bits & ((1u << distanceExtra) - 1));
+    bits >>= distanceExtra;
+    count -= distanceExtra;
+    CopyMatch(buf + out, distance, length);
+    out += length;
+  }
+  reader_.bits_ = bits;
+  reader_.count_ = count;
+  reader_.in_ = in;
+  outPos = out;
+  if (blockEnded)
+    writePos_ = out;
+  return blockEnded;
 }
 
 size_t CInflater::ReadUpTo(uint8_t* dest, size_t n) {

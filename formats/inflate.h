@@ -71,6 +71,8 @@ class InflateBitReader {
   [[noreturn]] static void ThrowEnd();
 
  private:
+  friend class CInflater;  // its inner loop keeps the bit state in registers
+
   Source source_;
   uint64_t bits_ = 0;
   unsigned count_ = 0;
@@ -102,6 +104,8 @@ class InflateHuffman {
   }
 
  private:
+  friend class CInflater;
+
   struct Entry {
     uint16_t symbol;
     uint8_t length;   // code length; 0 marks a bit pattern no code uses
@@ -148,6 +152,9 @@ class CInflater {
   void ReadBlockHeader();
   void ReadDynamicTables();
   void DecodeCodes();
+  // Decodes while plenty of input is at hand; true when the block ended.
+  bool FastDecode(size_t& out);
+  static void CopyMatch(uint8_t* dest, size_t distance, unsigned length);
 
   InflateBitReader reader_;
   InflateHuffman literals_;

@@ -24,3 +24,11 @@ inline uint8_t RgbToCb(int r, int g, int b) {
 inline uint8_t RgbToCr(int r, int g, int b) {
   return JpegClampSample((2048 * (r & 0xFF) - 1714 * (g & 0xFF) - 333 * (b & 0xFF) + 2048 * 257) >> 12);
 }
+
+// Converts one line to blue, green, red pixels: `y` holds `width` samples, `cb` and `cr` one sample per
+// `repeat` pixels (1..4). Uses vector instructions where the processor has them, with identical results.
+void JpegConvertLine(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t width,
+                     uint32_t repeat);
+// The portable form of JpegConvertLine.
+void JpegConvertLineScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t width,
+                           uint32_t repeat);

@@ -59,7 +59,7 @@ class JpegConformanceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     source_ = folder_.File("source.ppm");
-    ASSERT_TRUE(testsupport::RunTool("convert -size 75x53 -seed 5 plasma:fractal -blur 0x1 " + ShellQuote(source_)));
+    ASSERT_EQ(0, testsupport::RunTool("convert -size 75x53 -seed 5 plasma:fractal -blur 0x1 " + ShellQuote(source_)));
   }
 
   // Decodes a file here and with djpeg (float transform, no smoothing) and compares the two.
@@ -67,7 +67,7 @@ class JpegConformanceTest : public ::testing::Test {
     CodecBitmap ours;
     jpegtest::Decode(ReadBytes(jpeg), ours);
     const std::string reference = jpeg + ".pnm";
-    EXPECT_TRUE(testsupport::RunTool("djpeg -dct float -nosmooth -outfile " + ShellQuote(reference) + " " + ShellQuote(jpeg)));
+    EXPECT_EQ(0, testsupport::RunTool("djpeg -dct float -nosmooth -outfile " + ShellQuote(reference) + " " + ShellQuote(jpeg)));
     return Compare(ours, testsupport::DecodeWithImageMagick(reference));
   }
 
@@ -94,13 +94,13 @@ TEST_F(JpegConformanceTest, CjpegFilesDecodeLikeDjpeg) {
   int n = 0;
   for (const auto& [name, command] : variants) {
     const std::string jpeg = folder_.File("v" + std::to_string(n++) + ".jpg");
-    ASSERT_TRUE(testsupport::RunTool(command + " -outfile " + ShellQuote(jpeg) + " " + ShellQuote(source_))) << name;
+    ASSERT_EQ(0, testsupport::RunTool(command + " -outfile " + ShellQuote(jpeg) + " " + ShellQuote(source_))) << name;
     const Difference d = DecodeBoth(jpeg);
     EXPECT_LE(d.maximum, 4) << name;
     EXPECT_GT(d.psnr, 40.0) << name;
   }
   const std::string progressive = folder_.File("jpegtran.jpg");
-  ASSERT_TRUE(testsupport::RunTool("jpegtran -progressive -outfile " + ShellQuote(progressive) + " " +
+  ASSERT_EQ(0, testsupport::RunTool("jpegtran -progressive -outfile " + ShellQuote(progressive) + " " +
                                    ShellQuote(folder_.File("v0.jpg"))));
   const Difference d = DecodeBoth(progressive);
   EXPECT_LE(d.maximum, 4);
@@ -109,12 +109,12 @@ TEST_F(JpegConformanceTest, CjpegFilesDecodeLikeDjpeg) {
 
 TEST_F(JpegConformanceTest, ArithmeticAndCmykFilesAreRefused) {
   const std::string arithmetic = folder_.File("arith.jpg");
-  ASSERT_TRUE(testsupport::RunTool("cjpeg -arithmetic -outfile " + ShellQuote(arithmetic) + " " + ShellQuote(source_)));
+  ASSERT_EQ(0, testsupport::RunTool("cjpeg -arithmetic -outfile " + ShellQuote(arithmetic) + " " + ShellQuote(source_)));
   CodecBitmap bitmap;
   EXPECT_THROW(jpegtest::Decode(ReadBytes(arithmetic), bitmap), EJpegBadData);
 
   const std::string cmyk = folder_.File("cmyk.jpg");
-  ASSERT_TRUE(testsupport::RunTool("convert " + ShellQuote(source_) + " -colorspace CMYK " + ShellQuote(cmyk)));
+  ASSERT_EQ(0, testsupport::RunTool("convert " + ShellQuote(source_) + " -colorspace CMYK " + ShellQuote(cmyk)));
   Bytes file = ReadBytes(cmyk);
   EXPECT_THROW(jpegtest::Decode(file, bitmap), EJpegBadData);  // not JFIF
   // Even behind a JFIF header, four components are refused.
@@ -141,16 +141,7 @@ TEST_F(JpegConformanceTest, OurFilesDecodeCleanlyInDjpeg) {
   const Variant variants[] = {
       {"sequential", [](JpegWriter&) {}, 38.0},
       {"progressive", [](JpegWriter& w) { w.SetProgressive(1); }, 38.0},
-      {"progressive with refinement",
-       [](JpegWriter& w) {
-         w.SetProgressive(1);
-         w.scanScript[0] = {14, 0, 0, 1};
-         w.scanScript[1] = {2, 0, 5, 2};
-         w.scanScript[2] = {4, 0, 63, 1};
-         w.scanScript[3] = {8, 0, 63, 0};
-         w.scanScript[4] = {2, 0, 63, 1};
-       },
-       38.0},
+      {"progressive with refinement", jpegtest::SetRefinementScript, 38.0},
       {"4:2:0",
        [](JpegWriter& w) {
          w.components[1].SetHorizontalFrequency(2);
@@ -171,7 +162,7 @@ TEST_F(JpegConformanceTest, OurFilesDecodeCleanlyInDjpeg) {
     const std::string decoded = jpeg + ".ppm";
     EXPECT_EQ(testsupport::ToolOutput("djpeg -outfile " + ShellQuote(decoded) + " " + ShellQuote(jpeg) + " 2>&1"), "")
         << v.name;
-    EXPECT_TRUE(testsupport::RunTool("jpegtran -copy none " + ShellQuote(jpeg))) << v.name;
+    EXPECT_EQ(0, testsupport::RunTool("jpegtran -copy none " + ShellQuote(jpeg) + " > /dev/null")) << v.name;
     const testsupport::RgbImage back = testsupport::DecodeWithImageMagick(decoded);
     double squares = 0;
     for (size_t i = 0; i < back.rgb.size() && i < source.rgb.size(); ++i) {

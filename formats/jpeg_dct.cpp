@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "formats/jpeg_tables.h"
 
 namespace {
@@ -54,20 +58,105 @@ inline uint8_t DescaleSample(U32 v) {
 
 }  // namespace
 
-void InverseDct(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64],
-                const JpegDecoderQuantTable& table) {
-  const int32_t* dq = table.dequantise;
+#if defined(__x86_64__)
+namespace {
+
+// The same flow graph eight lanes at a time: lane r of x[k] is input k of row (or column) r. 32-bit lanes
+// wrap like the scalar code, and the shifts are arithmetic, so the samples are identical.
+__attribute__((target("avx2"))) inline void IdctGraphAvx2(const __m256i x[8], __m256i bias, __m256i y[8]) {
+  const __m256i c2 = _mm256_set1_epi32(kJpegIdctC2), c3 = _mm256_set1_epi32(kJpegIdctC3);
+  const __m256i c1m3 = _mm256_set1_epi32(kJpegIdctC1 - kJpegIdctC3);
+  const __m256i c1p3 = _mm256_set1_epi32(kJpegIdctC1 + kJpegIdctC3);
+  const __m256i d = _mm256_sub_epi32(x[5], x[3]);
+  const __m256i e = _mm256_sub_epi32(x[1], x[7]);
+  const __m256i s53 = _mm256_add_epi32(x[5], x[3]);
+  const __m256i s17 = _mm256_add_epi32(x[1], x[7]);
+  const __m256i g = _mm256_mullo_epi32(_mm256_add_epi32(e, d), c3);
+  const __m256i o1 = _mm256_srai_epi32(_mm256_add_epi32(_mm256_mullo_epi32(c1m3, d), g), 6);
+  const __m256i o2 = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(s17, s53), c2), 6);
+  const __m256i o3 = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_mullo_epi32(c1p3, e), g), 6);
+  const __m256i a = _mm256_add_epi32(o1, o2);
+  const __m256i b = _mm256_add_epi32(o3, o2);
+  const __m256i s = _mm256_add_epi32(_mm256_add_epi32(s17, o3), s53);
+  const __m256i t = _mm256_srai_epi32(_mm256_mullo_epi32(_mm256_sub_epi32(x[2], x[6]), c2), 6);
+  const __m256i p = _mm256_add_epi32(_mm256_add_epi32(x[0], x[4]), bias);
+  const __m256i m = _mm256_add_epi32(_mm256_sub_epi32(x[0], x[4]), bias);
+  const __m256i q = _mm256_add_epi32(_mm256_add_epi32(x[2], x[6]), t);
+  const __m256i e0 = _mm256_add_epi32(p, q), e1 = _mm256_add_epi32(m, t);
+  const __m256i e2 = _mm256_sub_epi32(m, t), e3 = _mm256_sub_epi32(p, q);
+  y[0] = _mm256_add_epi32(e0, s);
+  y[1] = _mm256_add_epi32(e1, b);
+  y[2] = _mm256_add_epi32(e2, a);
+  y[3] = _mm256_add_epi32(e3, o1);
+  y[4] = _mm256_sub_epi32(e3, o1);
+  y[5] = _mm256_sub_epi32(e2, a);
+  y[6] = _mm256_sub_epi32(e1, b);
+  y[7] = _mm256_sub_epi32(e0, s);
+}
+
+__attribute__((target("avx2"))) inline void Transpose8(__m256i v[8]) {
+  const __m256i t0 = _mm256_unpacklo_epi32(v[0], v[1]), t1 = _mm256_unpackhi_epi32(v[0], v[1]);
+  const __m256i t2 = _mm256_unpacklo_epi32(v[2], v[3]), t3 = _mm256_unpackhi_epi32(v[2], v[3]);
+  const __m256i t4 = _mm256_unpacklo_epi32(v[4], v[5]), t5 = _mm256_unpackhi_epi32(v[4], v[5]);
+  const __m256i t6 = _mm256_unpacklo_epi32(v[6], v[7]), t7 = _mm256_unpackhi_epi32(v[6], v[7]);
+  const __m256i u0 = _mm256_unpacklo_epi64(t0, t2), u1 = _mm256_unpackhi_epi64(t0, t2);
+  const __m256i u2 = _mm256_unpacklo_epi64(t1, t3), u3 = _mm256_unpackhi_epi64(t1, t3);
+  const __m256i u4 = _mm256_unpacklo_epi64(t4, t6), u5 = _mm256_unpackhi_epi64(t4, t6);
+  const __m256i u6 = _mm256_unpacklo_epi64(t5, t7), u7 = _mm256_unpackhi_epi64(t5, t7);
+  v[0] = _mm256_permute2x128_si256(u0, u4, 0x20);
+  v[1] = _mm256_permute2x128_si256(u1, u5, 0x20);
+  v[2] = _mm256_permute2x128_si256(u2, u6, 0x20);
+  v[3] = _mm256_permute2x128_si256(u3, u7, 0x20);
+  v[4] = _mm256_permute2x128_si256(u0, u4, 0x31);
+  v[5] = _mm256_permute2x128_si256(u1, u5, 0x31);
+  v[6] = _mm256_permute2x128_si256(u2, u6, 0x31);
+  v[7] = _mm256_permute2x128_si256(u3, u7, 0x31);
+}
+
+__attribute__((target("avx2"))) void InverseDctAvx2(uint8_t* destination, ptrdiff_t stride,
+                                                     const int16_t coefficients[64], const int32_t* dq) {
+  __m256i v[8];
+  for (int r = 0; r < 8; ++r) {
+    const __m256i c = _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(coefficients + 8 * r)));
+    v[r] = _mm256_mullo_epi32(c, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dq + 8 * r)));
+  }
+  Transpose8(v);  // v[k]: input k of every row
+  __m256i w[8];
+  IdctGraphAvx2(v, _mm256_setzero_si256(), w);
+  Transpose8(w);  // w[k]: row k of the intermediate results, lane c = column c
+  __m256i y[8];
+  IdctGraphAvx2(w, _mm256_set1_epi32(0x80800), y);
+  const __m256i zero = _mm256_setzero_si256(), top = _mm256_set1_epi32(256 * 4096 - 1);
+  for (int k = 0; k < 8; ++k) {
+    const __m256i clamped = _mm256_srai_epi32(_mm256_min_epi32(_mm256_max_epi32(y[k], zero), top), 12);
+    const __m128i words = _mm_packs_epi32(_mm256_castsi256_si128(clamped), _mm256_extracti128_si256(clamped, 1));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(destination + k * stride), _mm_packus_epi16(words, words));
+  }
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+}  // namespace
+#endif
+
+namespace {
+
+inline bool OnlyDc(const int16_t coefficients[64]) {
   static_assert(std::endian::native == std::endian::little, "coefficient 0 is the low half of words[0]");
-  // A block with only its DC coefficient gives x0 + bias on every sample (the graph adds nothing).
   uint64_t words[16];
   std::memcpy(words, coefficients, sizeof words);
   uint64_t ac = words[0] & ~uint64_t{0xFFFF};
   for (int i = 1; i < 16; ++i) ac |= words[i];
-  if (ac == 0) {
-    const uint8_t v = DescaleSample(static_cast<U32>(coefficients[0]) * static_cast<U32>(dq[0]) + 0x80800);
-    for (int k = 0; k < 8; ++k) std::memset(destination + k * stride, v, 8);
-    return;
-  }
+  return ac == 0;
+}
+
+// A block with only its DC coefficient gives x0 + bias on every sample (the graph adds nothing).
+inline void FillDc(uint8_t* destination, ptrdiff_t stride, int16_t dc, const int32_t* dq) {
+  const uint8_t v = DescaleSample(static_cast<U32>(dc) * static_cast<U32>(dq[0]) + 0x80800);
+  for (int k = 0; k < 8; ++k) std::memset(destination + k * stride, v, 8);
+}
+
+void InverseDctGraph(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64], const int32_t* dq) {
   U32 work[64];
   for (int r = 0; r < 8; ++r) {
     const int16_t* c = coefficients + 8 * r;
@@ -99,15 +188,44 @@ void InverseDct(uint8_t* destination, ptrdiff_t stride, const int16_t coefficien
   }
 }
 
+}  // namespace
+
+void InverseDctScalar(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64],
+                      const JpegDecoderQuantTable& table) {
+  if (OnlyDc(coefficients))
+    FillDc(destination, stride, coefficients[0], table.dequantise);
+  else
+    InverseDctGraph(destination, stride, coefficients, table.dequantise);
+}
+
+void InverseDct(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64],
+                const JpegDecoderQuantTable& table) {
+  if (OnlyDc(coefficients)) {
+    FillDc(destination, stride, coefficients[0], table.dequantise);
+    return;
+  }
+#if defined(__x86_64__)
+  if (kHaveAvx2) {
+    InverseDctAvx2(destination, stride, coefficients, table.dequantise);
+    return;
+  }
+#endif
+  InverseDctGraph(destination, stride, coefficients, table.dequantise);
+}
+
 namespace {
+
+const double kPi = std::acos(-1.0);
+const double kCos1 = std::cos(kPi / 8.0);
+const double kCos2 = std::cos(kPi / 4.0);
+const double kCos3 = std::cos(3.0 * kPi / 8.0);
 
 // The Arai-Agui-Nakajima forward flow graph on d[0], d[step], ... d[7 * step], in place.
 inline void FdctGraph(double* d, int step) {
-  static const double pi = std::acos(-1.0);
-  static const double c4 = std::cos(pi / 4.0);
-  static const double c6 = std::cos(3.0 * pi / 8.0);
-  static const double c2m6 = std::cos(pi / 8.0) - std::cos(3.0 * pi / 8.0);
-  static const double c2p6 = std::cos(pi / 8.0) + std::cos(3.0 * pi / 8.0);
+  const double c4 = kCos2;
+  const double c6 = kCos3;
+  const double c2m6 = kCos1 - kCos3;
+  const double c2p6 = kCos1 + kCos3;
   const double t0 = d[0] + d[7 * step], t7 = d[0] - d[7 * step];
   const double t1 = d[step] + d[6 * step], t6 = d[step] - d[6 * step];
   const double t2 = d[2 * step] + d[5 * step], t5 = d[2 * step] - d[5 * step];
@@ -141,6 +259,7 @@ void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, i
   for (int row = 0; row < 8; ++row) FdctGraph(d + 8 * row, 1);
   for (int i = 0; i < 64; ++i) {
     const double v = d[i] * table.divisors[i];
-    destination[i] = static_cast<int16_t>(v < 0.0 ? std::trunc(v - 0.5) : std::trunc(v + 0.5));
+    // Conversion to an integer truncates toward zero; the quantised values lie far inside its range.
+    destination[i] = static_cast<int16_t>(static_cast<int32_t>(v < 0.0 ? v - 0.5 : v + 0.5));
   }
 }

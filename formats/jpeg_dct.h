@@ -16,6 +16,10 @@ inline constexpr int32_t kJpegIdctC3 = 24;
 // `stride` bytes apart.
 void InverseDct(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64],
                 const JpegDecoderQuantTable& table);
+// The portable form of InverseDct; InverseDct uses vector instructions where the processor has them, with
+// identical results.
+void InverseDctScalar(uint8_t* destination, ptrdiff_t stride, const int16_t coefficients[64],
+                      const JpegDecoderQuantTable& table);
 inline void InverseDct(uint8_t destination[64], const int16_t coefficients[64],
                        const JpegDecoderQuantTable& table) {
   InverseDct(destination, 8, coefficients, table);

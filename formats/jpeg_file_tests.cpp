@@ -27,8 +27,8 @@ int FrameComponents(const std::string& bytes) {
 // no fancy upsampling, as the codec decodes).
 int LargestDifference(const CPicture& picture, const std::string& path) {
   std::string decoded = path + ".ppm";
-  testsupport::RunTool("djpeg -dct float -nosmooth -outfile " + testsupport::ShellQuote(decoded) + " " +
-                       testsupport::ShellQuote(path));
+  EXPECT_EQ(testsupport::RunTool("djpeg -dct float -nosmooth -outfile " + testsupport::ShellQuote(decoded) + " " +
+                                 testsupport::ShellQuote(path)), 0);
   testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(decoded);
   if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
   int largest = 0;
@@ -46,8 +46,8 @@ TEST(JpegFile, JfifFilesLoadAndOtherJpegFilesGoToTheAbsentCompanionRuntime) {
   std::string source = formats_test::MakeSource(folder, 51, 35);
   std::string ppm = Convert(folder, source, "", "ppm:source.ppm");
   std::string jfif = folder.File("cjpeg.jpg");
-  testsupport::RunTool("cjpeg -quality 90 -outfile " + testsupport::ShellQuote(jfif) + " " +
-                       testsupport::ShellQuote(ppm));
+  EXPECT_EQ(testsupport::RunTool("cjpeg -quality 90 -outfile " + testsupport::ShellQuote(jfif) + " " +
+                                 testsupport::ShellQuote(ppm)), 0);
   CPicture picture;
   ASSERT_EQ(LoadJpegFile(jfif.c_str(), &picture, nullptr), 1);
   EXPECT_LE(LargestDifference(picture, jfif), 4);  // the two decoders may round differently
@@ -79,18 +79,18 @@ TEST(JpegFile, SavedFilesOpenInDjpegWithTheirQualityClampedAndGreyDetected) {
   CPicture picture;
   std::string ppm = Convert(folder, source, "", "ppm:source.ppm");
   std::string jfif = folder.File("q.jpg");
-  testsupport::RunTool("cjpeg -quality 95 -outfile " + testsupport::ShellQuote(jfif) + " " +
-                       testsupport::ShellQuote(ppm));
+  EXPECT_EQ(testsupport::RunTool("cjpeg -quality 95 -outfile " + testsupport::ShellQuote(jfif) + " " +
+                                 testsupport::ShellQuote(ppm)), 0);
   ASSERT_EQ(LoadJpegFile(jfif.c_str(), &picture, nullptr), 1);
 
   std::string saved = folder.File("saved.jpg");
   ASSERT_EQ(SaveJpegFile(saved.c_str(), &picture, nullptr, 85, 0, -1, 0, 0, 0), 1);
-  testsupport::RunTool("djpeg -outfile /dev/null " + testsupport::ShellQuote(saved));
+  EXPECT_EQ(testsupport::RunTool("djpeg -outfile /dev/null " + testsupport::ShellQuote(saved)), 0);
   EXPECT_EQ(testsupport::IdentifySize(saved), std::make_pair(40, 24));
   EXPECT_EQ(FrameComponents(testsupport::ReadFileBytes(saved)), 3);
   std::string progressive = folder.File("progressive.jpg");
   ASSERT_EQ(SaveJpegFile(progressive.c_str(), &picture, nullptr, 85, 1, 4, 4, 20, 20), 1);
-  testsupport::RunTool("djpeg -outfile /dev/null " + testsupport::ShellQuote(progressive));
+  EXPECT_EQ(testsupport::RunTool("djpeg -outfile /dev/null " + testsupport::ShellQuote(progressive)), 0);
   EXPECT_EQ(testsupport::IdentifySize(progressive), std::make_pair(16, 16));
 
   auto encoded = [&](CPicture* p, int quality, int left, int top, int right, int bottom) {
@@ -127,8 +127,8 @@ TEST(JpegFile, RoundTripShowsTheLossesAndForgetsThePath) {
   std::string source = formats_test::MakeSource(folder, 32, 32);
   std::string bmp = Convert(folder, source, "-type TrueColor", "BMP3:source.bmp");
   std::string jfif = folder.File("r.jpg");
-  testsupport::RunTool("cjpeg -quality 100 -outfile " + testsupport::ShellQuote(jfif) + " " +
-                       testsupport::ShellQuote(bmp));
+  EXPECT_EQ(testsupport::RunTool("cjpeg -quality 100 -outfile " + testsupport::ShellQuote(jfif) + " " +
+                                 testsupport::ShellQuote(bmp)), 0);
   CPicture picture;
   ASSERT_EQ(LoadJpegFile(jfif.c_str(), &picture, nullptr), 1);
   CPicture before;

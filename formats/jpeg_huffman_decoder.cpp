@@ -10,6 +10,7 @@ JpegHuffmanDecoder::JpegHuffmanDecoder() {
   }
   for (auto& v : values) v = 0;
   for (auto& e : lookahead) e = 0;
+  for (auto& e : fastAc) e = 0;
 }
 
 unsigned JpegHuffmanDecoder::Read(JpegReader& reader) {
@@ -50,6 +51,12 @@ void JpegHuffmanDecoder::Build(const uint8_t counts[16], const uint8_t* symbols)
     int length = 0;
     const int symbol = Match(bits << (16 - kLookBits), length);
     lookahead[bits] = (symbol >= 0 && length <= kLookBits) ? static_cast<uint16_t>(length << 8 | symbol) : 0;
+    fastAc[bits] = 0;
+    const int size = symbol & 15;
+    if (lookahead[bits] == 0 || size == 0 || length + size > kLookBits) continue;
+    const uint32_t raw = (bits >> (kLookBits - length - size)) & ((1u << size) - 1);
+    const int32_t value = raw < (1u << (size - 1)) ? static_cast<int32_t>(raw) - (1 << size) + 1 : static_cast<int32_t>(raw);
+    fastAc[bits] = static_cast<int32_t>(static_cast<uint32_t>(value) << 16) | (symbol >> 4) << 8 | (length + size);
   }
   defined = 1;
 }

@@ -29,4 +29,7 @@ class JpegHuffmanDecoder {
   int32_t defined = 0;
   // Indexed by the next kLookBits bits: length << 8 | symbol, or 0 for a longer (or missing) code.
   uint16_t lookahead[1 << kLookBits];
+  // For AC coding: when an AC code with a non-zero size and its extra bits both fit in the next kLookBits
+  // bits, the extended value << 16 | run << 8 | bits used; else 0.
+  int32_t fastAc[1 << kLookBits];
 };

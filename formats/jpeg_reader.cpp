@@ -599,6 +599,18 @@ void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coeffici
   coefficients[0] = static_cast<int16_t>(c.dcPrediction);
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (int k = 1; k < 64; ++k) {
+    if (bitCount_ < 32) EnsureBits();
+    const uint32_t look = static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
+                          ((1u << JpegHuffmanDecoder::kLookBits) - 1);
+    const int32_t fast = ac.fastAc[look];
+    if (fast != 0) {
+      // A short code and its value bits in one look-up.
+      k += (fast >> 8) & 15;
+      if (k > 63) throw EJpegFatal();
+      SkipBits(fast & 0xFF);
+      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(fast >> 16);
+      continue;
+    }
     const int rs = DecodeSymbol(ac);
     const int r = rs >> 4, size = rs & 15;
     if (size != 0) {
@@ -765,41 +777,6 @@ void JpegReader::UpdateImage() {
   ConvertRows(0, frameHeight_, planes);
 }
 
-namespace {
-
-const std::array<uint8_t, 1024>& ClampTable() {
-  static const std::array<uint8_t, 1024> table = [] {
-    std::array<uint8_t, 1024> t{};
-    for (int i = 0; i < 1024; ++i) t[static_cast<size_t>(i)] = JpegClampSample(i - 384);
-    return t;
-  }();
-  return table;
-}
-
-// One bitmap line from a full-resolution Y line and chroma lines whose samples each cover `repeat`
-// pixels (kRepeat when it is known at compile time).
-template <uint32_t kRepeat>
-void ConvertLine(uint8_t* dst, const uint8_t* yl, const uint8_t* cbl, const uint8_t* crl, uint32_t width,
-                 uint32_t repeat) {
-  const uint8_t* clamp = ClampTable().data() + 384;
-  if (kRepeat != 0) repeat = kRepeat;
-  uint32_t x = 0;
-  for (uint32_t j = 0; x < width; ++j) {
-    const int cb = cbl[j], cr = crl[j];
-    const int rt = JpegRedTerm(cr), gt = JpegGreenTerm(cb, cr), bt = JpegBlueTerm(cb);
-    const uint32_t n = std::min(repeat, width - x);
-    for (uint32_t k = 0; k < n; ++k, ++x) {
-      const int luma = yl[x];
-      dst[0] = clamp[luma + bt];
-      dst[1] = clamp[luma - gt];
-      dst[2] = clamp[luma + rt];
-      dst += 3;
-    }
-  }
-}
-
-}  // namespace
-
 void JpegReader::ConvertRows(uint32_t first, uint32_t end, const Plane* planes) {
   uint8_t* pixels = bitmap_->Pixels();
   const size_t stride = bitmap_->Stride();
@@ -820,12 +797,7 @@ void JpegReader::ConvertRows(uint32_t first, uint32_t end, const Plane* planes) 
     const uint8_t* bl = line(pb, y);
     const uint8_t* rl = line(pr, y);
     if (py.hf == 1 && pb.hf == pr.hf) {
-      if (pb.hf == 1)
-        ConvertLine<1>(dst, yl, bl, rl, w, 1);
-      else if (pb.hf == 2)
-        ConvertLine<2>(dst, yl, bl, rl, w, 2);
-      else
-        ConvertLine<0>(dst, yl, bl, rl, w, pb.hf);
+      JpegConvertLine(dst, yl, bl, rl, w, pb.hf);
       continue;
     }
     for (uint32_t x = 0; x < w; ++x) {

@@ -75,6 +75,7 @@ class JpegReader : public ImageDecoder {
   bool AtEnd();
   void ResetBits();
   void FillBits();
+  inline void EnsureBits();
   inline void SkipBits(int n);
   inline uint32_t GetBits(int n);
   inline int DecodeSymbol(const JpegHuffmanDecoder& table);
@@ -157,14 +158,23 @@ inline void JpegReader::SkipBits(int n) {
 }
 
 inline uint32_t JpegReader::GetBits(int n) {
-  if (bitCount_ < n) FillBits();
+  if (bitCount_ < n) EnsureBits();
   const uint32_t v = static_cast<uint32_t>(bits_ >> (bitCount_ - n)) & ((1u << n) - 1);
   SkipBits(n);
   return v;
 }
 
-inline int JpegReader::DecodeSymbol(const JpegHuffmanDecoder& table) {
+inline void JpegReader::EnsureBits() {
+  // Whole bytes straight from the buffer while no 0xFF needs a closer look.
+  while (bitCount_ <= 56 && bufferPos_ < bufferEnd_ && buffer_[bufferPos_] != 0xFF) {
+    bits_ = bits_ << 8 | buffer_[bufferPos_++];
+    bitCount_ += 8;
+  }
   if (bitCount_ < 32) FillBits();
+}
+
+inline int JpegReader::DecodeSymbol(const JpegHuffmanDecoder& table) {
+  if (bitCount_ < 32) EnsureBits();
   const uint32_t look =
       static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
       ((1u << JpegHuffmanDecoder::kLookBits) - 1);

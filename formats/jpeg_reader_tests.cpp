@@ -4,6 +4,7 @@
 
 #include "formats/graphics_exceptions.h"
 #include "formats/jpeg_test_support.h"
+#include "testsupport/temp_folder.h"
 
 using jpegtest::Bytes;
 
@@ -237,4 +238,37 @@ TEST(JpegReaderTest, DamagedBytesNeverCrashTheReader) {
       }
     }
   }
+}
+
+TEST(JpegReaderTest, FileStreamWithProgressReadsLikeMemory) {
+  const Bytes file = ColourFile(50, 30, true);
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("picture.jpg");
+  testsupport::WriteFileBytes(path, std::string(file.begin(), file.end()) + "\r\n");
+  CodecBitmap fromMemory, fromFile;
+  jpegtest::Decode(file, fromMemory);
+  static int lastPercent;
+  lastPercent = -1;
+  JpegReader reader;
+  reader.progress = [](int percent, int, int*) { lastPercent = percent; };
+  CStream stream;
+  ASSERT_EQ(stream.OpenFile(path, 1), 1);
+  reader.ReadImage(stream, fromFile);
+  EXPECT_TRUE(jpegtest::SamePixels(fromMemory, fromFile));
+  EXPECT_EQ(lastPercent, 100);
+  EXPECT_EQ(stream.Tell(), static_cast<long>(file.size() + 2));  // trailing line end consumed
+}
+
+TEST(JpegReaderTest, VerboseDumpDescribesTheSegments) {
+  const Bytes file = ColourFile(16, 8);
+  CodecBitmap bitmap;
+  JpegReader reader;
+  reader.verbose = 1;
+  testing::internal::CaptureStdout();
+  jpegtest::Decode(file, bitmap, &reader);
+  const std::string dump = testing::internal::GetCapturedStdout();
+  EXPECT_NE(dump.find("SOF0"), std::string::npos);
+  EXPECT_NE(dump.find("size 16x8"), std::string::npos);
+  EXPECT_NE(dump.find("DQT table 1"), std::string::npos);
+  EXPECT_NE(dump.find("EOI"), std::string::npos);
 }

@@ -174,3 +174,43 @@ TEST(JpegColourTest, GreyStaysGreyAndChannelsClamp) {
   EXPECT_LE(YCbCrToGreen(y, cb, cr), 2);
   EXPECT_LE(YCbCrToBlue(y, cb, cr), 2);
 }
+
+TEST(JpegDctTest, FastPathGivesTheSamplesOfThePortableOne) {
+  std::mt19937 random(3);
+  JpegDecoderQuantTable table;
+  uint16_t steps[64];
+  for (int n = 0; n < 2000; ++n) {
+    for (auto& s : steps) s = static_cast<uint16_t>(1 + random() % (n % 2 ? 255 : 8));
+    table.SetValues(steps);
+    int16_t coefficients[64] = {};
+    const int spread = n % 3 == 0 ? 32767 : 300;  // extreme values wrap the same way on both paths
+    for (int i = 0; i < 64; ++i)
+      if (random() % (1 + i / 4) == 0) coefficients[i] = static_cast<int16_t>(static_cast<int>(random() % (2 * spread + 1)) - spread);
+    uint8_t fast[64], portable[64];
+    InverseDct(fast, coefficients, table);
+    InverseDctScalar(portable, 8, coefficients, table);
+    ASSERT_TRUE(std::equal(fast, fast + 64, portable)) << n;
+  }
+}
+
+TEST(JpegColourTest, FastLineConversionMatchesThePortableOne) {
+  std::mt19937 random(5);
+  for (uint32_t repeat : {1u, 2u, 3u}) {
+    for (uint32_t width : {1u, 15u, 16u, 33u, 130u}) {
+      std::vector<uint8_t> y(width), cb(width), cr(width);
+      for (uint32_t i = 0; i < width; ++i) {
+        y[i] = static_cast<uint8_t>(random());
+        cb[i] = static_cast<uint8_t>(random());
+        cr[i] = static_cast<uint8_t>(random());
+      }
+      std::vector<uint8_t> fast(3 * width), portable(3 * width);
+      JpegConvertLine(fast.data(), y.data(), cb.data(), cr.data(), width, repeat);
+      JpegConvertLineScalar(portable.data(), y.data(), cb.data(), cr.data(), width, repeat);
+      ASSERT_EQ(fast, portable) << repeat << ' ' << width;
+      const uint32_t x = width - 1, j = x / repeat;
+      EXPECT_EQ(portable[3 * x], YCbCrToBlue(y[x], cb[j], cr[j]));
+      EXPECT_EQ(portable[3 * x + 1], YCbCrToGreen(y[x], cb[j], cr[j]));
+      EXPECT_EQ(portable[3 * x + 2], YCbCrToRed(y[x], cb[j], cr[j]));
+    }
+  }
+}

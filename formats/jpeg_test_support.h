@@ -43,6 +43,17 @@ inline Bytes Encode(CodecBitmap& bitmap, const std::function<void(JpegWriter&)>&
   return Bytes(stream.Buffer(), stream.Buffer() + stream.Position());
 }
 
+// A progressive script with successive approximation: DC of all components with point transform 1, a
+// spectral band of Y, then the rest of every component, Cr and Y refined.
+inline void SetRefinementScript(JpegWriter& w) {
+  w.SetProgressive(1);
+  w.scanScript[0] = {14, 0, 0, 1};
+  w.scanScript[1] = {2, 0, 5, 2};
+  w.scanScript[2] = {4, 0, 63, 1};
+  w.scanScript[3] = {8, 0, 63, 0};
+  w.scanScript[4] = {2, 0, 63, 1};
+}
+
 inline void Decode(const Bytes& bytes, CodecBitmap& bitmap, JpegReader* reader = nullptr) {
   JpegReader local;
   if (reader == nullptr) reader = &local;

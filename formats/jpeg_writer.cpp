@@ -1,6 +1,7 @@
 #include "formats/jpeg_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "formats/jpeg_colour.h"
@@ -11,14 +12,7 @@ namespace {
 constexpr char kComment[] = "Created using Brelix Portolan";
 constexpr size_t kOutputChunk = 1 << 16;
 
-inline int BitLength(uint32_t v) {
-  int n = 0;
-  while (v != 0) {
-    ++n;
-    v >>= 1;
-  }
-  return n;
-}
+inline int BitLength(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 inline uint32_t SetBit(int component) { return 1u << component; }
 
@@ -333,6 +327,8 @@ void JpegWriter::WriteImage(CStream& output, CodecBitmap& bitmap) {
   out_.clear();
   state.bitmap = &bitmap;
   state.output = &output;
+  // Every file states its own restart interval, also when the writer wrote one before.
+  state.restartInterval = 0;
   try {
     if (state.quality < 1 || state.quality > 100) throw EJpegValueOutOfRange();
     state.luminanceTable.SetQuality(state.quality, kJpegLuminanceBase);
@@ -566,49 +562,36 @@ void JpegWriter::WriteQuantTables() {
   for (uint16_t v : state.chrominanceTable.values) PutByte(static_cast<uint8_t>(v));
 }
 
-void JpegWriter::ResetEncoders(bool dc, bool ac) {
+int JpegWriter::ScanEncoders(bool dc, bool ac, ScanEncoder out[4]) {
   const bool luminance = SetHasY();
   const bool chrominance = !luminance || scanComponentCount > 1;
+  int count = 0;
   if (luminance) {
-    if (dc) state.dcEncoders[0].Reset();
-    if (ac) state.acEncoders[0].Reset();
+    if (dc) out[count++] = {0x00, &state.dcEncoders[0]};
+    if (ac) out[count++] = {0x10, &state.acEncoders[0]};
   }
   if (chrominance) {
-    if (dc) state.dcEncoders[1].Reset();
-    if (ac) state.acEncoders[1].Reset();
+    if (dc) out[count++] = {0x01, &state.dcEncoders[1]};
+    if (ac) out[count++] = {0x11, &state.acEncoders[1]};
   }
+  return count;
+}
+
+void JpegWriter::ResetEncoders(bool dc, bool ac) {
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
+  for (int i = 0; i < count; ++i) tables[i].encoder->Reset();
 }
 
 void JpegWriter::BuildEncoders(bool dc, bool ac) {
-  const bool luminance = SetHasY();
-  const bool chrominance = !luminance || scanComponentCount > 1;
-  if (luminance) {
-    if (dc) state.dcEncoders[0].Build();
-    if (ac) state.acEncoders[0].Build();
-  }
-  if (chrominance) {
-    if (dc) state.dcEncoders[1].Build();
-    if (ac) state.acEncoders[1].Build();
-  }
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
+  for (int i = 0; i < count; ++i) tables[i].encoder->Build();
 }
 
 void JpegWriter::WriteHuffmanTables(bool dc, bool ac) {
-  const bool luminance = SetHasY();
-  const bool chrominance = !luminance || scanComponentCount > 1;
-  struct Table {
-    uint8_t id;
-    const JpegHuffmanEncoder* encoder;
-  };
-  Table tables[4];
-  int count = 0;
-  if (luminance) {
-    if (dc) tables[count++] = {0x00, &state.dcEncoders[0]};
-    if (ac) tables[count++] = {0x10, &state.acEncoders[0]};
-  }
-  if (chrominance) {
-    if (dc) tables[count++] = {0x01, &state.dcEncoders[1]};
-    if (ac) tables[count++] = {0x11, &state.acEncoders[1]};
-  }
+  ScanEncoder tables[4];
+  const int count = ScanEncoders(dc, ac, tables);
   uint32_t length = 2;
   for (int i = 0; i < count; ++i) length += 17 + static_cast<uint32_t>(tables[i].encoder->SymbolCount());
   PutMarker(0xC4);

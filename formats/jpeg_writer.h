@@ -107,6 +107,13 @@ class JpegWriter : public ImageEncoder {
   void WriteHuffmanTables(bool dc, bool ac);
   void WriteScanHeader(uint32_t ss, uint32_t se, int32_t ah, int32_t al, bool chromaTables);
   bool SetHasY() const { return scanComponents[0] == &components[1]; }
+  // The Huffman encoders of the current scan in the order its DHT segment lists them, with their class and
+  // index bytes; answers how many.
+  struct ScanEncoder {
+    uint8_t id;
+    JpegHuffmanEncoder* encoder;
+  };
+  int ScanEncoders(bool dc, bool ac, ScanEncoder out[4]);
   void ResetEncoders(bool dc, bool ac);
   void BuildEncoders(bool dc, bool ac);
   void ReportUnitProgress(int32_t a);

@@ -177,14 +177,7 @@ TEST(JpegWriterTest, SuccessiveApproximationLosesNothingOverSequential) {
   CodecBitmap bitmap;
   jpegtest::MakePicture(bitmap, 61, 43);
   const Bytes sequential = jpegtest::Encode(bitmap);
-  const Bytes refined = jpegtest::Encode(bitmap, [](JpegWriter& w) {
-    w.SetProgressive(1);
-    w.scanScript[0] = {14, 0, 0, 1};
-    w.scanScript[1] = {2, 0, 5, 2};
-    w.scanScript[2] = {4, 0, 63, 1};
-    w.scanScript[3] = {8, 0, 63, 0};
-    w.scanScript[4] = {2, 0, 63, 1};
-  });
+  const Bytes refined = jpegtest::Encode(bitmap, jpegtest::SetRefinementScript);
   CodecBitmap a, b;
   jpegtest::Decode(sequential, a);
   jpegtest::Decode(refined, b);
@@ -199,4 +192,17 @@ TEST(JpegWriterTest, CancelStopsTheWriter) {
   CStream stream;
   stream.CreateMemory(1);
   EXPECT_THROW(writer.WriteImage(stream, bitmap), EJpegAbort);
+}
+
+TEST(JpegWriterTest, AWriterUsedTwiceWritesTheSameFileTwice) {
+  CodecBitmap bitmap;
+  jpegtest::MakePicture(bitmap, 24, 40);
+  JpegWriter writer;
+  CStream first, second;
+  first.CreateMemory(1);
+  second.CreateMemory(1);
+  writer.WriteImage(first, bitmap);
+  writer.WriteImage(second, bitmap);
+  ASSERT_EQ(first.Position(), second.Position());
+  EXPECT_TRUE(std::equal(first.Buffer(), first.Buffer() + first.Position(), second.Buffer()));
 }

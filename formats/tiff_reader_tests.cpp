@@ -138,7 +138,8 @@ TEST(TiffReader, AcceptedLayoutsLoadWithImageMagicksPixels) {
   } cases[] = {
       {rgb, 24, false},
       {Convert(folder, source, "-type TrueColor -compress None -define tiff:endian=msb", "tif:rgb-mm.tif"), 24, false},
-      {Convert(folder, source, "-type TrueColor -compress RLE -define tiff:endian=msb", "tif:packbits-mm.tif"), 24, false},
+      {Convert(folder, source, "-type TrueColor -compress RLE -define tiff:endian=msb", "tif:packbits-mm.tif"), 24,
+       false},
       {Convert(folder, alphaSource, "-compress RLE", "tif:rgba.tif"), 32, true},
       {Convert(folder, alphaSource, "-compress None -define tiff:endian=msb", "tif:rgba-mm.tif"), 32, true},
       {Convert(folder, Reduced(200), "-type Palette -compress None", "tif:p8.tif"), 0, false},
@@ -150,13 +151,13 @@ TEST(TiffReader, AcceptedLayoutsLoadWithImageMagicksPixels) {
   // libtiff's own writer: both byte orders, one row or several rows a strip, PackBits.
   for (const char* options : {"-c none -B -r 1", "-c packbits -L -r 7", "-c packbits -B -r 5"}) {
     std::string path = folder.File(std::string("tiffcp") + std::to_string(all.size()) + ".tif");
-    testsupport::RunTool(std::string("tiffcp ") + options + " " + testsupport::ShellQuote(rgb) + " " +
-                         testsupport::ShellQuote(path));
+    EXPECT_EQ(testsupport::RunTool(std::string("tiffcp ") + options + " " + testsupport::ShellQuote(rgb) + " " +
+                                   testsupport::ShellQuote(path)), 0);
     all.push_back({path, 24, false});
   }
   std::string p4 = folder.File("p4.tif"), p4cp = folder.File("p4-packbits-mm.tif");
-  testsupport::RunTool("tiffcp -c packbits -B -r 3 " + testsupport::ShellQuote(p4) + " " +
-                       testsupport::ShellQuote(p4cp));
+  EXPECT_EQ(testsupport::RunTool("tiffcp -c packbits -B -r 3 " + testsupport::ShellQuote(p4) + " " +
+                                 testsupport::ShellQuote(p4cp)), 0);
   all.push_back({p4cp, 0, false});
 
   for (const Case& c : all) {
@@ -236,7 +237,8 @@ TEST(TiffReader, HandBuiltLayouts) {
   EXPECT_EQ(picture.GetAlphaPlane()[0], 40);
   EXPECT_EQ(InfoOf(path).bits, 32);
   CPicture fresh;
-  testsupport::WriteFileBytes(path, RgbTiff(true, 1, 1, 5, {std::string{10, 20, 30, 40, 50}}).Short(338, {2, 0}).Build());
+  CTiffBuilder fiveSamples = RgbTiff(true, 1, 1, 5, {std::string{10, 20, 30, 40, 50}});
+  testsupport::WriteFileBytes(path, fiveSamples.Short(338, {2, 0}).Build());
   ASSERT_EQ(LoadTiffFile(path.c_str(), &fresh, nullptr), 1);
   EXPECT_FALSE(fresh.HasAlpha());
 

@@ -38,9 +38,9 @@ typedef struct BrushMessage {
   int32_t code;
   uint32_t brushId;  // id of the current brush
   HostServiceProc services;
-  CPicture* target;  // picture painted on (the document's display copy; the preview picture for 59)
-  int32_t x, y;      // the point (55, 59)
-  int32_t x0, y0, x1, y1;  // the segment (56); for 55 the point as well
+  CPicture* target;                  // picture painted on (the document's display copy; the preview picture for 59)
+  int32_t x, y;                      // the point (55, 59)
+  int32_t x0, y0, x1, y1;            // the segment (56); for 55 the point as well
   int32_t left, top, right, bottom;  // rectangle the stroke touches, right and bottom exclusive
   int32_t width, height, fuzziness, transparency;
   int32_t widthEnabled, heightEnabled, fuzzinessEnabled, transparencyEnabled, advancedEnabled;

@@ -52,7 +52,7 @@ TEST(BmpWriterTest, ImageMagickReadsTheSamePixels) {
   const std::string path = folder.File("out.bmp");
   ASSERT_EQ(WriteBmpFile(path, &picture, &kRecordingProgress), 1);
   const std::string rgb = folder.File("out.rgb");
-  ASSERT_TRUE(testsupport::RunTool("convert '" + path + "' -depth 8 'rgb:" + rgb + "'"));
+  ASSERT_EQ(testsupport::RunTool("convert '" + path + "' -depth 8 'rgb:" + rgb + "'"), 0);
   const std::string pixels = testsupport::ReadFileBytes(rgb);
   ASSERT_EQ(pixels.size(), 7u * 5u * 3u);
   for (int y = 0; y < 5; ++y)

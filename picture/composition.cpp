@@ -48,6 +48,7 @@ void CComposition::InsertAt(int index, CSprite* sprite, int flag) {
   index = std::clamp(index, 0, static_cast<int>(sprites_.size()));
   sprites_.insert(sprites_.begin() + index, sprite);
   selected_.insert(selected_.begin() + index, flag ? 1 : 0);
+  if (current_ >= index) ++current_;  // the current sprite stays current
   CountSelected();
 }
 
@@ -65,6 +66,8 @@ void CComposition::RemoveAt(int index, bool destroy, bool render) {
   } else if (index == current_) {
     current_ = std::min(index, count - 1);
     selected_[current_] = 1;
+  } else if (current_ > index) {
+    --current_;  // the current sprite stays current, and the index never passes the end
   }
   CountSelected();
   if (render) RenderRect(box);
@@ -132,8 +135,12 @@ void CComposition::Render(int left, int top, int right, int bottom) {
   right = std::min(right, bw);
   bottom = std::min(bottom, bh);
   if (!HasPixels() || CPicture::GetWidth() != bw || CPicture::GetHeight() != bh) {
-    // First render, or a background of another size: the composite starts again from the whole background.
+    // First render, or a background of another size: the composite starts again from the whole background,
+    // keeping its own name and path.
+    const std::string path = GetFilePath(), name = GetFormatName();
     if (!Copy(background_)) return;
+    SetFilePath(path.c_str());
+    SetFormatName(name.c_str());
     left = top = 0;
     right = bw;
     bottom = bh;

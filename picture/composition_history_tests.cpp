@@ -40,25 +40,25 @@ class CompositionHistoryTest : public ::testing::Test {
     sprite->MoveTo(x, sprite->GetY(), false);
     composition_.RenderAll();
   }
-  void DeleteSelected() {
-    std::vector<CSprite*> sprites;
-    std::vector<int> indices;
+  // The selected sprites and their indices, in index order, as the document records them.
+  void CollectSelected(std::vector<CSprite*>& sprites, std::vector<int>& indices) const {
     for (int i = 0; i < composition_.GetSpriteCount(false); ++i)
       if (composition_.IsSelected(i)) {
         sprites.push_back(composition_.GetSprite(i));
         indices.push_back(i);
       }
+  }
+  void DeleteSelected() {
+    std::vector<CSprite*> sprites;
+    std::vector<int> indices;
+    CollectSelected(sprites, indices);
     history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
     composition_.RemoveSelected(true);
   }
   void FlattenSelected() {
     std::vector<CSprite*> sprites;
     std::vector<int> indices;
-    for (int i = 0; i < composition_.GetSpriteCount(false); ++i)
-      if (composition_.IsSelected(i)) {
-        sprites.push_back(composition_.GetSprite(i));
-        indices.push_back(i);
-      }
+    CollectSelected(sprites, indices);
     history_.BeginFlatten(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
     composition_.FlattenSelected();
     history_.EndFlatten(composition_.GetCurrentSprite());

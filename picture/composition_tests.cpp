@@ -135,6 +135,17 @@ TEST_F(CompositionTest, RemoveSelected) {
   EXPECT_EQ(Flags(), (std::vector<int>{0, 1}));
 }
 
+TEST_F(CompositionTest, RemovingOrInsertingBelowTheCurrentSpriteKeepsItCurrent) {
+  std::vector<CSprite*> s = AddSprites(3);
+  composition_.SetCurrent(2, true);
+  composition_.RemoveAt(0, true, true);
+  ASSERT_EQ(composition_.GetCurrentSprite(), s[2]);
+  CSprite* inserted = MakeSprite(0, 0, 2, 2, kWhite);
+  composition_.InsertAt(0, inserted, 0);
+  EXPECT_EQ(composition_.GetCurrentSprite(), s[2]);
+  EXPECT_EQ(composition_.GetSelectedCount(), 1);
+}
+
 TEST_F(CompositionTest, GroupThenUngroupRestoresTheSprites) {
   std::vector<CSprite*> s = AddSprites(5);
   composition_.SetSelectedFlag(1);
@@ -190,6 +201,46 @@ TEST_F(CompositionTest, PlaceSpriteWithResizeRendersOldAndNewBoxes) {
   composition_.MoveSelected(-10, -12, 0, 0, false);
   EXPECT_EQ(composition_.GetSprite(0)->GetBounds(), (SpriteRect{0, 0, 8, 2}));
   EXPECT_EQ(PixelAt(composition_, 17, 13), kGrey);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompositionTest, AlignToTheCurrentSpriteOrToThePicture) {
+  std::vector<CSprite*> s = AddSprites(3);
+  composition_.SetSelectedFlag(0);
+  composition_.SetCurrent(2, false);  // current box (10, 10, 14, 14)
+  composition_.AlignSelected(kAlignLowerRight, false, true);
+  EXPECT_EQ(s[0]->GetBounds(), (SpriteRect{10, 10, 14, 14}));
+  EXPECT_EQ(s[1]->GetBounds(), (SpriteRect{5, 5, 9, 9}));  // not selected
+  EXPECT_EQ(s[2]->GetBounds(), (SpriteRect{10, 10, 14, 14}));
+  composition_.AlignSelected(kAlignLowerRight, true, true);
+  EXPECT_EQ(s[0]->GetBounds(), (SpriteRect{36, 26, 40, 30}));
+  EXPECT_EQ(s[2]->GetBounds(), (SpriteRect{36, 26, 40, 30}));
+}
+
+TEST_F(CompositionTest, ExplodeOpensNestedGroupsDownToLeavesWhileUngroupOpensOneLevel) {
+  for (bool explode : {false, true}) {
+    CComposition composition;
+    composition.SetBackground(&background_);
+    auto* inner = new CSprite(0, 0);
+    inner->AddChild(MakeSprite(0, 0, 2, 2, kWhite), false);
+    inner->AddChild(MakeSprite(4, 0, 2, 2, kWhite), false);
+    auto* outer = new CSprite(0, 0);
+    outer->AddChild(inner, false);
+    outer->AddChild(MakeSprite(8, 0, 2, 2, kWhite), false);
+    composition.AddSprite(MakeSprite(20, 20, 2, 2, kGrey), false);
+    composition.AddSprite(outer, false);
+    if (explode)
+      composition.ExplodeSelected();
+    else
+      composition.UngroupSelected();
+    EXPECT_EQ(composition.GetSpriteCount(false), explode ? 4 : 3) << explode;
+    EXPECT_EQ(composition.GetSpriteCount(true), 4);
+    EXPECT_EQ(composition.GetSelectedCount(), explode ? 3 : 2);
+    EXPECT_EQ(PixelAt(composition, 4, 1), kWhite);
+  }
 }
 
 }  // namespace

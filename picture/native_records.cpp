@@ -13,6 +13,7 @@
 #include "picture/picture.h"
 #include "picture/safe_file.h"
 #include "picture/sprite.h"
+#include "platform/file_handle.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -277,44 +278,66 @@ int ReadSpriteRecord(CSprite* sprite, std::FILE* stream, const ProgressOps* ops)
   return ReadSpriteRecordAt(sprite, stream, ops, 0);
 }
 
-int WriteCompositionFile(const std::string& path, const CComposition* composition, const ProgressOps* ops) {
-  if (composition == nullptr || composition->GetBackground() == nullptr) return 0;
-  platform::WaitCursorScope wait;
-  Progress progress(ops);
+namespace {
+
+// Builds the file's records in memory, then writes them through the atomic writer in one piece.
+template <typename WriteFn>
+int WriteFileAtomically(const std::string& path, WriteFn write) {
   CSafeFileWriter file(path);
   if (!file.IsOpen()) return 0;
-  // The records are built in memory, then written through the safe writer in one piece.
   char* buffer = nullptr;
   size_t size = 0;
   std::FILE* memory = open_memstream(&buffer, &size);
   if (memory == nullptr) return 0;
-  const int count = composition->GetSpriteCount(false);
-  uint8_t header[kCompositionHeaderSize] = {};
-  PutMagic(header, kCompositionMagic);
-  WriteLe16(header + 30, 1);
-  WriteLe16(header + 34, composition->CPicture::GetWidth());
-  WriteLe16(header + 36, composition->CPicture::GetHeight());
-  WriteLe32(header + 40, static_cast<uint32_t>(count));
-  bool ok = std::fwrite(header, 1, sizeof header, memory) == sizeof header;
-  progress.Text("Saving background picture...");
-  ok = ok && WritePictureRecord(composition->GetBackground(), memory, ops) == 1;
-  progress.Range(0, count);
-  for (int i = 0; ok && i < count; ++i) {
-    progress.Text(Format("Saving sprite (%d/%d)...", i, count));
-    progress.Step(i);
-    ok = WriteSpriteRecord(composition->GetSprite(i), memory, ops) == 1;
-  }
+  bool ok = write(memory);
   ok = std::fclose(memory) == 0 && ok;
   std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
-  ok = ok && file.Write(buffer, size) && file.Commit();
-  return ok ? 1 : 0;
+  return ok && file.Write(buffer, size) && file.Commit() ? 1 : 0;
+}
+
+}  // namespace
+
+int WriteSpriteFile(const std::string& path, const CSprite* sprite, const ProgressOps* ops) {
+  if (sprite == nullptr) return 0;
+  return WriteFileAtomically(path, [&](std::FILE* stream) { return WriteSpriteRecord(sprite, stream, ops) == 1; });
+}
+
+int ReadSpriteFile(const std::string& path, CSprite* sprite, const ProgressOps* ops) {
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
+  if (!file) return 0;
+  return ReadSpriteRecord(sprite, file.get(), ops);
+}
+
+int WriteCompositionFile(const std::string& path, const CComposition* composition, const ProgressOps* ops) {
+  if (composition == nullptr || composition->GetBackground() == nullptr) return 0;
+  platform::WaitCursorScope wait;
+  Progress progress(ops);
+  return WriteFileAtomically(path, [&](std::FILE* memory) {
+    const int count = composition->GetSpriteCount(false);
+    uint8_t header[kCompositionHeaderSize] = {};
+    PutMagic(header, kCompositionMagic);
+    WriteLe16(header + 30, 1);
+    WriteLe16(header + 34, composition->CPicture::GetWidth());
+    WriteLe16(header + 36, composition->CPicture::GetHeight());
+    WriteLe32(header + 40, static_cast<uint32_t>(count));
+    if (std::fwrite(header, 1, sizeof header, memory) != sizeof header) return false;
+    progress.Text("Saving background picture...");
+    if (WritePictureRecord(composition->GetBackground(), memory, ops) != 1) return false;
+    progress.Range(0, count);
+    for (int i = 0; i < count; ++i) {
+      progress.Text(Format("Saving sprite (%d/%d)...", i, count));
+      progress.Step(i);
+      if (WriteSpriteRecord(composition->GetSprite(i), memory, ops) != 1) return false;
+    }
+    return true;
+  });
 }
 
 int ReadCompositionFile(const std::string& path, CComposition* composition, const ProgressOps* ops) {
   if (composition == nullptr) return 0;
   platform::WaitCursorScope wait;
   Progress progress(ops);
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file) return 0;
   std::FILE* stream = file.get();
   uint8_t header[kCompositionHeaderSize];

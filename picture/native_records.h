@@ -46,6 +46,10 @@ int ReadPictureRecord(CPicture* picture, std::FILE* stream, const ProgressOps* p
 int WriteSpriteRecord(const CSprite* sprite, std::FILE* stream, const ProgressOps* progress);
 // The sprite is freshly constructed at (0, 0); 0 also for a null stream.
 int ReadSpriteRecord(CSprite* sprite, std::FILE* stream, const ProgressOps* progress);
+// A `.ovs` sprite file: one sprite record. Written through a temporary file that replaces the target only
+// when everything was written; read with the results of ReadSpriteRecord (0 when the file cannot be opened).
+int WriteSpriteFile(const std::string& path, const CSprite* sprite, const ProgressOps* progress);
+int ReadSpriteFile(const std::string& path, CSprite* sprite, const ProgressOps* progress);
 // Writes through a temporary file that replaces the target only when everything was written.
 int WriteCompositionFile(const std::string& path, const CComposition* composition, const ProgressOps* progress);
 // The composition is freshly constructed; after a failure what was read stays in it and the caller destroys it.

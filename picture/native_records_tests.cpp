@@ -240,6 +240,22 @@ TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
   EXPECT_EQ(ReadSpriteRecord(&sprite, nullptr, nullptr), 0);
 }
 
+TEST(NativeRecordsTest, SpriteFileRoundTripAndFailedWriteKeepsThePreviousFile) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("one.ovs");
+  std::unique_ptr<CSprite> sprite(MakePatternSprite(3, -4, 6, 5));
+  ASSERT_EQ(WriteSpriteFile(path, sprite.get(), nullptr), 1);
+  CSprite back(0, 0);
+  ASSERT_EQ(ReadSpriteFile(path, &back, nullptr), 1);
+  EXPECT_EQ(back.GetBounds(), sprite->GetBounds());
+  EXPECT_TRUE(SamePixels(back, *sprite));
+  const std::string previous = testsupport::ReadFileBytes(path);
+  CSprite empty(0, 0);  // no pixels: cannot be written
+  EXPECT_EQ(WriteSpriteFile(path, &empty, nullptr), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), previous);
+  EXPECT_EQ(ReadSpriteFile(folder.File("missing.ovs"), &empty, nullptr), 0);
+}
+
 class CompositionFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -275,6 +291,7 @@ TEST_F(CompositionFileTest, RoundTripKeepsBackgroundSpritesAndComposite) {
   EXPECT_EQ(back.GetSprite(1)->GetBounds(), composition_.GetSprite(1)->GetBounds());
   back.RenderAll();
   EXPECT_TRUE(SamePixels(back, composition_));
+  EXPECT_EQ(back.GetFilePath(), "Orvex Ky Composition");
 }
 
 TEST_F(CompositionFileTest, VersionSitsAtOffsetThirtyAndDamageIsRefused) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "engine/pixel_ops.h"
 #include "picture/selection.h"
 #include "platform/ui_hooks.h"
 
@@ -22,24 +23,36 @@ Clip ClipPlacement(int x, int y, int w, int h, int limitW, int limitH) {
   return c;
 }
 
-// Copies the pixels of `source` into `destination` with its top-left at (x, y), clipped; alpha is not touched.
-void CopyPixelsAt(CPicture* destination, int x, int y, const CPicture* source) {
-  if (!destination->HasPixels() || !source->HasPixels()) return;
-  Clip c = ClipPlacement(x, y, source->GetWidth(), source->GetHeight(), destination->GetWidth(),
-                         destination->GetHeight());
-  if (c.Empty()) return;
-  size_t bytes = 3u * static_cast<size_t>(c.right - c.left);
-  for (int row = c.top; row < c.bottom; ++row)
-    std::memcpy(destination->GetRow(row) + 3 * c.left, source->GetRow(row - y) + 3 * (c.left - x), bytes);
-}
-
 void FillBlack(CPicture* picture) {
   size_t bytes = 3u * picture->GetWidth();
   for (int row = 0; row < picture->GetHeight(); ++row) std::memset(picture->GetRow(row), 0, bytes);
 }
 
+// Longest run of partly transparent pixels blended in one go.
+constexpr int kBlendChunk = 256;
+
 inline uint8_t BlendChannel(int s, int d, int a) {
   return static_cast<uint8_t>(std::min(255, ((s - d) * a + d * 256) >> 8));
+}
+
+// Blends bytes by their own weights (1..254). ((s - d) * w + d * 256) >> 8 equals (s * w + d * (256 - w)) >> 8,
+// whose terms are never negative and stay below 65536, so 16 bytes at a time go through 16-bit lanes.
+void BlendBytes(uint8_t* d, const uint8_t* s, const uint8_t* w, int count) {
+  typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+  typedef uint16_t Words16 __attribute__((vector_size(32)));
+  int b = 0;
+  for (; b + 16 <= count; b += 16) {
+    Bytes16 dv, sv, wv;
+    std::memcpy(&dv, d + b, 16);
+    std::memcpy(&sv, s + b, 16);
+    std::memcpy(&wv, w + b, 16);
+    const Words16 dw = __builtin_convertvector(dv, Words16), sw = __builtin_convertvector(sv, Words16);
+    const Words16 ww = __builtin_convertvector(wv, Words16);
+    const Words16 blended = (sw * ww + dw * (256 - ww)) >> 8;
+    const Bytes16 result = __builtin_convertvector(blended, Bytes16);
+    std::memcpy(d + b, &result, 16);
+  }
+  for (; b < count; ++b) d[b] = BlendChannel(s[b], d[b], w[b]);
 }
 
 }  // namespace
@@ -49,18 +62,28 @@ void BlendSpriteSpan(uint8_t* destination, const uint8_t* source, const uint8_t*
     std::memcpy(destination, source, 3u * static_cast<size_t>(count));
     return;
   }
-  for (int i = 0; i < count; ++i, destination += 3, source += 3) {
-    int a = alpha[i];
-    if (a == 0) continue;
-    if (a == 255) {
-      destination[0] = source[0];
-      destination[1] = source[1];
-      destination[2] = source[2];
+  // Runs of transparent pixels are skipped and runs of opaque ones copied whole; only the rest is blended.
+  int i = 0;
+  while (i < count) {
+    const int start = i;
+    const uint8_t a = alpha[i];
+    if (a == 0) {
+      while (i < count && alpha[i] == 0) ++i;
       continue;
     }
-    destination[0] = BlendChannel(source[0], destination[0], a);
-    destination[1] = BlendChannel(source[1], destination[1], a);
-    destination[2] = BlendChannel(source[2], destination[2], a);
+    if (a == 255) {
+      while (i < count && alpha[i] == 255) ++i;
+      std::memcpy(destination + 3 * start, source + 3 * start, 3u * static_cast<size_t>(i - start));
+      continue;
+    }
+    while (i < count && alpha[i] != 0 && alpha[i] != 255 && i - start < kBlendChunk) ++i;
+    // Each pixel's weight is repeated for its three bytes so that the blend runs byte by byte.
+    uint8_t weights[3 * kBlendChunk];
+    const int bytes = 3 * (i - start);
+    for (int k = 0; k < i - start; ++k) weights[3 * k] = weights[3 * k + 1] = weights[3 * k + 2] = alpha[start + k];
+    uint8_t* d = destination + 3 * start;
+    const uint8_t* s = source + 3 * start;
+    BlendBytes(d, s, weights, bytes);
   }
 }
 
@@ -134,15 +157,7 @@ int CSprite::CopyFrom(const CSprite* source) {
 
 SpriteRect CSprite::GetBounds() const {
   if (children_.empty()) return {x_, y_, x_ + CPicture::GetWidth(), y_ + CPicture::GetHeight()};
-  SpriteRect box = children_[0]->GetBounds();
-  for (size_t i = 1; i < children_.size(); ++i) {
-    SpriteRect c = children_[i]->GetBounds();
-    box.left = std::min(box.left, c.left);
-    box.top = std::min(box.top, c.top);
-    box.right = std::max(box.right, c.right);
-    box.bottom = std::max(box.bottom, c.bottom);
-  }
-  return box;
+  return GetSpritesBounds(children_.data(), static_cast<int>(children_.size()));
 }
 
 int CSprite::GetWidth() const {
@@ -205,7 +220,7 @@ void CSprite::SetMask(const CSelection* mask, bool redraw) {
 }
 
 void CSprite::RestoreBackground() {
-  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPixelsAt(owner_, x_, y_, save_.get());
+  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPictureAt(owner_, x_, y_, save_.get());
 }
 
 void CSprite::MoveTo(int x, int y, bool redraw) {
@@ -218,7 +233,7 @@ void CSprite::MoveTo(int x, int y, bool redraw) {
   for (CSprite* child : children_) child->MoveTo(child->x_ + dx, child->y_ + dy, false);
   if (!redraw) return;
   if (children_.empty() && saveBackground_ && owner_ && save_ && save_->HasPixels())
-    CopyPixelsAt(owner_, previousX_, previousY_, save_.get());
+    CopyPictureAt(owner_, previousX_, previousY_, save_.get());
   Draw(nullptr, 0, 0);
 }
 

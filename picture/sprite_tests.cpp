@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "picture/selection.h"
 #include "picture/sprite_test_support.h"
@@ -36,6 +38,24 @@ TEST(SpriteTest, BlendKeepsCopiesOrMixesByAlpha) {
     std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 1, 1, kWhite, c.alpha));
     sprite->Draw(owner.get(), 0, 0);
     EXPECT_EQ(PixelAt(*owner, 0, 0), (Bgr{c.expected, c.expected, c.expected})) << int(c.alpha);
+  }
+}
+
+TEST(SpriteTest, SpanBlendEqualsTheIntegerFormulaForEveryWeight) {
+  // 256 weights in one span (runs of every length), every source and destination value across the lanes.
+  std::vector<uint8_t> alpha(256), source(3 * 256), destination(3 * 256), expected(3 * 256);
+  for (int round = 0; round < 256; ++round) {
+    for (int i = 0; i < 256; ++i) {
+      alpha[i] = static_cast<uint8_t>((i * 37 + round) % 256);
+      for (int c = 0; c < 3; ++c) {
+        source[3 * i + c] = static_cast<uint8_t>(i * 3 + c + round * 7);
+        destination[3 * i + c] = static_cast<uint8_t>(255 - i - c * 91 + round);
+        const int a = alpha[i], sv = source[3 * i + c], dv = destination[3 * i + c];
+        expected[3 * i + c] = a == 0 ? dv : a == 255 ? sv : std::min(255, ((sv - dv) * a + dv * 256) >> 8);
+      }
+    }
+    BlendSpriteSpan(destination.data(), source.data(), alpha.data(), 256);
+    ASSERT_EQ(destination, expected) << round;
   }
 }
 
@@ -143,6 +163,25 @@ TEST(SpriteTest, QuarterTurnsMapPixelsAndKeepTheCentre) {
   EXPECT_TRUE(testsupport::SamePixels(*sprite, before));
 }
 
+TEST(SpriteTest, TurnByAngle) {
+  std::unique_ptr<CSprite> pattern(MakePatternSprite(10, 20, 4, 3));
+  std::memset(pattern->GetAlphaPlane(), 255, 12);
+  for (int angle : {0, 360}) {
+    CSprite sprite(0, 0);
+    sprite.CopyFrom(pattern.get());
+    sprite.RotateByAngle(angle, false);
+    EXPECT_EQ(sprite.GetBounds(), (SpriteRect{11, 21, 15, 24})) << angle;
+    EXPECT_TRUE(testsupport::SamePixels(sprite, *pattern)) << angle;
+  }
+  CSprite half(0, 0);
+  half.CopyFrom(pattern.get());
+  half.RotateByAngle(-180, false);
+  ASSERT_EQ(half.GetWidth(), 4);
+  ASSERT_EQ(half.GetHeight(), 3);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(half, x, y), PixelAt(*pattern, 3 - x, 2 - y)) << x << "," << y;
+}
+
 TEST(SpriteTest, FitToOpaqueCropsAndCentresAndKeepsAnEmptySprite) {
   std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 10, 6, kWhite, 0));
   sprite->FitToOpaque(false);
@@ -187,6 +226,16 @@ TEST(SpriteTest, DrawIntoSpriteComposesColourAndAlpha) {
   EXPECT_EQ(target.GetAlphaRow(0)[0], 128);
   EXPECT_EQ(PixelAt(target, 1, 0), kBlack);
   EXPECT_EQ(target.GetAlphaRow(0)[1], 0);
+}
+
+TEST(SpriteTest, SilhouetteBlendsOneColourThroughTheAlpha) {
+  auto target = MakeOwner(3, 1, kBlack);
+  std::unique_ptr<CSprite> sprite(MakeSprite(0, 0, 2, 1, kGrey, 128));
+  sprite->GetAlphaRow(0)[1] = 255;
+  sprite->DrawSilhouette(target.get(), 1, 0, kWhite.data());
+  EXPECT_EQ(PixelAt(*target, 0, 0), kBlack);
+  EXPECT_EQ(PixelAt(*target, 1, 0), (Bgr{127, 127, 127}));
+  EXPECT_EQ(PixelAt(*target, 2, 0), kWhite);
 }
 
 TEST(SpriteTest, RenderHelpersUseTheJointBox) {

@@ -1,5 +1,10 @@
 // The sprite transforms that use the engine's resampling and rotation.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/progress_report.h"
 #include "engine/resample.h"
+#include "engine/rotate.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 
@@ -13,5 +18,55 @@ void CSprite::Resize(int width, int height, bool redraw) {
   platform::EndBusy();
   if (!HasAlpha()) CreateAlpha();
   SizeSavePicture();
+  if (redraw) Draw(nullptr, 0, 0);
+}
+
+void CSprite::RotateByAngle(int angle, bool redraw) {
+  if (!children_.empty() || !HasPixels()) return;
+  CSprite copy(0, 0);
+  if (!copy.SetPicture(this, this)) return;
+  const int w = copy.CPicture::GetWidth(), h = copy.CPicture::GetHeight();
+  const int hw = w / 2, hh = h / 2;
+  const RotationCoefficients k = AngleCoefficients(angle);
+  const float cosine = static_cast<float>(k.cosine), sine = static_cast<float>(k.sine);
+  // Size of the turned picture from its four corners, with a pixel of margin on each side.
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;
+  bool first = true;
+  for (int X : {-hw, w - 1 - hw})
+    for (int Y : {-hh, h - 1 - hh}) {
+      const float px = static_cast<float>(hw) + cosine * static_cast<float>(X) - sine * static_cast<float>(Y);
+      const float py = static_cast<float>(hh) + sine * static_cast<float>(X) + cosine * static_cast<float>(Y);
+      minX = first ? px : std::min(minX, px);
+      maxX = first ? px : std::max(maxX, px);
+      minY = first ? py : std::min(minY, py);
+      maxY = first ? py : std::max(maxY, py);
+      first = false;
+    }
+  const int left = static_cast<int>(minX) - 1, top = static_cast<int>(minY) - 1;
+  const int W = static_cast<int>(maxX) + 2 - left, H = static_cast<int>(maxY) + 2 - top;
+  if (!Create(W, H)) return;
+  const int dx = (W - w) / 2, dy = (H - h) / 2;
+  const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  platform::BeginBusy();
+  ReportRange(progress, 0, H);
+  ReportText(progress, "Processing rotation...");
+  for (int y = 0; y < H; ++y) {
+    if (y % 10 == 0) ReportStep(progress, y);
+    uint8_t* row = GetRow(y);
+    uint8_t* alpha = GetAlphaRow(y);
+    for (int x = 0; x < W; ++x) {
+      const float X = static_cast<float>(x - dx - hw), Y = static_cast<float>(y - dy - hh);
+      const float sx = static_cast<float>(hw) + cosine * X - sine * Y;
+      const float sy = static_cast<float>(hh) + sine * X + cosine * Y;
+      const int fx = std::clamp(static_cast<int>(sx), 0, w - 1), fy = std::clamp(static_cast<int>(sy), 0, h - 1);
+      SampleAlphaBilinear(&copy, sx, sy, 0, alpha + x);
+      if (alpha[x] != 0)
+        SampleBilinear(&copy, sx, sy, copy.GetRow(fy) + 3 * fx, row + 3 * x);
+      else
+        std::memset(row + 3 * x, 0, 3);
+    }
+  }
+  platform::EndBusy();
+  FitToOpaque(false);
   if (redraw) Draw(nullptr, 0, 0);
 }

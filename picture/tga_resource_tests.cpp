@@ -103,9 +103,10 @@ TEST(TgaResourceTest, ReadsTargaFilesWrittenByImageMagick) {
   const std::string tga = folder.File("in.tga");
   const std::string rgba = folder.File("in.rgba");
   // A gradient with a varying alpha, run-length coded, stored from the top row down.
-  ASSERT_TRUE(testsupport::RunTool("convert -size 37x23 gradient:red-blue \\( -size 37x23 gradient:white-black \\) "
-                                   "-alpha off -compose copy_opacity -composite -depth 8 -compress RLE "
-                                   "-orient TopLeft '" + tga + "' && convert '" + tga + "' -depth 8 'rgba:" + rgba + "'"));
+  ASSERT_EQ(testsupport::RunTool("convert -size 37x23 gradient:red-blue \\( -size 37x23 gradient:white-black \\) "
+                                 "-alpha off -compose copy_opacity -composite -depth 8 -compress RLE "
+                                 "-orient TopLeft '" + tga + "' && convert '" + tga + "' -depth 8 'rgba:" + rgba + "'"),
+            0);
   const std::string bytes = testsupport::ReadFileBytes(tga);
   const std::string expected = testsupport::ReadFileBytes(rgba);
   ASSERT_EQ(expected.size(), 37u * 23u * 4u);

@@ -9,6 +9,7 @@
 #include "picture/file_helpers.h"
 #include "picture/safe_file.h"
 #include "picture/settings.h"
+#include "platform/file_handle.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -98,7 +99,7 @@ int WriteTrueColorMapFile(const std::string& path, const TrueColorMapSettings& s
 }
 
 int ReadTrueColorMapFile(const std::string& path, TrueColorMapSettings* settings) {
-  std::unique_ptr<std::FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  platform::UniqueFile file = platform::OpenFile(path, "rb");
   if (!file || settings == nullptr) return 0;
   uint8_t bytes[kTrueColorMapHeaderSize + kSettingsSize];
   if (std::fread(bytes, 1, sizeof bytes, file.get()) != sizeof bytes) return 0;

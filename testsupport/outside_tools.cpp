@@ -1,13 +1,24 @@
 #include "testsupport/outside_tools.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
-#include <sys/wait.h>
 
 namespace testsupport {
+
+int RunTool(const std::string& commandLine) {
+  const std::string tool = commandLine.substr(0, commandLine.find(' '));
+  if (std::system(("command -v '" + tool + "' >/dev/null 2>&1").c_str()) != 0) {
+    ADD_FAILURE() << "outside tool missing: " << tool;
+    return -1;
+  }
+  const int status = std::system(commandLine.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 std::string ShellQuote(const std::string& text) {
   std::string quoted = "'";
@@ -31,13 +42,6 @@ std::string ToolOutput(const std::string& commandLine) {
     output.clear();
   }
   return output;
-}
-
-bool RunTool(const std::string& commandLine) {
-  int status = std::system((commandLine + " > /dev/null").c_str());
-  bool ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  if (!ok) ADD_FAILURE() << "outside tool failed (is it installed?): " << commandLine;
-  return ok;
 }
 
 RgbImage DecodeWithImageMagick(const std::string& path) {

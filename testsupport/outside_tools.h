@@ -1,15 +1,16 @@
-// Running the outside tools that judge our files (ImageMagick, libtiff's tools, netpbm ...) from tests.
+// Running the standard outside tools (ImageMagick and the like) that judge our files in tests.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
 
-// Runs a shell command line and fails the current test loudly when it does not succeed (a missing tool
-// included). Answers whether it succeeded.
-bool RunTool(const std::string& commandLine);
+// Runs a shell command line whose first word names an outside tool and answers its exit status. A tool that
+// is not installed fails the current test (never skipped) and answers -1.
+int RunTool(const std::string& commandLine);
 // Runs a command and answers what it wrote to its standard output; fails the test when it does not succeed.
 std::string ToolOutput(const std::string& commandLine);
 

@@ -1,0 +1,233 @@
+#include "vyx/vyx_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
+
+#include "picture/options.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/caption_bar.h"
+#include "vyx/float_panel.h"
+#include "vyx/system_look.h"
+#include "vyx/testdata/qt_application.h"
+#include "vyx/theme_client.h"
+
+namespace {
+
+enum { kClose = 100, kHelp, kGroup, kNameLabel, kName, kHiddenEdit, kOk, kCancel, kPreview, kSize, kSizeScroll };
+
+const DialogControl kTestControls[] = {
+    {kClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+    {kHelp, ControlKind::kCaptionButton, "?", 0, 0, 8, 8},
+    {kGroup, ControlKind::kGroupBox, "Picture", 20, 8, 120, 86},
+    {kNameLabel, ControlKind::kText, "Name", 28, 22, 30, 10},
+    {kName, ControlKind::kEdit, "Sunset", 60, 20, 72, 13},
+    {kSize, ControlKind::kEdit, "100", 60, 38, 40, 13},
+    {kSizeScroll, ControlKind::kScrollBar, "", 102, 38, 30, 13},
+    {kHiddenEdit, ControlKind::kEdit, "", 60, 56, 72, 13, kStyleHidden},
+    {kPreview, ControlKind::kText, "", 150, 8, 70, 86},
+    {kOk, ControlKind::kButton, "OK", 110, 100, 50, 15, kStyleTextToolTip},
+    {kCancel, ControlKind::kButton, "Cancel", 170, 100, 50, 15},
+};
+const DialogTemplate kTestDialog{"Orvex Ky - Test Window", 232, 124, 0, "Ms Sans Serif", 8, kTestControls};
+
+class CTestWindow : public CVyxWindow {
+ public:
+  explicit CTestWindow(QWidget* parent = nullptr) : CVyxWindow(&kTestDialog, parent) {}
+  std::vector<int> commands;
+
+ protected:
+  void OnInitDialog() override {
+    CVyxWindow::OnInitDialog();
+    AddPanel(GetDlgItem(kPreview), "Preview");
+  }
+  void OnCommand(int id) override {
+    commands.push_back(id);
+    if (id == kClose || id == kOk) EndDialog(id);
+  }
+};
+
+// A settings store of its own and the suite's theme bound for the windows.
+class WindowFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, "ThemeFile",
+                        std::string(ORVEX_BINARY_DIR) + "/product/programs/ovxtheme.xtm");
+    ASSERT_EQ(Theme().Load(kDefaultThemePath), 1);
+    InitThemeColors(1);
+  }
+  void TearDown() override {
+    Theme().Free();
+    AppliedWindowOptions = WindowOptions{};
+  }
+  testsupport::TempSettingsStore store_;
+};
+
+QRect TemplateRect(const DialogControl& control) {
+  const DialogUnits units = DialogUnitsOf(DialogFont(kTestDialog));
+  return QRect(units.X(control.x), units.Y(control.y), units.X(control.cx), units.Y(control.cy));
+}
+
+TEST_F(WindowFixture, TemplateControlsAreMadeFoundByIdMovedBelowTheCaptionAndFramed) {
+  CTestWindow window;
+  window.show();
+  const DialogUnits units = DialogUnitsOf(DialogFont(kTestDialog));
+  const int growth = kCaptionHeight + 4;  // caption band (height - 2) plus 6
+  EXPECT_EQ(window.height(), units.Y(kTestDialog.cy) + growth);
+  EXPECT_EQ(window.ChildIds().size(), std::size(kTestControls));
+
+  QWidget* name = window.GetDlgItem(kName);
+  ASSERT_NE(qobject_cast<QLineEdit*>(name), nullptr);
+  const QRect before = TemplateRect(kTestControls[4]).translated(0, growth);
+  EXPECT_EQ(name->geometry(), before.adjusted(2, 2, -2, -2));
+  bool framed = false;
+  for (const FramedControl& f : window.FramedControls())
+    if (f.control == name) framed = f.frame == WinRect::FromQRect(before);
+  EXPECT_TRUE(framed);
+
+  // Hidden controls are moved but never framed, even when shown later.
+  QWidget* hidden = window.GetDlgItem(kHiddenEdit);
+  EXPECT_EQ(hidden->geometry(), TemplateRect(kTestControls[7]).translated(0, growth));
+  window.ShowControl(hidden, true);
+  for (const FramedControl& f : window.FramedControls()) EXPECT_NE(f.control, hidden);
+
+  // Labels stay as they are; a framed button with a text tip shows its text.
+  EXPECT_EQ(window.GetDlgItem(kNameLabel)->geometry(), TemplateRect(kTestControls[3]).translated(0, growth));
+  EXPECT_EQ(window.GetDlgItem(kOk)->toolTip(), "OK");
+  EXPECT_EQ(window.GetDlgItem(kCancel)->toolTip(), "");
+  // The preview sits in a docked panel and is still found by its id.
+  ASSERT_EQ(window.Panels().size(), 1u);
+  EXPECT_EQ(window.GetDlgItem(kPreview)->parentWidget(), window.Panels()[0]->DockedTwin());
+}
+
+TEST_F(WindowFixture, EnterAndEscapeNeverCloseTheWindow) {
+  CTestWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.GetDlgItem(kCancel)->setFocus();
+  QTest::keyClick(&window, Qt::Key_Escape);
+  QTest::keyClick(window.GetDlgItem(kCancel), Qt::Key_Return);
+  QTest::keyClick(window.GetDlgItem(kName), Qt::Key_Enter);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_TRUE(window.commands.empty());
+  QTest::mouseClick(window.GetDlgItem(kOk), Qt::LeftButton);
+  EXPECT_EQ(window.commands, std::vector<int>{kOk});
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(window.result(), kOk);
+}
+
+TEST_F(WindowFixture, TheLookComesFromThemePicture100AndTheButtonFace) {
+  const QColor face = GetSysColor(SysColor::kButtonFace);
+  CPicture raw;
+  ASSERT_EQ(CopyThemePicture(100, &raw), 1);
+  const CPicture& texture = ThemeTexture();
+  ASSERT_EQ(texture.GetWidth(), raw.GetWidth());
+  int64_t sum[3] = {0, 0, 0};
+  const int b[3] = {face.blue(), face.green(), face.red()};
+  for (int y = 0; y < raw.GetHeight(); ++y)
+    for (int x = 0; x < raw.GetWidth(); ++x)
+      for (int c = 0; c < 3; ++c) {
+        const int mixed = (raw.GetRow(y)[3 * x + c] + b[c]) / 2;
+        ASSERT_EQ(texture.GetRow(y)[3 * x + c], mixed);
+        sum[c] += mixed;
+      }
+  const int64_t count = int64_t{raw.GetWidth()} * raw.GetHeight();
+  const int red = static_cast<int>(sum[2] / count);
+  EXPECT_EQ(ThemeLightColor().red(), std::min(255, red + red / 2));
+  EXPECT_EQ(ThemeDarkColor().red(), red / 2);
+}
+
+// The window's face as a child would paint it behind itself.
+QImage ChildBackground(CVyxWindow& window, QWidget* child) {
+  QImage image(child->size(), QImage::Format_RGB32);
+  image.fill(Qt::magenta);
+  QPainter painter(&image);
+  window.DrawChildBackground(painter, child);
+  return image;
+}
+
+TEST_F(WindowFixture, ChildBackgroundsOffsetTheTilesAndAtTheLeftEdgeTheWholeFace) {
+  CTestWindow window;
+  window.show();
+  QWidget inner(&window);
+  inner.setGeometry(50, 60, 20, 20);
+  QWidget edge(&window);
+  edge.setGeometry(0, 40, 20, 20);
+  const CPicture& texture = ThemeTexture();
+  const QImage tiles = ChildBackground(window, &inner);
+  const uint8_t* expected = texture.GetRow(60 % texture.GetHeight()) + 3 * (50 % texture.GetWidth());
+  EXPECT_EQ(tiles.pixel(0, 0), qRgb(expected[2], expected[1], expected[0]));
+  const QImage whole = ChildBackground(window, &edge);
+  EXPECT_EQ(whole.pixel(0, 0), qRgb(0, 0, 0));  // the window's black outline, not moved
+}
+
+void SendMouse(QWidget* window, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+  QMouseEvent event(type, window->mapFromGlobal(global), window->mapFromGlobal(global), global, Qt::LeftButton, buttons,
+                    Qt::NoModifier);
+  QApplication::sendEvent(window, &event);
+}
+
+TEST_F(WindowFixture, CaptionDragsSnapOnlyWithDockingOnAndSnappingEnabled) {
+  CTestWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.move(100, 100);
+  const WinRect area{400, 0, 900, 700};
+  RegisterSnapWindow(nullptr, &area);
+  WinRect caption;
+  window.CaptionBar()->GetRects(&caption, nullptr);
+  const QPoint grip = window.mapToGlobal(QPoint(caption.left + 40, caption.top + 5));
+  EXPECT_EQ(window.HitTest(window.mapFromGlobal(grip)), kHitCaption);
+  auto drag = [&](QPoint by) {
+    const QPoint start = window.pos();
+    const QPoint from = window.mapToGlobal(QPoint(caption.left + 40, caption.top + 5));
+    SendMouse(&window, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    SendMouse(&window, QEvent::MouseMove, from + by, Qt::LeftButton);
+    SendMouse(&window, QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    return window.pos() - start;
+  };
+  // The right edge would end 6 pixels short of the area's left edge.
+  const int gap = 400 - (window.frameGeometry().right() + 1) - 6;
+  AppliedWindowOptions.panelDocking = 1;
+  AppliedWindowOptions.dockingThreshold = 10;
+  EXPECT_EQ(drag(QPoint(gap, 20)), QPoint(gap, 20));  // snapping not enabled for this window
+  window.EnableSnapping(1);
+  window.move(100, 100);
+  EXPECT_EQ(drag(QPoint(gap, 20)), QPoint(gap + 6, 20));
+  AppliedWindowOptions.panelDocking = 0;
+  window.move(100, 100);
+  EXPECT_EQ(drag(QPoint(gap, 20)), QPoint(gap, 20));
+}
+
+TEST_F(WindowFixture, TheTestWindowShowsTheSuiteLook) {
+  CTestWindow window;
+  window.SetTitle("Orvex Ky - Test Window");
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const QImage look = window.grab().toImage();
+  WinRect caption;
+  WinRect side;
+  window.CaptionBar()->GetRects(&caption, &side);
+  // The caption band starts black at its left end and ends in the caption colours.
+  EXPECT_LT(QColor(look.pixel(caption.left, caption.bottom - 1)).value(), 16);
+  EXPECT_GT(QColor(look.pixel(caption.right - 40, caption.bottom - 1)).value(), 100);
+  // A sunken frame around a button: dark above it, light below it.
+  const QRect button = window.GetDlgItem(kOk)->geometry();
+  EXPECT_EQ(QColor(look.pixel(button.center().x(), button.top() - 2)), ThemeDarkColor());
+  EXPECT_EQ(QColor(look.pixel(button.center().x(), button.bottom() + 2)), ThemeLightColor());
+  // The face between the controls is the theme's texture.
+  const CPicture& texture = ThemeTexture();
+  const QPoint face(button.left() - 20, button.center().y());
+  const uint8_t* p = texture.GetRow(face.y() % texture.GetHeight()) + 3 * (face.x() % texture.GetWidth());
+  EXPECT_EQ(look.pixel(face), qRgb(p[2], p[1], p[0]));
+  const QByteArray path = qgetenv("ORVEX_SAVE_LOOK");
+  if (!path.isEmpty()) look.save(QString::fromLocal8Bit(path));
+}
+
+}  // namespace
