@@ -39,7 +39,7 @@ std::vector<int> FirstRowReds(const TempFolder& folder, const std::string& bytes
   return reds;
 }
 
-bool Shell(const std::string& commandLine) { return testsupport::RunTool("sh -c " + ShellQuote(commandLine)); }
+bool Shell(const std::string& commandLine) { return testsupport::RunTool("sh -c " + ShellQuote(commandLine)) == 0; }
 
 }  // namespace
 

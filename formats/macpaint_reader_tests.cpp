@@ -10,14 +10,14 @@ using testsupport::TempFolder;
 TEST(MacPaintReader, NetpbmFileLoadsWithNetpbmsPixels) {
   TempFolder folder;
   std::string pbm = folder.File("source.pbm"), path = folder.File("picture.mac");
-  ASSERT_TRUE(testsupport::RunTool("convert -size 576x720 xc:white -fill black -draw 'circle 200,300 260,330' "
-                                   "-draw 'rectangle 0,0 575,3' -draw 'line 0,719 575,0' " + ShellQuote(pbm)));
-  ASSERT_TRUE(testsupport::RunTool("sh -c " + ShellQuote("pbmtomacp " + ShellQuote(pbm) + " > " + ShellQuote(path))));
+  ASSERT_EQ(testsupport::RunTool("convert -size 576x720 xc:white -fill black -draw 'circle 200,300 260,330' "
+                                   "-draw 'rectangle 0,0 575,3' -draw 'line 0,719 575,0' " + ShellQuote(pbm)), 0);
+  ASSERT_EQ(testsupport::RunTool("sh -c " + ShellQuote("pbmtomacp " + ShellQuote(pbm) + " > " + ShellQuote(path))), 0);
   CPicture picture;
   ASSERT_EQ(LoadMacPaintFile(path.c_str(), &picture, nullptr), 1);
   // Netpbm decodes the file as the reference; ImageMagick's reader of this format misplaces the rows.
   std::string decoded = folder.File("decoded.pbm");
-  ASSERT_TRUE(testsupport::RunTool("sh -c " + ShellQuote("macptopbm " + ShellQuote(path) + " > " + ShellQuote(decoded) + " 2>/dev/null")));
+  ASSERT_EQ(testsupport::RunTool("sh -c " + ShellQuote("macptopbm " + ShellQuote(path) + " > " + ShellQuote(decoded) + " 2>/dev/null")), 0);
   formats_test::ExpectSamePixels(picture, decoded);
   EXPECT_EQ(picture.GetPaletteCount(), 2);
   EXPECT_EQ(picture.GetPalette()[0], 0);

@@ -143,8 +143,8 @@ TEST(MetafileReader, PlaceableAndPlainWmfDrawLikeLibwmf) {
   const std::string rendered = folder.File("libwmf.png"), reference = folder.File("reference.png");
   for (const auto& [command, source, ours] : {std::tuple{std::string("convert ") + ShellQuote(placeable) + " ", placeable, &picture},
                                              std::tuple{"wmf2gd 2>/dev/null " + ShellQuote(lines) + " -o ", lines, &linePicture}}) {
-    ASSERT_TRUE(testsupport::RunTool(command + ShellQuote(rendered)));
-    ASSERT_TRUE(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)));
+    ASSERT_EQ(testsupport::RunTool(command + ShellQuote(rendered)), 0);
+    ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)), 0);
     // Wide lines end round here and square there.
     EXPECT_LT(DifferentShare(*ours, reference), 0.03) << source;
   }

@@ -37,7 +37,7 @@ void ExpectLoadsLikeImageMagick(const std::string& path, const PnmCase& c) {
 }
 
 // Runs a command line with redirections through the shell.
-bool Shell(const std::string& commandLine) { return testsupport::RunTool("sh -c " + ShellQuote(commandLine)); }
+bool Shell(const std::string& commandLine) { return testsupport::RunTool("sh -c " + ShellQuote(commandLine)) == 0; }
 
 }  // namespace
 
