@@ -1,7 +1,6 @@
-#include "formats/clp_reader.h"
-
 #include <gtest/gtest.h>
 
+#include "formats/clp_reader.h"
 #include "formats/format_test_support.h"
 #include "picture/byte_order.h"
 
@@ -47,8 +46,8 @@ TEST(ClipboardReader, SingleDibLoadsWithImageMagicksPixels) {
 
   std::string shortened = MakeClipboardFile({{8, dib}});
   shortened.resize(shortened.size() - 1);  // the data length passes the file's end
-  const std::string cases[] = {MakeClipboardFile({{8, dib}, {9, std::string(40, '\0')}}),
-                               MakeClipboardFile({{2, dib}}), shortened, MakeClipboardFile({{8, ""}})};
+  const std::string cases[] = {MakeClipboardFile({{8, dib}, {9, std::string(40, '\0')}}), MakeClipboardFile({{2, dib}}),
+                               shortened, MakeClipboardFile({{8, ""}})};
   for (const std::string& bytes : cases) {
     testsupport::WriteFileBytes(path, bytes);
     EXPECT_EQ(LoadClipboardFile(path.c_str(), &picture, nullptr), 0);

@@ -19,8 +19,11 @@ constexpr int kPaletteEntries = 256;
 
 // The palette file header this suite's CUT saver writes: "AH", version 227, size 0, type 10 (palette),
 // subtype 0, board and mode 0, maximum index and levels 255, and an empty 20-byte identifier.
-const uint8_t kPaletteHeader[kPaletteHeaderSize] = {'A', 'H', 227, 0, 0, 0, 10, 0, 0, 0, 0, 0, 255, 0,
-                                                    255, 0, 255, 0, 255, 0};
+const uint8_t kPaletteHeader[kPaletteHeaderSize] = {
+    'A', 'H', 227, 0, 0, 0,          // identifier, version, size
+    10,  0,   0,   0, 0, 0,          // type, subtype, board, mode
+    255, 0,   255, 0, 255, 0, 255, 0  // maximum index, red, green and blue; the identifier's 20 bytes are 0
+};
 
 // Padding bytes before an entry: entries never straddle the file's 512-byte pages.
 int PaddingBefore(int entry) {
@@ -60,7 +63,7 @@ void ReadHaloPalette(const std::string& cutPath, CPicture* picture) {
 namespace {
 
 int ReadCutFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
-                char* name) {
+                    char* name) {
   CByteReader in;
   uint8_t header[6];
   if (!in.Open(path) || !in.Read(header, sizeof header)) return 0;

@@ -1,7 +1,6 @@
-#include "formats/cut_reader.h"
-
 #include <gtest/gtest.h>
 
+#include "formats/cut_reader.h"
 #include "formats/format_test_support.h"
 #include "picture/byte_order.h"
 #include "testsupport/picture_fixtures.h"

@@ -27,7 +27,8 @@ std::vector<std::pair<std::string, FormatId>> MakeSamples(const TempFolder& fold
       {formats_test::Convert(folder, source, "-depth 8 -colors 40 -type Palette", "psd:i.psd"), kFormatPsd},
   };
   std::string iff = folder.File("s.iff"), mac = folder.File("s.mac"), pbm = folder.File("mac.pbm");
-  testsupport::RunTool("sh -c " + ShellQuote("ppmtoilbm -24force " + ShellQuote(ppm) + " > " + ShellQuote(iff) + " 2>/dev/null"));
+  testsupport::RunTool("sh -c " +
+                       ShellQuote("ppmtoilbm -24force " + ShellQuote(ppm) + " > " + ShellQuote(iff) + " 2>/dev/null"));
   testsupport::RunTool("convert -size 100x80 xc:white -fill black -draw 'circle 50,40 60,45' " + ShellQuote(pbm));
   testsupport::RunTool("sh -c " + ShellQuote("pbmtomacp " + ShellQuote(pbm) + " > " + ShellQuote(mac)));
   samples.push_back({iff, kFormatIff});
@@ -60,14 +61,16 @@ std::vector<std::pair<std::string, FormatId>> MakeSamples(const TempFolder& fold
   record(0x012D, {0});
   record(0x012D, {1});
   record(0x0324, {3, 10, 10, 90, 20, 50, 90});
-  std::vector<int> stretch = {0x20, 0xCC, 0, 2, 2, 0, 0, 50, 50, 10, 10, 40, 0, 2, 0, 2, 0, 1, 24, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  std::vector<int> stretch = {0x20, 0xCC, 0,  2, 2, 0, 0, 50, 50, 10, 10, 40, 0, 2, 0, 2,
+                              0,    1,    24, 0, 0, 0, 0, 0,  0,  0,  0,  0,  0, 0, 0};
   for (int i = 0; i < 8; ++i) stretch.push_back(0x7F00 + i);
   record(0x0F43, stretch);
   record(0, {});
-  std::string header = "\xD7\xCD\xC6\x9A" + std::string(2, '\0') + Le16(0) + Le16(0) + Le16(100) + Le16(100) + Le16(96) +
-                       std::string(4, '\0');
+  std::string header = "\xD7\xCD\xC6\x9A" + std::string(2, '\0') + Le16(0) + Le16(0) + Le16(100) + Le16(100) +
+                       Le16(96) + std::string(4, '\0');
   int checksum = 0;
-  for (int i = 0; i < 10; ++i) checksum ^= static_cast<uint8_t>(header[2 * i]) | (static_cast<uint8_t>(header[2 * i + 1]) << 8);
+  for (int i = 0; i < 10; ++i)
+    checksum ^= static_cast<uint8_t>(header[2 * i]) | (static_cast<uint8_t>(header[2 * i + 1]) << 8);
   testsupport::WriteFileBytes(folder.File("s.wmf"), header + Le16(checksum) + wmfBody);
   samples.push_back({folder.File("s.wmf"), kFormatWmf});
   return samples;

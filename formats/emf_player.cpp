@@ -18,7 +18,9 @@ class CRecordFields {
  public:
   CRecordFields(const uint8_t* record, size_t size) : record_(record), size_(size) {}
   size_t Size() const { return size_; }
-  int32_t Int(size_t offset) const { return offset + 4 <= size_ ? static_cast<int32_t>(ReadLe32(record_ + offset)) : 0; }
+  int32_t Int(size_t offset) const {
+    return offset + 4 <= size_ ? static_cast<int32_t>(ReadLe32(record_ + offset)) : 0;
+  }
   uint32_t Unsigned(size_t offset) const { return static_cast<uint32_t>(Int(offset)); }
   int Short(size_t offset) const { return offset + 2 <= size_ ? static_cast<int16_t>(ReadLe16(record_ + offset)) : 0; }
   float Float(size_t offset) const {
@@ -101,7 +103,8 @@ void PlayPolyRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
 }
 
 void PlayBitmapRecord(CMetafilePlayer* player, const CRecordFields& r) {
-  const uint32_t bmiOffset = r.Unsigned(48), bmiSize = r.Unsigned(52), bitsOffset = r.Unsigned(56), bitsSize = r.Unsigned(60);
+  const uint32_t bmiOffset = r.Unsigned(48), bmiSize = r.Unsigned(52), bitsOffset = r.Unsigned(56),
+                 bitsSize = r.Unsigned(60);
   if (bmiSize == 0 || uint64_t(bmiOffset) + bmiSize > r.Size() || uint64_t(bitsOffset) + bitsSize > r.Size()) return;
   std::vector<uint8_t> dib(r.At(bmiOffset), r.At(bmiOffset) + bmiSize);
   dib.insert(dib.end(), r.At(bitsOffset), r.At(bitsOffset) + bitsSize);

@@ -57,7 +57,7 @@ void StoreRow(const uint8_t* planar, int planeRowBytes, const IlbmHeader& header
 namespace {
 
 int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
-                 char* name) {
+                     char* name) {
   CByteReader in;
   uint8_t form[12];
   if (!in.Open(path) || !in.Read(form, sizeof form)) return 0;
@@ -143,8 +143,8 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
   ReportRange(progress, 0, header.height);
   for (int y = 0; y < header.height; ++y) {
     if (y % 10 == 0 && !ReportStep(progress, y)) return 0;
-    bool read = header.compression == 0 ? in.Read(planar.data(), planar.size())
-                                        : UnpackBits(in, planar.data(), planar.size());
+    bool read =
+        header.compression == 0 ? in.Read(planar.data(), planar.size()) : UnpackBits(in, planar.data(), planar.size());
     if (!read || in.Position() > bodyEnd) return 0;
     StoreRow(planar.data(), planeRowBytes, header, palette, picture->GetRow(y));
   }

@@ -1,9 +1,8 @@
-#include "formats/iff_reader.h"
-
 #include <gtest/gtest.h>
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/iff_reader.h"
 #include "picture/byte_order.h"
 
 using testsupport::ShellQuote;
@@ -17,7 +16,9 @@ std::string Be(uint32_t value, int bytes) {
   return std::string(reinterpret_cast<char*>(b) + 4 - bytes, static_cast<size_t>(bytes));
 }
 
-std::string Chunk(const char* id, const std::string& data) { return id + Be(static_cast<uint32_t>(data.size()), 4) + data; }
+std::string Chunk(const char* id, const std::string& data) {
+  return id + Be(static_cast<uint32_t>(data.size()), 4) + data;
+}
 
 std::string Bmhd(int width, int height, int planes, int compression, int size = 20) {
   std::string data = Be(width, 2) + Be(height, 2) + Be(0, 4) + static_cast<char>(planes) + '\0' +
@@ -25,7 +26,9 @@ std::string Bmhd(int width, int height, int planes, int compression, int size = 
   return Chunk("BMHD", data.substr(0, static_cast<size_t>(size)));
 }
 
-std::string Form(const std::string& chunks) { return "FORM" + Be(static_cast<uint32_t>(chunks.size() + 4), 4) + "ILBM" + chunks; }
+std::string Form(const std::string& chunks) {
+  return "FORM" + Be(static_cast<uint32_t>(chunks.size() + 4), 4) + "ILBM" + chunks;
+}
 
 // Loads bytes written to a file; the picture's first row as red levels, or nothing when the load fails.
 std::vector<int> FirstRowReds(const TempFolder& folder, const std::string& bytes, int* result) {
@@ -63,7 +66,8 @@ TEST(IffReader, NetpbmFilesOfEightAndTwentyFourPlanesLoadWithTheirPixels) {
   };
   for (const auto& c : cases) {
     std::string path = folder.File(c.file);
-    ASSERT_TRUE(Shell("ppmtoilbm " + c.options + " " + ShellQuote(c.reference) + " > " + ShellQuote(path) + " 2>/dev/null"));
+    ASSERT_TRUE(
+        Shell("ppmtoilbm " + c.options + " " + ShellQuote(c.reference) + " > " + ShellQuote(path) + " 2>/dev/null"));
     const FormatEntry* entry = FindFormatByExtension(path.substr(path.size() - 3).c_str());
     CPicture picture;
     ASSERT_EQ(entry->load(path.c_str(), &picture, nullptr), 1) << c.file;
@@ -73,7 +77,8 @@ TEST(IffReader, NetpbmFilesOfEightAndTwentyFourPlanesLoadWithTheirPixels) {
     ASSERT_EQ(entry->info(path.c_str(), &width, &height, &bits, name), 1);
     EXPECT_EQ(std::make_pair(width, height), testsupport::IdentifySize(c.reference));
     EXPECT_EQ(bits, c.bits);
-    EXPECT_EQ(std::string(name), std::string("IFF - LBM : AMIGA Interchange File Format. Compression : ") + c.compression);
+    EXPECT_EQ(std::string(name),
+              std::string("IFF - LBM : AMIGA Interchange File Format. Compression : ") + c.compression);
     EXPECT_EQ(picture.GetFormatName(), name);
   }
 }
@@ -96,8 +101,9 @@ TEST(IffReader, ColourMapsOfFewPlanesAreStoredWithShiftedLevels) {
   ASSERT_EQ(result, 1);
   EXPECT_EQ(reds, std::vector<int>(5, 0xF0));
   // An odd-sized chunk padded as the standard asks is passed over.
-  std::string padded = Form(Chunk("ANNO", "abc") + '\0' + Bmhd(16, 1, 1, 0) +
-                            Chunk("CMAP", std::string("\x00\x00\x00\xFF\xFF\xFF", 6)) + Chunk("BODY", std::string("\x80\x00", 2)));
+  std::string padded =
+      Form(Chunk("ANNO", "abc") + '\0' + Bmhd(16, 1, 1, 0) + Chunk("CMAP", std::string("\x00\x00\x00\xFF\xFF\xFF", 6)) +
+           Chunk("BODY", std::string("\x80\x00", 2)));
   reds = FirstRowReds(folder, padded, &result);
   ASSERT_EQ(result, 1);
   EXPECT_EQ(reds[0], 0xFF);
@@ -110,13 +116,13 @@ TEST(IffReader, RefusesBadHeadersMapsAndShortBodies) {
   const std::string body(16 * 8 / 8, '\0');
   const std::string cases[] = {
       Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", std::string(384, '\x40')) + Chunk("BODY", std::string(16, '\0'))),
-      Form(Bmhd(8, 1, 25, 0) + Chunk("BODY", std::string(50, '\0'))),   // more than 24 planes
+      Form(Bmhd(8, 1, 25, 0) + Chunk("BODY", std::string(50, '\0'))),                             // more than 24 planes
       Form(Bmhd(8, 1, 8, 0, 18) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),  // short BMHD
       Form(Bmhd(0, 1, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),
       Form(Bmhd(32001, 1, 24, 0) + Chunk("BODY", std::string(16, '\0'))),
-      Form(Bmhd(8, 2, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),  // one row short
+      Form(Bmhd(8, 2, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),   // one row short
       Form(Bmhd(8, 1, 8, 1) + Chunk("CMAP", map256) + Chunk("BODY", std::string("\x81", 1))),  // run without value
-      Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", map256)),  // no BODY
+      Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", map256)),                                          // no BODY
       "FORM" + Be(100, 4) + "PBM " + Bmhd(8, 1, 8, 0),
   };
   for (const std::string& bytes : cases) {

@@ -67,7 +67,8 @@ void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, b
                  active.end());
     crossings.clear();
     for (const Edge* e : active)
-      if (e->y0 <= centre) crossings.push_back({e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
+      if (e->y0 <= centre)
+        crossings.push_back({e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
     uint8_t* row = picture_->GetRow(y);
     int count = 0;

@@ -104,7 +104,8 @@ double CMetafilePlayer::PenWidth() const {
 }
 
 void CMetafilePlayer::AddObject(const MetaObject& object) {
-  auto free = std::find_if(objects_.begin(), objects_.end(), [](const MetaObject& o) { return o.kind == MetaObject::kFree; });
+  auto free =
+      std::find_if(objects_.begin(), objects_.end(), [](const MetaObject& o) { return o.kind == MetaObject::kFree; });
   if (free != objects_.end())
     *free = object;
   else
@@ -148,7 +149,8 @@ void CMetafilePlayer::SaveState() {
 void CMetafilePlayer::RestoreState(int relative) {
   // -n restores the state saved n levels up; a positive value names an absolute level.
   if (relative == 0) return;
-  size_t level = relative < 0 ? saved_.size() - std::min<size_t>(saved_.size(), static_cast<size_t>(-static_cast<int64_t>(relative)))
+  size_t level = relative < 0 ? saved_.size() - std::min<size_t>(saved_.size(),
+                                                                 static_cast<size_t>(-static_cast<int64_t>(relative)))
                               : static_cast<size_t>(relative) - (relative > 0 ? 1 : 0);
   if (level >= saved_.size()) return;
   state_ = saved_[level];
@@ -217,7 +219,8 @@ void CMetafilePlayer::LineTo(double x, double y) {
 void CMetafilePlayer::Polyline(const std::vector<CanvasPoint>& points) {
   if (points.empty()) return;
   if (inPath_) {
-    if (path_.empty() || path_.back().empty() || path_.back().back() != points.front()) path_.push_back({points.front()});
+    if (path_.empty() || path_.back().empty() || path_.back().back() != points.front())
+      path_.push_back({points.front()});
     path_.back().insert(path_.back().end(), points.begin() + 1, points.end());
     return;
   }

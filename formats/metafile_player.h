@@ -13,8 +13,8 @@
 class CPicture;
 
 struct MetaPen {
-  int style = 0;  // 5 draws nothing
-  double width = 0;  // logical units; 0 is one pixel
+  int style = 0;        // 5 draws nothing
+  double width = 0;     // logical units; 0 is one pixel
   uint32_t colour = 0;  // 0x00BBGGRR
 };
 

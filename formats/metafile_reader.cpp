@@ -28,7 +28,9 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return in.Read(bytes->data(), bytes->size());
 }
 
-bool ValidSize(double width, double height) { return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide; }
+bool ValidSize(double width, double height) {
+  return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide;
+}
 
 // What a WMF file tells about itself: its kind, picture size and where its records start.
 struct WmfLayout {
@@ -50,8 +52,10 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
     const int right = static_cast<int16_t>(ReadLe16(data + 10)), bottom = static_cast<int16_t>(ReadLe16(data + 12));
     const int inch = ReadLe16(data + 14);
     if (inch == 0 || right <= left || bottom <= top) return false;
-    const float width = static_cast<float>(right - left) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
-    const float height = static_cast<float>(bottom - top) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
+    const float width =
+        static_cast<float>(right - left) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
+    const float height =
+        static_cast<float>(bottom - top) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
     if (!ValidSize(std::trunc(width), std::trunc(height))) return false;
     layout->placeable = true;
     layout->width = static_cast<int>(width);
@@ -136,7 +140,7 @@ int LoadWmfFile(const char* path, CPicture* picture, ProgressOps* progress) {
 namespace {
 
 int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
-                char* name) {
+                    char* name) {
   CByteReader in;
   uint8_t bytes[kEmfHeaderSize];
   EmfHeader header;

@@ -1,5 +1,3 @@
-#include "formats/metafile_reader.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +6,7 @@
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/metafile_reader.h"
 #include "picture/byte_order.h"
 
 using testsupport::ShellQuote;
@@ -53,8 +52,8 @@ class CWmfWriter {
   }
   // With a placeable header in front.
   std::string Placeable(int left, int top, int right, int bottom, int inch) const {
-    std::string header = Dword(0x9AC6CDD7) + Word(0) + Word(left) + Word(top) + Word(right) + Word(bottom) +
-                         Word(inch) + Dword(0);
+    std::string header =
+        Dword(0x9AC6CDD7) + Word(0) + Word(left) + Word(top) + Word(right) + Word(bottom) + Word(inch) + Dword(0);
     uint16_t checksum = 0;
     for (int i = 0; i < 10; ++i) checksum ^= ReadLe16(reinterpret_cast<const uint8_t*>(header.data()) + 2 * i);
     return header + Word(checksum) + Plain();
@@ -89,7 +88,8 @@ double DifferentShare(const CPicture& picture, const std::string& reference) {
   testsupport::RgbImage expected = testsupport::DecodeWithImageMagick(reference);
   if (expected.width != picture.GetWidth() || expected.height != picture.GetHeight()) return 1;
   auto close = [](const uint8_t* theirs, const uint8_t* ours) {
-    return std::abs(theirs[0] - ours[2]) <= 64 && std::abs(theirs[1] - ours[1]) <= 64 && std::abs(theirs[2] - ours[0]) <= 64;
+    return std::abs(theirs[0] - ours[2]) <= 64 && std::abs(theirs[1] - ours[1]) <= 64 &&
+           std::abs(theirs[2] - ours[0]) <= 64;
   };
   int different = 0;
   for (int y = 0; y < expected.height; ++y)
@@ -141,10 +141,12 @@ TEST(MetafileReader, PlaceableAndPlainWmfDrawLikeLibwmf) {
   ASSERT_EQ(LoadWmfFile(lines.c_str(), &linePicture, nullptr), 1);
   EXPECT_EQ(Rgb(linePicture, 120, 20), std::vector<int>({0, 192, 0}));
   const std::string rendered = folder.File("libwmf.png"), reference = folder.File("reference.png");
-  for (const auto& [command, source, ours] : {std::tuple{std::string("convert ") + ShellQuote(placeable) + " ", placeable, &picture},
-                                             std::tuple{"wmf2gd 2>/dev/null " + ShellQuote(lines) + " -o ", lines, &linePicture}}) {
+  for (const auto& [command, source, ours] :
+       {std::tuple{std::string("convert ") + ShellQuote(placeable) + " ", placeable, &picture},
+        std::tuple{"wmf2gd 2>/dev/null " + ShellQuote(lines) + " -o ", lines, &linePicture}}) {
     ASSERT_EQ(testsupport::RunTool(command + ShellQuote(rendered)), 0);
-    ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)), 0);
+    ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)),
+              0);
     // Wide lines end round here and square there.
     EXPECT_LT(DifferentShare(*ours, reference), 0.03) << source;
   }
@@ -161,7 +163,8 @@ TEST(MetafileReader, PlaceableAndPlainWmfDrawLikeLibwmf) {
   int different = 0;
   for (int y = 0; y < 100; ++y)
     for (int x = 0; x < 160; ++x)
-      different += Rgb(picture, x, y) != std::vector<int>{0, 0, 0} && Rgb(big, 15 * x + 7, 15 * y + 7) != Rgb(picture, x, y);
+      different +=
+          Rgb(picture, x, y) != std::vector<int>{0, 0, 0} && Rgb(big, 15 * x + 7, 15 * y + 7) != Rgb(picture, x, y);
   EXPECT_LT(different, 160 * 100 / 100);
 }
 
@@ -181,7 +184,7 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
   EXPECT_EQ(std::make_pair(width, height), std::make_pair(100, 50));
   CPicture outlined;
   ASSERT_EQ(LoadWmfFile(path.c_str(), &outlined, nullptr), 1);
-  EXPECT_EQ(Rgb(outlined, 0, 10), std::vector<int>({0, 0, 0}));       // the default pen is black
+  EXPECT_EQ(Rgb(outlined, 0, 10), std::vector<int>({0, 0, 0}));         // the default pen is black
   EXPECT_EQ(Rgb(outlined, 50, 25), std::vector<int>({255, 255, 255}));  // and the default brush white
 
   const std::string good = empty.Placeable(0, 0, 2880, 1440, 1440);
@@ -192,12 +195,13 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
   const std::string cutRecord = drawing.substr(0, drawing.size() - 10);
   plainWrongSize[6] = static_cast<char>(plainWrongSize[6] + 1);
   const std::string cases[] = {
-      badChecksum, plainWrongSize,
-      empty.Placeable(0, 0, 2880, 1440, 0),         // no units per inch
-      empty.Placeable(2880, 0, 0, 1440, 1440),      // inverted box
-      empty.Placeable(0, 0, 30000, 10, 1),          // far beyond the largest picture
-      empty.Plain(),                                // no window and nothing drawn: no size
-      cutRecord,                                    // a record passes the file's end
+      badChecksum,
+      plainWrongSize,
+      empty.Placeable(0, 0, 2880, 1440, 0),     // no units per inch
+      empty.Placeable(2880, 0, 0, 1440, 1440),  // inverted box
+      empty.Placeable(0, 0, 30000, 10, 1),      // far beyond the largest picture
+      empty.Plain(),                            // no window and nothing drawn: no size
+      cutRecord,                                // a record passes the file's end
   };
   for (const std::string& bytes : cases) {
     testsupport::WriteFileBytes(path, bytes);
@@ -244,19 +248,34 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
   TempFolder folder;
   const std::string path = folder.File("drawing.emf");
   CEmfWriter emf;
-  emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1})                        // red brush
-      .Record(37, {static_cast<int32_t>(0x80000008u)})                      // no pen
-      .Record(43, {20, 20, 60, 40})                                          // rectangle
-      .Record(39, {2, 0, 0xFF0000, 0}).Record(37, {2})                       // blue brush
+  emf.Record(39, {1, 0, 0x0000FF, 0})
+      .Record(37, {1})                                  // red brush
+      .Record(37, {static_cast<int32_t>(0x80000008u)})  // no pen
+      .Record(43, {20, 20, 60, 40})                     // rectangle
+      .Record(39, {2, 0, 0xFF0000, 0})
+      .Record(37, {2})                                                                  // blue brush
       .Record(86, {0, 0, 0, 0, 3, (30 << 16) | 70, (50 << 16) | 100, (50 << 16) | 80})  // 16-bit triangle
-      .Record(38, {3, 0, 3, 0, 0x00FF00}).Record(37, {3})                    // green pen, 3 wide
-      .Record(27, {12, 55}).Record(54, {50, 55})
-      .Record(39, {4, 0, 0x00FFFF, 0}).Record(37, {4}).Record(37, {static_cast<int32_t>(0x80000008u)})  // yellow, no pen
-      .Record(35, {Float(2), 0, 0, Float(2), 0, 0}).Record(43, {40, 5, 45, 10})  // drawn twice as large
-      .Record(36, {0, 0, 0, 0, 0, 0, 1})                                      // back to no transform
-      .Record(59, {}).Record(27, {90, 15}).Record(54, {105, 15}).Record(54, {97, 25}).Record(61, {}).Record(60, {})
-      .Record(62, {0, 0, 0, 0})                                               // a filled path
-      .Record(38, {5, 1, 0, 0, 0x0000FF}).Record(37, {5}).Record(27, {12, 58}).Record(54, {100, 58});  // dashed
+      .Record(38, {3, 0, 3, 0, 0x00FF00})
+      .Record(37, {3})  // green pen, 3 wide
+      .Record(27, {12, 55})
+      .Record(54, {50, 55})
+      .Record(39, {4, 0, 0x00FFFF, 0})
+      .Record(37, {4})
+      .Record(37, {static_cast<int32_t>(0x80000008u)})  // yellow, no pen
+      .Record(35, {Float(2), 0, 0, Float(2), 0, 0})
+      .Record(43, {40, 5, 45, 10})        // drawn twice as large
+      .Record(36, {0, 0, 0, 0, 0, 0, 1})  // back to no transform
+      .Record(59, {})
+      .Record(27, {90, 15})
+      .Record(54, {105, 15})
+      .Record(54, {97, 25})
+      .Record(61, {})
+      .Record(60, {})
+      .Record(62, {0, 0, 0, 0})  // a filled path
+      .Record(38, {5, 1, 0, 0, 0x0000FF})
+      .Record(37, {5})
+      .Record(27, {12, 58})
+      .Record(54, {100, 58});  // dashed
   testsupport::WriteFileBytes(path, emf.File(10, 10, 109, 59));
   int width = 0, height = 0, bits = 0;
   char name[256] = {};

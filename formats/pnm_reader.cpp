@@ -73,8 +73,7 @@ bool ReadHeader(CByteReader& in, int kind, PnmHeader* header) {
     if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
     header->maxval = TokenNumber(token);
   }
-  if (header->width < 1 || header->width > kMaxPictureSide || header->height < 1 ||
-      header->height > kMaxPictureSide)
+  if (header->width < 1 || header->width > kMaxPictureSide || header->height < 1 || header->height > kMaxPictureSide)
     return false;
   // A maxval of 0 has no levels to scale.
   return header->maxval >= 1 && header->maxval <= kMaxSample;
@@ -189,7 +188,7 @@ int ReadPnmToken(CByteReader& in, std::string& text, int maximum) {
 namespace {
 
 int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
-                int* bits, char* name) {
+                    int* bits, char* name) {
   if (kind != kPnmBitmap && kind != kPnmGraymap && kind != kPnmPixmap) return 0;
   CByteReader in;
   PnmHeader header;

@@ -1,9 +1,8 @@
-#include "formats/pnm_reader.h"
-
 #include <gtest/gtest.h>
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/pnm_reader.h"
 
 using namespace std::string_literals;
 using formats_test::Convert;
@@ -92,7 +91,8 @@ TEST(PnmReader, HeaderEndsAfterOneSeparatorSoFirstSamplesThatLookLikeSeparatorsS
     CPicture picture;
     ASSERT_EQ(ReadPnmFile(c.kind, path.c_str(), &picture, nullptr, nullptr, nullptr, nullptr, nullptr), 1) << c.bytes;
     ASSERT_EQ(picture.GetWidth(), c.levels.size());
-    for (size_t x = 0; x < c.levels.size(); ++x) EXPECT_EQ(picture.GetRow(0)[3 * x + 2], c.levels[x]) << c.bytes << " " << x;
+    for (size_t x = 0; x < c.levels.size(); ++x)
+      EXPECT_EQ(picture.GetRow(0)[3 * x + 2], c.levels[x]) << c.bytes << " " << x;
   }
 }
 
@@ -101,10 +101,10 @@ TEST(PnmReader, RefusesOtherKindsDamagedHeadersAndShortData) {
   const std::pair<std::string, int> cases[] = {
       {"P5\n2 1\n255\n\x01\x02"s, kPnmBitmap},  // a graymap is no bitmap
       {"P5\n2 1\n0\n\x00\x00"s, kPnmGraymap},   // maxval 0
-      {"P5\n2 1\n255\n\x01", kPnmGraymap},     // one sample short
-      {"P6\n0 1\n255\n", kPnmPixmap},          // no columns
-      {"P3\n2 1\n255\n1 2 3 4 5", kPnmPixmap}, // one sample short
-      {"P2\n2", kPnmGraymap},                  // header ends early
+      {"P5\n2 1\n255\n\x01", kPnmGraymap},      // one sample short
+      {"P6\n0 1\n255\n", kPnmPixmap},           // no columns
+      {"P3\n2 1\n255\n1 2 3 4 5", kPnmPixmap},  // one sample short
+      {"P2\n2", kPnmGraymap},                   // header ends early
       {"P7\n2 1\n255\n\x01\x02"s, kPnmGraymap},
   };
   for (const auto& [bytes, kind] : cases) {

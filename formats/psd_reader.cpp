@@ -82,7 +82,7 @@ bool ReadPsdBlock(CByteReader& in, std::vector<uint8_t>* block) {
 namespace {
 
 int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
-                char* name) {
+                    char* name) {
   CByteReader in;
   PsdHeader header;
   if (!in.Open(path) || !ReadHeader(in, &header)) return 0;
@@ -138,8 +138,8 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   for (int c = 0; c < header.channels; ++c) {
     for (int y = 0; y < header.height; ++y, ++channelRow) {
       if (channelRow % 10 == 0 && !ReportStep(progress, channelRow)) return 0;
-      bool read = compression == 0 ? in.Read(samples.data(), samples.size())
-                                   : UnpackBits(in, samples.data(), samples.size());
+      bool read =
+          compression == 0 ? in.Read(samples.data(), samples.size()) : UnpackBits(in, samples.data(), samples.size());
       if (!read) return 0;
       StoreChannelRow(header, c, samples.data(), palette, picture->GetRow(y));
     }

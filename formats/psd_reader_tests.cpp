@@ -1,8 +1,7 @@
-#include "formats/psd_reader.h"
-
 #include <gtest/gtest.h>
 
 #include "formats/format_test_support.h"
+#include "formats/psd_reader.h"
 #include "picture/byte_order.h"
 
 using namespace std::string_literals;
@@ -30,7 +29,8 @@ TEST(PsdReader, RgbGreyAndIndexedFilesOfImageMagickLoadWithTheirPixels) {
       {"-colors 50 -type Palette", "indexed", "RLE", 8, " Mode : Indexed Palette (256)."},
   };
   for (const auto& c : cases) {
-    std::string reference = Convert(folder, source, std::string("-depth 8 ") + c.options, std::string("png:") + c.name + ".png");
+    std::string reference =
+        Convert(folder, source, std::string("-depth 8 ") + c.options, std::string("png:") + c.name + ".png");
     std::string path = Convert(folder, reference, std::string("-depth 8 -compress ") + c.compression,
                                std::string("psd:") + c.name + ".psd");
     CPicture picture;

@@ -26,7 +26,8 @@ class CRecordWords {
   std::vector<CanvasPoint> Points(size_t i, size_t count) const {
     count = std::min(count, i < words_ ? (words_ - i) / 2 : 0);
     std::vector<CanvasPoint> points(count);
-    for (size_t p = 0; p < count; ++p) points[p] = {static_cast<double>(Word(i + 2 * p)), static_cast<double>(Word(i + 2 * p + 1))};
+    for (size_t p = 0; p < count; ++p)
+      points[p] = {static_cast<double>(Word(i + 2 * p)), static_cast<double>(Word(i + 2 * p + 1))};
     return points;
   }
 
@@ -53,7 +54,8 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
       state.windowExt[0] = w.Word(1), state.windowExt[1] = w.Word(0);
       state.windowExtSet = true;
       if (!result->window)
-        result->window = std::array<double, 4>{state.windowOrg[0], state.windowOrg[1], state.windowExt[0], state.windowExt[1]};
+        result->window =
+            std::array<double, 4>{state.windowOrg[0], state.windowOrg[1], state.windowExt[0], state.windowExt[1]};
       break;
     case 0x020D: state.viewportOrg[0] = w.Word(1), state.viewportOrg[1] = w.Word(0); break;
     case 0x020E: state.viewportExt[0] = w.Word(1), state.viewportExt[1] = w.Word(0); break;
@@ -97,8 +99,10 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x0817:
     case 0x0830:
     case 0x081A:
-      player->Arc(function == 0x0817 ? 0 : function == 0x0830 ? 1 : 2, w.Word(7), w.Word(6), w.Word(5), w.Word(4),
-                  w.Word(3), w.Word(2), w.Word(1), w.Word(0));
+      player->Arc(function == 0x0817   ? 0
+                  : function == 0x0830 ? 1
+                                       : 2,
+                  w.Word(7), w.Word(6), w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(1), w.Word(0));
       break;
     case 0x0324: player->Polygons({w.Points(1, w.Unsigned(0))}); break;
     case 0x0325: player->Polyline(w.Points(1, w.Unsigned(0))); break;
@@ -116,7 +120,8 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     }
     case 0x041F: player->SetPixel(w.Word(3), w.Word(2), w.Dword(0)); break;
     case 0x0F43:  // StretchDIB
-      PlayBitmap(player, w, 11, w.Word(6), w.Word(5), w.Word(4), w.Word(3), w.Word(10), w.Word(9), w.Word(8), w.Word(7));
+      PlayBitmap(player, w, 11, w.Word(6), w.Word(5), w.Word(4), w.Word(3), w.Word(10), w.Word(9), w.Word(8),
+                 w.Word(7));
       break;
     case 0x0B41:  // DIBStretchBlt
       PlayBitmap(player, w, 10, w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(9), w.Word(8), w.Word(7), w.Word(6));
@@ -136,7 +141,8 @@ bool CheckWmfHeader(const uint8_t* data, size_t size) {
   return (type == 1 || type == 2) && version == 0x300 && headerWords * 2 >= kWmfHeaderSize && headerWords * 2 <= size;
 }
 
-bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress, WmfPlayback* result) {
+bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress,
+                    WmfPlayback* result) {
   if (!CheckWmfHeader(data, size)) return false;
   size_t position = static_cast<size_t>(ReadLe16(data + 2)) * 2;
   *result = WmfPlayback();
@@ -153,7 +159,8 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (function == 0) break;
     if (player) {
       ReportStep(progress, counter);  // playback goes on whatever the answer
-      PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)), result);
+      PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)),
+                 result);
     }
     ++counter;
     position += static_cast<size_t>(recordBytes);

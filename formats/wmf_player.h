@@ -1,10 +1,10 @@
 // Playback of Windows metafile records (the body that follows a placeable header, or a whole plain file).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <array>
 
 #include "include/progress_ops.h"
 
@@ -22,4 +22,5 @@ bool CheckWmfHeader(const uint8_t* data, size_t size);
 // Plays the records into the player, reporting one progress step per record (a stop is not honoured:
 // playback cannot be cancelled); with a null progress table only counts. False when a record passes the end
 // of the data or is shorter than its own header.
-bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress, WmfPlayback* result);
+bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress,
+                    WmfPlayback* result);
