@@ -1,0 +1,136 @@
+// Loading a 4000 x 3000 picture from each of BMP, TGA, PCX and TIFF, and the palette conversions between the
+// codec bitmap and the picture. The files are made once by ImageMagick and libtiff's tiffcp in a temporary
+// folder.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+
+#include "formats/bmp_file.h"
+#include "formats/codec_adapters.h"
+#include "formats/codec_bitmap.h"
+#include "formats/pcx_reader.h"
+#include "formats/tga_reader.h"
+#include "formats/tiff_reader.h"
+#include "picture/byte_order.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int kWidth = 4000, kHeight = 3000;
+
+class CSampleFiles {
+ public:
+  CSampleFiles() {
+    std::random_device random;
+    folder_ = std::filesystem::temp_directory_path() / ("orvexky-bench-" + std::to_string(random()));
+    std::filesystem::create_directories(folder_);
+    const std::string source = Path("source.ppm");
+    Run("convert -size 800x600 -seed 3 plasma:red-blue -resize " + std::to_string(kWidth) + "x" +
+        std::to_string(kHeight) + "! -depth 8 " + source);
+    Run("convert " + source + " -type TrueColor BMP3:" + Path("true.bmp"));
+    Run("convert " + source + " -colors 256 -type Palette -compress None BMP3:" + Path("indexed.bmp"));
+    Run("convert " + source + " -type TrueColor -compress None " + Path("raw.tga"));
+    Run("convert " + source + " -type TrueColor -compress RLE " + Path("rle.tga"));
+    Run("convert " + source + " -colors 256 -type Palette pcx:" + Path("indexed.pcx"));
+    Run("convert " + source + " -type TrueColor -compress None " + Path("none.tif"));
+    Run("tiffcp -c packbits -r 16 " + Path("none.tif") + " " + Path("packbits.tif"));
+    StoreSizeWords(Path("indexed.pcx"));
+  }
+  ~CSampleFiles() {
+    std::error_code error;
+    std::filesystem::remove_all(folder_, error);
+  }
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+ private:
+  static void Run(const std::string& command) {
+    if (std::system((command + " > /dev/null").c_str()) != 0) throw std::runtime_error("failed: " + command);
+  }
+  // The suite's PCX files keep the picture size in the words at 12 and 14.
+  static void StoreSizeWords(const std::string& path) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    uint8_t words[4];
+    WriteLe16(words, kWidth);
+    WriteLe16(words + 2, kHeight);
+    file.seekp(12);
+    file.write(reinterpret_cast<char*>(words), 4);
+  }
+  std::filesystem::path folder_;
+};
+
+const CSampleFiles& Samples() {
+  static CSampleFiles files;
+  return files;
+}
+
+template <int (*Load)(const char*, CPicture*, ProgressOps*)>
+void BM_Load(benchmark::State& state, const char* name) {
+  const std::string path = Samples().Path(name);
+  // The host creates the picture at the file's size before a load, as here.
+  CPicture picture;
+  picture.Create(kWidth, kHeight);
+  for (auto _ : state) {
+    if (Load(path.c_str(), &picture, nullptr) != 1) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(picture.GetBits());
+  }
+  state.SetBytesProcessed(state.iterations() * int64_t{kWidth} * kHeight * 3);
+}
+
+void BM_LoadBmp24(benchmark::State& state) { BM_Load<LoadBmpFile>(state, "true.bmp"); }
+void BM_LoadBmp8(benchmark::State& state) { BM_Load<LoadBmpFile>(state, "indexed.bmp"); }
+void BM_LoadTgaRaw(benchmark::State& state) { BM_Load<LoadTgaFile>(state, "raw.tga"); }
+void BM_LoadTgaRunLength(benchmark::State& state) { BM_Load<LoadTgaFile>(state, "rle.tga"); }
+void BM_LoadPcx(benchmark::State& state) { BM_Load<LoadPcxFile>(state, "indexed.pcx"); }
+void BM_LoadTiffUncompressed(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "none.tif"); }
+void BM_LoadTiffPackBits(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "packbits.tif"); }
+
+// An 8-bit picture with a 256-colour palette whose pixels all come from the palette.
+void IndexedPicture(CPicture& picture) {
+  picture.Create(kWidth, kHeight);
+  picture.SetPaletteSize(256);
+  for (int i = 0; i < 256; ++i) {
+    uint8_t entry[3] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+    picture.SetPaletteEntry(i, entry);
+  }
+  for (int y = 0; y < kHeight; ++y) {
+    uint8_t* row = picture.GetRow(y);
+    for (int x = 0; x < kWidth; ++x) std::memcpy(row + 3 * x, picture.GetPalette() + 3 * ((x * 3 + y) & 255), 3);
+  }
+}
+
+void BM_PictureToCodecBitmap8(benchmark::State& state) {
+  CPicture picture;
+  IndexedPicture(picture);
+  SetCodecProgress(nullptr);
+  CodecBitmap bitmap;
+  for (auto _ : state) benchmark::DoNotOptimize(PictureToCodecBitmap(&bitmap, &picture, 0, -1, 0, 0, 0));
+}
+
+void BM_CodecBitmapToPicture8(benchmark::State& state) {
+  CPicture source, picture;
+  IndexedPicture(source);
+  SetCodecProgress(nullptr);
+  CodecBitmap bitmap;
+  PictureToCodecBitmap(&bitmap, &source, 0, -1, 0, 0, 0);
+  CodecBitmapToPicture(&picture, &bitmap, 7);  // the picture and its alpha plane exist, as for a reload
+  for (auto _ : state) benchmark::DoNotOptimize(CodecBitmapToPicture(&picture, &bitmap, 7));
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadBmp24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmp8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTgaRaw)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPcx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTiffUncompressed)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTiffPackBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PictureToCodecBitmap8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodecBitmapToPicture8)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,205 @@
+#include "formats/bmp_file.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include "platform/text_case.h"
+
+#include "formats/bmp_reader.h"
+#include "formats/codec_adapters.h"
+#include "formats/format_table.h"
+#include "formats/graphics_exceptions.h"
+#include "formats/reader_support.h"
+#include "picture/byte_order.h"
+#include "picture/file_helpers.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int kFileHeaderSize = 14;
+constexpr int kInfoHeaderSize = 40;
+constexpr int kCoreHeaderSize = 12;
+
+// Field offsets inside the 40-byte info header.
+constexpr int kSize = 0, kWidth = 4, kHeight = 8, kBitCount = 14, kCompression = 16, kSizeImage = 20,
+              kClrUsed = 32;
+
+int32_t Field32(const uint8_t* header, int offset) { return static_cast<int32_t>(ReadLe32(header + offset)); }
+
+// The format word of a bitmap file: DIB and OS2 by the file's extension, else RLE for run-length data.
+const char* BitmapFormatWord(const char* path, bool runLength) {
+  const std::string extension = GetFileExtension(path);
+  if (platform::EqualsNoCase(extension, "DIB")) return "DIB";
+  if (platform::EqualsNoCase(extension, "OS2")) return "OS2";
+  return runLength ? "RLE" : "BMP";
+}
+
+// Opens a file that must begin with a bitmap file header and reads its info header; the file is left at the
+// pixel data.
+bool OpenBitmapFile(const char* path, FileHandle* file, std::vector<uint8_t>* header) {
+  *file = OpenReadFile(path);
+  char magic[2];
+  if (!*file || !ReadExactly(file->get(), magic, 2) || magic[0] != 'B' || magic[1] != 'M') return false;
+  std::rewind(file->get());
+  *header = ReadDibHeader(file->get());
+  return !header->empty();
+}
+
+}  // namespace
+
+uint32_t DibColorCount(const uint8_t* header) {
+  uint32_t used = ReadLe32(header + kClrUsed);
+  int bits = ReadLe16(header + kBitCount);
+  uint32_t count = used != 0 ? used : (bits <= 8 ? 1u << bits : 0u);
+  return std::min<uint32_t>(count, 256);
+}
+
+std::vector<uint8_t> ReadDibHeader(std::FILE* file) {
+  long start = std::ftell(file);
+  uint8_t fileHeader[kFileHeaderSize];
+  if (start < 0 || !ReadExactly(file, fileHeader, sizeof fileHeader)) return {};
+  bool hasFileHeader = fileHeader[0] == 'B' && fileHeader[1] == 'M';
+  if (!hasFileHeader) std::fseek(file, start, SEEK_SET);
+
+  uint8_t info[kInfoHeaderSize];
+  if (!ReadExactly(file, info, sizeof info)) return {};
+  uint32_t headerSize = ReadLe32(info + kSize);
+  bool core = headerSize == kCoreHeaderSize;
+  if (core) {
+    uint8_t widened[kInfoHeaderSize] = {};
+    WriteLe32(widened + kSize, kInfoHeaderSize);
+    WriteLe32(widened + kWidth, ReadLe16(info + 4));
+    WriteLe32(widened + kHeight, ReadLe16(info + 6));
+    WriteLe16(widened + 12, ReadLe16(info + 8));
+    WriteLe16(widened + kBitCount, ReadLe16(info + 10));
+    std::memcpy(info, widened, sizeof info);
+    std::fseek(file, -(kInfoHeaderSize - kCoreHeaderSize), SEEK_CUR);
+  } else if (headerSize == 0) {
+    return {};
+  } else if (headerSize > kInfoHeaderSize) {
+    // Longer info headers keep their colour table behind the whole header.
+    if (std::fseek(file, static_cast<long>(headerSize - kInfoHeaderSize), SEEK_CUR) != 0) return {};
+  }
+
+  const int bits = ReadLe16(info + kBitCount);
+  const uint32_t count = DibColorCount(info);
+  if (ReadLe32(info + kClrUsed) == 0 && bits <= 8) WriteLe32(info + kClrUsed, count);
+  if (ReadLe32(info + kSizeImage) == 0) {
+    int64_t height = Field32(info, kHeight);
+    uint64_t size = static_cast<uint64_t>((static_cast<int64_t>(bits) * Field32(info, kWidth) + 31) / 32) * 4 *
+                    static_cast<uint64_t>(height < 0 ? -height : height);
+    WriteLe32(info + kSizeImage, static_cast<uint32_t>(std::min<uint64_t>(size, UINT32_MAX)));
+  }
+
+  std::vector<uint8_t> block(kInfoHeaderSize + 4 * static_cast<size_t>(count), 0);
+  std::memcpy(block.data(), info, sizeof info);
+  uint8_t* table = block.data() + kInfoHeaderSize;
+  if (core) {
+    std::vector<uint8_t> triples(3 * static_cast<size_t>(count), 0);
+    std::fread(triples.data(), 1, triples.size(), file);
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(table + 4 * i, triples.data() + 3 * i, 3);
+  } else {
+    std::fread(table, 1, 4 * static_cast<size_t>(count), file);
+  }
+  if (hasFileHeader) std::fseek(file, start + static_cast<long>(ReadLe32(fileHeader + 10)), SEEK_SET);
+  return block;
+}
+
+int LoadBmpFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  FileHandle file;
+  std::vector<uint8_t> header;
+  if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
+  const uint8_t* info = header.data();
+  const int bits = ReadLe16(info + kBitCount);
+  if ((bits != 8 && bits != 24) || ReadLe32(info + kCompression) != 0) {
+    file.reset();
+    return LoadBmpWithCodec(path, picture, progress);
+  }
+
+  // A negative height marks rows stored top first.
+  const int64_t width = Field32(info, kWidth);
+  const int64_t storedHeight = Field32(info, kHeight);
+  const bool topDown = storedHeight < 0;
+  const int64_t height = topDown ? -storedHeight : storedHeight;
+  if (width <= 0 || width > 0xFFFF || height == 0 || height > 0xFFFF) return 0;
+  const int w = static_cast<int>(width), h = static_cast<int>(height);
+  if (!picture->Create(w, h)) return 0;
+  ReportRange(progress, 0, h);
+  picture->SetFilePath(path);
+  picture->SetFormatName(GetFormatName(BitmapFormatWord(path, false)));
+  picture->SetBitCount(bits);
+
+  const size_t stride = ComputeDibStride(bits, w);
+  auto pictureRow = [&](int k) { return picture->GetRow(topDown ? k : h - 1 - k); };
+  if (bits == 8) {
+    // Indices beyond the file's colour table read black.
+    uint8_t colours[256 * 3] = {};
+    const uint32_t count = DibColorCount(info);
+    const uint8_t* table = info + kInfoHeaderSize;
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(colours + 3 * i, table + 4 * i, 3);
+    picture->SetPaletteSize(256);
+    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, colours + 3 * i);
+
+    // Missing pixels of a short file take index 0.
+    std::vector<uint8_t> data(stride * static_cast<size_t>(h), 0);
+    if (std::fread(data.data(), 1, data.size(), file.get()) == 0) return 0;
+    for (int k = 0; k < h; ++k) {
+      if (!ReportStep(progress, k)) return 0;
+      const uint8_t* in = data.data() + stride * static_cast<size_t>(k);
+      uint8_t* out = pictureRow(k);
+      for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, colours + 3 * in[x], 3);
+    }
+    return 1;
+  }
+
+  // 24 bits: the picture keeps the file's stride, so each row is read straight into it.
+  int rowsRead = 0;
+  for (int k = 0; k < h; ++k) {
+    if (!ReportStep(progress, k)) return 0;
+    if (std::fread(pictureRow(k), 1, stride, file.get()) == 0) break;
+    ++rowsRead;
+  }
+  return rowsRead > 0 ? 1 : 0;
+}
+
+int GetBmpInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  FileHandle file;
+  std::vector<uint8_t> header;
+  if (!OpenBitmapFile(path, &file, &header)) return 0;
+  const uint8_t* info = header.data();
+  uint32_t compression = ReadLe32(info + kCompression);
+  if (width) *width = Field32(info, kWidth);
+  if (height) *height = Field32(info, kHeight);
+  if (bits) *bits = ReadLe16(info + kBitCount);
+  StoreFormatName(name, GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
+  return 1;
+}
+
+int LoadBmpWithCodec(const char* path, CPicture* picture, ProgressOps* progress) {
+  FileHandle file;
+  std::vector<uint8_t> header;
+  if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
+  const uint32_t compression = ReadLe32(header.data() + kCompression);
+  file.reset();
+
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return 0;
+  BmpReader reader;
+  CodecBitmap bitmap;
+  SetCodecProgress(progress);
+  reader.progress = CodecProgressAdapter;
+  reader.callerWord = 0;
+  SetRememberedTotal(100);
+  ReportRange(progress, 0, 100);
+  // Damaged data keeps the rows decoded before it; a cancel ends the load.
+  try {
+    reader.ReadImage(input, bitmap);
+  } catch (const EGraphicsAbort&) {
+    return 0;
+  } catch (...) {
+  }
+  if (CodecJobCancelled() || reader.RowsStored() == 0 || !CodecBitmapToPicture(picture, &bitmap, -1)) return 0;
+  picture->SetFilePath(path);
+  picture->SetFormatName(GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
+  return 1;
+}

@@ -1,0 +1,12 @@
+// Picture import through the companion image runtime, which the JPEG loader calls for JPEG files whose first
+// segment is not JFIF (EXIF pictures from cameras, for instance).
+#pragma once
+
+#include "include/progress_ops.h"
+
+class CPicture;
+
+// 1 when the runtime loaded the file into the picture, else 0.
+int LoadWithCompanionRuntime(const char* path, CPicture* picture, ProgressOps* progress);
+// 1 when the runtime recognised the file and reported its format, size and depth, else 0.
+int GetCompanionRuntimeInfo(const char* path, char* name, int* width, int* height, int* bits);

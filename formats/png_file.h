@@ -1,0 +1,25 @@
+// PNG row of the format table and the PNG encoders the savers and the web tools call, through the codec
+// library's PNG decoder and encoder.
+#pragma once
+
+#include "include/progress_ops.h"
+
+class CPicture;
+class CStream;
+
+// 1 when the file begins with the PNG signature.
+int IsPngFile(const char* path);
+int LoadPngFile(const char* path, CPicture* picture, ProgressOps* progress);
+int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name);
+
+// Decodes the open stream into the picture. A cancel (EGraphicsAbort) is passed on to the caller.
+int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress);
+// Encodes a rectangle of the picture (left = -1: all of it) at level 0 to 3 (other values: 2). 0 on any
+// failure: conversion, encoding or a write error of the stream.
+int EncodePng(CStream& stream, CPicture* picture, ProgressOps* progress, int force24, int level, int left, int top,
+              int right, int bottom);
+// Writes the file through a temporary file beside it, so a failed save leaves the previous file as it was.
+int SavePngFile(const char* path, CPicture* picture, ProgressOps* progress, int force24, int level, int left,
+                int top, int right, int bottom);
+// Encodes the whole picture in memory and reports the encoded length.
+int EncodePngToMemory(CPicture* picture, ProgressOps* progress, int force24, int level, int* size);

@@ -1,0 +1,204 @@
+#include "formats/tga_reader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "formats/format_table.h"
+#include "formats/reader_support.h"
+#include "picture/byte_order.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int kTgaHeaderSize = 18;
+// One unused byte then 256 entries of three bytes.
+constexpr int kTgaPaletteBlockSize = 1 + 256 * 3;
+
+// Walks the picture's rows in file order, counting the rows entered for progress.
+class CTgaRowCursor {
+ public:
+  CTgaRowCursor(CPicture* picture, const TgaHeader& header, ProgressOps* progress)
+      : picture_(picture), progress_(progress), height_(header.height), step_(header.bottomFirst ? -1 : 1),
+        next_(header.bottomFirst ? header.height - 1 : 0) {}
+
+  // Enters the next row in file order; false when it lies outside the picture or progress asks to stop.
+  bool Enter() {
+    if (next_ < 0 || next_ >= height_) return false;
+    if (entered_ % 10 == 0 && !ReportStep(progress_, entered_)) return false;
+    row_ = picture_->GetRow(next_);
+    alpha_ = picture_->HasAlpha() ? picture_->GetAlphaRow(next_) : nullptr;
+    next_ += step_;
+    ++entered_;
+    return true;
+  }
+  uint8_t* Row() const { return row_; }
+  uint8_t* AlphaRow() const { return alpha_; }
+  int Entered() const { return entered_; }
+
+ private:
+  CPicture* picture_;
+  ProgressOps* progress_;
+  int height_;
+  int step_;
+  int next_;
+  int entered_ = 0;
+  uint8_t* row_ = nullptr;
+  uint8_t* alpha_ = nullptr;
+};
+
+// Stores one pixel value of the file's depth at column x.
+inline void StorePixel(const uint8_t* value, int depth, const uint8_t* palette, uint8_t* row, uint8_t* alpha,
+                       int x) {
+  uint8_t* out = row + 3 * x;
+  if (depth == 8) {
+    std::memcpy(out, palette + 3 * value[0], 3);
+  } else {
+    std::memcpy(out, value, 3);
+    if (depth == 32) alpha[x] = value[3];
+  }
+}
+
+int LoadRaw(std::FILE* file, const TgaHeader& header, CPicture* picture, const uint8_t* palette,
+            ProgressOps* progress) {
+  CTgaRowCursor cursor(picture, header, progress);
+  const int width = header.width;
+  std::vector<uint8_t> buffer;
+  bool stored = false;
+  if (header.depth == 8) {
+    // The whole index block at once; what the file lacks stays index 0.
+    buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(header.height), 0);
+    stored = std::fread(buffer.data(), 1, buffer.size(), file) > 0;
+  } else if (header.depth == 32) {
+    buffer.resize(static_cast<size_t>(width) * 4);
+  }
+  const uint8_t* indices = buffer.data();
+  for (int r = 0; r < header.height; ++r) {
+    if (!cursor.Enter()) return 0;
+    uint8_t* row = cursor.Row();
+    if (header.depth == 24) {
+      stored |= std::fread(row, 1, static_cast<size_t>(width) * 3, file) > 0;
+    } else if (header.depth == 32) {
+      int got = static_cast<int>(std::fread(buffer.data(), 1, buffer.size(), file) / 4);
+      stored |= got > 0;
+      for (int x = 0; x < got; ++x) StorePixel(buffer.data() + 4 * x, 32, nullptr, row, cursor.AlphaRow(), x);
+    } else {
+      for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, palette + 3 * indices[x], 3);
+      indices += width;
+    }
+  }
+  return stored ? 1 : 0;
+}
+
+int LoadRunLength(std::FILE* file, const TgaHeader& header, CPicture* picture, const uint8_t* palette,
+                  ProgressOps* progress) {
+  CBufferedInput input(file);
+  CTgaRowCursor cursor(picture, header, progress);
+  const int width = header.width;
+  const int depth = header.depth;
+  const size_t pixelBytes = static_cast<size_t>(depth / 8);
+  int x = width;  // no row entered yet
+  uint8_t value[4] = {0, 0, 0, 0};
+  // Packets until the picture is full or the data ends; a premature end keeps the rows stored so far.
+  while (!(cursor.Entered() == header.height && x == width)) {
+    const int head = input.NextByte();
+    if (head < 0) break;
+    int count = (head & 127) + 1;
+    const bool repeat = (head & 128) != 0;
+    if (repeat) {
+      if (input.Ensure(pixelBytes) < pixelBytes) break;
+      std::memcpy(value, input.Data(), pixelBytes);
+      input.Skip(pixelBytes);
+    } else {
+      const size_t available = input.Ensure(count * pixelBytes);
+      if (available < count * pixelBytes) count = static_cast<int>(available / pixelBytes);  // whole pixels left
+      if (count == 0) break;
+    }
+    // The packet's pixels in spans that end at row ends. A new row is entered only when a pixel must be
+    // stored, so a packet that ends exactly at the end of the picture is fine.
+    while (count > 0) {
+      if (x == width) {
+        if (!cursor.Enter()) return 0;
+        x = 0;
+      }
+      const int n = std::min(count, width - x);
+      uint8_t* row = cursor.Row();
+      uint8_t* alpha = cursor.AlphaRow();
+      if (repeat) {
+        for (int i = 0; i < n; ++i) StorePixel(value, depth, palette, row, alpha, x + i);
+      } else if (depth == 24) {
+        std::memcpy(row + 3 * x, input.Data(), 3 * static_cast<size_t>(n));
+        input.Skip(3 * static_cast<size_t>(n));
+      } else {
+        for (int i = 0; i < n; ++i, input.Skip(pixelBytes))
+          StorePixel(input.Data(), depth, palette, row, alpha, x + i);
+      }
+      x += n;
+      count -= n;
+    }
+  }
+  return cursor.Entered() > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int ReadTgaFileHeader(std::FILE* file, TgaHeader* header) {
+  uint8_t bytes[kTgaHeaderSize];
+  if (!ReadExactly(file, bytes, sizeof bytes)) return 0;
+  int idLength = bytes[0];
+  int descriptorOrder = bytes[17] >> 4;
+  if (bytes[1] != 0 || (bytes[2] != 2 && bytes[2] != 10)) return 0;
+  if (bytes[16] != 8 && bytes[16] != 24 && bytes[16] != 32) return 0;
+  if (descriptorOrder != 0 && descriptorOrder != 2) return 0;
+  if (idLength > 0 && std::fseek(file, idLength, SEEK_CUR) != 0) return 0;
+  header->imageType = bytes[2];
+  header->depth = bytes[16];
+  header->width = ReadLe16(bytes + 12);
+  header->height = ReadLe16(bytes + 14);
+  header->bottomFirst = descriptorOrder == 0;
+  return 1;
+}
+
+std::vector<uint8_t> ReadTgaPalette(const char* path) {
+  FileHandle file = OpenReadFile(path);
+  TgaHeader header;
+  if (!file || !ReadTgaFileHeader(file.get(), &header) || header.depth != 8) return {};
+  uint8_t block[kTgaPaletteBlockSize];
+  if (!ReadExactly(file.get(), block, sizeof block)) return {};
+  return std::vector<uint8_t>(block + 1, block + sizeof block);
+}
+
+int LoadTgaFile(const char* path, CPicture* picture, ProgressOps* progress) {
+  if (picture == nullptr) return 0;
+  FileHandle file = OpenReadFile(path);
+  TgaHeader header;
+  if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+  if (!picture->Create(header.width, header.height)) return 0;
+  picture->SetFilePath(path);
+  picture->SetFormatName(GetFormatName("TGA"));
+  picture->SetBitCount(header.depth);
+  ReportRange(progress, 0, header.height);
+
+  std::vector<uint8_t> palette;
+  if (header.depth == 8) {
+    palette = ReadTgaPalette(path);
+    if (palette.empty()) return 0;
+    picture->SetPaletteSize(256);
+    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette.data() + 3 * i);
+    if (std::fseek(file.get(), kTgaPaletteBlockSize, SEEK_CUR) != 0) return 0;
+  }
+  if (header.depth == 32 && !picture->HasAlpha() && !picture->CreateAlpha()) return 0;
+
+  if (header.imageType == 2) return LoadRaw(file.get(), header, picture, palette.data(), progress);
+  return LoadRunLength(file.get(), header, picture, palette.data(), progress);
+}
+
+int GetTgaInfo(const char* path, int* width, int* height, int* bits, char* name) {
+  FileHandle file = OpenReadFile(path);
+  TgaHeader header;
+  if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+  if (width) *width = header.width;
+  if (height) *height = header.height;
+  if (bits) *bits = header.depth;
+  StoreFormatName(name, GetFormatName("TGA"));
+  return 1;
+}
