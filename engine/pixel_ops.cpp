@@ -5,6 +5,8 @@
 
 #include "engine/progress_report.h"
 #include "picture/picture.h"
+#include "picture/picture_painters.h"
+#include "picture/sprite.h"
 
 namespace {
 
@@ -207,4 +209,13 @@ void PastePictureAt(CPicture* destination, int x, int y, int, int, const CPictur
       for (int c = 0; c < 3; ++c) d[c] = static_cast<uint8_t>(std::min(255, ((s[c] - d[c]) * a + d[c] * 256) >> 8));
     }
   }
+}
+
+int RenderSpriteToPicture(CPicture* picture, CSprite* sprite, const uint8_t* shapeColor, const uint8_t* fillColor) {
+  SpriteRect box = sprite->GetBounds();
+  const int width = box.right - box.left, height = box.bottom - box.top;
+  if (!picture->Create(width, height)) return 0;
+  FillPictureSolidRect(picture, 0, 0, width, height, fillColor);
+  sprite->DrawSilhouette(picture, 0, 0, shapeColor);
+  return 1;
 }

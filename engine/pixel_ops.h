@@ -7,6 +7,7 @@
 #include "include/progress_ops.h"
 
 class CPicture;
+class CSprite;
 
 // Each pixel becomes the integer mean of its channels; the palette becomes 256 grey entries. Alpha is kept.
 void MakeGrayPicture(CPicture* picture);
@@ -31,3 +32,6 @@ void CopyPictureAt(CPicture* destination, int x, int y, const CPicture* source);
 // plane. The width, height and source position arguments are not used: callers always paste whole pictures.
 void PastePictureAt(CPicture* destination, int x, int y, int width, int height, const CPicture* source, int sourceX,
                     int sourceY);
+// Re-creates the picture at the sprite's box size, fills it with the fill colour and blends the sprite's shape
+// on it in the shape colour (colours blue, green, red). 1, or 0 when out of memory.
+int RenderSpriteToPicture(CPicture* picture, CSprite* sprite, const uint8_t* shapeColor, const uint8_t* fillColor);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "picture/sprite.h"
 #include "testsupport/picture_fixtures.h"
 
 namespace {
@@ -140,6 +141,24 @@ TEST(PixelOpsTest, CopyAndPasteAreClipped) {
   CopyPictureAt(&destination, 9, 9, &source);  // wholly outside: nothing
   CopyPictureAt(&destination, -9, 0, &source);
   EXPECT_EQ(At(destination, 3, 3), At(source, 0, 1));
+}
+
+TEST(PixelOpsTest, SpriteShapeIsBlendedOnTheFillColour) {
+  CSprite sprite(40, 50);
+  sprite.SetSaveBackground(false);
+  sprite.Create(3, 2);
+  sprite.SetAlpha(0, 0, 0);
+  sprite.SetAlpha(1, 0, 128);
+  CPicture shape;
+  const uint8_t white[3] = {255, 255, 255};
+  const uint8_t fill[3] = {10, 20, 30};
+  ASSERT_EQ(RenderSpriteToPicture(&shape, &sprite, white, fill), 1);
+  EXPECT_EQ(shape.GetWidth(), 3);
+  EXPECT_EQ(shape.GetHeight(), 2);
+  EXPECT_EQ(At(shape, 0, 0), (std::vector<uint8_t>{10, 20, 30}));
+  EXPECT_EQ(At(shape, 2, 1), (std::vector<uint8_t>{255, 255, 255}));
+  EXPECT_GT(At(shape, 1, 0)[0], 10);
+  EXPECT_LT(At(shape, 1, 0)[0], 255);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@ class QtClipboardTest : public ::testing::Test {
     static int argc = 1;
     static char name[] = "platform_qt_tests";
     static char* argv[] = {name, nullptr};
+    // The tests need no display: without one named, use the offscreen platform.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
   }
   void SetUp() override { QGuiApplication::clipboard()->clear(); }
