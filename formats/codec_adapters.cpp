@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/codec_bitmap.h"
+#include "formats/format_table.h"
 #include "formats/reader_support.h"
 #include "formats/stream.h"
 #include "picture/picture.h"
@@ -220,4 +221,14 @@ int SaveEncodedFile(const char* path, const std::function<int(CStream& stream)>&
   if (!stream.CreateMemory(kFirstBlock) || encode(stream) != 1 || stream.WriteFailed()) return 0;
   std::string_view bytes(reinterpret_cast<const char*>(stream.Buffer()), stream.Position());
   return platform::ReplaceFileContents(path, bytes) ? 1 : 0;
+}
+
+int StoreDecodedPicture(CPicture* picture, const CodecBitmap& bitmap, int rowsStored, int transparentIndex,
+                        const std::string& path, const char* formatWord) {
+  if (picture == nullptr || CodecJobCancelled() || rowsStored == 0 ||
+      !CodecBitmapToPicture(picture, &bitmap, transparentIndex))
+    return 0;
+  picture->SetFilePath(path.c_str());
+  picture->SetFormatName(GetFormatName(formatWord));
+  return 1;
 }

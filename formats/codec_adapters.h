@@ -2,10 +2,14 @@
 // adapter the codecs report through, and the two conversions between a CodecBitmap and a picture.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "include/progress_ops.h"
 
 class CPicture;
 class CodecBitmap;
+class CStream;
 
 // Makes the progress table the current one of the codec job (null reports nothing) and clears the job's
 // cancel mark. The remembered total is the last total the adapter passed to SetRange (-1: none yet).
@@ -29,10 +33,10 @@ int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int trans
 int PictureToCodecBitmap(CodecBitmap* bitmap, const CPicture* picture, int force24, int left, int top, int right,
                          int bottom);
 
-#include <functional>
-#include <string>
-
-class CStream;
+// Finishes a decode: unless the job was cancelled or the decoder stored no row, the bitmap becomes the
+// picture, which takes the file's path and the long name of the format word. 1 done, else 0.
+int StoreDecodedPicture(CPicture* picture, const CodecBitmap& bitmap, int rowsStored, int transparentIndex,
+                        const std::string& path, const char* formatWord);
 
 // Status text of an encoding job: "Creating <kind>..." when the name is empty (a memory stream), else
 // "Saving <kind> file "<name>"...".

@@ -35,12 +35,7 @@ int LoadGifFile(const char* path, CPicture* picture, ProgressOps* progress) {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
   }
-  if (CodecJobCancelled() || reader.RowsStored() == 0 ||
-      !CodecBitmapToPicture(picture, &bitmap, reader.transparentIndex))
-    return 0;
-  picture->SetFilePath(path);
-  picture->SetFormatName(GetFormatName("GIF"));
-  return 1;
+  return StoreDecodedPicture(picture, bitmap, reader.RowsStored(), reader.transparentIndex, path, "GIF");
 }
 
 int GetGifInfo(const char* path, int* width, int* height, int* bits, char* name) {

@@ -79,12 +79,7 @@ int DecodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress) {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
   }
-  if (picture == nullptr || CodecJobCancelled() || reader.RowsStored() == 0 ||
-      !CodecBitmapToPicture(picture, &bitmap, -1))
-    return 0;
-  picture->SetFilePath(stream.Path().c_str());
-  picture->SetFormatName(GetFormatName("JPG"));
-  return 1;
+  return StoreDecodedPicture(picture, bitmap, reader.RowsStored(), -1, stream.Path(), "JPG");
 }
 
 int LoadJpegFile(const char* path, CPicture* picture, ProgressOps* progress) {

@@ -67,12 +67,7 @@ int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
     reader.ReadImage(stream, bitmap);
   } catch (const EGraphicsException&) {
   }
-  if (picture == nullptr || CodecJobCancelled() || reader.RowsStored() == 0 ||
-      !CodecBitmapToPicture(picture, &bitmap, -1))
-    return 0;
-  picture->SetFilePath(stream.Path().c_str());
-  picture->SetFormatName(GetFormatName("PNG"));
-  return 1;
+  return StoreDecodedPicture(picture, bitmap, reader.RowsStored(), -1, stream.Path(), "PNG");
 }
 
 int LoadPngFile(const char* path, CPicture* picture, ProgressOps* progress) {

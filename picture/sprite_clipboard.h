@@ -1,7 +1,7 @@
 // Sprites through the clipboard: a "PellaxSprite" block of sprite entries, with a flattened picture beside
 // it for other programs.
 //
-// Block: the 21-byte magic "PellaxSprite§OrvexKy", zeros, the count of top-level sprites at offset 28, an
+// Block: the 21-byte magic "PellaxSprite\xA7OrvexKy", zeros, the count of top-level sprites at offset 28, an
 // extra-byte count at 32, then one entry per sprite: the 56-byte sprite record header followed, for a leaf,
 // by its rows (width x 3 bytes each, no padding) and its alpha bytes, or, for a group, by its children's
 // entries.
