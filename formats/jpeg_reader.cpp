@@ -769,7 +769,9 @@ void JpegReader::UpdateImage() {
           InverseDct(c.BlockSamples(row, column), static_cast<ptrdiff_t>(c.SampleStride()),
                      c.coefficients.get() + (size_t{row} * c.storedColumns + column) * 64, *c.quantTable);
       planes[f] = PlaneOf(c, 0);
-    } else if (!progressive_ && c.samples) {
+    } else if (!progressive_ && c.samples && c.bufferRows == c.storedRows) {
+      // A one-row buffer made for a streamed scan whose header then failed holds nothing yet, and is too
+      // short to be read as the whole component.
       FillUnreached(c);
       planes[f] = PlaneOf(c, 0);
     }

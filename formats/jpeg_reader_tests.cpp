@@ -171,6 +171,7 @@ TEST(JpegReaderTest, DamagedFrameAndScanHeadersAreRefused) {
       {"scan of 4 components", sos + 4, 4},
       {"scan component not in frame", sos + 5, 9},
       {"table selector 4", sos + 6, 0x40},
+      {"last scan component's AC table undefined", sos + 10, 0x03},  // after the others took row buffers
       {"sequential Ss 1", sos + 11, 1},
       {"Se above 63", sos + 12, 64},
       {"Al 14", sos + 13, 0x0E},
