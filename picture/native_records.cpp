@@ -245,7 +245,8 @@ int ReadSpriteRecordAt(CSprite* sprite, std::FILE* stream, const ProgressOps* op
   if (decoded != 1) return decoded;
   if (!SkipBytes(stream, header.extraBytes)) return -1;
   if (header.childCount == 0) {
-    if (!sprite->Create(header.right - header.left, header.bottom - header.top)) return -1;
+    // The leaf takes the size of its picture record, which is checked against the data left before anything
+    // is allocated; the box alone could claim gigabytes in a file of a few bytes.
     const int result = ReadPictureRecord(sprite, stream, ops);
     if (result != 1) return result;
     // A record of another size than its header, or without alpha, still leaves a leaf with an alpha plane.

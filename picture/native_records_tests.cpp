@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "picture/byte_order.h"
 #include "picture/composition.h"
 #include "picture/sprite_test_support.h"
@@ -238,6 +240,19 @@ TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
   }
   CSprite sprite(0, 0);
   EXPECT_EQ(ReadSpriteRecord(&sprite, nullptr, nullptr), 0);
+}
+
+TEST(NativeRecordsTest, LeafBoxLargerThanItsRecordAllocatesOnlyTheRecord) {
+  CPicture one;
+  one.Create(1, 1);
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  CSprite sprite(0, 0);
+  EXPECT_EQ(ReadSprite(SpriteHeader(0, 0, 0, 32000, 32000) + WritePicture(one), &sprite), 1);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_EQ(sprite.GetWidth(), 1);
+  EXPECT_TRUE(sprite.HasAlpha());
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);  // kilobytes
 }
 
 TEST(NativeRecordsTest, SpriteFileRoundTripAndFailedWriteKeepsThePreviousFile) {
