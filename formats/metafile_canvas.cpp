@@ -126,7 +126,7 @@ bool CMetafileCanvas::InkAtDash() {
 }
 
 void CMetafileCanvas::Disc(CanvasPoint centre, double radius, const uint8_t* colour) {
-  const int sides = std::clamp(static_cast<int>(radius * 4), 8, 64);
+  const int sides = ClampedCount(radius * 4, 8, 64);
   CanvasPolygon disc;
   for (int i = 0; i < sides; ++i) {
     const double angle = 2 * std::numbers::pi * i / sides;

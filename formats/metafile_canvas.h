@@ -12,6 +12,12 @@ class CPicture;
 using CanvasPoint = std::array<double, 2>;
 using CanvasPolygon = std::vector<CanvasPoint>;
 
+// The whole part of a count computed from coordinates, kept within [low, high]; a value beyond int or NaN
+// (from hostile coordinates) gives the nearer limit or low.
+inline int ClampedCount(double value, int low, int high) {
+  return value >= high ? high : value > low ? static_cast<int>(value) : low;
+}
+
 // How an area is painted: a colour (blue, green, red), or one of the six hatch patterns (0 horizontal,
 // 1 vertical, 2 falling diagonal, 3 rising diagonal, 4 cross, 5 diagonal cross) drawn in the colour over the
 // background colour or, when `opaque` is off, over what is there.

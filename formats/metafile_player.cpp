@@ -17,7 +17,7 @@ constexpr int kSolidBrush = 0, kHatchedBrush = 2;
 std::vector<CanvasPoint> EllipsePoints(double left, double top, double right, double bottom, double from, double to) {
   const double cx = (left + right) / 2, cy = (top + bottom) / 2;
   const double rx = std::fabs(right - left) / 2, ry = std::fabs(bottom - top) / 2;
-  const int sides = std::clamp(static_cast<int>((rx + ry) * std::fabs(to - from) / 2), 8, 720);
+  const int sides = ClampedCount((rx + ry) * std::fabs(to - from) / 2, 8, 720);
   std::vector<CanvasPoint> points;
   for (int i = 0; i <= sides; ++i) {
     const double angle = from + (to - from) * i / sides;

@@ -307,3 +307,19 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
     EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
   }
 }
+
+TEST(MetafileReader, HugeCurvesStillDraw) {
+  // A curve's count of sides grows with its size; one of about 5e9 pixels must stay within int (the sanitizer
+  // build checks).
+  TempFolder folder;
+  const std::string path = folder.File("huge.emf");
+  CEmfWriter emf;
+  emf.Record(39, {1, 0, 0x0000FF, 0})
+      .Record(37, {1})
+      .Record(37, {static_cast<int32_t>(0x80000008u)})  // no pen
+      .Record(47, {-1000000000, -1000000000, 1000000000, 1000000000, 1, 0, 0, 1});  // pie
+  testsupport::WriteFileBytes(path, emf.File(0, 0, 64, 40));
+  CPicture picture;
+  EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 1);
+  EXPECT_EQ(picture.GetWidth(), 64);
+}
