@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture/byte_order.h"
+#include "picture/file_helpers.h"
 #include "picture/picture.h"
 #include "picture/safe_file.h"
 #include "picture/selection.h"
@@ -32,6 +33,9 @@ int ReadSelectionFile(const std::string& path, CSelection* selection) {
   const int height = ReadLe16(header + 32);
   const auto extra = static_cast<int32_t>(ReadLe32(header + 36));
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || extra < 0) return -2;
+  // The whole mask must be in the file; checked before a mask of up to a gigabyte is allocated.
+  const int64_t needed = int64_t{kSelectionHeaderSize} + extra + int64_t{width} * height;
+  if (GetFileLength(path) < needed) return -2;
   if (std::fseek(file.get(), static_cast<long>(kSelectionHeaderSize) + extra, SEEK_SET) != 0) return -2;
   std::vector<uint8_t> mask;
   try {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "picture/picture.h"
 #include "picture/region_raster.h"
 #include "picture/selection_io.h"
@@ -359,6 +361,8 @@ TEST(SelectionFileTest, ExtraBytesMoveTheMask) {
 }
 
 TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
   testsupport::TempFolder folder;
   std::string badMagic = SelectionFile(1, 2, 1, 0, std::string("\1\1", 2));
   badMagic[3] = 'X';
@@ -373,6 +377,7 @@ TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
       {SelectionFile(1, 0, 1, 0, ""), -2},
       {SelectionFile(1, 32001, 1, 0, std::string(32001, '\1')), -2},
       {SelectionFile(1, 2, 1, -4, std::string("\1\1", 2)), -2},
+      {SelectionFile(1, 32000, 32000, 0, ""), -2},  // refused before its gigabyte mask is allocated
   };
   Fixture f(2, 2);
   f.selection.AddPoint(0, 1);
@@ -384,6 +389,8 @@ TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
     EXPECT_EQ(f.selection.GetPicture(), &f.picture);
   }
   EXPECT_EQ(ReadSelectionFile(folder.File("missing.sel"), &f.selection), -1);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024);  // kilobytes
 }
 
 TEST(SelectionFileTest, FailedWritesKeepThePreviousFile) {
