@@ -11,12 +11,7 @@
 #include "picture/region_raster.h"
 #include "picture/selection.h"
 
-using painttest::AllPixels;
-using painttest::Bgr;
-using painttest::Grey;
-using painttest::MakePicture;
-using painttest::PixelAt;
-using painttest::PutPixel;
+using namespace painttest;
 
 namespace {
 

@@ -9,13 +9,7 @@
 #include "engine/color_reduction.h"
 #include "engine/paint_test_support.h"
 
-using painttest::AllPixels;
-using painttest::Bgr;
-using painttest::Grey;
-using painttest::MakeNoisePicture;
-using painttest::MakePicture;
-using painttest::PixelAt;
-using painttest::PutPixel;
+using namespace painttest;
 
 namespace {
 

@@ -11,13 +11,7 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
-using painttest::AllPixels;
-using painttest::Bgr;
-using painttest::Grey;
-using painttest::MakeNoisePicture;
-using painttest::MakePicture;
-using painttest::PixelAt;
-using painttest::PutPixel;
+using namespace painttest;
 
 namespace {
 
