@@ -7,7 +7,7 @@
 #include <QPolygon>
 #include <QWidget>
 
-#include "engine/resample.h"
+#include "picture/resample.h"
 #include "picture/progress.h"
 #include "vyx/caption_bar.h"
 #include "vyx/picture_bitmap.h"
