@@ -60,3 +60,10 @@ std::string QuotedNames(const std::vector<std::string>& names) {
 }
 
 bool FitsPathBuffer(std::string_view path) { return path.size() < static_cast<size_t>(kOvxPathBufferSize); }
+
+bool CopyPathToBuffer(const std::string& path, char* buffer) {
+  if (!FitsPathBuffer(path)) return false;
+  std::copy(path.begin(), path.end(), buffer);
+  buffer[path.size()] = '\0';
+  return true;
+}

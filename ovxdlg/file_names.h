@@ -39,3 +39,7 @@ std::string QuotedNames(const std::vector<std::string>& names);
 
 // Whether a path fits a caller's buffer of kOvxPathBufferSize bytes with its terminating zero.
 bool FitsPathBuffer(std::string_view path);
+
+// Copies a path into a caller's buffer of kOvxPathBufferSize bytes. A path that does not fit is refused
+// (false, buffer untouched) rather than cut, since a cut path names another file or folder.
+bool CopyPathToBuffer(const std::string& path, char* buffer);
