@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,38 @@ inline std::string RunNetpbmConverter(const TempFolder& folder, const std::strin
   const std::string output = folder.File("netpbm-output.pnm");
   EXPECT_EQ(testsupport::RunTool(tool + " " + ShellQuote(path) + " > " + ShellQuote(output)), 0) << tool;
   return output;
+}
+
+// Decodes a picture file with Pillow (the Python imaging library) into RGB: ImageMagick 6 refuses indexed
+// Photoshop files of one channel.
+inline testsupport::RgbImage DecodeWithPillow(const std::string& path) {
+  const std::string script =
+      "import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
+      "sys.stdout.write('%d %d\\n' % im.size); sys.stdout.flush(); sys.stdout.buffer.write(im.tobytes())";
+  const std::string output = testsupport::ToolOutput("/usr/bin/python3 -c " + ShellQuote(script) + " " + ShellQuote(path));
+  testsupport::RgbImage image;
+  const size_t lineEnd = output.find('\n');
+  if (lineEnd == std::string::npos || std::sscanf(output.c_str(), "%d %d", &image.width, &image.height) != 2) {
+    ADD_FAILURE() << "Pillow could not decode " << path;
+    return image;
+  }
+  image.rgb.assign(output.begin() + lineEnd + 1, output.end());
+  if (image.rgb.size() != 3u * image.width * image.height) ADD_FAILURE() << "Pillow decoded a short image: " << path;
+  return image;
+}
+
+// The picture holds the colours of the decoded image.
+inline void ExpectSamePixels(const CPicture& picture, const testsupport::RgbImage& image, const std::string& what) {
+  ASSERT_EQ(picture.GetWidth(), image.width) << what;
+  ASSERT_EQ(picture.GetHeight(), image.height) << what;
+  int mismatches = 0, firstX = -1, firstY = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* rgb = image.Pixel(x, y);
+      const uint8_t* bgr = picture.GetRow(y) + 3 * x;
+      if ((bgr[0] != rgb[2] || bgr[1] != rgb[1] || bgr[2] != rgb[0]) && mismatches++ == 0) firstX = x, firstY = y;
+    }
+  EXPECT_EQ(mismatches, 0) << what << ": first at (" << firstX << "," << firstY << ")";
 }
 
 // The netpbm description of a file by pamfile, which fails on a damaged one.
