@@ -107,9 +107,7 @@ TEST(AlembicExport, StoredDepthReducesFirst) {
   ASSERT_EQ(AlembicExportPicture(kAlembicPbm, pbm.c_str(), &source, nullptr), 1);
   CPicture back;
   ASSERT_EQ(LoadPbmFile(pbm.c_str(), &back, nullptr), 1);
-  int black = 0;
-  for (int y = 0; y < 30; ++y)
-    for (int x = 0; x < 40; ++x) black += back.GetRow(y)[3 * x] == 0;
+  const int black = CountBlackPixels(back);
   EXPECT_GT(black, 0);
   EXPECT_LT(black, 40 * 30);
 }

@@ -56,6 +56,14 @@ inline void ExpectSamePictures(const CPicture& expected, const CPicture& actual,
   EXPECT_EQ(mismatches, 0) << what << ": first at (" << firstX << "," << firstY << ")";
 }
 
+// How many pixels of the picture are black.
+inline int CountBlackPixels(const CPicture& picture) {
+  int black = 0;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x) black += picture.GetRow(y)[3 * x] == 0;
+  return black;
+}
+
 // Runs a netpbm converter whose standard output is a netpbm image (`tool <options> file`) and keeps that
 // output as a file in the folder, for ImageMagick to decode.
 inline std::string RunNetpbmConverter(const TempFolder& folder, const std::string& tool, const std::string& path) {

@@ -66,9 +66,7 @@ TEST(MacPaintWriter, ColoursAreDitheredToBlackAndWhite) {
   ASSERT_EQ(WriteMacPaintFile(path.c_str(), &source, nullptr), 1);
   CPicture back;
   ASSERT_EQ(LoadMacPaintFile(path.c_str(), &back, nullptr), 1);
-  int black = 0;
-  for (int y = 0; y < 64; ++y)
-    for (int x = 0; x < 64; ++x) black += back.GetRow(y)[3 * x] == 0;
+  const int black = CountBlackPixels(back);
   EXPECT_GT(black, 0);
   EXPECT_LT(black, 64 * 64);
   ExpectSamePixels(back, RunNetpbmConverter(folder, "macptopbm", path));

@@ -12,26 +12,17 @@ inline void PutBytes(CStream& out, const void* data, size_t count) {
 }
 inline void PutText(CStream& out, const char* text) { PutBytes(out, text, std::strlen(text)); }
 inline void PutByte(CStream& out, uint8_t value) { PutBytes(out, &value, 1); }
-inline void PutBe16(CStream& out, uint16_t value) {
-  uint8_t bytes[2];
-  WriteBe16(bytes, value);
-  PutBytes(out, bytes, 2);
+// Stores a number with one of the byte-order writers and hands its bytes to the stream.
+template <size_t N, class T>
+void PutNumber(CStream& out, T value, void (*store)(uint8_t*, T)) {
+  uint8_t bytes[N];
+  store(bytes, value);
+  PutBytes(out, bytes, N);
 }
-inline void PutBe32(CStream& out, uint32_t value) {
-  uint8_t bytes[4];
-  WriteBe32(bytes, value);
-  PutBytes(out, bytes, 4);
-}
-inline void PutLe16(CStream& out, uint16_t value) {
-  uint8_t bytes[2];
-  WriteLe16(bytes, value);
-  PutBytes(out, bytes, 2);
-}
-inline void PutLe32(CStream& out, uint32_t value) {
-  uint8_t bytes[4];
-  WriteLe32(bytes, value);
-  PutBytes(out, bytes, 4);
-}
+inline void PutBe16(CStream& out, uint16_t value) { PutNumber<2>(out, value, WriteBe16); }
+inline void PutBe32(CStream& out, uint32_t value) { PutNumber<4>(out, value, WriteBe32); }
+inline void PutLe16(CStream& out, uint16_t value) { PutNumber<2>(out, value, WriteLe16); }
+inline void PutLe32(CStream& out, uint32_t value) { PutNumber<4>(out, value, WriteLe32); }
 // Writes a big-endian number at an earlier offset and comes back to the end of what was written.
 inline void PatchBe32(CStream& out, long offset, uint32_t value) {
   const long end = out.Tell();
