@@ -3,9 +3,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <vector>
+
+#include "setup/archive_bytes.h"
 
 namespace {
 
@@ -14,18 +17,6 @@ constexpr std::size_t kChunk = 256 * 1024;
 bool Fail(std::string* reason, const std::string& text) {
   if (reason != nullptr) *reason = text;
   return false;
-}
-
-bool ReadAt(int fd, unsigned char* buffer, std::size_t size, std::uint64_t offset) {
-  while (size > 0) {
-    const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) return false;
-    buffer += got;
-    size -= static_cast<std::size_t>(got);
-    offset += static_cast<std::uint64_t>(got);
-  }
-  return true;
 }
 
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
@@ -58,7 +49,7 @@ bool CopyStored(int archiveFd, const EntryData& entry, OutputTally& out, std::st
   std::uint64_t done = 0;
   while (done < entry.compressedSize) {
     const std::size_t length = std::min<std::uint64_t>(buffer.size(), entry.compressedSize - done);
-    if (!ReadAt(archiveFd, buffer.data(), length, entry.offset + done)) return Fail(reason, "the archive ends inside the entry");
+    if (ReadAt(archiveFd, buffer.data(), length, entry.offset + done) != length) return Fail(reason, "the archive ends inside the entry");
     if (!out.Put(buffer.data(), length)) return Fail(reason, "cannot write the file");
     done += length;
   }
@@ -81,7 +72,7 @@ bool InflateRaw(int archiveFd, const EntryData& entry, OutputTally& out, std::st
     if (stream.avail_in == 0) {
       if (read == entry.compressedSize) return Fail(reason, "the compressed data ends before its stream does");
       const std::size_t length = std::min<std::uint64_t>(input.size(), entry.compressedSize - read);
-      if (!ReadAt(archiveFd, input.data(), length, entry.offset + read)) return Fail(reason, "the archive ends inside the entry");
+      if (ReadAt(archiveFd, input.data(), length, entry.offset + read) != length) return Fail(reason, "the archive ends inside the entry");
       read += length;
       stream.next_in = input.data();
       stream.avail_in = static_cast<uInt>(length);

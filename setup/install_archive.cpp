@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/text_case.h"
+#include "setup/archive_bytes.h"
 #include "setup/entry_output.h"
 #include "setup/match_wildcard.h"
 #include "setup/setup_paths.h"
@@ -18,28 +19,6 @@ namespace {
 
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::size_t kLocalHeaderSize = 30;
-
-std::uint32_t Word16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t Word32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-// Reads up to size bytes; what the file lacks stays zero.
-std::size_t ReadUpTo(int fd, void* buffer, std::size_t size, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < size) {
-    const ssize_t got = ::pread(fd, static_cast<char*>(buffer) + done, size - done, static_cast<off_t>(offset + done));
-    if (got <= 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  return done;
-}
-
-std::string ForwardSlashes(std::string name) {
-  for (char& c : name)
-    if (c == '\\') c = '/';
-  return name;
-}
 
 ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
   for (auto& child : folder.children)
@@ -94,7 +73,7 @@ bool InstallArchive::OpenArchive(const std::string& path) {
   std::vector<std::uint64_t> headerOffsets;
   for (;;) {
     unsigned char header[kLocalHeaderSize] = {};
-    ReadUpTo(fd, header, sizeof header, offset);
+    ReadAt(fd, header, sizeof header, offset);  // what the file lacks stays zero
     if (Word32(header) != kLocalSignature) break;
     ArchiveEntry entry;
     entry.data.method = static_cast<std::uint16_t>(Word16(header + 8));
@@ -104,9 +83,8 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     const std::uint32_t nameLength = Word16(header + 26);
     const std::uint32_t extraLength = Word16(header + 28);
     entry.name.resize(nameLength);
-    entry.name.resize(ReadUpTo(fd, entry.name.data(), nameLength, offset + kLocalHeaderSize));
-    for (char& c : entry.name)
-      if (c == '/') c = '\\';
+    entry.name.resize(ReadAt(fd, entry.name.data(), nameLength, offset + kLocalHeaderSize));
+    entry.name = ReplaceChar(entry.name, '/', '\\');
     entry.data.offset = offset + kLocalHeaderSize + nameLength + extraLength;
     const std::size_t lastSlash = entry.name.rfind('\\');
     const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
@@ -143,9 +121,7 @@ void InstallArchive::Collect(const ArchiveFolder& folder, const std::string& fil
 }
 
 std::uint64_t InstallArchive::CollectEntries(bool sizeOnly, const std::string& pattern, bool recursive) {
-  std::string normalised = pattern;
-  for (char& c : normalised)
-    if (c == '/') c = '\\';
+  const std::string normalised = ReplaceChar(pattern, '/', '\\');
   const std::size_t slash = normalised.rfind('\\');
   const std::string folderPart = slash == std::string::npos ? std::string() : normalised.substr(0, slash + 1);
   const std::string filePart = slash == std::string::npos ? normalised : normalised.substr(slash + 1);
@@ -164,7 +140,7 @@ int InstallArchive::ExtractEntries(const std::string& pattern, const std::string
   if (progress_) progress_(0, count, 0, "", "", "", "");
   for (int i = 0; i < count; ++i) {
     const ArchiveEntry& entry = entries_[list[static_cast<std::size_t>(i)]];
-    if (progress_ && progress_(1, count, i, "Unpacking", ForwardSlashes(entry.name), "To", JoinSetupPath(targetFolder, entry.name)) == 0)
+    if (progress_ && progress_(1, count, i, "Unpacking", ReplaceChar(entry.name, '\\', '/'), "To", JoinSetupPath(targetFolder, entry.name)) == 0)
       return 0;
     std::string written;
     if (ExtractEntry(entry, targetFolder, &written, keepFolders) && log != nullptr && !log->Add("CreateFile", written))

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "setup/setup_paths.h"
 #include "setup/setup_test_support.h"
 #include "setup/uninstall_log.h"
 
@@ -56,10 +57,7 @@ TEST_F(ZipArchiveTest, ListsEveryRecordOfZipToolArchivesInFileOrder) {
   ASSERT_TRUE(reader.OpenArchive(archive));
   std::string listed;
   for (const ArchiveEntry& entry : reader.Entries()) {
-    std::string name = entry.name;
-    for (char& c : name)
-      if (c == '\\') c = '/';
-    listed += name + "\n";
+    listed += ReplaceChar(entry.name, '\\', '/') + "\n";
   }
   EXPECT_EQ(listed, testsupport::ToolOutput("unzip -Z1 " + testsupport::ShellQuote(archive)));
 }

@@ -19,18 +19,12 @@ using platform::RegistryRoot;
 constexpr std::size_t kMaxArchivesPerSection = 10;
 const char* const kMenuOrderKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\Start Menu\\Brelix\\";
 
-std::string Slashed(std::string text, char from, char to) {
-  for (char& c : text)
-    if (c == from) c = to;
-  return text;
-}
-
 std::string NumberedKey(const char* list, int n) { return std::string(list) + "_" + std::to_string(n); }
 
 }  // namespace
 
 ScriptValue SplitScriptValue(const std::string& raw) {
-  const std::string value = Slashed(raw, '/', '\\');
+  const std::string value = ReplaceChar(raw, '/', '\\');
   ScriptValue out;
   std::size_t next = 0;
   if (!value.empty() && value[0] == '"') {
@@ -54,10 +48,10 @@ bool InstallScript::ReadHeader(const std::string& scriptPath) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(scriptPath, error) || !ini_.Load(scriptPath)) return false;
   scriptFolder_ = FolderOf(scriptPath);
-  programName_ = Slashed(Value("Header", "ProgramName"), '/', '\\');
-  registers_ = Slashed(Value("Header", "Registers"), '/', '\\');
-  shortcutMenu_ = Slashed(Value("Header", "ShortcutMenu"), '/', '\\');
-  application_ = Slashed(Value("Header", "Application"), '/', '\\');
+  programName_ = ReplaceChar(Value("Header", "ProgramName"), '/', '\\');
+  registers_ = ReplaceChar(Value("Header", "Registers"), '/', '\\');
+  shortcutMenu_ = ReplaceChar(Value("Header", "ShortcutMenu"), '/', '\\');
+  application_ = ReplaceChar(Value("Header", "Application"), '/', '\\');
   return true;
 }
 
@@ -126,8 +120,8 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
       Fail("The shortcut name \"" + value.second + "\" is not a plain name inside the menu folder.");
       continue;
     }
-    if (MakeShortcut(folder, value.first, menuGroup_, Slashed(value.second, '\\', '/') + ".desktop",
-                     FileNameOf(Slashed(value.first, '\\', '/')), {}) == 1)
+    if (MakeShortcut(folder, value.first, menuGroup_, ReplaceChar(value.second, '\\', '/') + ".desktop",
+                     FileNameOf(ReplaceChar(value.first, '\\', '/')), {}) == 1)
       log_.Add("CreateFile", *link);
   }
   for (int n = 0;; ++n) {
@@ -147,7 +141,7 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
   for (int n = 0;; ++n) {
     const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("WriteReg", n)));
     if (value.first.empty()) break;
-    WriteSetting(value.first, Slashed(value.second, '\\', '/'));
+    WriteSetting(value.first, ReplaceChar(value.second, '\\', '/'));
   }
   return result;
 }
@@ -213,7 +207,7 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
     platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "UninstallString", QuoteCommandLine(command));
     const auto link = menuGroup_.empty() || menuName.empty() ? std::nullopt : ResolveUnder(menuGroup_, menuName + ".desktop");
     if (link && MakeShortcut(FolderOf(uninstaller_), FileNameOf(uninstaller_), menuGroup_,
-                             Slashed(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_), {log_.Path()}) == 1)
+                             ReplaceChar(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_), {log_.Path()}) == 1)
       log_.Add("CreateFile", *link);
   }
 

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+std::string ReplaceChar(std::string text, char from, char to) {
+  for (char& c : text)
+    if (c == from) c = to;
+  return text;
+}
+
 std::string JoinSetupPath(const std::string& folder, std::string_view name) {
-  std::string tail(name);
-  for (char& c : tail)
-    if (c == '\\') c = '/';
+  std::string tail = ReplaceChar(std::string(name), '\\', '/');
   std::size_t skip = 0;
   while (skip < tail.size() && tail[skip] == '/') ++skip;
   tail.erase(0, skip);

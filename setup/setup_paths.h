@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+// The text with every `from` turned into `to`.
+std::string ReplaceChar(std::string text, char from, char to);
+
 // The folder joined with the name, '\' in the name read as '/', with exactly one '/' between them.
 std::string JoinSetupPath(const std::string& folder, std::string_view name);
 // The text before the last '/' (empty without one), and the text after it.

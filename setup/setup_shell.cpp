@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/text_case.h"
+#include "setup/setup_paths.h"
 
 int ClassifyPage(const char* page) {
   if (page == nullptr) return -1;
@@ -23,9 +24,7 @@ int ClassifyPage(const char* page) {
 
 int OpenSetupPage(const char* page) {
   if (page == nullptr) return 0;
-  std::string path = page;
-  for (char& c : path)
-    if (c == '\\') c = '/';
+  const std::string path = ReplaceChar(page, '\\', '/');
   std::error_code error;
   if (ClassifyPage(page) == 2 && !std::filesystem::is_regular_file(path, error)) return 0;
   return OpenWithShell(path);

@@ -1,9 +1,9 @@
 #include "setup/zip_modes.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
+
+#include "setup/archive_bytes.h"
 
 namespace {
 
@@ -13,19 +13,8 @@ constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kCentralRecordSize = 46;
 constexpr int kUnixHost = 3;
 
-std::uint32_t Word16(const unsigned char* p) { return p[0] | (p[1] << 8); }
-std::uint32_t Word32(const unsigned char* p) {
-  return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 bool ReadExactly(int fd, std::vector<unsigned char>& buffer, std::uint64_t offset) {
-  std::size_t done = 0;
-  while (done < buffer.size()) {
-    const ssize_t got = ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
-    if (got <= 0) return false;
-    done += static_cast<std::size_t>(got);
-  }
-  return true;
+  return ReadAt(fd, buffer.data(), buffer.size(), offset) == buffer.size();
 }
 
 }  // namespace
