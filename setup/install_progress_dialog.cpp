@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "setup/setup_controls.h"
 #include "setup/setup_icon.h"
 #include "setup/setup_text.h"
 #include "vyx/dialog_template.h"
@@ -32,7 +33,7 @@ void SetLabel(int id, const std::string& text) {
 }  // namespace
 
 CInstallProgressDlg::CInstallProgressDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
-  setFixedSize(BuildDialogControls(this, kTemplate, nullptr));
+  setFixedSize(BuildDialogControls(this, kTemplate, MakeSetupControl));
   if (auto* icon = qobject_cast<QLabel*>(FindControl(this, kProgressIcon))) icon->setPixmap(SetupIconPixmap(32));
   if (auto* bar = qobject_cast<QProgressBar*>(FindControl(this, kProgressBar))) bar->setTextVisible(false);
   setWindowIcon(SetupIcon());

@@ -13,6 +13,7 @@
 #include "setup/free_space.h"
 #include "setup/setup_folders.h"
 #include "setup/install_progress_dialog.h"
+#include "setup/setup_controls.h"
 #include "setup/setup_icon.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_shell.h"
@@ -112,7 +113,7 @@ QImage MakeCreditPanel() {
 CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(parent), setupFolder_(setupFolder) {
   setWindowTitle(QString::fromUtf8(kTemplate.title));
   setWindowIcon(SetupIcon());
-  setFixedSize(BuildDialogControls(this, kTemplate, nullptr));
+  setFixedSize(BuildDialogControls(this, kTemplate, MakeSetupControl));
   if (auto* panel = qobject_cast<QLabel*>(FindControl(this, kCreditPanel))) {
     panel->setPixmap(QPixmap::fromImage(MakeCreditPanel()));
     panel->setAlignment(Qt::AlignTop | Qt::AlignLeft);
