@@ -10,6 +10,11 @@
 #include "vyx/push_buttons.h"
 #include "vyx/caption_bar.h"
 #include "vyx/check_box.h"
+#include "vyx/dir_tree.h"
+#include "vyx/file_list_ctrl.h"
+#include "vyx/picture_part.h"
+#include "vyx/picture_preview.h"
+#include "vyx/picture_view.h"
 #include "vyx/static_controls.h"
 
 DialogUnits DialogUnitsOf(const QFont& font) {
@@ -50,6 +55,12 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
     case ControlKind::kSysButton: return new CVyxSysButton(text, parent);
     case ControlKind::kBitmapButton: return new COvXButton(parent);
     case ControlKind::kLine: return new CVyxLine(parent);
+    case ControlKind::kPictureView: return new CVyxPicture(parent);
+    case ControlKind::kPicturePart: return new CVyxPicturePart(parent);
+    case ControlKind::kPicturePreview: return new CPicturePreview(parent);
+    case ControlKind::kDirTree: return new CVyxDirTree(parent);
+    case ControlKind::kFileList: return new CFileListCtrl(parent);
+    case ControlKind::kHandList: return new CHandListCtrl(parent);
   }
   return new QWidget(parent);
 }
