@@ -93,7 +93,9 @@ QSize BuildDialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate,
     control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), height);
     if (row.style & kStyleDisabled) control->setEnabled(false);
     control->setProperty(kFrameKindProperty, static_cast<int>(ResolveFrameKind(row)));
-    if (row.style & kStyleTextToolTip) control->setProperty(kTextToolTipProperty, true);
+    // A glyph button's text is its tool tip.
+    if ((row.style & kStyleTextToolTip) || row.kind == ControlKind::kSysButton)
+      control->setProperty(kTextToolTipProperty, true);
     control->setVisible(!(row.style & kStyleHidden));
   }
   return QSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));

@@ -61,7 +61,7 @@ using BuilderTest = ControlFixture;
 TEST_F(BuilderTest, EveryKindOfRowMakesItsVyxControl) {
   CRecordingWindow window(&kEveryControlDialog);
   window.show();
-  EXPECT_NE(Control<CVyxSysButton>(window, kZoom), nullptr);
+  EXPECT_EQ(Control<CVyxSysButton>(window, kZoom)->toolTip(), "Zoom");
   EXPECT_NE(Control<COvXButton>(window, kTool), nullptr);
   EXPECT_NE(Control<CVyxButton>(window, kOk), nullptr);
   EXPECT_NE(Control<CVyxGroupBox>(window, kGroup), nullptr);

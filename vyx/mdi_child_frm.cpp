@@ -169,6 +169,8 @@ CVyxMDIChildFrm::CVyxMDIChildFrm(QWidget* parent) : QMdiSubWindow(parent) {
   });
 }
 
+CVyxMDIChildFrm::~CVyxMDIChildFrm() { disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr); }
+
 CVyxMDIFrameWnd* CVyxMDIChildFrm::MainFrame() const {
   QMdiArea* area = mdiArea();
   return area != nullptr ? dynamic_cast<CVyxMDIFrameWnd*>(area->window()) : nullptr;
