@@ -83,6 +83,7 @@ TEST(FrameLook, MainFrameWithToolBarChildFrameAndAnOpenMenu) {
   child->setWidget(picture);
   frame.MdiArea()->addSubWindow(child);
   for (const char* tab : {"Red", "Green", "Blue", "Alpha"}) child->Caption().AddItem(tab, kRed + static_cast<int>(child->Caption().Items().size()));
+  child->Caption().SetIconPicture(9001);
   child->Caption().SetItemState(0, 1, false);
   child->Caption().SetItemState(2, 1, false);
   child->SetActiveDocument(&document);
