@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -12,33 +11,13 @@
 #include "vyx/listener.h"
 #include "vyx/system_fonts.h"
 #include "vyx/system_look.h"
+#include "vyx/view_scroll_bars.h"
 #include "vyx/vyx_window.h"
 #include "vyx/zoom_view_drawing.h"
 
 namespace {
 
-// The scroll code of a bar action, or -1 for an action the view does not take.
-int ScrollCodeOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return kScrollLineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return kScrollLineDown;
-    case QAbstractSlider::SliderPageStepSub: return kScrollPageUp;
-    case QAbstractSlider::SliderPageStepAdd: return kScrollPageDown;
-    case QAbstractSlider::SliderMove: return kScrollThumbTrack;
-    default: return -1;
-  }
-}
-
 constexpr int kPageStep = 10;
-
-// The bar shows the range, page and position; its last position is the one that shows the last page.
-void SetBarInfo(QScrollBar* bar, const ScrollInfo& info, int step) {
-  const QSignalBlocker blocker(bar);
-  bar->setRange(info.minimum, std::max(info.minimum, info.maximum - info.page + 1));
-  bar->setPageStep(std::max(1, info.page));
-  bar->setSingleStep(std::max(1, step));
-  bar->setValue(info.position);
-}
 
 }  // namespace
 
@@ -57,26 +36,13 @@ CVyxPicture::CVyxPicture(QWidget* parent) : QWidget(parent) {
 
 CVyxPicture::~CVyxPicture() = default;
 
-void CVyxPicture::ConnectBar(QScrollBar* bar, bool horizontal) {
-  connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, horizontal](int action) {
-    const int code = ScrollCodeOf(action);
-    if (code < 0) return;
-    if (horizontal)
-      OnHScroll(code, bar->sliderPosition());
-    else
-      OnVScroll(code, bar->sliderPosition());
-    // The bar ends its action at the position the view chose.
-    bar->setSliderPosition(bar->value());
-  });
-}
-
 void CVyxPicture::SetScrollOwner(QScrollBar* horizontal, QScrollBar* vertical) {
   for (QScrollBar* bar : {horizontal_, vertical_})
     if (bar != nullptr) disconnect(bar, nullptr, this, nullptr);
   horizontal_ = horizontal != nullptr ? horizontal : ownHorizontal_;
   vertical_ = vertical != nullptr ? vertical : ownVertical_;
-  ConnectBar(horizontal_, true);
-  ConnectBar(vertical_, false);
+  ConnectScrollBar(horizontal_, this, [this](int code, int position) { OnHScroll(code, position); });
+  ConnectScrollBar(vertical_, this, [this](int code, int position) { OnVScroll(code, position); });
 }
 
 QRect CVyxPicture::ClientRect() const {
@@ -166,13 +132,13 @@ void CVyxPicture::UpdateScrollBars() {
   const bool acrossShown = ownHorizontal_->isVisibleTo(this);
   const bool downShown = ownVertical_->isVisibleTo(this);
   if ((hasPicture && view_.horizontalNeeded) || shared) {
-    SetBarInfo(horizontal_, view_.horizontal, view_.stepX);
+    SetScrollBarInfo(horizontal_, view_.horizontal, view_.stepX);
     horizontal_->show();
   } else {
     ownHorizontal_->hide();
   }
   if ((hasPicture && view_.verticalNeeded) || vertical_ != ownVertical_) {
-    SetBarInfo(vertical_, view_.vertical, view_.stepY);
+    SetScrollBarInfo(vertical_, view_.vertical, view_.stepY);
     vertical_->show();
   } else {
     ownVertical_->hide();
@@ -184,22 +150,8 @@ void CVyxPicture::UpdateScrollBars() {
 }
 
 void CVyxPicture::Scroll(QScrollBar* bar, int code, int position, int step, int16_t* scroll) {
-  const int current = bar->value();
-  int next;
-  switch (code) {
-    case kScrollLineUp: next = current - step; break;
-    case kScrollLineDown: next = current + step; break;
-    case kScrollPageUp: next = current - kPageStep; break;
-    case kScrollPageDown: next = current + kPageStep; break;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack: next = position; break;
-    default: next = current; break;
-  }
-  next = std::clamp(next, bar->minimum(), bar->maximum());
-  {
-    const QSignalBlocker blocker(bar);
-    bar->setValue(next);
-  }
+  int next = ComputeScrollPos(code, position, bar, step, kPageStep);
+  if (next == -1) next = bar->value();
   *scroll = static_cast<int16_t>(next - next % std::max<int>(1, step));
   Redraw(0);
 }
@@ -288,7 +240,7 @@ void CVyxPicture::DrawContents(QPainter& painter, const QRegion& area) {
     }
     if (view_.surround) {
       const QRegion around = inside - view_.target.ToQRect();
-      for (const QRect& part : around) DrawPictureRect(painter, CheckerPicture(), part);
+      for (const QRect& part : around) DrawPictureRect(painter, CheckerPicture(), QPoint(0, 0), part);
     }
     painter.restore();
   } else {
