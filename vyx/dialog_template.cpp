@@ -1,19 +1,21 @@
 #include "vyx/dialog_template.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTreeWidget>
 
 #include "vyx/caption_bar.h"
+#include "vyx/check_box.h"
+#include "vyx/color_map_ctrl.h"
+#include "vyx/color_well.h"
+#include "vyx/combo_box.h"
+#include "vyx/gauge.h"
+#include "vyx/graph.h"
+#include "vyx/progress.h"
+#include "vyx/push_buttons.h"
+#include "vyx/scroll_bar.h"
+#include "vyx/spin_button.h"
+#include "vyx/static_controls.h"
 
 DialogUnits DialogUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
@@ -33,27 +35,32 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
   const QString text = QString::fromUtf8(control.text != nullptr ? control.text : "");
   const Qt::Orientation orientation = (control.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal;
   switch (control.kind) {
-    case ControlKind::kButton: {
-      auto* button = new QPushButton(text, parent);
-      button->setAutoDefault(false);  // Enter never presses a button of a Vyx dialog
-      return button;
-    }
+    case ControlKind::kButton: return new CVyxButton(text, parent);
     case ControlKind::kCaptionButton: return new CVyxCaptionButton(text, parent);
-    case ControlKind::kEdit: return new QLineEdit(text, parent);
-    case ControlKind::kText: return new QLabel(text, parent);
-    case ControlKind::kGroupBox: return new QGroupBox(text, parent);
-    case ControlKind::kCheckBox: return new QCheckBox(text, parent);
-    case ControlKind::kRadio: return new QRadioButton(text, parent);
-    case ControlKind::kScrollBar: return new QScrollBar(orientation, parent);
-    case ControlKind::kSlider: return new QSlider(orientation, parent);
-    case ControlKind::kProgress: return new QProgressBar(parent);
+    case ControlKind::kEdit: return new CVyxEdit(text, parent);
+    case ControlKind::kText: return new CVyxText(text, parent);
+    case ControlKind::kGroupBox: return new CVyxGroupBox(text, parent);
+    case ControlKind::kCheckBox: return new CVyxCheckBox(text, parent);
+    case ControlKind::kRadio: return new CVyxRadio(text, parent);
+    case ControlKind::kScrollBar: return new CVyxScroll(orientation, parent);
+    case ControlKind::kSlider: return new CVyxSliderCtrl(orientation, parent);
+    case ControlKind::kProgress: return new CVyxProgress(parent);
     case ControlKind::kList: {
       auto* list = new QTreeWidget(parent);
       list->setRootIsDecorated(false);
       return list;
     }
-    case ControlKind::kCombo: return new QComboBox(parent);
+    case ControlKind::kCombo: return new CVyxComboBox(parent);
     case ControlKind::kCustom: return new QWidget(parent);
+    case ControlKind::kSysButton: return new CVyxSysButton(text, parent);
+    case ControlKind::kBitmapButton: return new COvXButton(parent);
+    case ControlKind::kLine: return new CVyxLine(parent);
+    case ControlKind::kColorWell: return new CColorWell(parent);
+    case ControlKind::kSpin: return new CVyxSpinButton(parent);
+    case ControlKind::kGauge: return new CVyxGauge(parent);
+    case ControlKind::kGraph: return new CVyxGraph(parent);
+    case ControlKind::kColorMap: return new CColorMapCtrl(parent);
+    case ControlKind::kDocumentCombo: return new CDocumentCombo(parent);
   }
   return new QWidget(parent);
 }
@@ -68,10 +75,16 @@ QSize BuildDialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate,
     QWidget* control = factory ? factory(row, dialog) : nullptr;
     if (control == nullptr) control = MakeStandardControl(row, dialog);
     control->setProperty(kControlIdProperty, row.id);
-    control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), units.Y(row.cy));
+    control->setProperty(kControlStyleProperty, row.style);
+    // A combo's height in the template is that of its open list; closed it is one line high.
+    const int height = qobject_cast<QComboBox*>(control) != nullptr ? std::min(units.Y(row.cy), control->sizeHint().height())
+                                                                     : units.Y(row.cy);
+    control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), height);
     if (row.style & kStyleDisabled) control->setEnabled(false);
     control->setProperty(kFrameKindProperty, static_cast<int>(ResolveFrameKind(row)));
-    if (row.style & kStyleTextToolTip) control->setProperty(kTextToolTipProperty, true);
+    // A glyph button's text is its tool tip.
+    if ((row.style & kStyleTextToolTip) || row.kind == ControlKind::kSysButton)
+      control->setProperty(kTextToolTipProperty, true);
     control->setVisible(!(row.style & kStyleHidden));
   }
   return QSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
@@ -94,6 +107,9 @@ FrameKind ResolveFrameKind(const DialogControl& control) {
   if (control.frame != FrameKind::kByKind) return control.frame;
   switch (control.kind) {
     case ControlKind::kButton:
+    case ControlKind::kSysButton:
+    case ControlKind::kSpin:
+    case ControlKind::kGauge:
     case ControlKind::kEdit:
     case ControlKind::kScrollBar:
     case ControlKind::kSlider:
@@ -102,4 +118,21 @@ FrameKind ResolveFrameKind(const DialogControl& control) {
     case ControlKind::kGroupBox: return FrameKind::kGroupTitle;
     default: return FrameKind::kNone;
   }
+}
+
+std::vector<QWidget*> DialogGroupOf(const QWidget* control) {
+  std::vector<QWidget*> group;
+  QWidget* parent = control != nullptr ? control->parentWidget() : nullptr;
+  if (parent == nullptr) return group;
+  bool found = false;
+  for (QObject* child : parent->children()) {
+    auto* sibling = qobject_cast<QWidget*>(child);
+    if (sibling == nullptr || sibling->isWindow()) continue;
+    const bool starts = (sibling->property(kControlStyleProperty).toUInt() & kStyleGroup) != 0;
+    if (starts && found) break;  // the next group begins
+    if (starts) group.clear();
+    group.push_back(sibling);
+    if (sibling == control) found = true;
+  }
+  return found ? group : std::vector<QWidget*>{};
 }

@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     }
     for (int id : kThemeCursorIds) resources.push_back(CursorResource(id));
   } else {
-    for (int id : {189, 191, 292, 301, 302}) resources.push_back(CursorResource(id));
+    for (int id : {189, 191, 203, 292, 301, 302}) resources.push_back(CursorResource(id));
   }
   if (!WriteSource(argv[2], resources, mode == "theme" ? "ThemeResources" : "VyxCursorResources")) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
