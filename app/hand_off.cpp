@@ -11,10 +11,10 @@ std::vector<uint8_t> EncodeHandOff(const std::vector<std::string>& arguments) {
   }
   body.push_back(0);
   const auto n = static_cast<uint32_t>(body.size());
-  std::vector<uint8_t> block = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-                                static_cast<uint8_t>(n >> 24)};
-  block.insert(block.end(), body.begin(), body.end());
-  return block;
+  const uint8_t count[4] = {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
+                            static_cast<uint8_t>(n >> 24)};
+  body.insert(body.begin(), count, count + 4);
+  return body;
 }
 
 HandOffStatus DecodeHandOff(const std::vector<uint8_t>& buffer, std::vector<std::string>* arguments) {

@@ -93,6 +93,12 @@ void CreateToolWindows(QWidget* mainFrame) {
     CVyxWindow* window = builder(mainFrame);
     if (window == nullptr) continue;
     Windows()[static_cast<size_t>(spec.id)] = window;
+    // A Vyx window lays itself out (and centres itself) the first time it shows: let it do that off the
+    // screen, so that its real size is known and the stored place is not overridden later.
+    window->setAttribute(Qt::WA_DontShowOnScreen, true);
+    window->show();
+    window->hide();
+    window->setAttribute(Qt::WA_DontShowOnScreen, false);
     const std::string stored = ReadSettingString(kWindowsPosSection, spec.value, "");
     const WindowPos pos = PlaceToolWindow(spec, stored, screen, window->frameGeometry().size());
     window->hide();
