@@ -1,7 +1,7 @@
 // Resizing and nearest-neighbour scaling between 4000 x 3000 and 1000 x 750, with and without alpha.
 #include <benchmark/benchmark.h>
 
-#include "engine/resample.h"
+#include "picture/resample.h"
 #include "picture/picture.h"
 
 namespace {

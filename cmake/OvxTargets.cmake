@@ -27,3 +27,14 @@ function(ovx_layer_tests name)
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
+
+# Limits a shared object's dynamic symbols to the named entry points: a linker version script hides
+# everything else, including what template code of the standard library would otherwise export.
+function(ovx_export_only target)
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_exports.map)
+  list(JOIN ARGN "; " names)
+  file(WRITE ${script} "{ global: ${names}; local: *; };\n")
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+endfunction()

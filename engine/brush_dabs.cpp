@@ -7,7 +7,7 @@
 #include "engine/line_walker.h"
 #include "engine/paint_host.h"
 #include "engine/pixel_ops.h"
-#include "engine/resample.h"
+#include "picture/resample.h"
 #include "engine/scratch_surface.h"
 #include "picture/options.h"
 #include "picture/progress.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/progress_report.h"
+#include "picture/progress_report.h"
 #include "picture/picture.h"
 #include "picture/picture_painters.h"
 #include "picture/sprite.h"

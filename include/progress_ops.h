@@ -13,11 +13,17 @@ typedef struct ProgressOps {
   int (*Step)(int position);
   // Shows a status text; the caption is not used by the host's table.
   void (*Text)(const char* text, const char* caption);
+  // Not called by the host's operations: null in the host's table, a no-op in a filter plug-in's.
+  void (*Spare)(int value)
+#ifdef __cplusplus
+      = nullptr  // tables written with three entries leave it null
+#endif
+      ;
 } ProgressOps;
 
 #ifdef __cplusplus
 }
-static_assert(sizeof(ProgressOps) == 3 * sizeof(void*), "ProgressOps is three function pointers");
+static_assert(sizeof(ProgressOps) == 4 * sizeof(void*), "ProgressOps is four function pointers");
 #endif
 
 #endif

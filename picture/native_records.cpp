@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/progress_report.h"
+#include "picture/progress_report.h"
 #include "picture/byte_order.h"
 #include "picture/composition.h"
 #include "picture/picture.h"

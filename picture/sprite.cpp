@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "engine/pixel_ops.h"
+#include "picture/picture_painters.h"
 #include "picture/selection.h"
 #include "platform/ui_hooks.h"
 
@@ -220,7 +220,7 @@ void CSprite::SetMask(const CSelection* mask, bool redraw) {
 }
 
 void CSprite::RestoreBackground() {
-  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPictureAt(owner_, x_, y_, save_.get());
+  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPictureBlock(owner_, x_, y_, save_->GetWidth(), save_->GetHeight(), save_.get(), 0, 0);
 }
 
 void CSprite::MoveTo(int x, int y, bool redraw) {
@@ -233,7 +233,7 @@ void CSprite::MoveTo(int x, int y, bool redraw) {
   for (CSprite* child : children_) child->MoveTo(child->x_ + dx, child->y_ + dy, false);
   if (!redraw) return;
   if (children_.empty() && saveBackground_ && owner_ && save_ && save_->HasPixels())
-    CopyPictureAt(owner_, previousX_, previousY_, save_.get());
+    CopyPictureBlock(owner_, previousX_, previousY_, save_->GetWidth(), save_->GetHeight(), save_.get(), 0, 0);
   Draw(nullptr, 0, 0);
 }
 

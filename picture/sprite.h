@@ -89,7 +89,7 @@ class CSprite : public CPicture {
   void RotateLeft(bool redraw);
   void RotateRight(bool redraw);
   void FitToOpaque(bool redraw);
-  // These two use the engine's resampling and rotation and live with it (engine/sprite_transforms.cpp).
+  // Resampling transforms of a leaf (picture/sprite_transforms.cpp).
   void Resize(int width, int height, bool redraw);
   void RotateByAngle(int angle, bool redraw);
 

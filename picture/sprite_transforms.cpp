@@ -1,10 +1,10 @@
-// The sprite transforms that use the engine's resampling and rotation.
+// The sprite transforms that resample: resizing and turning by any angle.
 #include <algorithm>
 #include <cstring>
 
-#include "engine/progress_report.h"
-#include "engine/resample.h"
-#include "engine/rotate.h"
+#include "picture/picture_sampling.h"
+#include "picture/progress_report.h"
+#include "picture/resample.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 

@@ -1,19 +1,16 @@
 #include "vyx/dialog_template.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGroupBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QProgressBar>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTreeWidget>
 
+#include "vyx/push_buttons.h"
 #include "vyx/caption_bar.h"
+#include "vyx/check_box.h"
+#include "vyx/static_controls.h"
 
 DialogUnits DialogUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
@@ -33,17 +30,13 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
   const QString text = QString::fromUtf8(control.text != nullptr ? control.text : "");
   const Qt::Orientation orientation = (control.style & kStyleVertical) ? Qt::Vertical : Qt::Horizontal;
   switch (control.kind) {
-    case ControlKind::kButton: {
-      auto* button = new QPushButton(text, parent);
-      button->setAutoDefault(false);  // Enter never presses a button of a Vyx dialog
-      return button;
-    }
+    case ControlKind::kButton: return new CVyxButton(text, parent);
     case ControlKind::kCaptionButton: return new CVyxCaptionButton(text, parent);
-    case ControlKind::kEdit: return new QLineEdit(text, parent);
-    case ControlKind::kText: return new QLabel(text, parent);
-    case ControlKind::kGroupBox: return new QGroupBox(text, parent);
-    case ControlKind::kCheckBox: return new QCheckBox(text, parent);
-    case ControlKind::kRadio: return new QRadioButton(text, parent);
+    case ControlKind::kEdit: return new CVyxEdit(text, parent);
+    case ControlKind::kText: return new CVyxText(text, parent);
+    case ControlKind::kGroupBox: return new CVyxGroupBox(text, parent);
+    case ControlKind::kCheckBox: return new CVyxCheckBox(text, parent);
+    case ControlKind::kRadio: return new CVyxRadio(text, parent);
     case ControlKind::kScrollBar: return new QScrollBar(orientation, parent);
     case ControlKind::kSlider: return new QSlider(orientation, parent);
     case ControlKind::kProgress: return new QProgressBar(parent);
@@ -54,6 +47,9 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
     }
     case ControlKind::kCombo: return new QComboBox(parent);
     case ControlKind::kCustom: return new QWidget(parent);
+    case ControlKind::kSysButton: return new CVyxSysButton(text, parent);
+    case ControlKind::kBitmapButton: return new COvXButton(parent);
+    case ControlKind::kLine: return new CVyxLine(parent);
   }
   return new QWidget(parent);
 }
@@ -68,6 +64,7 @@ QSize BuildDialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate,
     QWidget* control = factory ? factory(row, dialog) : nullptr;
     if (control == nullptr) control = MakeStandardControl(row, dialog);
     control->setProperty(kControlIdProperty, row.id);
+    control->setProperty(kControlStyleProperty, row.style);
     control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), units.Y(row.cy));
     if (row.style & kStyleDisabled) control->setEnabled(false);
     control->setProperty(kFrameKindProperty, static_cast<int>(ResolveFrameKind(row)));
@@ -94,6 +91,7 @@ FrameKind ResolveFrameKind(const DialogControl& control) {
   if (control.frame != FrameKind::kByKind) return control.frame;
   switch (control.kind) {
     case ControlKind::kButton:
+    case ControlKind::kSysButton:
     case ControlKind::kEdit:
     case ControlKind::kScrollBar:
     case ControlKind::kSlider:
@@ -102,4 +100,21 @@ FrameKind ResolveFrameKind(const DialogControl& control) {
     case ControlKind::kGroupBox: return FrameKind::kGroupTitle;
     default: return FrameKind::kNone;
   }
+}
+
+std::vector<QWidget*> DialogGroupOf(const QWidget* control) {
+  std::vector<QWidget*> group;
+  QWidget* parent = control != nullptr ? control->parentWidget() : nullptr;
+  if (parent == nullptr) return group;
+  bool found = false;
+  for (QObject* child : parent->children()) {
+    auto* sibling = qobject_cast<QWidget*>(child);
+    if (sibling == nullptr || sibling->isWindow()) continue;
+    const bool starts = (sibling->property(kControlStyleProperty).toUInt() & kStyleGroup) != 0;
+    if (starts && found) break;  // the next group begins
+    if (starts) group.clear();
+    group.push_back(sibling);
+    if (sibling == control) found = true;
+  }
+  return found ? group : std::vector<QWidget*>{};
 }

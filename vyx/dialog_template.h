@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <span>
+#include <vector>
 
 class QWidget;
 
@@ -25,6 +26,9 @@ enum class ControlKind {
   kList,
   kCombo,
   kCustom,  // made by the dialog's control factory; a plain widget without one
+  kSysButton,     // a theme glyph on a button face
+  kBitmapButton,  // three theme pictures and a latched state
+  kLine,          // an etched separator
 };
 
 // How the window base treats a control when the dialog starts.
@@ -41,6 +45,10 @@ enum ControlStyle : unsigned {
   kStyleDisabled = 2,
   kStyleVertical = 4,     // scroll bars and sliders
   kStyleTextToolTip = 8,  // the control's text becomes its tool tip when it is framed
+  kStyleGroup = 0x10,     // starts a group of controls (radios check and clear within their group)
+  kStyleLeft = 0x100,     // labels: left-aligned; with kStyleRight: centred
+  kStyleRight = 0x200,    // labels: right-aligned
+  kStyleCenter = kStyleLeft | kStyleRight,
 };
 
 struct DialogControl {
@@ -83,6 +91,8 @@ inline constexpr const char* kControlIdProperty = "ovxControlId";
 // The property that holds a control's FrameKind, and the one that asks for its text as tool tip.
 inline constexpr const char* kFrameKindProperty = "ovxFrameKind";
 inline constexpr const char* kTextToolTipProperty = "ovxTextToolTip";
+// The property that holds the template row's style bits.
+inline constexpr const char* kControlStyleProperty = "ovxControlStyle";
 
 // Creates every control of the template inside `dialog` at its rectangle; answers the dialog's client
 // size in pixels.
@@ -92,3 +102,7 @@ QWidget* FindControl(const QWidget* dialog, int id);
 int ControlId(const QWidget* control);
 // The frame kind a template row asks for, with kByKind resolved.
 FrameKind ResolveFrameKind(const DialogControl& control);
+// The siblings that form the control's group, in template order, the control included: from the
+// nearest control at or before it that starts a group up to the next one that starts another. With no
+// group start before it, the group begins at the parent's first control.
+std::vector<QWidget*> DialogGroupOf(const QWidget* control);

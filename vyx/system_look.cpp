@@ -21,6 +21,14 @@ QColor GetSysColor(SysColor index) {
       return palette.color(QPalette::Active, QPalette::HighlightedText);
     case SysColor::kInactiveCaptionText:
       return palette.color(QPalette::Active, QPalette::Window);
+    case SysColor::kWindow:
+      return palette.color(QPalette::Active, QPalette::Base);
+    case SysColor::kButtonText:
+      return palette.color(QPalette::Active, QPalette::ButtonText);
+    case SysColor::kHighlight:
+      return palette.color(QPalette::Active, QPalette::Highlight);
+    case SysColor::kHighlightText:
+      return palette.color(QPalette::Active, QPalette::HighlightedText);
   }
   return QColor();
 }

@@ -12,6 +12,10 @@ enum class SysColor {
   kInactiveCaption,
   kCaptionText,
   kInactiveCaptionText,
+  kWindow,
+  kButtonText,
+  kHighlight,
+  kHighlightText,
 };
 
 QColor GetSysColor(SysColor index);

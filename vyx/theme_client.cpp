@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/resample.h"
+#include "picture/resample.h"
 #include "engine/pixel_ops.h"
 #include "picture/file_helpers.h"
 #include "picture/picture.h"

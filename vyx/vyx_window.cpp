@@ -11,6 +11,7 @@
 #include "vyx/caption_bar.h"
 #include "vyx/float_panel.h"
 #include "vyx/picture_bitmap.h"
+#include "vyx/static_controls.h"
 #include "vyx/system_fonts.h"
 #include "vyx/system_look.h"
 #include "vyx/theme_client.h"
@@ -143,6 +144,8 @@ void CVyxWindow::OnInitDialog() {
       AddFramedControl(control, 1);
     else if (kind == FrameKind::kCaptionButton)
       caption_->AddButton(control);
+    else if (auto* group = dynamic_cast<CVyxGroupBox*>(control); group != nullptr && kind == FrameKind::kGroupTitle)
+      group->LayoutTitle();
   }
   caption_->Update();
   caption_->SetActive(1, 1);

@@ -14,7 +14,7 @@
 #include "vyx/caption_bar.h"
 #include "vyx/float_panel.h"
 #include "vyx/system_look.h"
-#include "vyx/testdata/qt_application.h"
+#include "vyx/testdata/control_fixture.h"
 #include "vyx/theme_client.h"
 
 namespace {
@@ -52,22 +52,7 @@ class CTestWindow : public CVyxWindow {
   }
 };
 
-// A settings store of its own and the suite's theme bound for the windows.
-class WindowFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, "ThemeFile",
-                        std::string(ORVEX_BINARY_DIR) + "/product/programs/ovxtheme.xtm");
-    ASSERT_EQ(Theme().Load(kDefaultThemePath), 1);
-    InitThemeColors(1);
-  }
-  void TearDown() override {
-    Theme().Free();
-    AppliedWindowOptions = WindowOptions{};
-  }
-  testsupport::TempSettingsStore store_;
-};
+using WindowFixture = vyx_test::ControlFixture;
 
 QRect TemplateRect(const DialogControl& control) {
   const DialogUnits units = DialogUnitsOf(DialogFont(kTestDialog));

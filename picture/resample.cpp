@@ -1,10 +1,10 @@
-#include "engine/resample.h"
+#include "picture/resample.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "engine/exact_divider.h"
-#include "engine/progress_report.h"
+#include "picture/exact_divider.h"
+#include "picture/progress_report.h"
 #include "picture/picture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/exact_divider.h"
+#include "picture/exact_divider.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,24 @@
+// The internal-error guard around each dialog export: anything that escapes the export's body is
+// reported once per library and process in the library's own message box, and the export answers its
+// failure value; the caller goes on.
+#pragma once
+
+#include <QApplication>
+
+inline constexpr const char* kFaultscopeCaption = "Brelix Faultscope";
+extern const char* const kFaultscopeText;
+
+// Shows the Faultscope message unless one was shown before; never throws.
+void ReportInternalError();
+
+template <typename Result, typename Body>
+Result GuardExport(Result failure, Body&& body) {
+  // The dialogs need the caller's application object; without one there is nothing to show.
+  if (QApplication::instance() == nullptr) return failure;
+  try {
+    return body();
+  } catch (...) {
+    ReportInternalError();
+    return failure;
+  }
+}

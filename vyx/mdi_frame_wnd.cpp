@@ -1,0 +1,48 @@
+#include "vyx/mdi_frame_wnd.h"
+
+#include <QEvent>
+#include <QMdiArea>
+
+#include "vyx/mdi_child_frm.h"
+#include "vyx/zoom_animation.h"
+
+CVyxMDIFrameWnd::CVyxMDIFrameWnd(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
+  setCentralWidget(mdiArea_);
+  caption_.Attach(this, false);
+  connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { SetWindowText(QString()); });
+}
+
+CVyxMDIChildFrm* CVyxMDIFrameWnd::ActiveChildFrame() const {
+  return dynamic_cast<CVyxMDIChildFrm*>(mdiArea_->currentSubWindow());
+}
+
+void CVyxMDIFrameWnd::SetAppTitle(const QString& text) {
+  appTitle_ = CutText(text, kMaxCaptionTitle);
+  SetWindowText(appTitle_);
+}
+
+void CVyxMDIFrameWnd::SetWindowText(const QString&) {
+  QString title = appTitle_;
+  const CVyxMDIChildFrm* child = ActiveChildFrame();
+  if (child != nullptr && child->GetActiveDocument() != nullptr)
+    title = QStringLiteral("%1 - [%2]").arg(appTitle_, QString::fromStdString(child->GetActiveDocument()->GetTitle()));
+  caption_.SetTitle(title, true);
+}
+
+bool CVyxMDIFrameWnd::RouteCommand(int id) {
+  CVyxMDIChildFrm* child = ActiveChildFrame();
+  if (child != nullptr && child->RouteCommand(id)) return true;
+  return OnCommand(id);
+}
+
+void CVyxMDIFrameWnd::setVisible(bool visible) {
+  if (!visible && isVisible()) ZoomWindowClose(this, 10);
+  const bool opening = visible && !isVisible();
+  QMainWindow::setVisible(visible);
+  if (opening) ZoomWindowOpen(this, 10, true);
+}
+
+void CVyxMDIFrameWnd::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ActivationChange) caption_.SetActive(isActiveWindow() ? 1 : 0);
+  QMainWindow::changeEvent(event);
+}

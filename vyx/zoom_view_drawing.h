@@ -1,0 +1,29 @@
+// Drawing what a ZoomView lays out: the shown part of a picture scaled by nearest pixels, and the
+// process-wide checker picture that fills the area around a picture smaller than its view. Only the
+// asked-for area is computed, so a view can repaint a strip without touching the rest.
+#pragma once
+
+#include <QRect>
+#include <QRegion>
+
+#include "vyx/zoom_view.h"
+
+class CPicture;
+class QPainter;
+
+// The screen-sized one-pixel checker: pixel (x, y) is black when x + y is even, else red 0, green 128,
+// blue 128. (Re)built when its size differs from the primary screen's.
+void EnsureCheckerPicture();
+const CPicture& CheckerPicture();
+
+// Paints the part of the view's target rectangle that lies in `area`, taking `pixels` (the view's
+// picture or a copy of it of the same size). Window pixel (x, y) of the target shows picture pixel
+// (source left + (x - target left) x 256 / zoom, likewise down), so any strip paints exactly what a
+// full repaint would.
+void DrawZoomedPicture(QPainter& painter, const ZoomView& view, const CPicture& pixels, const QRect& area);
+// Copies the picture 1:1 into `area`: window pixel (x, y) shows picture pixel (x, y); the part of the
+// area outside the picture is left alone.
+void DrawPictureRect(QPainter& painter, const CPicture& picture, const QRect& area);
+// Whether the pixels of `before` reappear in `after` moved by whole window pixels (same zoom and
+// rectangles, only the scroll position moved); answers the move.
+bool ZoomViewShift(const ZoomView& before, const ZoomView& after, int* dx, int* dy);
