@@ -62,7 +62,7 @@ TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
   second.start(ProgramPath(), {"sunset.png"});
   ASSERT_TRUE(second.waitForStarted(5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 10000));
-  ASSERT_TRUE(second.waitForFinished(5000));
+  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_EQ(received[0], std::vector<std::string>{picture});
