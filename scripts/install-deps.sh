@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
   qt6-base-dev libgl-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation
-  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin
+  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil
   xvfb xauth locales
 )
 missing=()

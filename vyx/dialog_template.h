@@ -29,6 +29,12 @@ enum class ControlKind {
   kSysButton,     // a theme glyph on a button face
   kBitmapButton,  // three theme pictures and a latched state
   kLine,          // an etched separator
+  kColorWell,
+  kSpin,          // up and down arrows stepping a value, usually beside an edit of its own id
+  kGauge,         // a level bar set by the mouse or a linked edit
+  kGraph,
+  kColorMap,      // a colour map or strip to pick colours from
+  kDocumentCombo, // the open pictures after "(none)"
 };
 
 // How the window base treats a control when the dialog starts.

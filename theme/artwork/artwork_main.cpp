@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
     resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});
   } else {
-    for (int id : {189, 191, 292, 301, 302}) resources.push_back(CursorResource(id));
+    for (int id : {189, 191, 203, 292, 301, 302}) resources.push_back(CursorResource(id));
   }
   const char* function = mode == "theme" ? "ThemeResources" : mode == "program" ? "ProgramResources" : "VyxCursorResources";
   if (!WriteSource(argv[2], resources, function)) {
