@@ -158,6 +158,7 @@ TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {
                                 "/home/someone/Applications/Brelix/OrvexKy/programs/orvexky"),
             1);
   auto* bar = qobject_cast<QProgressBar*>(FindControl(&dialog, kProgressBar));
+  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->maximum(), 40);
   EXPECT_EQ(bar->value(), 12);
   auto text = [&](int id) { return qobject_cast<QLabel*>(FindControl(&dialog, id))->text().toStdString(); };
