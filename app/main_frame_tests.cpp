@@ -251,6 +251,11 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   }
   const std::string catalog = pictures.File("ORVEXKY.OVB");
   testsupport::WriteFileBytes(catalog, "x");
+  // A second start without arguments brings the window back to its normal size and opens nothing.
+  ASSERT_TRUE(app_->Frame()->isMaximized());
+  app_->OnHandOff({});
+  EXPECT_FALSE(app_->Frame()->isMaximized());
+  EXPECT_TRUE(opened_.empty());
   app_->OnHandOff({files[0], "/missing/picture.png", catalog});
   EXPECT_EQ(opened_, std::vector<std::string>{files[0]});
   EXPECT_EQ(catalogs_, std::vector<std::string>{pictures.Path().string() + "/"});
