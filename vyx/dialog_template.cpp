@@ -9,8 +9,13 @@
 #include "vyx/color_map_ctrl.h"
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
+#include "vyx/dir_tree.h"
+#include "vyx/file_list_ctrl.h"
 #include "vyx/gauge.h"
 #include "vyx/graph.h"
+#include "vyx/picture_part.h"
+#include "vyx/picture_preview.h"
+#include "vyx/picture_view.h"
 #include "vyx/progress.h"
 #include "vyx/push_buttons.h"
 #include "vyx/scroll_bar.h"
@@ -61,6 +66,12 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
     case ControlKind::kGraph: return new CVyxGraph(parent);
     case ControlKind::kColorMap: return new CColorMapCtrl(parent);
     case ControlKind::kDocumentCombo: return new CDocumentCombo(parent);
+    case ControlKind::kPictureView: return new CVyxPicture(parent);
+    case ControlKind::kPicturePart: return new CVyxPicturePart(parent);
+    case ControlKind::kPicturePreview: return new CPicturePreview(parent);
+    case ControlKind::kDirTree: return new CVyxDirTree(parent);
+    case ControlKind::kFileList: return new CFileListCtrl(parent);
+    case ControlKind::kHandList: return new CHandListCtrl(parent);
   }
   return new QWidget(parent);
 }

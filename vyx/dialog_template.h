@@ -35,6 +35,12 @@ enum class ControlKind {
   kGraph,
   kColorMap,      // a colour map or strip to pick colours from
   kDocumentCombo, // the open pictures after "(none)"
+  kPictureView,     // a zoomable picture view
+  kPicturePart,     // a part of a picture stretched over the control
+  kPicturePreview,  // a picture 1:1 on a solid background
+  kDirTree,         // the directory tree
+  kFileList,        // the contents of a folder
+  kHandList,        // a list with the hand cursor over its items
 };
 
 // How the window base treats a control when the dialog starts.
