@@ -33,7 +33,7 @@ CPicture* LoadWithHost(const std::string& path, bool quiet, const ProgressOps* p
   return LoadPictureWithModules(path, quiet, progress).picture.release();
 }
 
-const HostServiceTable kServiceTable = {
+const HostServiceTable kHostServiceTable = {
     sizeof(HostServiceTable), 12, ServiceResizePicture, ServiceResizeSprite, ServicePushSpriteUndo,
     ServiceBmpFileDialog, ServiceLoadPicture, ServiceFreePicture, ServiceSavePictureAs, ServiceOpenPictureFile,
 };
@@ -51,7 +51,7 @@ std::vector<CServiceDocument*> OpenServiceDocuments() {
   return documents;
 }
 
-const HostServiceTable& HostServices() { return kServiceTable; }
+const HostServiceTable& HostServices() { return kHostServiceTable; }
 
 extern "C" intptr_t HostServiceProcedure(uint32_t id, uintptr_t index) {
   switch (id) {
@@ -87,7 +87,7 @@ extern "C" intptr_t HostServiceProcedure(uint32_t id, uintptr_t index) {
       return Answer(active->ServiceSelection());
     }
     case kServiceTable:
-      return Answer(&kServiceTable);
+      return Answer(&kHostServiceTable);
     case kServiceResizePicture:
       return reinterpret_cast<intptr_t>(&ServiceResizePicture);
     case kServiceResizeSprite:
