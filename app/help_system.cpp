@@ -123,10 +123,12 @@ int OpenHelpPage(const char* target, int topic, bool allowOnline) {
   switch (GetHelpKind(target)) {
     case kHelpWebAddress:
       return ShowInViewer(page);
-    case kHelpFile:
+    case kHelpFile: {
+      // No viewer for these here: their page of the same name stands in, when it is installed.
       RemoveNameExtension(page);
-      page += ".htm";
-      break;
+      const std::string local = LocalPath(page + ".htm");
+      return FileExists(local) ? ShowInViewer(local) : 0;
+    }
     case kHelpPage:
       break;
     default:
