@@ -97,6 +97,8 @@ void RegisterModuleFiles(const std::vector<std::string>& paths, AddonFolder fold
 }
 
 void RunStartupRegistration() {
+  // Some three hundred values: written as one change of the settings file.
+  platform::RegistryBatch batch;
   RegisterBooks(kHelpBooks, std::size(kHelpBooks), false);
   for (const CompanionProgram& program : kCompanionPrograms) WriteApplicationEntry(program.name, program.file);
   RegisterBooks(kPluginHelpFamilies, std::size(kPluginHelpFamilies), true);
@@ -112,6 +114,7 @@ void RunStartupRegistration() {
 void RegisterCompositionFileTypes() {
   const std::string program = ProgramFilePath();
   if (!FileExists(program)) return;
+  platform::RegistryBatch batch;
   for (const FileTypeRow& row : kCompositionTypes) Register(row, program);
   WriteShellNew(".ovc", program + " /NEWCOMPOSITION");
 }
@@ -138,6 +141,7 @@ std::vector<std::string> OpenFilterExtensions(const std::string& openFilter) {
 std::optional<std::string> RegisterFileTypes(bool registerPictures, bool wantList, const std::string& openFilter) {
   const std::string program = ProgramFilePath();
   if (!FileExists(program)) return std::nullopt;
+  platform::RegistryBatch batch;
   std::string list;
   for (const FileTypeRow& row : kSuiteTypes) {
     Register(row, program);
