@@ -25,16 +25,12 @@ namespace fs = std::filesystem;
 class RegistrationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
     fs::create_directories(product_.Path() / "programs");
     fs::create_directories(product_.Path() / "plugins");
     WriteSettingString("", kProductDirValue, ProductDir());
     AppliedOptions().KeepPluginsInMem = 0;
   }
-  void TearDown() override {
-    FreeModuleList();
-    unsetenv("XDG_DATA_HOME");
-  }
+  void TearDown() override { FreeModuleList(); }
 
   std::string ProductDir() const { return product_.Path().string() + "/"; }
   void Install(const std::string& addon, const std::string& target) {
@@ -48,7 +44,8 @@ class RegistrationTest : public ::testing::Test {
   }
 
   testsupport::TempSettingsStore store_;
-  testsupport::TempFolder product_, data_;
+  testsupport::TempDataHome data_;
+  testsupport::TempFolder product_;
 };
 
 TEST_F(RegistrationTest, AddonsHelpTopicsAndProgramsAreRecorded) {

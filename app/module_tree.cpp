@@ -3,9 +3,9 @@
 #include <QTreeWidgetItem>
 
 #include "app/module_manager.h"
-#include "app/shell_integration.h"
 #include "picture/picture.h"
 #include "vyx/dir_tree.h"
+#include "vyx/file_icons.h"
 #include "vyx/theme_client.h"
 
 namespace {
@@ -23,7 +23,7 @@ void AddModuleToTree(CVyxDirTree* tree, ModuleRecord* record, uint32_t kind, QTr
   if (!record->HasCommandKind(kind)) return;
   int commandImage = image;
   if (kind == kCommandFilter || kind == kCommandPluginFilter) {
-    if (record->icon.isNull()) record->icon = GetFileIcon(record->path, true);
+    if (record->icon.isNull()) record->icon = GetFileIcon(record->path);
     if (!record->icon.isNull()) moduleImage = commandImage = tree->AddIcon(record->icon);
   }
   DirTreeRecord* module = tree->AddItem(QString::fromStdString(record->Name()), parent, moduleImage, moduleImage,
@@ -62,7 +62,7 @@ void AddModuleBranches(CVyxDirTree* tree) {
     }
     int index = 0;
     if (CModuleCommand* program = record->FindCommand(kCommandProgram, index)) {
-      const QIcon icon = GetFileIcon(program->ProgramPath(), true);
+      const QIcon icon = GetFileIcon(program->ProgramPath());
       const int image = icon.isNull() ? applicationsImage : tree->AddIcon(icon);
       tree->AddItem(QString::fromStdString(program->Text()), applications, image, image, kItemProgram, program, 0);
     }

@@ -2,7 +2,6 @@
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
@@ -19,6 +18,7 @@
 #include "platform/registry_store.h"
 #include "platform/text_case.h"
 #include "platform/ui_hooks.h"
+#include "vyx/file_icons.h"
 
 namespace {
 
@@ -180,18 +180,9 @@ std::string GetFileTypeName(const std::string& path) {
   return comment.isEmpty() ? "Unknown" : comment.toStdString();
 }
 
-QIcon GetFileIcon(const std::string& path, bool small) {
-  const QFileInfo info(QString::fromStdString(path));
-  if (!info.exists()) return {};
-  const QIcon icon = QFileIconProvider().icon(info);
-  if (icon.isNull()) return {};
-  const int side = small ? 16 : 32;
-  return QIcon(icon.pixmap(side, side));
-}
-
-QIcon ExtractIconFromText(const std::string& text, bool small) {
+QIcon ExtractIconFromText(const std::string& text) {
   const size_t comma = text.rfind(',');
-  return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma), small);
+  return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma));
 }
 
 int ShellOpenFile(const std::string& pathOrAddress) {

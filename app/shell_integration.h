@@ -32,10 +32,9 @@ int HasOpenCommand(const std::string& path);
 
 // The desktop's description of the file's type, "Unknown" when it has none.
 std::string GetFileTypeName(const std::string& path);
-// The desktop's icon for the file (16 or 32 pixels); a null icon when there is none.
-QIcon GetFileIcon(const std::string& path, bool small);
-// "<file>,<index>": the icon of the file (there is one icon per file here, whatever the index).
-QIcon ExtractIconFromText(const std::string& text, bool small);
+// "<file>,<index>": the desktop's icon of the file (vyx/file_icons.h; one icon per file here, whatever
+// the index); a null icon when there is none.
+QIcon ExtractIconFromText(const std::string& text);
 
 // Opens a file (an existing local path) or a web address with the desktop's program for it, under the
 // wait cursor. 1 when the desktop took it, else 0.

@@ -13,36 +13,22 @@
 #include "picture/file_helpers.h"
 #include "picture/registry.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
 
 namespace {
+
+std::string File(const testsupport::TempDataHome& data, const std::string& name) {
+  return (data.Path() / name).string();
+}
 
 std::string ClassesDefault(const std::string& key) {
   return ReadRegistryString(RegistryRoot::ClassesRoot, key + "\\", "", "<none>");
 }
 
-// Points the desktop's data folder at a temporary folder for the life of the object.
-class TempDataHome {
- public:
-  TempDataHome() {
-    if (const char* previous = std::getenv("XDG_DATA_HOME")) previous_ = previous, hadPrevious_ = true;
-    setenv("XDG_DATA_HOME", folder_.Path().c_str(), 1);
-  }
-  ~TempDataHome() {
-    hadPrevious_ ? setenv("XDG_DATA_HOME", previous_.c_str(), 1) : unsetenv("XDG_DATA_HOME");
-  }
-  std::string File(const std::string& name) const { return folder_.File(name); }
-  std::string Path() const { return folder_.Path().string(); }
-
- private:
-  testsupport::TempFolder folder_;
-  std::string previous_;
-  bool hadPrevious_ = false;
-};
-
 TEST(ShellIntegration, RegisteringATypeWritesTheRegistryAndTheDesktopEntries) {
   testsupport::TempSettingsStore store;
-  TempDataHome data;
-  EXPECT_EQ(DesktopDataFolder(), data.Path());
+  testsupport::TempDataHome data;
+  EXPECT_EQ(DesktopDataFolder(), data.Path().string());
   const std::string program = "/opt/my \"suite\"/programs/orvexky";
   EXPECT_EQ(RegisterFileType(".ovc", "Orvex.Ky.Composition", "Orvex Ky Composition", program, 5, true, true), 1);
   EXPECT_EQ(ClassesDefault(".ovc"), "Orvex.Ky.Composition");
@@ -53,25 +39,25 @@ TEST(ShellIntegration, RegisteringATypeWritesTheRegistryAndTheDesktopEntries) {
   EXPECT_EQ(ClassesDefault("Orvex.Ky.Selection\\Shell\\Open\\Command"), program);
   EXPECT_EQ(ClassesDefault("Orvex.Ky.Selection\\DefaultIcon"), "%1");
 
-  const std::string desktop = testsupport::ReadFileBytes(data.File("applications/orvexky-orvex-ky-composition.desktop"));
+  const std::string desktop = testsupport::ReadFileBytes(File(data, "applications/orvexky-orvex-ky-composition.desktop"));
   EXPECT_NE(desktop.find("Exec=\"/opt/my \\\\\"suite\\\\\"/programs/orvexky\" %f\n"), std::string::npos) << desktop;
   EXPECT_NE(desktop.find("MimeType=application/x-orvex-ky-composition;\n"), std::string::npos) << desktop;
-  const std::string mime = testsupport::ReadFileBytes(data.File("mime/packages/orvexky-ovc.xml"));
+  const std::string mime = testsupport::ReadFileBytes(File(data, "mime/packages/orvexky-ovc.xml"));
   EXPECT_NE(mime.find("<mime-type type=\"application/x-orvex-ky-composition\">"), std::string::npos) << mime;
   EXPECT_NE(mime.find("<glob pattern=\"*.ovc\"/>"), std::string::npos) << mime;
 
   UnregisterFileType(".ovc", "Orvex.Ky.Composition");
   EXPECT_EQ(ClassesDefault(".ovc"), "<none>");
   EXPECT_EQ(ClassesDefault("Orvex.Ky.Composition\\Shell\\Open\\Command"), "<none>");
-  EXPECT_FALSE(std::filesystem::exists(data.File("mime/packages/orvexky-ovc.xml")));
-  EXPECT_FALSE(std::filesystem::exists(data.File("applications/orvexky-orvex-ky-composition.desktop")));
+  EXPECT_FALSE(std::filesystem::exists(File(data, "mime/packages/orvexky-ovc.xml")));
+  EXPECT_FALSE(std::filesystem::exists(File(data, "applications/orvexky-orvex-ky-composition.desktop")));
   EXPECT_EQ(ClassesDefault(".sel"), "Orvex.Ky.Selection");
 
   // Patterns are no extensions; names that could leave the data folder get registry entries only.
   EXPECT_EQ(RegisterFileType(".*", "Orvex.Ky.Picture", "Orvex Ky Picture", program, 3, true, true), 0);
   EXPECT_EQ(ClassesDefault(".*"), "<none>");
   EXPECT_EQ(RegisterFileType("./../x", "Orvex.Ky.Picture", "Orvex Ky Picture", program, 3, true, true), 1);
-  EXPECT_FALSE(std::filesystem::exists(data.File("mime/x.xml")));
+  EXPECT_FALSE(std::filesystem::exists(File(data, "mime/x.xml")));
 }
 
 TEST(ShellIntegration, AssociatedProgramsWithAndWithoutTheDot) {
@@ -114,13 +100,14 @@ TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
 }
 
 TEST(ShellIntegration, TypeNamesAndIcons) {
+  TestApplication();
   testsupport::TempFolder folder;
   const std::string page = folder.File("page.html");
   testsupport::WriteFileBytes(page, "<html></html>");
   EXPECT_NE(GetFileTypeName(page), "Unknown");
   EXPECT_EQ(GetFileTypeName(folder.File("x.qqqqqq")).empty(), false);
-  EXPECT_TRUE(GetFileIcon(folder.File("missing.html"), true).isNull());
-  EXPECT_EQ(ExtractIconFromText(folder.File("missing.html") + ",3", true).isNull(), true);
+  EXPECT_TRUE(ExtractIconFromText(folder.File("missing.html") + ",3").isNull());
+  EXPECT_FALSE(ExtractIconFromText(page + ",0").isNull());
 }
 
 }  // namespace
