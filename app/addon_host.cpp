@@ -48,6 +48,7 @@ void AddExplorer(CMainFrame* frame) {
   dock->setWidget(tree);
   frame->addDockWidget(Qt::LeftDockWidgetArea, dock);
   g_tree = tree;
+  RegisterCommand(kCmdHelpContents, {[] { ShowHelp("orvexky.hlp", 0, "../index.htm"); }, {}});
   RegisterCommand(kCmdExplorerBar, {[dock] { dock->setVisible(!dock->isVisible()); },
                                     [dock] { return CommandState{true, dock->isVisible()}; }});
 }
