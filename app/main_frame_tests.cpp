@@ -1,13 +1,13 @@
 #include "app/main_frame.h"
 
-#include "app/mdi_client.h"
+#include <QMdiArea>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenuBar>
 #include <QTest>
-#include <QToolBar>
+#include "vyx/tool_bar.h"
 
 #include <stdexcept>
 
@@ -101,7 +101,7 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   QStringList menus;
   for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
-  EXPECT_EQ(frame->ToolBar()->actions().size(), 18);
+  EXPECT_EQ(frame->ToolBar()->ButtonCount(), 18);
   EXPECT_EQ(frame->ToolBar()->windowTitle(), "Standard");
   ASSERT_NE(frame->ProgressBar(), nullptr);
   EXPECT_EQ(frame->ProgressBar()->InfoText()->Text(), "No active document");
@@ -117,6 +117,20 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   EXPECT_EQ(frame->GetMessageString(kCmdPalette), "Show or hide the palette");
   EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Show or hide the palette");
   EXPECT_EQ(app_->Steps().StoppedAt(), "");
+  EXPECT_EQ(frame->Caption().IconCount(), 31);
+  EXPECT_EQ(frame->Caption().Items().size(), 5u);
+  EXPECT_FALSE(frame->Caption().ItemsShown());
+}
+
+TEST_F(MainFrameTest, CaptionIconCyclesWhileTheAnimationRuns) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CMainFrame* frame = app_->Frame();
+  frame->StartAnimation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->CaptionIcon() <= 27; }, 3000));
+  EXPECT_EQ(frame->Caption().CurrentIcon(), frame->CaptionIcon() + 1);
+  frame->StopAnimation();
+  EXPECT_FALSE(frame->IsAnimating());
+  EXPECT_EQ(frame->Caption().CurrentIcon(), 0);
 }
 
 TEST_F(MainFrameTest, AStepThatFailsEndsStartUpWithoutAFrame) {
@@ -218,7 +232,7 @@ TEST_F(MainFrameTest, FullScreenEditTwiceReturnsTheFrameToItsRectangle) {
   const QRect before = frame->geometry();
   RunCommand(kCmdFullScreenEdit);
   EXPECT_TRUE(frame->IsFullScreenEdit());
-  const QPoint workspace = frame->Workspace()->mapToGlobal(QPoint(0, 0));
+  const QPoint workspace = frame->MdiArea()->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(workspace, QPoint(0, 0));
   RunCommand(kCmdFullScreenEdit);
   EXPECT_FALSE(frame->IsFullScreenEdit());

@@ -4,9 +4,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QMenuBar>
-#include <QToolBar>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -27,6 +26,7 @@
 #include "picture/settings.h"
 #include "vyx/system_fonts.h"
 #include "vyx/theme_client.h"
+#include "vyx/tool_bar.h"
 #include "vyx/tool_tip_settings.h"
 
 namespace {
@@ -206,6 +206,8 @@ int COrvexKyApp::CreateMainFrame() {
 void COrvexKyApp::ShowMainFrame() {
   splash_.reset();
   FreeSplashPicture();
+  // Without a window manager nothing maximises the window: it then covers the screen's free area itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
   frame_->showMaximized();
   frame_->update();
   if (!qEnvironmentVariableIsEmpty(kQuitWhenShownVariable)) {
@@ -214,7 +216,7 @@ void COrvexKyApp::ShowMainFrame() {
       std::string menus;
       for (QAction* menu : frame_->menuBar()->actions()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
       std::printf("main frame shown: menus %s; tool bar buttons %d\n", menus.c_str(),
-                  static_cast<int>(frame_->ToolBar()->actions().size()));
+                  frame_->ToolBar()->ButtonCount());
       std::fflush(stdout);
       frame_->close();
     });
