@@ -5,6 +5,7 @@
 
 #include "app/document_list.h"
 #include "app/module_call.h"
+#include "app/ui_state.h"
 #include "include/path_buffer.h"
 #include "picture/picture.h"
 #include "picture/progress_report.h"
@@ -65,16 +66,13 @@ extern "C" intptr_t HostServiceProcedure(uint32_t id, uintptr_t index) {
                                            : Answer(documents[index]->ServiceComposition());
     }
     case kServiceDisplayForeColor:
+      return Answer(g_documentHost != nullptr ? g_documentHost->DisplayForeColor() : UiState().foreground.data());
     case kServiceDisplayBackColor:
+      return Answer(g_documentHost != nullptr ? g_documentHost->DisplayBackColor() : UiState().background.data());
     case kServiceForeColor:
-    case kServiceBackColor: {
-      if (g_documentHost == nullptr) return 0;
-      const uint8_t* color = id == kServiceDisplayForeColor   ? g_documentHost->DisplayForeColor()
-                             : id == kServiceDisplayBackColor ? g_documentHost->DisplayBackColor()
-                             : id == kServiceForeColor        ? g_documentHost->ForeColor()
-                                                              : g_documentHost->BackColor();
-      return Answer(color);
-    }
+      return Answer(UiState().foreground.data());
+    case kServiceBackColor:
+      return Answer(UiState().background.data());
     case kServiceActiveComposition:
     case kServiceActiveSprite:
     case kServiceActivePicture:

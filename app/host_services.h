@@ -42,12 +42,10 @@ class CDocumentHost {
  public:
   virtual ~CDocumentHost() = default;
   virtual CServiceDocument* ActiveDocument() = 0;
-  // Colours as three bytes blue, green, red: displayed after the active document's channel switches, or
-  // as chosen.
+  // The current colours as the active document displays them after its channel switches (three bytes
+  // blue, green, red). Without document code the services answer the chosen colours (app/ui_state.h).
   virtual const uint8_t* DisplayForeColor() = 0;
   virtual const uint8_t* DisplayBackColor() = 0;
-  virtual const uint8_t* ForeColor() = 0;
-  virtual const uint8_t* BackColor() = 0;
   // Opens a copy of the picture as a new untitled document; 1 when opened.
   virtual int OpenPictureAsDocument(CPicture* picture) = 0;
   // Any file the program opens (composition rendered, sprite, picture through the loaders), as a new

@@ -7,6 +7,7 @@
 #include "app/document_list.h"
 #include "app/host_services.h"
 #include "app/module_manager.h"
+#include "app/ui_state.h"
 #include "include/path_buffer.h"
 #include "picture/options.h"
 #include "picture/picture.h"
@@ -51,8 +52,6 @@ class FakeDocumentHost : public CDocumentHost {
   CServiceDocument* ActiveDocument() override { return active; }
   const uint8_t* DisplayForeColor() override { return colors[0]; }
   const uint8_t* DisplayBackColor() override { return colors[1]; }
-  const uint8_t* ForeColor() override { return colors[2]; }
-  const uint8_t* BackColor() override { return colors[3]; }
   int OpenPictureAsDocument(CPicture* picture) override {
     opened = picture;
     return 1;
@@ -63,7 +62,7 @@ class FakeDocumentHost : public CDocumentHost {
   int SavePictureWithModule(CPicture*, const std::string&, CModuleCommand*) override { return saveResult; }
 
   CServiceDocument* active = nullptr;
-  uint8_t colors[4][3] = {};
+  uint8_t colors[2][3] = {};
   CPicture* opened = nullptr;
   std::string savePath;
   int saveResult = 1;
@@ -112,8 +111,11 @@ TEST_F(HostServicesTest, ActiveDocumentColoursAndTheTable) {
   EXPECT_EQ(HostServiceProcedure(kServiceActivePicture, 0), reinterpret_cast<intptr_t>(&first_.picture));
   EXPECT_EQ(HostServiceProcedure(kServiceActiveSelection, 0), reinterpret_cast<intptr_t>(&first_.selection));
   EXPECT_EQ(HostServiceProcedure(kServiceActiveSprite, 0), 0);
-  EXPECT_EQ(HostServiceProcedure(kServiceBackColor, 0), reinterpret_cast<intptr_t>(host_.colors[3]));
+  EXPECT_EQ(HostServiceProcedure(kServiceBackColor, 0), reinterpret_cast<intptr_t>(UiState().background.data()));
   EXPECT_EQ(HostServiceProcedure(kServiceDisplayForeColor, 0), reinterpret_cast<intptr_t>(host_.colors[0]));
+  SetDocumentHost(nullptr);
+  EXPECT_EQ(HostServiceProcedure(kServiceDisplayForeColor, 0), reinterpret_cast<intptr_t>(UiState().foreground.data()));
+  SetDocumentHost(&host_);
 
   const auto* table = reinterpret_cast<const HostServiceTable*>(HostServiceProcedure(kServiceTable, 0));
   ASSERT_NE(table, nullptr);
