@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "app/about_dialog.h"
+#include "include/ovx_dialogs.h"
 #include "app/app_ui_hooks.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -60,7 +61,8 @@ COrvexKyApp::COrvexKyApp(std::vector<std::string> arguments, std::string program
 }
 
 COrvexKyApp::~COrvexKyApp() {
-  for (int id : {kCmdAbout, kCmdExit, kCmdCloseAll, kCmdFileNew, kCmdNewComposition, kCmdBrowseFolder}) UnregisterCommand(id);
+  for (int id : {kCmdAbout, kCmdExit, kCmdCloseAll, kCmdFileNew, kCmdNewComposition, kCmdBrowseFolder})
+    UnregisterCommand(id);
   if (frame_ != nullptr) delete frame_;
   splash_.reset();
   FreeSplashPicture();
@@ -131,7 +133,7 @@ void COrvexKyApp::BuildSteps() {
     InstallAppUiHooks(true);
     if (Seams().loadHelpSettings) Seams().loadHelpSettings();
     LoadSystemFonts();
-    if (Seams().initializeDialogs) Seams().initializeDialogs();
+    ovxDlgInitialize();
     LoadApplicationSettings();
     int count = 0;
     GetScreenFontNames(&count);

@@ -35,8 +35,6 @@ struct HostSeams {
   // The New Picture and New Composition dialogs.
   std::function<void()> newPicture;
   std::function<void()> newComposition;
-  // The suite's message box and its start (the shared dialogs library).
-  std::function<int()> initializeDialogs;
 };
 HostSeams& Seams();
 

@@ -15,7 +15,6 @@
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
-#include "picture/byte_order.h"
 
 using formats_test::Convert;
 using testsupport::ShellQuote;
@@ -65,16 +64,6 @@ int InfoWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t
 }
 
 constexpr uint64_t kMegabyte = uint64_t{1} << 20;
-
-// The suite's own PCX layout keeps the picture size in the words at 12 and 14.
-void StoreSizeWords(const std::string& path, int width, int height) {
-  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-  uint8_t words[4];
-  WriteLe16(words, static_cast<uint16_t>(width));
-  WriteLe16(words + 2, static_cast<uint16_t>(height));
-  file.seekp(12);
-  file.write(reinterpret_cast<char*>(words), 4);
-}
 
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
@@ -133,7 +122,7 @@ std::vector<Sample> MakeSamples(const TempFolder& folder, int width, int height,
       {Convert(folder, source, "-depth 8", name("ppm:a.ppm")), kFormatPpm},
       {Convert(folder, source, "-depth 8 -compress RLE", name("psd:a.psd")), kFormatPsd},
   };
-  StoreSizeWords(samples[6].path, width, height);
+  formats_test::StoreSizeWords(samples[6].path);
   const std::string iff = folder.File(tag + "a.iff");
   EXPECT_EQ(testsupport::RunTool("sh -c " + ShellQuote("ppmtoilbm -24force " + ShellQuote(source) + " > " +
                                                         ShellQuote(iff) + " 2>/dev/null")), 0);
@@ -164,7 +153,7 @@ std::vector<Sample> MakeLineSamples(const TempFolder& folder, int width, int hei
   make("pamtotga -rgb -norle", "raw.tga", kFormatTga);
   make("pamtotga -rgb", "rle.tga", kFormatTga);
   make("ppmtopcx -8bit", "indexed.pcx", kFormatPcx);
-  StoreSizeWords(samples.back().path, width, height);
+  formats_test::StoreSizeWords(samples.back().path);
   make("pamtotiff -truecolor", "none.tif", kFormatTif);
   make("pamtotiff -truecolor -packbits", "packbits.tif", kFormatTif);
   make("pamtogif", "a.gif", kFormatGif);
