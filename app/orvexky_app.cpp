@@ -112,6 +112,8 @@ void COrvexKyApp::BuildSteps() {
     splash_->setWindowTitle("Loading Orvex Ky...");
     if (splash_->Create(SplashPicture())) {
       splash_->show();
+      // Lets the window appear before start-up goes on without the event loop.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       splash_->repaint();
     }
     return 1;

@@ -127,6 +127,11 @@ TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(UiState().pageSetupAlignment, 7);
   ASSERT_EQ(UiState().palette.GetCount(), 3);
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{50, 100, 200}));
+  // Entries beyond the count left by another copy go when the palette is saved.
+  WriteSettingString("CurrentPalette", "Entrie7", "1 1 1");
+  SaveApplicationSettings();
+  EXPECT_EQ(ReadSettingString("CurrentPalette", "Entrie7", "gone"), "gone");
+  EXPECT_EQ(ReadSettingString("CurrentPalette", "Entrie2", ""), "200 100 50");
 }
 
 TEST(Workspace, GradientRowsStartBlackAndStopShortOfTheColour) {
