@@ -12,6 +12,10 @@
 using testsupport::ShellQuote;
 using testsupport::TempFolder;
 
+// fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
+// of the sanitizer build no longer sees them referenced; they are its own, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::string Word(int value) {
