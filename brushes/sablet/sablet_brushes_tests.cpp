@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brushes/sablet/distortion_brushes.h"
+#include "brushes/sablet/preview_pattern.h"
 #include "brushes/sablet/sablet_procedures.h"
 #include "brushes/sablet/tonal_brushes.h"
 #include "include/brush_header.h"
@@ -49,6 +50,7 @@ class SabletBrushes : public ::testing::Test {
   void SetUp() override {
     message_.channelRed = message_.channelGreen = message_.channelBlue = 1;
     Distortion() = DistortionParameters{};
+    Pattern() = PreviewPattern{};
   }
   int Send(uint32_t brushId, int code) {
     message_.brushId = brushId;
