@@ -9,6 +9,7 @@
 #include "picture/picture.h"
 #include "platform/dynamic_library.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/filter_host_harness.h"
 #include "plugins/frame/filter_table.h"
 #include "testsupport/picture_fixtures.h"
 
@@ -155,35 +156,8 @@ TEST_F(FrameHelpers, ParameterTextThatDoesNotFitIsRefused) {
 constexpr int kWidth = 13;
 constexpr int kHeight = 12;
 
-struct Harness {
-  static CPicture* source;
-  static CPicture* destination;
-  static std::vector<int> steps;
-  static std::vector<std::string> texts;
-  static int stopAt;
-
-  static void PutPixel(int x, int y, const uint8_t* bgr) { destination->SetPixel(x, y, bgr); }
-  static void GetPixel(int x, int y, uint8_t* bgr) { destination->GetPixel(x, y, bgr); }
-  static int MaskValue(int, int) { return 255; }
-  static void SetValue(int16_t) {}
-  static CPicture* GetSource() { return source; }
-  static CPicture* GetDestination() { return destination; }
-  static int Width() { return source->GetWidth(); }
-  static int Height() { return source->GetHeight(); }
-  static uint8_t* Row(int y) { return source->GetRow(y); }
-  static void SetRange(int, int) {}
-  static int Step(int position) {
-    steps.push_back(position);
-    return position == stopAt ? 0 : 1;
-  }
-  static void Text(const char* text, const char*) { texts.push_back(text); }
-  static int MessageBox(const char*, const char*) { return 1; }
-};
-CPicture* Harness::source = nullptr;
-CPicture* Harness::destination = nullptr;
-std::vector<int> Harness::steps;
-std::vector<std::string> Harness::texts;
-int Harness::stopAt = -1;
+// The host callbacks of the shared harness, which record steps and texts.
+using Harness = filterhost::HostState;
 
 class FramePlugin : public ::testing::Test {
  protected:
