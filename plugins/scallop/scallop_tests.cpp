@@ -133,8 +133,8 @@ TEST_F(Scallop, NamePatternsPlaceTheFrameNumber) {
   // A name of 255 characters plus the number and extension is built whole; the system refuses so long a
   // file name, and the run says so. One that fits with them is written in full.
   EXPECT_EQ(Save(std::string(255, 'n'), 1, 7, source_), 0);
-  ASSERT_EQ(Save(std::string(200, 'm'), 1, 7, source_), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder_.File("pictures/" + std::string(200, 'm') + "0.Bmp")));
+  ASSERT_EQ(Save(std::string(249, 'm'), 1, 7, source_), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("pictures/" + std::string(249, 'm') + "0.Bmp")));
 }
 
 TEST_F(Scallop, EveryFormatOpensElsewhereWithTheSamePixels) {
