@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "brushes/sablet/distortion_brushes.h"
@@ -160,6 +161,37 @@ TEST_F(OptionsDialogs, PatternOptionsApplyStoresAndCancelKeeps) {
   EXPECT_EQ(Pattern().colorMode, PreviewPattern::kCustomColors);
   EXPECT_EQ(ReadSettingString("BrushLib\\Brelix SFX Brushes\\Pattern", "Width", ""), "3");
   EXPECT_EQ(ReadSettingString("BrushLib\\Brelix SFX Brushes\\Pattern", "ColorMode", ""), "2");
+}
+
+// A host whose services record the picture opened as a new document and answer the BMP file dialog with a
+// path in a temporary folder.
+struct FakeHost {
+  static inline CPicture* opened = nullptr;
+  static inline std::string path;
+  static char** BmpFileDialog(const char*, const char*, const char*, int) {
+    static char* paths[2] = {nullptr, nullptr};
+    paths[0] = path.data();
+    return paths;
+  }
+  static intptr_t Services(uint32_t id, uintptr_t index) {
+    static const HostServiceTable table = {sizeof(HostServiceTable), 12, nullptr, nullptr, nullptr, BmpFileDialog,
+                                           nullptr, nullptr, nullptr, nullptr};
+    if (id == kServiceTable) return reinterpret_cast<intptr_t>(&table);
+    if (id == kServiceOpenAsDocument) opened = reinterpret_cast<CPicture*>(index);
+    return 0;
+  }
+};
+
+TEST_F(OptionsDialogs, PatternPreviewIsSavedAndOpenedThroughTheHost) {
+  testsupport::TempFolder folder;
+  FakeHost::path = folder.File("pattern.bmp");
+  message_.services = FakeHost::Services;
+  PatternOptionsDlg dialog(&message_, nullptr);
+  dialog.show();
+  Click(dialog, kPatternSave);
+  EXPECT_TRUE(std::filesystem::exists(FakeHost::path));
+  Click(dialog, kPatternExport);
+  EXPECT_EQ(FakeHost::opened, &dialog.PreviewPicture());
 }
 
 }  // namespace

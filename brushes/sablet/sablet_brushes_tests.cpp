@@ -115,22 +115,31 @@ TEST_F(SabletBrushes, RandomBrushesStayWithinTheirEffect) {
   auto document = Filled(3, 3, {0, 0, 0});
   const Rgb centre{200, 100, 50};
   Put(*document, 1, 1, centre);
-  int changed[3] = {0, 0, 0};
+  const uint32_t ids[4] = {kDisplace, kDustGray, kDustColor, kNoise};
+  int changed[4] = {0, 0, 0, 0};
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::srand(seed);
-    const uint32_t ids[3] = {kDisplace, kDustGray, kNoise};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
       Shape(ids[k], 1, 0);
       const Rgb e = At(*Stroke(ids[k], *document, {{1, 1}}), 1, 1);
       changed[k] += e != centre;
-      if (ids[k] == kDisplace) EXPECT_TRUE(e == centre || e == (Rgb{0, 0, 0}));
-      if (ids[k] == kDustGray)
-        EXPECT_TRUE(e == centre || (e[0] == e[1] && e[1] == e[2] && std::abs(e[0] - 116) <= 127));
-      if (ids[k] == kNoise)
-        for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(e[c] - centre[c]), 127);
+      if (e == centre) continue;
+      switch (ids[k]) {
+        case kDisplace:  // a black neighbour moved in
+          EXPECT_EQ(e, (Rgb{0, 0, 0}));
+          break;
+        case kDustGray:  // grey within the swing of the mean 116
+          EXPECT_TRUE(e[0] == e[1] && e[1] == e[2] && std::abs(e[0] - 116) <= 127) << e[0];
+          break;
+        case kDustColor:  // the same hue, brighter or darker
+          EXPECT_TRUE(e[0] >= e[1] && e[1] >= e[2]) << e[0] << "," << e[1] << "," << e[2];
+          break;
+        default:
+          for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(e[c] - centre[c]), 127);
+      }
     }
   }
-  for (int k = 0; k < 3; ++k) EXPECT_GT(changed[k], 0) << k;
+  for (int k = 0; k < 4; ++k) EXPECT_GT(changed[k], 0) << SectionOf(ids[k]);
 }
 
 TEST_F(SabletBrushes, SpecialCasesOfTheTonalEffects) {

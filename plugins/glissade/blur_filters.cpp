@@ -260,8 +260,9 @@ int AlphaBlurKernel(const CPicture* alpha, const WorkRect& rect, int mode, int o
           level = 765;
         }
         const float s = static_cast<float>(level) * 0.33333334f * k;
-        // The box reaches the same whole number of pixels on each side of the pixel.
-        const int reach = std::min(static_cast<int>(s / 2.0f), std::max(width, height));
+        // The box reaches the same whole number of pixels on each side of the pixel; a negative Max Passes
+        // gives no box at all.
+        const int reach = std::clamp(static_cast<int>(s / 2.0f), 0, std::max(width, height));
         sums.Mean(std::max(0, x - reach), std::max(0, y - reach), std::min(x + reach, width - 1),
                   std::min(y + reach, height - 1), out + 3 * x);
       }

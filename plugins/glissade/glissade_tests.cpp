@@ -129,6 +129,9 @@ TEST_F(Glissade, ParametersThatDoNothingAnswerSuccess) {
       {"Scale Picture", {{{1, "nan"}}, {}}},
       {"Scale Picture", {{{3, "1e30"}}, {{1, 0}, {2, 1}}}},
       {"Scale Picture", {{{3, "700"}}, {{1, 0}, {2, 1}}}},
+      {"Alpha Blur", {{{2, "-5"}}, {}}},
+      {"Radial Blur", {{{5, "-5"}}, {}}},
+      {"Radial Blur", {{{5, "0"}}, {}}},
   };
   FillPhoto(source_, 64, 48);
   for (const Case& c : cases) {

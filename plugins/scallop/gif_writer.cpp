@@ -17,7 +17,6 @@ constexpr int kTableLimit = 1 << kMaxCodeSize;
 constexpr int kHashSize = 9973;
 constexpr int kHashStep = 2039;
 constexpr uint32_t kEmpty = 0xFFFF;
-constexpr int kMinimumCodeSize = 8;
 
 // The string table of the compressor: each code is a prefix code and a last character, found through an
 // open-addressing hash of the pair.
@@ -99,15 +98,15 @@ void CGifWriter::EmitCode(int code, int size) {
   }
 }
 
-int CGifWriter::CompressIndexes(const uint8_t* indexes, size_t count) {
+int CGifWriter::CompressIndexes(const uint8_t* indexes, size_t count, int minimumCodeSize) {
   LzwTables tables;
   if (!tables.Ok()) return kOutOfMemory;
-  const int clear = 1 << kMinimumCodeSize;
+  const int clear = 1 << minimumCodeSize;
   const int end = clear + 1;
   tables.Reset(clear + 2);
   int nextCode = clear + 2;
-  int size = kMinimumCodeSize + 1;
-  const uint8_t minimum = kMinimumCodeSize;
+  int size = minimumCodeSize + 1;
+  const uint8_t minimum = static_cast<uint8_t>(minimumCodeSize);
   Put(&minimum, 1);
   blockBytes_ = 0;
   bitBuffer_ = 0;
@@ -139,7 +138,7 @@ int CGifWriter::CompressIndexes(const uint8_t* indexes, size_t count) {
       EmitCode(clear, kMaxCodeSize);
       tables.Reset(clear + 2);
       nextCode = clear + 2;
-      size = kMinimumCodeSize + 1;
+      size = minimumCodeSize + 1;
     }
     prefix = static_cast<uint32_t>(k);
   }
@@ -194,7 +193,7 @@ int CGifWriter::CompressImage(int left, int top, int width, int height,
   } else {
     for (int y = 0; y < height; ++y) take(y);
   }
-  const int result = CompressIndexes(indexes.data(), indexes.size());
+  const int result = CompressIndexes(indexes.data(), indexes.size(), std::max(colorBits_, 2));
   return result != 0 ? result : failed_ ? kWriteFailed : 0;
 }
 

@@ -29,11 +29,9 @@ class CGifWriter {
   // Writes the trailer; the caller closes the stream. 0, or kWriteFailed.
   int Close();
 
-  // The LZW raster alone (minimum code size 8), for its tests: the codes of the indexes packed into
-  // sub-blocks with the terminator.
-  int CompressIndexes(const uint8_t* indexes, size_t count);
-
  private:
+  // The LZW raster: the minimum code size, the codes of the indexes packed into sub-blocks, the terminator.
+  int CompressIndexes(const uint8_t* indexes, size_t count, int minimumCodeSize);
   int Put(const void* data, uint32_t size);
   void EmitCode(int code, int size);
   int FlushBlock();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -132,8 +133,8 @@ TEST_F(Scallop, NamePatternsPlaceTheFrameNumber) {
   // A name of 255 characters plus the number and extension is built whole; the system refuses so long a
   // file name, and the run says so. One that fits with them is written in full.
   EXPECT_EQ(Save(std::string(255, 'n'), 1, 7, source_), 0);
-  ASSERT_EQ(Save(std::string(200, 'm'), 1, 7, source_), 1);
-  EXPECT_TRUE(std::filesystem::exists(folder_.File("pictures/" + std::string(200, 'm') + "0.Bmp")));
+  ASSERT_EQ(Save(std::string(249, 'm'), 1, 7, source_), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("pictures/" + std::string(249, 'm') + "0.Bmp")));
 }
 
 TEST_F(Scallop, EveryFormatOpensElsewhereWithTheSamePixels) {
@@ -168,20 +169,27 @@ TEST_F(Scallop, GifAgreesWithGiftext) {
   ASSERT_EQ(Save(folder_.File("g"), 4, 7, source_), 1);
   const std::string path = folder_.File("g0.Gif");
   ExpectSameAsImageMagick(source_, path);
-  const std::string text = testsupport::ToolOutput("giftext " + testsupport::ShellQuote(path));
+  const std::string text = testsupport::ToolOutput("giftext -c " + testsupport::ShellQuote(path));
   EXPECT_NE(text.find("Screen Size - Width = 300, Height = 200"), std::string::npos) << text;
   EXPECT_NE(text.find("BitsPerPixel = 8"), std::string::npos) << text;
-  // The global colour map giftext lists is the picture's palette after the reduction.
-  CPicture reduced;
-  ASSERT_EQ(host_.Run("Decrease Color Depth", &source_, &reduced, {{}, {{1, 1}, {2, 0}}}), 1);
-  const std::string bytes = testsupport::ReadFileBytes(path);
-  std::set<std::string> fileColors;
-  for (int i = 0; i < 256; ++i) fileColors.insert(bytes.substr(13 + 3 * i, 3));
+  EXPECT_NE(text.find("Image Size - Left = 0, Top = 0, Width = 300, Height = 200"), std::string::npos) << text;
+  // The global colour map as giftext lists it ("  12: 25h 10h ffh") holds every colour of the picture, which
+  // has no more than 256 and so keeps them all through the reduction.
+  std::set<uint32_t> mapColors;
+  int entries = 0;
+  for (size_t at = text.find("Global Color Map:"); at != std::string::npos;) {
+    at = text.find(": ", at + 1);
+    if (at == std::string::npos || at > text.find("GIF89 graphics control")) break;
+    unsigned red = 0, green = 0, blue = 0;
+    if (std::sscanf(text.c_str() + at + 2, "%xh %xh %xh", &red, &green, &blue) != 3) continue;
+    mapColors.insert(red << 16 | green << 8 | blue);
+    ++entries;
+  }
+  EXPECT_EQ(entries, 256);
   for (int y = 0; y < 200; ++y)
     for (int x = 0; x < 300; ++x) {
       const uint8_t* p = source_.GetRow(y) + 3 * x;
-      const char rgb[3] = {static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
-      ASSERT_TRUE(fileColors.count(std::string(rgb, 3))) << x << ", " << y;
+      ASSERT_TRUE(mapColors.count(static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]))) << x << ", " << y;
     }
 }
 
