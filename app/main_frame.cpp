@@ -122,12 +122,39 @@ int CMainFrame::OnCreate() {
 
 void CMainFrame::BuildMenus() {
   BuildMenuBar(menuBar(), MainMenu());
+  if (QAction* exit = ActionFor(kCmdExit)) {
+    QMenu* file = qobject_cast<QMenu*>(exit->parent());
+    if (file != nullptr) connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
+  }
   for (auto* menu : menuBar()->findChildren<CVyxMenu*>()) {
     menu->AttachPopup(this, nullptr);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
   }
   InstallAccelerators(this, MainAccelerators());
+}
+
+void CMainFrame::ListRecentFiles(QMenu* file) {
+  for (QAction* action : file->actions()) {
+    const int id = ActionCommandId(action);
+    if ((id >= kFirstRecentFileCommand && id <= kLastRecentFileCommand) || action->property("recentFiles").toBool())
+      file->removeAction(action), action->deleteLater();
+  }
+  const std::vector<std::string> files = TheApp().RecentFiles();
+  if (files.empty()) return;
+  QAction* exit = ActionFor(kCmdExit);
+  int number = 0;
+  for (const std::string& path : files) {
+    const int id = kFirstRecentFileCommand + number;
+    QAction* item = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(path)), file);
+    item->setData(id);
+    item->setEnabled(QueryCommandState(id).enabled);
+    file->insertAction(exit, item);
+  }
+  QAction* separator = new QAction(file);
+  separator->setSeparator(true);
+  separator->setProperty("recentFiles", true);
+  file->insertAction(exit, separator);
 }
 
 bool CMainFrame::OnCommand(int id) {

@@ -18,6 +18,7 @@ class CMDIClientWnd;
 class CProgressBar;
 class CVyxToolBar;
 class QAction;
+class QMenu;
 
 class CMainFrame : public CVyxMDIFrameWnd {
  public:
@@ -65,6 +66,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
 
  private:
   void BuildMenus();
+  // The recent files, numbered, above Exit.
+  void ListRecentFiles(QMenu* file);
   void BuildToolBar();
   void RegisterFrameCommands();
   void ToggleDrawingTools();

@@ -23,6 +23,8 @@
 #include "app/ui_state.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/menu_template.h"
+#include "vyx/picture_menu.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/vyx_window.h"
 
@@ -249,6 +251,11 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   }
   const std::string catalog = pictures.File("ORVEXKY.OVB");
   testsupport::WriteFileBytes(catalog, "x");
+  // A second start without arguments brings the window back to its normal size and opens nothing.
+  ASSERT_TRUE(app_->Frame()->isMaximized());
+  app_->OnHandOff({});
+  EXPECT_FALSE(app_->Frame()->isMaximized());
+  EXPECT_TRUE(opened_.empty());
   app_->OnHandOff({files[0], "/missing/picture.png", catalog});
   EXPECT_EQ(opened_, std::vector<std::string>{files[0]});
   EXPECT_EQ(catalogs_, std::vector<std::string>{pictures.Path().string() + "/"});
@@ -261,6 +268,20 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   EXPECT_EQ(catalogs_, std::vector<std::string>{pictures.Path().string()});
   EXPECT_EQ(app_->RecentFiles(), (std::vector<std::string>{files[2], files[1], files[0]}));
   EXPECT_EQ(app_->AddToRecentFileList("/missing/picture.png"), 0);
+
+  // The File menu lists them above Exit, newest first; choosing one opens it.
+  QMenu* file = qobject_cast<QMenu*>(app_->Frame()->ActionFor(kCmdExit)->parent());
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  QAction* second = FindCommandAction(file, kFirstRecentFileCommand + 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text(), QString::fromStdString("&2 " + files[1]));
+  opened_.clear();
+  emit file->aboutToShow();
+  const QList<QAction*> items = file->actions();
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](QAction* a) { return ActionCommandId(a) == kFirstRecentFileCommand; }), 1);
+  FindCommandAction(file, kFirstRecentFileCommand + 1)->trigger();
+  EXPECT_EQ(opened_, std::vector<std::string>{files[1]});
 }
 
 TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {

@@ -35,7 +35,8 @@ int PictureToCodecBitmap(CodecBitmap* bitmap, const CPicture* picture, int force
                          int bottom);
 
 // Finishes a decode: unless the job was cancelled or the decoder stored no row, the bitmap becomes the
-// picture (as by CodecBitmapToPicture), which takes the file's path and the long name of the format word. 1 done, else 0.
+// picture (as by CodecBitmapToPicture), which takes the file's path and the long name of the format word. 1 done, else
+// 0.
 int StoreDecodedPicture(CPicture* picture, CodecBitmap& bitmap, int rowsStored, int transparentIndex,
                         const std::string& path, const char* formatWord);
 

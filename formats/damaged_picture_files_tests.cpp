@@ -71,7 +71,9 @@ TEST(DamagedPictureFiles, CutFilesGiveTheirResultAndScrambledFilesNeverCrashARea
       CPicture picture;
       const int expected = sample.results[i] - '0';
       ASSERT_EQ(entry.load(path.c_str(), &picture, nullptr), expected) << path << " cut at " << cuts[i];
-      if (i >= 4 && expected == 1) EXPECT_GE(RowsKept(picture, whole), sample.kept[i - 4]) << path << " " << cuts[i];
+      if (i >= 4 && expected == 1) {
+        EXPECT_GE(RowsKept(picture, whole), sample.kept[i - 4]) << path << " " << cuts[i];
+      }
     }
     for (int round = 0; round < 40; ++round) {
       std::string scrambled = good;
@@ -87,9 +89,10 @@ TEST(DamagedPictureFiles, CutFilesGiveTheirResultAndScrambledFilesNeverCrashARea
       const int loaded = entry.load(path.c_str(), &picture, nullptr);
       ASSERT_TRUE(loaded == 0 || loaded == 1) << path << " round " << round;
       // A picture that loads has the size the information query reports.
-      if (loaded == 1)
+      if (loaded == 1) {
         EXPECT_TRUE(known == 1 && width == picture.GetWidth() && std::abs(height) == picture.GetHeight())
             << path << " round " << round;
+      }
     }
   }
 }

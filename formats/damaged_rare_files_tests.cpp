@@ -114,7 +114,9 @@ TEST(DamagedRareFiles, TruncatedAndScrambledCopiesNeverOverrunAReader) {
       EXPECT_TRUE(known == 0 || known == 1);
       EXPECT_TRUE(loaded == 0 || loaded == 1) << path << " " << round;
       // These readers refuse a file that ends early; a metafile plays the records it holds.
-      if (round < 40 && id != kFormatWmf) EXPECT_EQ(loaded, 0) << path << " cut to " << bytes.size();
+      if (round < 40 && id != kFormatWmf) {
+        EXPECT_EQ(loaded, 0) << path << " cut to " << bytes.size();
+      }
       if (loaded == 1) {
         EXPECT_TRUE(known == 1 && picture.GetWidth() == width && picture.GetHeight() == height) << path << " " << round;
       }

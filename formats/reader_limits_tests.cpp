@@ -10,11 +10,15 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "picture/composition.h"
+#include "picture/native_records.h"
+#include "picture/sprite_test_support.h"
 
 using formats_test::Convert;
 using testsupport::ShellQuote;
@@ -123,6 +127,25 @@ std::vector<Sample> MakeSamples(const TempFolder& folder, int width, int height,
       {Convert(folder, source, "-depth 8 -compress RLE", name("psd:a.psd")), kFormatPsd},
   };
   formats_test::StoreSizeWords(samples[6].path);
+  samples.push_back({Convert(folder, source, "-colorspace Gray", name("pgm:a.pgm")), kFormatPgm});
+  samples.push_back({Convert(folder, source, "-monochrome", name("pbm:a.pbm")), kFormatPbm});
+  // A clipboard file holding the true-colour bitmap's DIB.
+  const std::string dib = testsupport::ReadFileBytes(samples[0].path).substr(14);
+  std::string clp = std::string("\x50\xC3\x01\x00\x08\x00", 6) + Le32(static_cast<uint32_t>(dib.size())) + Le32(93);
+  clp += std::string(93 - clp.size(), '\0') + dib;
+  testsupport::WriteFileBytes(folder.File(tag + "a.clp"), clp);
+  samples.push_back({folder.File(tag + "a.clp"), kFormatClp});
+  // The suite's own sprite and composition files of that size.
+  std::unique_ptr<CSprite> sprite(testsupport::MakePatternSprite(0, 0, width, height));
+  EXPECT_EQ(WriteSpriteFile(folder.File(tag + "a.ovs"), sprite.get(), nullptr), 1);
+  samples.push_back({folder.File(tag + "a.ovs"), kFormatOvs});
+  CPicture background;
+  background.Create(width, height);
+  CComposition composition;
+  composition.SetBackground(&background);
+  composition.AddSprite(sprite.release(), false);
+  EXPECT_EQ(WriteCompositionFile(folder.File(tag + "a.ovc"), &composition, nullptr), 1);
+  samples.push_back({folder.File(tag + "a.ovc"), kFormatOvc});
   const std::string iff = folder.File(tag + "a.iff");
   EXPECT_EQ(testsupport::RunTool("sh -c " + ShellQuote("ppmtoilbm -24force " + ShellQuote(source) + " > " +
                                                         ShellQuote(iff) + " 2>/dev/null")), 0);

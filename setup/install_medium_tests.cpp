@@ -63,6 +63,8 @@ TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Its own single-instance lock, so that no other copy running meanwhile takes its start over.
+    environment.insert("ORVEXKY_RUNTIME_DIR", QString::fromStdString((work.Path() / "runtime").string()));
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(QString::fromStdString(folder));
     run.start(QString::fromStdString(program), {});
