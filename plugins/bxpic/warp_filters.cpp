@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "brushes/frame/pixel_sampling.h"
 #include "picture/picture_sampling.h"
+#include "plugins/bxpic/color_sampling.h"
 #include "plugins/bxpic/bxpic_filters.h"
 #include "plugins/bxpic/filter_random.h"
 #include "plugins/bxpic/filter_work.h"
 #include "plugins/bxpic/picture_scaling.h"
-#include "plugins/bxpic/texture_sampling.h"
 
 namespace {
 
