@@ -122,7 +122,7 @@ int RunMove(const FilterParams* params) {
   if (!BeginWork(params, work)) return 1;
   const long long dx = work.Int(1), dy = work.Int(2);
   if (dx == 0 && dy == 0) return 1;
-  const int weight = TruncToInt(work.Value(6) * 0.01 * 255);
+  const int weight = TruncateSafely(work.Value(6) * 0.01 * 255);
   uint8_t clear[3];
   work.Color(4, clear);
   if (work.Option(2)) FillRect(work.destination, work.left, work.top, work.right, work.bottom, clear);

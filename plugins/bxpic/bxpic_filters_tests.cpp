@@ -7,26 +7,29 @@
 #include <string>
 #include <vector>
 
-#include "include/addon_export.h"
 #include "picture/picture.h"
-#include "plugins/bxpic/filter_random.h"
-#include "plugins/frame/filter_test_host.h"
+#include "plugins/frame/filter_host_harness.h"
 #include "testsupport/picture_fixtures.h"
-
-OVX_EXPORT int Ripplo_Filter_Plugin_Entry(int code, int argument, void* block);
 
 namespace {
 
-using Settings = CFilterTestHost::Settings;
+using filterhost::HostState;
 using PixelRule = std::function<void(int x, int y, uint8_t* bgr)>;
+
+// What a run changes: parameter texts by slot, options switched on (their radio group's others off) and
+// options switched off.
+struct Settings {
+  std::vector<std::pair<int, std::string>> values;
+  std::vector<int> chosen;
+  std::vector<int> cleared;
+};
 
 class BxPicFilters : public ::testing::Test {
  protected:
   void SetUp() override {
-    host_.List();
-    CFilterTestHost::StopAt(-1);
-    CFilterTestHost::StopAfter(0);
-    SeedFilterRand(1);
+    ASSERT_TRUE(host_.Open(std::string(ORVEX_PLUGIN_DIR) + "/bxpic.rpf")) << host_.Error();
+    HostState::stopAt = -1;
+    HostState::stopAfter = 0;
   }
 
   // A picture whose pixel (x, y) the rule sets.
@@ -48,13 +51,21 @@ class BxPicFilters : public ::testing::Test {
 
   int Run(const char* filter, const CPicture& source, const Settings& settings = {}) {
     const FilterRecord* record = host_.Find(filter);
-    EXPECT_NE(record, nullptr) << filter;
-    return record ? host_.Run(*record, source, result_, settings) : -1;
+    if (!record) return -1;
+    filterhost::RunSettings run;
+    for (const auto& [slot, text] : settings.values) run.parameters[slot] = text;
+    for (int slot : settings.chosen) {
+      for (int i = 0; i <= kFilterLastSlot; ++i)
+        if (record->options[i].name[0] && record->options[i].group == record->options[slot].group) run.options[i] = 0;
+      run.options[slot] = 1;
+    }
+    for (int slot : settings.cleared) run.options[slot] = 0;
+    return host_.Run(filter, const_cast<CPicture*>(&source), &result_, run);
   }
   const uint8_t* At(int x, int y) const { return result_.GetRow(y) + 3 * x; }
   bool Unchanged(const CPicture& source) const { return testsupport::SamePixels(source, result_); }
 
-  CFilterTestHost host_{Ripplo_Filter_Plugin_Entry};
+  filterhost::CFilterHost host_;
   CPicture result_;
 };
 
@@ -218,8 +229,8 @@ TEST_F(BxPicFilters, ZoomLaysTheEnlargedCornerOverThePicture) {
 TEST_F(BxPicFilters, BubblesReportTheirCount) {
   const auto source = Pattern(16, 12);
   ASSERT_EQ(Run("Bubble", *source), 1);
-  ASSERT_EQ(CFilterTestHost::Texts().size(), 9u);
-  EXPECT_EQ(CFilterTestHost::Texts().back(), "Creating Bubbles (9/10)...");
+  ASSERT_EQ(HostState::texts.size(), 9u);
+  EXPECT_EQ(HostState::texts.back(), "Creating Bubbles (9/10)...");
 }
 
 TEST_F(BxPicFilters, MosaicCellsTakeTheirColour) {
@@ -318,8 +329,8 @@ TEST_F(BxPicFilters, BlursMixAndReport) {
   const int s = source->GetRow(3)[3 * 5];
   EXPECT_EQ(At(5, 3)[0], s + (0 - s) * 128 / 255);
   ASSERT_EQ(Run("Blur", *source, {{{2, "2"}}}), 1);
-  EXPECT_EQ(CFilterTestHost::Texts().front(), "Filtering picture ( 1/2 )...");
-  EXPECT_EQ(CFilterTestHost::Texts().back(), "Filtering picture ( 2/2 )...");
+  EXPECT_EQ(HostState::texts.front(), "Filtering picture ( 1/2 )...");
+  EXPECT_EQ(HostState::texts.back(), "Filtering picture ( 2/2 )...");
   const auto grey = Grey(5, 5, 90);
   ASSERT_EQ(Run("Blur", *grey, {{{2, "3"}}}), 1);
   EXPECT_TRUE(Unchanged(*grey));
@@ -327,7 +338,7 @@ TEST_F(BxPicFilters, BlursMixAndReport) {
 
 TEST_F(BxPicFilters, AStepOfZeroStopsTheRun) {
   const auto source = Pattern(16, 24);
-  CFilterTestHost::StopAt(10);
+  HostState::stopAt = 10;
   EXPECT_EQ(Run("Roll", *source), 0);
   EXPECT_TRUE(std::equal(At(0, 10), At(0, 10) + 3, source->GetRow(10)));
 }
@@ -336,10 +347,10 @@ TEST_F(BxPicFilters, AStepOfZeroStopsTheRun) {
 // undefined. Long loops end through Step.
 TEST_F(BxPicFilters, ExtremeParametersAreSafe) {
   const auto source = Pattern(17, 13);
-  CFilterTestHost::StopAfter(3000);
+  HostState::stopAfter = 3000;
   // (Sizes of 32000 in both directions would make Brick build a brick of 32000 x 32000 pixels.)
   const char* extremes[] = {"0", "-1", "1", "4000", "-4000", "1e30", "-1e30", "nan", "inf", "-inf", "0.5"};
-  const FilterList list = host_.List();
+  const FilterList& list = host_.List();
   for (int i = 0; i < list.count; ++i) {
     const FilterRecord& record = list.records[i];
     for (const char* value : extremes) {
@@ -351,16 +362,16 @@ TEST_F(BxPicFilters, ExtremeParametersAreSafe) {
         if (!record.options[option].name[0]) continue;
         Settings chosen = settings;
         chosen.chosen.push_back(option);
-        const int answer = host_.Run(record, *source, result_, chosen);
+        const int answer = Run(record.name, *source, chosen);
         EXPECT_TRUE(answer == 0 || answer == 1) << record.name << " " << value;
       }
-      EXPECT_GE(host_.Run(record, *source, result_, settings), 0) << record.name << " " << value;
+      EXPECT_GE(Run(record.name, *source, settings), 0) << record.name << " " << value;
     }
     // One slot at a time at the host's limits, the others at their defaults.
     for (int slot = 0; slot <= 10; ++slot) {
       if (!record.parameters[slot].name[0]) continue;
       for (const char* value : {"32000", "-32000", "nan", "0"})
-        EXPECT_GE(host_.Run(record, *source, result_, {{{slot, value}}}), 0) << record.name << " " << slot;
+        EXPECT_GE(Run(record.name, *source, {{{slot, value}}}), 0) << record.name << " " << slot;
     }
   }
 }

@@ -6,27 +6,21 @@
 #include <set>
 #include <string>
 
-#include "include/addon_export.h"
 #include "picture/picture.h"
-#include "platform/dynamic_library.h"
 #include "plugins/bxpic/filter_random.h"
 #include "plugins/bxpic/filter_work.h"
 #include "plugins/bxpic/picture_scaling.h"
-#include "plugins/frame/filter_test_host.h"
+#include "plugins/frame/filter_host_harness.h"
 
 namespace {
 
 TEST(BxPicPlugin, ListsItsThirtyFourFiltersInTableOrder) {
-  platform::DynamicLibrary library;
-  ASSERT_TRUE(library.Open(std::string(ORVEX_PLUGIN_DIR) + "/bxpic.rpf")) << library.Error();
-  auto identify = library.GetFunction<BrelixPluginEntryProc>("Brelix_Plugin_Entry");
-  auto filters = library.GetFunction<RipploFilterEntryProc>("Ripplo_Filter_Plugin_Entry");
-  ASSERT_TRUE(identify && filters);
+  filterhost::CFilterHost host;
+  ASSERT_TRUE(host.Open(std::string(ORVEX_PLUGIN_DIR) + "/bxpic.rpf")) << host.Error();
   const PluginInfo* info = nullptr;
-  ASSERT_EQ(identify(2, 0, &info), 1);
+  ASSERT_EQ(host.Identify()(2, 0, &info), 1);
   EXPECT_STREQ(info->name, "Brelix Picture Filters");
-  CFilterTestHost host(filters);
-  const FilterList list = host.List();
+  const FilterList& list = host.List();
   const char* names[] = {"Emboss", "Mosaic", "Vertical Flip", "Horizontal Flip", "Spherize", "Bubble", "Interlace",
                          "Displace", "Displace Mosaic", "Flag", "Scratch", "Zoom", "Line Art", "Motion Blur",
                          "Rotate", "Twirl", "Wind", "Blur", "Camera View", "Move", "Range Wind", "Light Wind",
@@ -70,36 +64,6 @@ TEST(BxPicHelpers, RandomNumbersFollowTheClassicGenerator) {
   EXPECT_EQ(FilterRand(), 41);
   EXPECT_EQ(FilterRand(), 18467);
   EXPECT_EQ(FilterRand(), 6334);
-}
-
-TEST(BxPicHelpers, ClipRectOrdersAndClips) {
-  struct Case {
-    int left, top, right, bottom;
-    bool inside;
-    int l, t, r, b;  // after clipping, when inside
-  } cases[] = {
-      {700, 0, 800, 10, false, 0, 0, 0, 0},
-      {-5, 0, -1, 10, false, 0, 0, 0, 0},
-      {-5, -5, 5000, 5000, true, 0, 0, 640, 480},
-      {10, 20, 5, 2, true, 5, 2, 10, 20},
-  };
-  for (const Case& c : cases) {
-    int l = c.left, t = c.top, r = c.right, b = c.bottom;
-    ASSERT_EQ(ClipRect(&l, &t, &r, &b, 640, 480), c.inside) << c.left << "," << c.right;
-    if (!c.inside) continue;
-    EXPECT_EQ(l, c.l);
-    EXPECT_EQ(t, c.t);
-    EXPECT_EQ(r, c.r);
-    EXPECT_EQ(b, c.b);
-  }
-}
-
-TEST(BxPicHelpers, TruncationIsDefinedForEveryDouble) {
-  EXPECT_EQ(TruncToInt(2.9), 2);
-  EXPECT_EQ(TruncToInt(-2.9), -2);
-  EXPECT_EQ(TruncToInt(std::nan("")), 0);
-  EXPECT_EQ(TruncToInt(1.0 / 0.0), 1000000000);
-  EXPECT_EQ(TruncToInt(-1e300), -1000000000);
 }
 
 TEST(BxPicHelpers, BlendBlockMixesOnlyWhereTheSourceExists) {

@@ -87,7 +87,7 @@ int RunStreaks(const FilterWork& work, int k, Length length) {
 }
 
 // k = trunc(100 / Q) for a quantity that is not 0.
-int SelectionRatio(double quantity) { return TruncToInt(100.0 / quantity); }
+int SelectionRatio(double quantity) { return TruncateSafely(100.0 / quantity); }
 
 // Swaps two destination pixels when both lie inside the picture.
 void SwapIfInside(const FilterWork& work, int x1, int y1, int x2, int y2) {
@@ -175,7 +175,7 @@ int RunScratch(const FilterParams* params) {
   const int a = work.AbsInt(2);
   const double transparency = work.Value(7);
   if (a == 0 || transparency == 100.0) return 1;
-  const int weight = work.Option(9) ? 255 : TruncToInt((1.0 - transparency / 100.0) * 255.0);
+  const int weight = work.Option(9) ? 255 : TruncateSafely((1.0 - transparency / 100.0) * 255.0);
   uint8_t clear[3];
   work.Color(5, clear);
   const bool clearBackground = work.Option(6);
@@ -236,10 +236,10 @@ int RunLightWind(const FilterParams* params) {
   FilterWork work;
   if (!BeginWork(params, work)) return 1;
   const double quantity = work.Value(2);
-  if (TruncToInt(quantity) == 0) return 1;
+  if (TruncateSafely(quantity) == 0) return 1;
   const double longest = work.Int(3), shortest = work.Int(4);
   return RunStreaks(work, SelectionRatio(quantity), [=](const uint8_t* pixel) {
-    return TruncToInt(shortest + Luminosity(pixel) * (longest - shortest) * 0.003921569);
+    return TruncateSafely(shortest + Luminosity(pixel) * (longest - shortest) * 0.003921569);
   });
 }
 
@@ -316,7 +316,7 @@ int RunLazer(const FilterParams* params) {
   if (!BeginWork(params, work)) return 1;
   const double transparency = work.Value(2);
   if (transparency == 100.0) return 1;
-  const int weight = TruncToInt((1.0 - transparency / 100.0) * 255.0);
+  const int weight = TruncateSafely((1.0 - transparency / 100.0) * 255.0);
   return RunLazerLines(work, [weight](uint8_t* p, const uint8_t* first, const uint8_t*, int, int) {
     BlendPixel(p, first, weight);
   });
@@ -330,7 +330,7 @@ int RunLazerMorph(const FilterParams* params) {
   const double weight = (1.0 - transparency / 100.0) * 255.0;
   return RunLazerLines(work, [weight](uint8_t* p, const uint8_t* first, const uint8_t* last, int i, int n) {
     for (int c = 0; c < 3; ++c) {
-      const int g = TruncToInt(first[c] + static_cast<double>(last[c] - first[c]) / n * i);
+      const int g = TruncateSafely(first[c] + static_cast<double>(last[c] - first[c]) / n * i);
       p[c] = BlendChannelFloat(p[c], g, weight);
     }
   });

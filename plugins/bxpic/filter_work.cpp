@@ -4,26 +4,10 @@
 #include <cmath>
 #include <utility>
 
-int TruncToInt(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(value, -1.0e9, 1.0e9));
-}
-
-int FilterWork::Int(int slot) const { return TruncToInt(Value(slot)); }
-int FilterWork::AbsInt(int slot) const { return std::abs(Int(slot)); }
+int FilterWork::Int(int slot) const { return TruncatedParameter(params, slot); }
+int FilterWork::AbsInt(int slot) const { return AbsParameter(params, slot); }
 void FilterWork::Color(int slot, uint8_t* bgr) const {
   if (!GetColorParameter(params, slot, bgr, 1)) bgr[0] = bgr[1] = bgr[2] = 0;
-}
-
-bool ClipRect(int* left, int* top, int* right, int* bottom, int width, int height) {
-  if (*left > *right) std::swap(*left, *right);
-  if (*top > *bottom) std::swap(*top, *bottom);
-  if (width < *left || height < *top || *right < 0 || *bottom < 0) return false;
-  *right = std::min(*right, width);
-  *bottom = std::min(*bottom, height);
-  *left = std::max(*left, 0);
-  *top = std::max(*top, 0);
-  return true;
 }
 
 bool BeginWork(const FilterParams* params, FilterWork& work) {
@@ -43,7 +27,7 @@ bool BeginWork(const FilterParams* params, FilterWork& work) {
   work.right = params->right;
   work.bottom = params->bottom;
   // An empty rectangle leaves nothing to do.
-  return ClipRect(&work.left, &work.top, &work.right, &work.bottom, work.width, work.height) &&
+  return ClipRect(&work.left, &work.top, &work.right, &work.bottom) &&
          work.left < work.right && work.top < work.bottom;
 }
 
@@ -66,7 +50,7 @@ void FillRect(CPicture* picture, int left, int top, int right, int bottom, const
 
 void BlendBlock(CPicture* destination, long long x0, long long y0, long long x1, long long y1, const CPicture* source,
                 long long ex, long long ey, float weight) {
-  const int w = TruncToInt(weight);
+  const int w = TruncateSafely(weight);
   // Destination pixels whose source pixel (x - ex, y - ey) lies inside the source picture.
   const long long left = std::max({x0, 0LL, ex});
   const long long top = std::max({y0, 0LL, ey});
@@ -89,4 +73,4 @@ std::unique_ptr<CPicture> CopyPictureRect(const CPicture* picture, int x0, int y
   return std::unique_ptr<CPicture>(picture->CopyRect(x0, y0, x1, y1));
 }
 
-uint8_t ScaleChannel(int channel, float factor) { return ClampByte(TruncToInt(channel * static_cast<double>(factor))); }
+uint8_t ScaleChannel(int channel, float factor) { return ClampByte(TruncateSafely(channel * static_cast<double>(factor))); }

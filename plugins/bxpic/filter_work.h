@@ -7,6 +7,7 @@
 
 #include "picture/picture.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/run_helpers.h"
 
 // The pictures and work rectangle of one run (right and bottom exclusive).
 struct FilterWork {
@@ -32,14 +33,9 @@ struct FilterWork {
   void Color(int slot, uint8_t* bgr) const;
 };
 
-// Clips the run's rectangle to the source picture; false when it lies wholly outside (the run does nothing).
+// Clips the run's rectangle to the source picture; false when it lies wholly outside or is empty (the run
+// does nothing).
 bool BeginWork(const FilterParams* params, FilterWork& work);
-// Orders a rectangle and clips it to the picture; false when it lies wholly outside.
-bool ClipRect(int* left, int* top, int* right, int* bottom, int width, int height);
-
-// Truncation toward zero that is defined for every double: not-a-number gives 0, the rest is held to
-// +-1e9 first.
-int TruncToInt(double value);
 
 // Progress over first..last; Step answers false (stop) only on a multiple of 10 where the host said stop.
 void StartProgress(int first, int last);

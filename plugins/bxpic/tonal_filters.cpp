@@ -59,11 +59,11 @@ int RunEmboss(const FilterParams* params) {
       std::copy(table + 3 * e, table + 3 * e + 3, p);
     } else if (mode == 3) {
       if (normal) {
-        for (int c = 0; c < 3; ++c) p[c] = ClampByte(TruncToInt(p[c] * e / middle));
+        for (int c = 0; c < 3; ++c) p[c] = ClampByte(TruncateSafely(p[c] * e / middle));
       } else if (gray) {
         SetPixelBrightness(p, e);
       } else if (black) {
-        SetPixelBrightness(p, std::abs(e - 128) > threshold ? TruncToInt(Luminosity(p) * e / middle) : 0);
+        SetPixelBrightness(p, std::abs(e - 128) > threshold ? TruncateSafely(Luminosity(p) * e / middle) : 0);
       }
     } else {
       for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((p[c] - q[c] + 255) / 2);

@@ -68,8 +68,8 @@ class CEllipseRegion {
   CEllipseRegion(int height, int ex, int ey, int r1, int r2) : minX_(height + 1, 32000), maxX_(height + 1, 0) {
     int firstX = 0, firstY = 0, lastX = 0, lastY = 0;
     for (int i = 0; i < 360; ++i) {
-      const int x = TruncToInt(ex + std::cos(i * 0.017444444444444446) * r1);
-      const int y = TruncToInt(ey + std::sin(i * 0.017444444444444446) * r2);
+      const int x = TruncateSafely(ex + std::cos(i * 0.017444444444444446) * r1);
+      const int y = TruncateSafely(ey + std::sin(i * 0.017444444444444446) * r2);
       if (i == 0) {
         firstX = x;
         firstY = y;
@@ -189,7 +189,7 @@ int RunBubble(const FilterParams* params) {
   const float red = work.Value(6), green = work.Value(7), blue = work.Value(8);
   uint8_t clear[3];
   work.Color(9, clear);
-  const int weight = TruncToInt((1.0 - work.Value(10) / 100.0) * 255.0);
+  const int weight = TruncateSafely((1.0 - work.Value(10) / 100.0) * 255.0);
   const Background mode =
       work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
   StartProgress(1, n);
@@ -205,9 +205,9 @@ int RunBubble(const FilterParams* params) {
     const long long cy = static_cast<long long>(work.top) + oy;
     const double k = 2.0 * r * roundFactor;
     const double reach = std::min(std::fabs(2.0 * k), 1.0e9);
-    int left = TruncToInt(cx - reach), top = TruncToInt(cy - reach);
-    int right = TruncToInt(cx + reach), bottom = TruncToInt(cy + reach);
-    if (!ClipRect(&left, &top, &right, &bottom, work.width, work.height)) continue;
+    int left = TruncateSafely(cx - reach), top = TruncateSafely(cy - reach);
+    int right = TruncateSafely(cx + reach), bottom = TruncateSafely(cy + reach);
+    if (!ClipRect(&left, &top, &right, &bottom)) continue;
     for (int y = top; y < bottom; ++y)
       for (int x = left; x < right; ++x) {
         const double dx = static_cast<double>(x - cx), dy = static_cast<double>(y - cy);
@@ -269,7 +269,7 @@ int RunZoom(const FilterParams* params) {
   uint8_t clear[3];
   work.Color(6, clear);
   int x0 = work.Int(1), y0 = work.Int(2), x1 = work.Int(3), y1 = work.Int(4);
-  if (!ClipRect(&x0, &y0, &x1, &y1, work.width, work.height)) return 1;
+  if (!ClipRect(&x0, &y0, &x1, &y1)) return 1;
   std::unique_ptr<CPicture> copy = CopyPictureRect(work.destination, x0, y0, x1, y1);
   if (!copy) return 1;
   if (work.Option(2)) FillRect(work.destination, work.left, work.top, work.right, work.bottom, clear);
@@ -327,7 +327,7 @@ int RunRotate(const FilterParams* params) {
       uint8_t* pixel = work.Pixel(x, y);
       if (turnBox) {
         SampleInto(work, mode, static_cast<float>(sx), static_cast<float>(sy), clear, pixel);
-      } else if (region->Contains(TruncToInt(sx), TruncToInt(sy))) {
+      } else if (region->Contains(TruncateSafely(sx), TruncateSafely(sy))) {
         SampleInto(work, mode == Background::Repeat ? Background::Clear : mode, static_cast<float>(sx),
                    static_cast<float>(sy), clear, pixel);
       } else if (clearBackground && region->Contains(x, y)) {
@@ -359,7 +359,7 @@ int RunTwirl(const FilterParams* params) {
       if (d > b) continue;
       const double t = angle * (b - d) / b * kDegree;
       const double w = std::floor(d + 0.5) <= r ? 1.0 : (d - r) / (r - b) + 1.0;
-      const int alpha = TruncToInt(w * 255.0);
+      const int alpha = TruncateSafely(w * 255.0);
       const float sx = static_cast<float>(cx + dy * std::sin(t) + dx * std::cos(t));
       const float sy = static_cast<float>(cy + (y - cy) * std::cos(t) + dx * std::sin(t));
       uint8_t* pixel = work.Pixel(x, y);
@@ -491,13 +491,13 @@ int RunSpeedZoom(const FilterParams* params) {
   StartProgress(0, n);
   for (int i = 0; i < n; ++i) {
     if (!StepNow(i)) return 0;
-    const double cl = TruncToInt(work.left + i * dl), ct = TruncToInt(work.top + i * dt);
-    const double cr = TruncToInt(work.right + i * dr), cb = TruncToInt(work.bottom + i * db);
-    const int weight = TruncToInt(255.0 - i * 255.0 / n);
+    const double cl = TruncateSafely(work.left + i * dl), ct = TruncateSafely(work.top + i * dt);
+    const double cr = TruncateSafely(work.right + i * dr), cb = TruncateSafely(work.bottom + i * db);
+    const int weight = TruncateSafely(255.0 - i * 255.0 / n);
     for (int y = work.top; y < work.bottom; ++y) {
-      const int sy = TruncToInt(ct + (y - work.top) * (cb - ct) / work.H());
+      const int sy = TruncateSafely(ct + (y - work.top) * (cb - ct) / work.H());
       for (int x = work.left; x < work.right; ++x) {
-        int sx = TruncToInt(cl + (x - work.left) * (cr - cl) / work.W());
+        int sx = TruncateSafely(cl + (x - work.left) * (cr - cl) / work.W());
         int row = sy;
         uint8_t* pixel = work.Pixel(x, y);
         const uint8_t* sample;

@@ -2,16 +2,17 @@
 // test plug-in, driven by a small host harness.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "picture/picture.h"
 #include "platform/dynamic_library.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/filter_host_harness.h"
 #include "plugins/frame/filter_table.h"
-#include "plugins/frame/filter_test_host.h"
+#include "plugins/frame/run_helpers.h"
 #include "testsupport/picture_fixtures.h"
 
 namespace {
@@ -157,6 +158,9 @@ TEST_F(FrameHelpers, ParameterTextThatDoesNotFitIsRefused) {
 constexpr int kWidth = 13;
 constexpr int kHeight = 12;
 
+// The host callbacks of the shared harness, which record steps and texts.
+using Harness = filterhost::HostState;
+
 class FramePlugin : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,17 +169,59 @@ class FramePlugin : public ::testing::Test {
     filters_ = library_.GetFunction<RipploFilterEntryProc>("Ripplo_Filter_Plugin_Entry");
     ASSERT_TRUE(identify_ && filters_);
     ASSERT_TRUE(testsupport::FillPattern(source_, kWidth, kHeight, false));
-    host_ = std::make_unique<CFilterTestHost>(filters_);
-    CFilterTestHost::StopAt(-1);
+    Harness::source = &source_;
+    Harness::destination = &destination_;
+    Harness::steps.clear();
+    Harness::texts.clear();
+    Harness::stopAt = -1;
   }
-  void TearDown() override { host_.reset(); }
+  void TearDown() override { filters_(kFilterListFree, 0, nullptr); }
+
+  FilterList List() {
+    FilterList list{};
+    FilterList* pointer = &list;
+    EXPECT_EQ(filters_(kFilterListRegister, 0, nullptr), 1);
+    EXPECT_EQ(filters_(kFilterListFill, 0, &pointer), 1);
+    return list;
+  }
+
+  // Runs a filter as the host does: a copy of the record, every slot's value parsed with "%f".
+  int Run(const FilterRecord& original, uint32_t index, FilterRecord* copy = nullptr) {
+    FilterRecord record = original;
+    std::vector<FilterParameter> parameters(original.parameters, original.parameters + kFilterLastSlot + 1);
+    std::vector<FilterOption> options(original.options, original.options + kFilterLastSlot + 1);
+    record.parameters = parameters.data();
+    record.options = options.data();
+    if (copy) std::memcpy(record.name, copy->name, sizeof record.name);
+    float values[kFilterLastSlot + 2] = {};
+    int16_t optionValues[kFilterLastSlot + 2] = {};
+    for (int i = 0; i <= kFilterLastSlot; ++i) {
+      std::sscanf(parameters[i].value, "%f", &values[i]);
+      optionValues[i] = options[i].value;
+    }
+    if (tweakOptions_) tweakOptions_(optionValues);
+    destination_.Copy(&source_);
+    FilterParams params{0, 0, kWidth, kHeight, 0, kFilterLastSlot, kFilterLastSlot, values, optionValues, &record};
+    FilterRun run{index, &params, &record};
+    const FilterPixelOps pixelOps = {Harness::PutPixel,  Harness::GetPixel,  Harness::MaskValue,
+                                     Harness::SetValue, Harness::GetSource, Harness::GetDestination};
+    const FilterPictureOps pictureOps = {Harness::Width, Harness::Height, Harness::Row, nullptr, &source_,
+                                         &destination_};
+    const ProgressOps progress = {Harness::SetRange, Harness::Step, Harness::Text, nullptr};
+    const FilterMessageBoxProc messageBox = Harness::MessageBox;
+    FilterRequest request{&run, &pixelOps, &pictureOps, &progress, &messageBox};
+    const int result = filters_(kFilterListRun, 0, &request);
+    lastIndex_ = run.index;
+    return result;
+  }
 
   platform::DynamicLibrary library_;
   BrelixPluginEntryProc identify_ = nullptr;
   RipploFilterEntryProc filters_ = nullptr;
-  std::unique_ptr<CFilterTestHost> host_;
   CPicture source_;
   CPicture destination_;
+  uint32_t lastIndex_ = 0;
+  void (*tweakOptions_)(int16_t*) = nullptr;
 };
 
 TEST_F(FramePlugin, IdentifiesItselfAndListsTheHost) {
@@ -197,7 +243,7 @@ TEST_F(FramePlugin, IdentifiesItselfAndListsTheHost) {
 }
 
 TEST_F(FramePlugin, ListsItsFiltersWithTheirDefinitions) {
-  const FilterList list = host_->List();
+  const FilterList list = List();
   ASSERT_EQ(list.count, 2);
   EXPECT_STREQ(list.records[0].name, "Frame Invert");
   EXPECT_STREQ(list.records[1].name, "Frame Tint");
@@ -211,44 +257,52 @@ TEST_F(FramePlugin, ListsItsFiltersWithTheirDefinitions) {
   EXPECT_EQ(list.records[1].options[4].group, 2);
   EXPECT_EQ(list.records[0].options[1].value, -1);
   // Registering again rebuilds the same list.
-  EXPECT_EQ(host_->List().count, 2);
+  const FilterList again = List();
+  EXPECT_EQ(again.count, 2);
 }
 
 TEST_F(FramePlugin, RunsAFilterIntoTheDestination) {
-  const FilterList list = host_->List();
-  ASSERT_EQ(host_->Run(list.records[0], source_, destination_), 1);
+  const FilterList list = List();
+  ASSERT_EQ(Run(list.records[0], 0), 1);
   for (int y = 0; y < kHeight; ++y)
     for (int i = 0; i < 3 * kWidth; ++i) ASSERT_EQ(destination_.GetRow(y)[i], 255 - source_.GetRow(y)[i]);
-  EXPECT_EQ(CFilterTestHost::Steps(), (std::vector<int>{0, 10}));
+  EXPECT_EQ(Harness::steps, (std::vector<int>{0, 10}));
 }
 
 TEST_F(FramePlugin, ParametersAndOptionsReachTheFilter) {
-  const FilterList list = host_->List();
-  ASSERT_EQ(host_->Run(list.records[1], source_, destination_), 1);
-  const uint8_t* old = source_.GetRow(3) + 3 * 4;
+  const FilterList list = List();
+  ASSERT_EQ(Run(list.records[1], 1), 1);
   const uint8_t* pixel = destination_.GetRow(3) + 3 * 4;
+  const uint8_t* old = source_.GetRow(3) + 3 * 4;
   EXPECT_EQ(pixel[2], old[2] + (255 - old[2]) * 50 / 100);
   EXPECT_EQ(pixel[0], old[0] - old[0] * 50 / 100);
-  EXPECT_EQ(CFilterTestHost::Texts(), (std::vector<std::string>{"Tinting picture..."}));
-  ASSERT_EQ(host_->Run(list.records[1], source_, destination_, {{}, {2, 4}, {}}), 1);
+  EXPECT_EQ(Harness::texts, (std::vector<std::string>{"Tinting picture..."}));
+  tweakOptions_ = [](int16_t* options) {
+    options[1] = 0;
+    options[2] = 1;
+    options[4] = 1;
+  };
+  ASSERT_EQ(Run(list.records[1], 1), 1);
   pixel = destination_.GetRow(3) + 3 * 4;
   EXPECT_EQ(pixel[2], old[2]);
   EXPECT_EQ(pixel[1], 0);
 }
 
 TEST_F(FramePlugin, FindsTheFilterByNameAndCorrectsTheIndex) {
-  const FilterList list = host_->List();
-  ASSERT_EQ(host_->Run(list.records[0], source_, destination_, {}, 1), 1);
-  EXPECT_EQ(host_->LastIndex(), 0u);
-  EXPECT_EQ(host_->Run(list.records[0], source_, destination_, {}, 57), 1);
-  EXPECT_EQ(host_->LastIndex(), 0u);
-  EXPECT_EQ(host_->Run(list.records[0], source_, destination_, {}, 0, "No Such Filter"), 0);
+  const FilterList list = List();
+  FilterRecord named = list.records[0];
+  ASSERT_EQ(Run(list.records[0], 1, &named), 1);
+  EXPECT_EQ(lastIndex_, 0u);
+  EXPECT_EQ(Run(list.records[0], 57, &named), 1);
+  EXPECT_EQ(lastIndex_, 0u);
+  std::strcpy(named.name, "No Such Filter");
+  EXPECT_EQ(Run(list.records[0], 0, &named), 0);
 }
 
 TEST_F(FramePlugin, StopsWhenStepAnswersZero) {
-  const FilterList list = host_->List();
-  CFilterTestHost::StopAt(10);
-  EXPECT_EQ(host_->Run(list.records[0], source_, destination_), 0);
+  const FilterList list = List();
+  Harness::stopAt = 10;
+  EXPECT_EQ(Run(list.records[0], 0), 0);
   EXPECT_EQ(destination_.GetRow(10)[0], source_.GetRow(10)[0]);
 }
 
@@ -260,11 +314,43 @@ TEST_F(FramePlugin, RunsNothingWithoutATableAndFreesTwice) {
   FilterOption options[kFilterLastSlot + 1] = {};
   record.parameters = parameters;
   record.options = options;
-  EXPECT_EQ(host_->Run(record, source_, destination_), 0);
-  host_->List();
+  EXPECT_EQ(Run(record, 0), 0);
+  List();
   EXPECT_EQ(filters_(kFilterListFree, 0, nullptr), 1);
   EXPECT_EQ(filters_(kFilterListFree, 0, nullptr), 1);
   EXPECT_EQ(filters_(9, 0, nullptr), 0);
+}
+
+
+// The run helpers: the rectangle clip against a 640 x 480 source, and numbers that never convert unsafely.
+TEST(RunHelpers, ClipRectAndSafeTruncation) {
+  CPicture source;
+  ASSERT_TRUE(source.Create(640, 480));
+  Harness::source = &source;
+  const FilterPictureOps pictureOps = {Harness::Width, Harness::Height, Harness::Row, nullptr, &source, &source};
+  FilterRequest request{nullptr, nullptr, &pictureOps, nullptr, nullptr};
+  FilterTable().SetCurrentBlock(&request);
+  struct Case {
+    int left, top, right, bottom;
+    int result;
+    int clippedLeft, clippedRight;
+  };
+  for (const Case& c : {Case{700, 0, 800, 10, 0, 0, 0}, Case{-5, 0, -1, 10, 0, 0, 0}, Case{-5, 0, 5000, 10, 1, 0, 640},
+                        Case{300, 10, 20, 0, 1, 20, 300}, Case{640, 0, 700, 10, 1, 640, 640}}) {
+    int left = c.left, top = c.top, right = c.right, bottom = c.bottom;
+    EXPECT_EQ(ClipRect(&left, &top, &right, &bottom), c.result) << c.left;
+    if (c.result) {
+      EXPECT_EQ(left, c.clippedLeft);
+      EXPECT_EQ(right, c.clippedRight);
+      EXPECT_LE(top, bottom);
+    }
+  }
+  FilterTable().SetCurrentBlock(nullptr);
+  EXPECT_EQ(TruncateSafely(-2.9), -2);
+  EXPECT_EQ(TruncateSafely(std::nan("")), 0);
+  EXPECT_EQ(TruncateSafely(HUGE_VAL), 0);
+  EXPECT_EQ(TruncateSafely(1e300), 1000000000);
+  EXPECT_EQ(TruncateSafely(-1e300), -1000000000);
 }
 
 }  // namespace
