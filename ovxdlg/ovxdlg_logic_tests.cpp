@@ -87,6 +87,10 @@ TEST(FileNames, StartPathSplitsAtItsLastSeparatorOfEitherKind) {
   EXPECT_EQ(SplitStartPath("sky.bmp").name, "sky.bmp");
   EXPECT_EQ(JoinFolder("/tmp", "a"), "/tmp/a");
   EXPECT_EQ(JoinFolder("/tmp/", "a"), "/tmp/a");
+  EXPECT_EQ(ParentFolder("/home/me/"), "/home/");
+  EXPECT_EQ(ParentFolder("/home/me"), "/home/");
+  EXPECT_EQ(ParentFolder("/home/"), "/");
+  EXPECT_EQ(ParentFolder("/"), "/");
 }
 
 TEST(FileNames, PatternsAreDistinctWithoutRegardToCase) {

@@ -50,10 +50,10 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* besides = null
   timer->start();
 }
 
+// Clicks the button of that id; found by its id property, so it also works on the windows of a loaded
+// copy of the library.
 inline void Click(QWidget* dialog, int id) {
-  auto* window = dynamic_cast<CVyxWindow*>(dialog);
-  ASSERT_NE(window, nullptr);
-  auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id));
+  auto* button = qobject_cast<QAbstractButton*>(FindControl(dialog, id));
   ASSERT_NE(button, nullptr) << id;
   button->click();
 }
