@@ -41,10 +41,11 @@ bool MatchFileNamePattern(std::string_view name, std::string_view pattern) {
 
 bool IsHiddenFileName(std::string_view name) { return !name.empty() && name.front() == '.'; }
 
-std::vector<FolderEntry> ReadFolder(const std::string& folder) {
+std::vector<FolderEntry> ReadFolder(const std::string& folder, bool* readable) {
   std::vector<FolderEntry> entries;
   std::error_code error;
   std::filesystem::directory_iterator it(folder, error), end;
+  if (readable != nullptr) *readable = !error;
   for (; !error && it != end; it.increment(error)) {
     FolderEntry entry;
     entry.name = it->path().filename().string();

@@ -24,8 +24,9 @@ struct FolderEntry {
   bool isRegularFile = false;  // a regular file, or a link to one
 };
 
-// The entries of a folder without "." and "..", in no particular order; empty when it cannot be read.
-std::vector<FolderEntry> ReadFolder(const std::string& folder);
+// The entries of a folder without "." and "..", in no particular order; empty when it cannot be read,
+// which `readable` (when given) tells apart from an empty folder.
+std::vector<FolderEntry> ReadFolder(const std::string& folder, bool* readable = nullptr);
 
 // The process's current folder; empty when it cannot be told.
 std::string CurrentFolder();

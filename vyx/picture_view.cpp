@@ -12,33 +12,13 @@
 #include "vyx/listener.h"
 #include "vyx/system_fonts.h"
 #include "vyx/system_look.h"
+#include "vyx/view_scroll_bars.h"
 #include "vyx/vyx_window.h"
 #include "vyx/zoom_view_drawing.h"
 
 namespace {
 
-// The scroll code of a bar action, or -1 for an action the view does not take.
-int ScrollCodeOf(int action) {
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: return kScrollLineUp;
-    case QAbstractSlider::SliderSingleStepAdd: return kScrollLineDown;
-    case QAbstractSlider::SliderPageStepSub: return kScrollPageUp;
-    case QAbstractSlider::SliderPageStepAdd: return kScrollPageDown;
-    case QAbstractSlider::SliderMove: return kScrollThumbTrack;
-    default: return -1;
-  }
-}
-
 constexpr int kPageStep = 10;
-
-// The bar shows the range, page and position; its last position is the one that shows the last page.
-void SetBarInfo(QScrollBar* bar, const ScrollInfo& info, int step) {
-  const QSignalBlocker blocker(bar);
-  bar->setRange(info.minimum, std::max(info.minimum, info.maximum - info.page + 1));
-  bar->setPageStep(std::max(1, info.page));
-  bar->setSingleStep(std::max(1, step));
-  bar->setValue(info.position);
-}
 
 }  // namespace
 
@@ -57,26 +37,13 @@ CVyxPicture::CVyxPicture(QWidget* parent) : QWidget(parent) {
 
 CVyxPicture::~CVyxPicture() = default;
 
-void CVyxPicture::ConnectBar(QScrollBar* bar, bool horizontal) {
-  connect(bar, &QAbstractSlider::actionTriggered, this, [this, bar, horizontal](int action) {
-    const int code = ScrollCodeOf(action);
-    if (code < 0) return;
-    if (horizontal)
-      OnHScroll(code, bar->sliderPosition());
-    else
-      OnVScroll(code, bar->sliderPosition());
-    // The bar ends its action at the position the view chose.
-    bar->setSliderPosition(bar->value());
-  });
-}
-
 void CVyxPicture::SetScrollOwner(QScrollBar* horizontal, QScrollBar* vertical) {
   for (QScrollBar* bar : {horizontal_, vertical_})
     if (bar != nullptr) disconnect(bar, nullptr, this, nullptr);
   horizontal_ = horizontal != nullptr ? horizontal : ownHorizontal_;
   vertical_ = vertical != nullptr ? vertical : ownVertical_;
-  ConnectBar(horizontal_, true);
-  ConnectBar(vertical_, false);
+  ConnectScrollBar(horizontal_, this, [this](int code, int position) { OnHScroll(code, position); });
+  ConnectScrollBar(vertical_, this, [this](int code, int position) { OnVScroll(code, position); });
 }
 
 QRect CVyxPicture::ClientRect() const {
@@ -166,13 +133,13 @@ void CVyxPicture::UpdateScrollBars() {
   const bool acrossShown = ownHorizontal_->isVisibleTo(this);
   const bool downShown = ownVertical_->isVisibleTo(this);
   if ((hasPicture && view_.horizontalNeeded) || shared) {
-    SetBarInfo(horizontal_, view_.horizontal, view_.stepX);
+    SetScrollBarInfo(horizontal_, view_.horizontal, view_.stepX);
     horizontal_->show();
   } else {
     ownHorizontal_->hide();
   }
   if ((hasPicture && view_.verticalNeeded) || vertical_ != ownVertical_) {
-    SetBarInfo(vertical_, view_.vertical, view_.stepY);
+    SetScrollBarInfo(vertical_, view_.vertical, view_.stepY);
     vertical_->show();
   } else {
     ownVertical_->hide();
@@ -288,7 +255,7 @@ void CVyxPicture::DrawContents(QPainter& painter, const QRegion& area) {
     }
     if (view_.surround) {
       const QRegion around = inside - view_.target.ToQRect();
-      for (const QRect& part : around) DrawPictureRect(painter, CheckerPicture(), part);
+      for (const QRect& part : around) DrawPictureRect(painter, CheckerPicture(), QPoint(0, 0), part);
     }
     painter.restore();
   } else {

@@ -78,7 +78,6 @@ class CVyxPicture : public QWidget, public CPreviewView {
   void Click(QMouseEvent* event);
   void ZoomAt(int x, int y, double factor, int left, int right);
   void Scroll(QScrollBar* bar, int code, int position, int step, int16_t* scroll);
-  void ConnectBar(QScrollBar* bar, bool horizontal);
   void PlaceOwnBars();
   QRect InnerRect() const;
   void RepaintChanges(const ZoomView& before);

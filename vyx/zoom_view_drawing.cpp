@@ -80,11 +80,11 @@ void DrawZoomedPicture(QPainter& painter, const ZoomView& view, const CPicture& 
                                                view.source.top, view.zoom));
 }
 
-void DrawPictureRect(QPainter& painter, const CPicture& picture, const QRect& area) {
+void DrawPictureRect(QPainter& painter, const CPicture& picture, QPoint origin, const QRect& area) {
   if (!picture.HasPixels()) return;
-  const QRect part = QRect(0, 0, picture.GetWidth(), picture.GetHeight()) & area;
+  const QRect part = QRect(origin, QSize(picture.GetWidth(), picture.GetHeight())) & area;
   if (part.isEmpty()) return;
-  painter.drawImage(part.topLeft(), RenderArea(picture, part, 0, 0, 0, 0, 256));
+  painter.drawImage(part.topLeft(), RenderArea(picture, part, origin.x(), origin.y(), 0, 0, 256));
 }
 
 bool ZoomViewShift(const ZoomView& before, const ZoomView& after, int* dx, int* dy) {

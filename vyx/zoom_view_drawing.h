@@ -21,9 +21,9 @@ const CPicture& CheckerPicture();
 // (source left + (x - target left) x 256 / zoom, likewise down), so any strip paints exactly what a
 // full repaint would.
 void DrawZoomedPicture(QPainter& painter, const ZoomView& view, const CPicture& pixels, const QRect& area);
-// Copies the picture 1:1 into `area`: window pixel (x, y) shows picture pixel (x, y); the part of the
+// Copies the picture 1:1 with its top-left corner at `origin`, inside `area` only; the part of the
 // area outside the picture is left alone.
-void DrawPictureRect(QPainter& painter, const CPicture& picture, const QRect& area);
+void DrawPictureRect(QPainter& painter, const CPicture& picture, QPoint origin, const QRect& area);
 // Whether the pixels of `before` reappear in `after` moved by whole window pixels (same zoom and
 // rectangles, only the scroll position moved); answers the move.
 bool ZoomViewShift(const ZoomView& before, const ZoomView& after, int* dx, int* dy);
