@@ -28,6 +28,32 @@ function(ovx_layer_tests name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
 endfunction()
 
+# Every program and shared library defined so far (in this folder and below) that lands in the product
+# folder.
+function(ovx_product_targets out dir)
+  set(found)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      get_target_property(output ${target} RUNTIME_OUTPUT_DIRECTORY)
+    elseif(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      get_target_property(output ${target} LIBRARY_OUTPUT_DIRECTORY)
+    else()
+      continue()
+    endif()
+    if(output MATCHES "^${ORVEX_PRODUCT_DIR}(/|$)")
+      list(APPEND found ${target})
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    ovx_product_targets(below ${subdir})
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
 # Limits a shared object's dynamic symbols to the named entry points: a linker version script hides
 # everything else, including what template code of the standard library would otherwise export.
 function(ovx_export_only target)

@@ -38,7 +38,7 @@ void ReadHaloPalette(const std::string& cutPath, CPicture* picture) {
   for (int i = 0; i < kPaletteEntries; ++i) std::memset(palette + 3 * i, i, 3);
 
   std::string palettePath = cutPath;
-  RemoveExtension(palettePath);
+  RemoveNameExtension(palettePath);
   palettePath += ".pal";
   CByteReader in;
   uint8_t header[kPaletteHeaderSize];

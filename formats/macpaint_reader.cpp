@@ -16,7 +16,9 @@ constexpr int kHeight = 720;
 constexpr int kRowBytes = kWidth / 8;
 constexpr int kHeaderSize = 512;
 constexpr int kZeroFrom = 308;
-constexpr int64_t kLongestFile = 51712;
+// The header and 720 rows in which every byte is coded as a literal of its own, the longest a PackBits
+// coder writes: a detailed or dithered page codes longer than its 72 raw bytes a row.
+constexpr int64_t kLongestFile = kHeaderSize + kHeight * 2 * kRowBytes;
 
 }  // namespace
 

@@ -38,12 +38,12 @@ TEST(MacPaintReader, NetpbmFileLoadsWithNetpbmsPixels) {
   std::string marked = bytes;
   marked[400] = 1;
   const std::string cases[] = {marked, bytes.substr(0, bytes.size() - 3),
-                               bytes + std::string(51713 - bytes.size(), '\0'), bytes.substr(0, 511)};
+                               bytes + std::string(104193 - bytes.size(), '\0'), bytes.substr(0, 511)};
   for (const std::string& bad : cases) {
     testsupport::WriteFileBytes(path, bad);
     EXPECT_EQ(LoadMacPaintFile(path.c_str(), &picture, nullptr), 0) << bad.size();
   }
-  // The longest accepted file: padding after the rows is not read.
-  testsupport::WriteFileBytes(path, bytes + std::string(51712 - bytes.size(), '\0'));
+  // The longest accepted file, each row byte coded as a one-byte literal: padding after the rows is not read.
+  testsupport::WriteFileBytes(path, bytes + std::string(104192 - bytes.size(), '\0'));
   EXPECT_EQ(LoadMacPaintFile(path.c_str(), &picture, nullptr), 1);
 }

@@ -176,6 +176,12 @@ void RemoveExtension(std::string& fileName) {
   if (dot != std::string::npos) fileName.resize(dot);
 }
 
+void RemoveNameExtension(std::string& path) {
+  const std::size_t dot = path.rfind('.');
+  const std::size_t slash = path.rfind('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.resize(dot);
+}
+
 std::string ExtractFolder(std::string_view path, bool trim) {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string_view::npos) return {};

@@ -53,6 +53,9 @@ inline constexpr auto& GetFileNamePart = FindFileName;
 inline constexpr auto& GetFileExtension = FindFileExtension;
 // Cuts the text at its last '.'; a text without one is unchanged.
 void RemoveExtension(std::string& fileName);
+// Cuts a path at the last '.' of its file-name part, so that a dot in a folder name is never taken for the
+// start of an extension; a name without one is unchanged.
+void RemoveNameExtension(std::string& path);
 
 // The path up to and including its last '/' (without that '/' when `trim` is set); empty when it holds
 // none.

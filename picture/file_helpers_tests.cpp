@@ -47,6 +47,13 @@ TEST(FileHelpersTest, PathTextHelpers) {
   name = "README";
   RemoveExtension(name);
   EXPECT_EQ(name, "README");
+  // Only the file-name part loses its extension; a dot in a folder name stays.
+  for (auto [path, expected] : {std::pair{"/a.b/photo.cut", "/a.b/photo"}, {"/a.b/photo", "/a.b/photo"},
+                                {"/a.b/c.d.cut", "/a.b/c.d"}, {"photo.cut", "photo"}}) {
+    name = path;
+    RemoveNameExtension(name);
+    EXPECT_EQ(name, expected) << path;
+  }
 
   EXPECT_EQ(ExtractFolder("/one/two/file.txt", false), "/one/two/");
   EXPECT_EQ(ExtractFolder("/one/two/file.txt", true), "/one/two");

@@ -3,10 +3,10 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zip unzip
   qt6-base-dev libgl-dev zlib1g-dev
   fonts-dejavu-core fonts-liberation
-  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin
+  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil
   xvfb xauth locales
 )
 missing=()

@@ -2,14 +2,24 @@
 
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QProgressBar>
-#include <QScrollBar>
-#include <QSlider>
 #include <QTreeWidget>
 
-#include "vyx/push_buttons.h"
 #include "vyx/caption_bar.h"
 #include "vyx/check_box.h"
+#include "vyx/color_map_ctrl.h"
+#include "vyx/color_well.h"
+#include "vyx/combo_box.h"
+#include "vyx/dir_tree.h"
+#include "vyx/file_list_ctrl.h"
+#include "vyx/gauge.h"
+#include "vyx/graph.h"
+#include "vyx/picture_part.h"
+#include "vyx/picture_preview.h"
+#include "vyx/picture_view.h"
+#include "vyx/progress.h"
+#include "vyx/push_buttons.h"
+#include "vyx/scroll_bar.h"
+#include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
 
 DialogUnits DialogUnitsOf(const QFont& font) {
@@ -37,19 +47,31 @@ QWidget* MakeStandardControl(const DialogControl& control, QWidget* parent) {
     case ControlKind::kGroupBox: return new CVyxGroupBox(text, parent);
     case ControlKind::kCheckBox: return new CVyxCheckBox(text, parent);
     case ControlKind::kRadio: return new CVyxRadio(text, parent);
-    case ControlKind::kScrollBar: return new QScrollBar(orientation, parent);
-    case ControlKind::kSlider: return new QSlider(orientation, parent);
-    case ControlKind::kProgress: return new QProgressBar(parent);
+    case ControlKind::kScrollBar: return new CVyxScroll(orientation, parent);
+    case ControlKind::kSlider: return new CVyxSliderCtrl(orientation, parent);
+    case ControlKind::kProgress: return new CVyxProgress(parent);
     case ControlKind::kList: {
       auto* list = new QTreeWidget(parent);
       list->setRootIsDecorated(false);
       return list;
     }
-    case ControlKind::kCombo: return new QComboBox(parent);
+    case ControlKind::kCombo: return new CVyxComboBox(parent);
     case ControlKind::kCustom: return new QWidget(parent);
     case ControlKind::kSysButton: return new CVyxSysButton(text, parent);
     case ControlKind::kBitmapButton: return new COvXButton(parent);
     case ControlKind::kLine: return new CVyxLine(parent);
+    case ControlKind::kColorWell: return new CColorWell(parent);
+    case ControlKind::kSpin: return new CVyxSpinButton(parent);
+    case ControlKind::kGauge: return new CVyxGauge(parent);
+    case ControlKind::kGraph: return new CVyxGraph(parent);
+    case ControlKind::kColorMap: return new CColorMapCtrl(parent);
+    case ControlKind::kDocumentCombo: return new CDocumentCombo(parent);
+    case ControlKind::kPictureView: return new CVyxPicture(parent);
+    case ControlKind::kPicturePart: return new CVyxPicturePart(parent);
+    case ControlKind::kPicturePreview: return new CPicturePreview(parent);
+    case ControlKind::kDirTree: return new CVyxDirTree(parent);
+    case ControlKind::kFileList: return new CFileListCtrl(parent);
+    case ControlKind::kHandList: return new CHandListCtrl(parent);
   }
   return new QWidget(parent);
 }
@@ -65,10 +87,15 @@ QSize BuildDialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate,
     if (control == nullptr) control = MakeStandardControl(row, dialog);
     control->setProperty(kControlIdProperty, row.id);
     control->setProperty(kControlStyleProperty, row.style);
-    control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), units.Y(row.cy));
+    // A combo's height in the template is that of its open list; closed it is one line high.
+    const int height = qobject_cast<QComboBox*>(control) != nullptr ? std::min(units.Y(row.cy), control->sizeHint().height())
+                                                                     : units.Y(row.cy);
+    control->setGeometry(units.X(row.x), units.Y(row.y), units.X(row.cx), height);
     if (row.style & kStyleDisabled) control->setEnabled(false);
     control->setProperty(kFrameKindProperty, static_cast<int>(ResolveFrameKind(row)));
-    if (row.style & kStyleTextToolTip) control->setProperty(kTextToolTipProperty, true);
+    // A glyph button's text is its tool tip.
+    if ((row.style & kStyleTextToolTip) || row.kind == ControlKind::kSysButton)
+      control->setProperty(kTextToolTipProperty, true);
     control->setVisible(!(row.style & kStyleHidden));
   }
   return QSize(units.X(dialogTemplate.cx), units.Y(dialogTemplate.cy));
@@ -92,6 +119,8 @@ FrameKind ResolveFrameKind(const DialogControl& control) {
   switch (control.kind) {
     case ControlKind::kButton:
     case ControlKind::kSysButton:
+    case ControlKind::kSpin:
+    case ControlKind::kGauge:
     case ControlKind::kEdit:
     case ControlKind::kScrollBar:
     case ControlKind::kSlider:

@@ -29,6 +29,18 @@ enum class ControlKind {
   kSysButton,     // a theme glyph on a button face
   kBitmapButton,  // three theme pictures and a latched state
   kLine,          // an etched separator
+  kColorWell,
+  kSpin,          // up and down arrows stepping a value, usually beside an edit of its own id
+  kGauge,         // a level bar set by the mouse or a linked edit
+  kGraph,
+  kColorMap,      // a colour map or strip to pick colours from
+  kDocumentCombo, // the open pictures after "(none)"
+  kPictureView,     // a zoomable picture view
+  kPicturePart,     // a part of a picture stretched over the control
+  kPicturePreview,  // a picture 1:1 on a solid background
+  kDirTree,         // the directory tree
+  kFileList,        // the contents of a folder
+  kHandList,        // a list with the hand cursor over its items
 };
 
 // How the window base treats a control when the dialog starts.

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "picture/file_helpers.h"
+#include "picture/picture.h"
 #include "platform/paths.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/dir_tree.h"
@@ -181,6 +182,25 @@ TEST_F(FolderFixture, OpeningAFolderListsFoldersThenFilesAndPathsComeFromTheReco
   root->setExpanded(false);
   root->setExpanded(true);
   EXPECT_EQ(ChildTexts(root), (std::vector<std::string>{".cache", "a", "B"}));
+}
+
+TEST_F(FolderFixture, ItemPicturesAreCentredOnTheWindowColourBlendedByAlpha) {
+  CVyxDirTree tree;
+  CPicture picture;
+  ASSERT_TRUE(picture.Create(8, 6) && picture.CreateAlpha());
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint8_t red[3] = {0, 0, 255};
+      picture.SetPixel(x, y, red);
+      picture.SetAlpha(x, y, x < 4 ? 255 : 0);
+    }
+  const int index = tree.AddImage(picture);
+  ASSERT_EQ(index, 0);
+  const QImage image = tree.Images()[0].pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+  ASSERT_EQ(image.size(), QSize(16, 16));
+  EXPECT_EQ(image.pixel(4, 5), qRgb(255, 0, 0));  // the picture's opaque half, placed at (4, 5)
+  EXPECT_EQ(qAlpha(image.pixel(9, 5)), 0);        // its clear half shows the window colour: see-through
+  EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
 }
 
 TEST_F(FolderFixture, RefillingForgetsQueuedIconsOfDeletedItems) {

@@ -70,6 +70,7 @@ int CVyxFrameCaption::SetIconPicture(int id) {
   auto picture = std::make_unique<CPicture>();
   if (!MakeIconPicture(id, picture.get())) return 0;
   singleIcon_.Copy(picture.get());
+  Repaint(true, false);
   return 1;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMdiArea>
 #include <QTest>
 
@@ -162,7 +163,12 @@ TEST_F(FrameFixture, ATabClickSwitchesTheTabAndRoutesItsIdToTheChildFrame) {
   child_->Caption().AddItem("Red", kRedTab);
   child_->grab();
   const WinRect hit = child_->Caption().Items()[0].hit;
-  QTest::mouseClick(child_, Qt::LeftButton, Qt::NoModifier, QPoint(hit.left + 3, hit.top + 3));
+  // A pointing hand over the tab.
+  const QPoint at(hit.left + 3, hit.top + 3);
+  QMouseEvent move(QEvent::MouseMove, at, child_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(child_, &move);
+  EXPECT_EQ(child_->cursor().pixmap().cacheKey(), VyxCursor(kPointingHandCursor).pixmap().cacheKey());
+  QTest::mouseClick(child_, Qt::LeftButton, Qt::NoModifier, at);
   EXPECT_EQ(child_->commands, std::vector<int>{kRedTab});
   EXPECT_EQ(child_->Caption().GetItemState(0), 1);
 }
@@ -187,6 +193,41 @@ TEST_F(FrameFixture, CaptionButtonsSitInTheClassicPlacesAndTheClientBelowTheCapt
   const QImage look = child_->grab().toImage();
   const WinRect area = FrameCaptionArea(child_->width());
   EXPECT_LT(QColor(look.pixel(area.left + kCaptionButton, area.top + 2)).value(), 24);
+}
+
+TEST_F(FrameFixture, IconsAreTheProgramsBitmapsAtCaptionButtonSizeOneOfASeriesShownAtATime) {
+  CVyxFrameCaption& caption = child_->Caption();
+  EXPECT_EQ(caption.IconPicture(), nullptr);
+  ASSERT_EQ(caption.SetIconPicture(9001), 1);
+  ASSERT_NE(caption.IconPicture(), nullptr);
+  EXPECT_EQ(caption.IconPicture()->GetWidth(), kCaptionButton);
+  EXPECT_EQ(caption.IconPicture()->GetHeight(), kCaptionButton);
+  const CPicture* single = caption.IconPicture();
+  EXPECT_EQ(caption.SetIconPicture(4242), 0);  // no such bitmap: the icon stays
+  EXPECT_EQ(caption.IconPicture(), single);
+
+  // The child frame paints the icon 1:1 at the caption's top-left corner.
+  const QImage look = child_->grab().toImage();
+  const WinRect area = FrameCaptionArea(child_->width());
+  const uint8_t* p = single->GetRow(9) + 3 * 9;
+  EXPECT_EQ(QColor(look.pixel(area.left + 9, area.top + 9)), QColor(p[2], p[1], p[0]));
+
+  ASSERT_EQ(caption.AddIconPicture(9001), 1);
+  ASSERT_EQ(caption.AddIconPicture(9002), 1);
+  EXPECT_EQ(caption.IconCount(), 2);
+  caption.SelectIcon(1);
+  caption.SelectIcon(2);  // out of range: ignored
+  EXPECT_EQ(caption.CurrentIcon(), 1);
+  EXPECT_NE(caption.IconPicture(), single);
+  caption.FreeIconPictures();
+  EXPECT_EQ(caption.IconCount(), 0);
+  EXPECT_EQ(caption.IconPicture(), single);
+
+  // Frames with the desktop's title bar hand it the icon.
+  CVyxFrameWnd module;
+  EXPECT_TRUE(module.windowIcon().isNull());
+  ASSERT_EQ(module.Caption().SetIconPicture(9002), 1);
+  EXPECT_FALSE(module.windowIcon().isNull());
 }
 
 }  // namespace

@@ -123,46 +123,28 @@ void CFullScreenDlg::RevealBar(QScrollBar* reveal) {
   Render();
 }
 
+void CFullScreenDlg::FollowPointer(int distance, QScrollBar* bar, int* shown, int needed) {
+  if (distance < kRevealDistance && !*shown && needed) {
+    RevealBar(bar);
+    *shown = 1;
+  } else if (distance > kRevealDistance && *shown) {
+    bar->hide();
+    *shown = 0;
+    PlaceBars();
+    Render();
+  }
+}
+
 void CFullScreenDlg::mouseMoveEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  const int dx = std::abs(at.x() - width());
-  if (dx < kRevealDistance && !verticalBarShown && verticalNeeded_) {
-    RevealBar(vertical_);
-    verticalBarShown = 1;
-  } else if (dx > kRevealDistance && verticalBarShown) {
-    vertical_->hide();
-    verticalBarShown = 0;
-    PlaceBars();
-    Render();
-  }
-  const int dy = std::abs(at.y() - height());
-  if (dy < kRevealDistance && !horizontalBarShown && horizontalNeeded_) {
-    RevealBar(horizontal_);
-    horizontalBarShown = 1;
-  } else if (dy > kRevealDistance && horizontalBarShown) {
-    horizontal_->hide();
-    horizontalBarShown = 0;
-    PlaceBars();
-    Render();
-  }
+  FollowPointer(std::abs(at.x() - width()), vertical_, &verticalBarShown, verticalNeeded_);
+  FollowPointer(std::abs(at.y() - height()), horizontal_, &horizontalBarShown, horizontalNeeded_);
   QDialog::mouseMoveEvent(event);
 }
 
 void CFullScreenDlg::Scroll(QScrollBar* bar, int code, int position, int* offset) {
-  const int current = bar->value();
-  int next;
-  switch (code) {
-    case kScrollLineUp: next = current - kLineStep; break;
-    case kScrollLineDown: next = current + kLineStep; break;
-    case kScrollPageUp: next = current - kPageStep; break;
-    case kScrollPageDown: next = current + kPageStep; break;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack: next = position; break;
-    default: return;
-  }
-  next = std::clamp(next, bar->minimum(), bar->maximum());
-  bar->setValue(next);
-  if (next != *offset) {
+  const int next = ComputeScrollPos(code, position, bar, kLineStep, kPageStep);
+  if (next != -1 && next != *offset) {
     *offset = next;
     Render();
   }

@@ -49,6 +49,8 @@ class CFullScreenDlg : public QDialog {
   void PlaceBars();
   // Brings both bars up to date from the view and shows `reveal`.
   void RevealBar(QScrollBar* reveal);
+  // Shows the bar when the pointer comes nearer its edge than kRevealDistance, hides it when farther.
+  void FollowPointer(int distance, QScrollBar* bar, int* shown, int needed);
   void Scroll(QScrollBar* bar, int code, int position, int* offset);
 
   CPicture* picture_;

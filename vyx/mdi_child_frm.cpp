@@ -73,6 +73,12 @@ class CChildFrameStyle : public QProxyStyle {
     return QProxyStyle::pixelMetric(metric, option, widget);
   }
 
+  // Square classic corners: no rounded window mask.
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* data) const override {
+    if (hint == SH_WindowFrame_Mask && dynamic_cast<const CVyxMDIChildFrm*>(widget) != nullptr) return 0;
+    return QProxyStyle::styleHint(hint, option, widget, data);
+  }
+
   QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
                        const QWidget* widget) const override {
     const auto* bar = qstyleoption_cast<const QStyleOptionTitleBar*>(option);
@@ -168,6 +174,8 @@ CVyxMDIChildFrm::CVyxMDIChildFrm(QWidget* parent) : QMdiSubWindow(parent) {
     if (active != caption_.IsActive()) caption_.SetActive(active);
   });
 }
+
+CVyxMDIChildFrm::~CVyxMDIChildFrm() { disconnect(this, &QMdiSubWindow::windowStateChanged, this, nullptr); }
 
 CVyxMDIFrameWnd* CVyxMDIChildFrm::MainFrame() const {
   QMdiArea* area = mdiArea();

@@ -18,6 +18,7 @@ inline constexpr int kMaxChildFrameTitle = 515;
 class CVyxMDIChildFrm : public QMdiSubWindow, public CVyxCommandTarget, public CVyxDocumentFrame {
  public:
   explicit CVyxMDIChildFrm(QWidget* parent = nullptr);
+  ~CVyxMDIChildFrm() override;
 
   CVyxFrameCaption& Caption() { return caption_; }
   const CVyxFrameCaption& Caption() const { return caption_; }

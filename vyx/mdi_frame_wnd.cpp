@@ -12,6 +12,10 @@ CVyxMDIFrameWnd::CVyxMDIFrameWnd(QWidget* parent) : QMainWindow(parent), mdiArea
   connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) { SetWindowText(QString()); });
 }
 
+// The workspace reports activations while its child frames are destroyed with it; by then the title
+// has nobody to show it.
+CVyxMDIFrameWnd::~CVyxMDIFrameWnd() { disconnect(mdiArea_, nullptr, this, nullptr); }
+
 CVyxMDIChildFrm* CVyxMDIFrameWnd::ActiveChildFrame() const {
   return dynamic_cast<CVyxMDIChildFrm*>(mdiArea_->currentSubWindow());
 }

@@ -14,6 +14,7 @@ class QMdiArea;
 class CVyxMDIFrameWnd : public QMainWindow, public CVyxCommandTarget {
  public:
   explicit CVyxMDIFrameWnd(QWidget* parent = nullptr);
+  ~CVyxMDIFrameWnd() override;
 
   CVyxFrameCaption& Caption() { return caption_; }
   QMdiArea* MdiArea() const { return mdiArea_; }

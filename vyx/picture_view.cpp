@@ -4,7 +4,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSignalBlocker>
 
 #include <algorithm>
 
@@ -151,22 +150,8 @@ void CVyxPicture::UpdateScrollBars() {
 }
 
 void CVyxPicture::Scroll(QScrollBar* bar, int code, int position, int step, int16_t* scroll) {
-  const int current = bar->value();
-  int next;
-  switch (code) {
-    case kScrollLineUp: next = current - step; break;
-    case kScrollLineDown: next = current + step; break;
-    case kScrollPageUp: next = current - kPageStep; break;
-    case kScrollPageDown: next = current + kPageStep; break;
-    case kScrollThumbPosition:
-    case kScrollThumbTrack: next = position; break;
-    default: next = current; break;
-  }
-  next = std::clamp(next, bar->minimum(), bar->maximum());
-  {
-    const QSignalBlocker blocker(bar);
-    bar->setValue(next);
-  }
+  int next = ComputeScrollPos(code, position, bar, step, kPageStep);
+  if (next == -1) next = bar->value();
   *scroll = static_cast<int16_t>(next - next % std::max<int>(1, step));
   Redraw(0);
 }

@@ -87,6 +87,11 @@ TEST_F(PictureViewTest, ClicksZoomOrReachTheHandlerAndBesideThePictureGoToTheWin
   EXPECT_EQ(view.View().zoom, 256);
   EXPECT_EQ(parent.presses, 1);
 
+  view.ZoomInCenter();
+  EXPECT_EQ(view.View().zoom, 512);
+  view.ZoomOutCenter();
+  EXPECT_EQ(view.View().zoom, 256);
+
   std::vector<std::array<int, 4>> clicks;
   view.clickHandler = [&](int px, int py, int left, int right) { clicks.push_back({px, py, left, right}); };
   Press(&view, QPoint(150, 100), Qt::RightButton);

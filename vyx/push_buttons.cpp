@@ -36,9 +36,8 @@ CVyxButton::CVyxButton(const QString& text, QWidget* parent) : QPushButton(text,
 
 CVyxButton::~CVyxButton() { SetOwner(nullptr); }
 
-CVyxSysButton::CVyxSysButton(const QString& toolTipText, QWidget* parent) : CVyxButton(QString(), parent) {
-  // The text is no caption: it is kept as the window text, which the window turns into the tip.
-  setWindowTitle(toolTipText);
+CVyxSysButton::CVyxSysButton(const QString& toolTipText, QWidget* parent) : CVyxButton(toolTipText, parent) {
+  // The text is never painted: the window turns it into the button's tool tip when it frames it.
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 

@@ -5,9 +5,7 @@
 
 #include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
-#include "vyx/system_fonts.h"
 #include "vyx/vyx_window.h"
-#include "vyx/window_text.h"
 
 namespace {
 

@@ -74,6 +74,29 @@ TEST_F(StaticTest, AnEmptyLabelPaintsOnlyItsBackground) {
     for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixel(x, y), qRgb(10, 20, 30));
 }
 
+TEST_F(StaticTest, ADisabledLabelDrawsItsShadowThenTheEmbossedPair) {
+  QWidget parent;
+  CVyxText label("Width", &parent);
+  label.resize(80, 24);
+  label.bold = 1;
+  label.SetBackColor(Qt::white, false);
+  label.shadowOffset = 2;
+  label.shadowColor = Qt::green;
+  label.embossColor = Qt::red;
+  label.disabledTextColor = Qt::blue;
+  label.setEnabled(false);
+  const QImage image = label.grab().toImage();
+  int counts[3] = {0, 0, 0};
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      counts[0] += p == qRgb(0, 255, 0);
+      counts[1] += p == qRgb(255, 0, 0);
+      counts[2] += p == qRgb(0, 0, 255);
+    }
+  for (int count : counts) EXPECT_GT(count, 0);
+}
+
 TEST_F(StaticTest, LinesAreADarkAndALightStripAcrossOrDownTheirMiddle) {
   CRecordingWindow window(&kStaticDialog);
   window.show();

@@ -169,18 +169,17 @@ constexpr int kOpenHand = kOpenHandCursor;
 constexpr int kPointingHand = kPointingHandCursor;
 constexpr int kClosedHand = kClosedHandCursor;
 
-// The cursor over a scroll bar: the pointing hand over its arrow boxes, else a hand as over a caption.
-int ScrollBarCursor(QScrollBar* bar, QPoint globalCursor, int message) {
+}  // namespace
+
+int ScrollBarCursor(const QScrollBar* bar, QPoint globalCursor, int message) {
   const QPoint at = bar->mapFromGlobal(globalCursor);
   const int box = ScrollArrowSize();
   const bool horizontal = bar->orientation() == Qt::Horizontal;
   const int along = horizontal ? at.x() : at.y();
   const int length = horizontal ? bar->width() : bar->height();
-  if (along < box || along >= length - box) return kPointingHand;
-  return message == kMouseMoveMessage ? kOpenHand : kClosedHand;
+  if (along < box || along >= length - box) return kPointingHandCursor;
+  return message == kMouseMoveMessage ? kOpenHandCursor : kClosedHandCursor;
 }
-
-}  // namespace
 
 int ChooseHitTestCursor(QWidget* window, int hit, int message, QPoint globalCursor) {
   if (window == nullptr) return 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class QScrollBar;
 class QWidget;
 
 inline constexpr const char* kWindowMetricsKey = "Control Panel\\Desktop\\WindowMetrics\\";
@@ -54,8 +55,8 @@ const QFont& MessageFont();
 // Every font family of the screen, enumerated once.
 const std::vector<QString>& GetScreenFontNames(int* count);
 
-// Program cursors by resource id: 189 magnifier, 191 open hand, 292 pointing hand, 301 "no" sign,
-// 302 closed hand. The arrow for an unknown id or when no GUI runs.
+// Program cursors by resource id: 189 magnifier, 191 open hand, 203 dropper, 292 pointing hand,
+// 301 "no" sign, 302 closed hand. The arrow for an unknown id or when no GUI runs.
 QCursor VyxCursor(int id);
 
 inline constexpr int kMagnifierCursor = 189;
@@ -63,12 +64,16 @@ inline constexpr int kOpenHandCursor = 191;
 inline constexpr int kPointingHandCursor = 292;
 inline constexpr int kNoEntryCursor = 301;
 inline constexpr int kClosedHandCursor = 302;
+inline constexpr int kDropperCursor = 203;
 
 inline constexpr int kMouseMoveMessage = 0x0200;
 inline constexpr int kButtonDownMessage = 0x0201;
 // The cursor id for a hit-test code and the mouse message that asked (0: the cursor is only being
 // refreshed); 0 when the caller keeps its default.
 int ChooseHitTestCursor(QWidget* window, int hit, int message, QPoint globalCursor);
+// The cursor over a scroll bar for the mouse message that asked: the pointing hand over its arrow boxes,
+// else the open hand while the mouse moves and the closed hand when a button goes down.
+int ScrollBarCursor(const QScrollBar* bar, QPoint globalCursor, int message);
 // Chooses and sets the window's cursor for a hit-test code and the mouse message that asked (0: the
 // cursor is only being refreshed); 1 when a cursor was set, 0 when the caller keeps its default.
 int SetHitTestCursor(QWidget* window, int hit, int message, QPoint globalCursor);

@@ -153,21 +153,19 @@ int CVyxToolBar::BuildButtonPictures() {
     BlendPictureOver(&face, &work);
     button.disabled->Copy(&face);
 
-    // Sunken: face at the top to the light highlight at the bottom.
-    PlaceThemePicture(&work, key);
-    FillPictureGradientV(&face, 0, 0, w - 1, h - 1, faceColour, lightHighlight);
-    BlendPictureOver(&face, &work);
-    DrawPictureFrame(&face, 0, 0, w - 1, h - 1, shadow, highlight);
-    DrawPictureBorder(&face, 1, 1, w - 2, h - 2, black, 1);
-    button.pressed->Copy(&face);
-
-    // Raised: the light caption colour at the top to the face at the bottom.
-    PlaceThemePicture(&work, key);
-    FillPictureGradientV(&face, 0, 0, w - 1, h - 1, lightCaption, faceColour);
-    BlendPictureOver(&face, &work);
-    DrawPictureFrame(&face, 0, 0, w - 1, h - 1, highlight, shadow);
-    DrawPictureBorder(&face, 1, 1, w - 2, h - 2, black, 1);
-    button.hot->Copy(&face);
+    // Sunken: face at the top to the light highlight at the bottom; raised: the light caption colour
+    // at the top to the face at the bottom. Both inside a black ring.
+    auto framed = [&](const uint8_t* top, const uint8_t* bottom, const uint8_t* topLeft, const uint8_t* bottomRight,
+                      CPicture* out) {
+      PlaceThemePicture(&work, key);
+      FillPictureGradientV(&face, 0, 0, w - 1, h - 1, top, bottom);
+      BlendPictureOver(&face, &work);
+      DrawPictureFrame(&face, 0, 0, w - 1, h - 1, topLeft, bottomRight);
+      DrawPictureBorder(&face, 1, 1, w - 2, h - 2, black, 1);
+      out->Copy(&face);
+    };
+    framed(faceColour, lightHighlight, shadow, highlight, button.pressed.get());
+    framed(lightCaption, faceColour, highlight, shadow, button.hot.get());
   }
   return 1;
 }

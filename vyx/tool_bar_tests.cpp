@@ -6,14 +6,9 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "picture/registry.h"
-#include "picture/settings.h"
-#include "testsupport/temp_folder.h"
 #include "vyx/frame_wnd.h"
 #include "vyx/system_fonts.h"
-#include "vyx/system_look.h"
-#include "vyx/testdata/qt_application.h"
-#include "vyx/theme_client.h"
+#include "vyx/testdata/control_fixture.h"
 
 namespace {
 
@@ -36,13 +31,10 @@ class CRecordingFrame : public CVyxFrameWnd {
   }
 };
 
-class ToolBarFixture : public ::testing::Test {
+class ToolBarFixture : public vyx_test::ControlFixture {
  protected:
   void SetUp() override {
-    TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, "ThemeFile",
-                        std::string(ORVEX_BINARY_DIR) + "/product/programs/ovxtheme.xtm");
-    ASSERT_EQ(Theme().Load(kDefaultThemePath), 1);
+    vyx_test::ControlFixture::SetUp();
     frame_ = std::make_unique<CRecordingFrame>();
     bar_ = new CVyxToolBar;
     ASSERT_EQ(bar_->Create(frame_.get(), kButtons), 1);
@@ -53,16 +45,14 @@ class ToolBarFixture : public ::testing::Test {
   }
   void TearDown() override {
     frame_.reset();
-    Theme().Free();
+    vyx_test::ControlFixture::TearDown();
   }
 
   void Move(QPoint point, Qt::MouseButtons buttons = Qt::NoButton) {
-    QMouseEvent move(QEvent::MouseMove, point, bar_->mapToGlobal(point), Qt::NoButton, buttons, Qt::NoModifier);
-    QApplication::sendEvent(bar_, &move);
+    vyx_test::SendMouse(bar_, QEvent::MouseMove, point, Qt::NoButton, buttons);
   }
   QPoint Centre(int index) const { return bar_->GetItemRect(index).center(); }
 
-  testsupport::TempSettingsStore store_;
   std::unique_ptr<CRecordingFrame> frame_;
   CVyxToolBar* bar_ = nullptr;
 };

@@ -1,6 +1,7 @@
 // Draws the suite's artwork and writes it as C++ sources to be compiled into their deliverables:
 //   ovx_theme_artwork theme <.cpp>    one resource for every key of the theme table and its cursor groups
 //   ovx_theme_artwork cursors <.cpp>  the cursors the windows library shows over captions and clickable parts
+//   ovx_theme_artwork program <.cpp>  the main program's splash, caption icons and status animations
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "theme/artwork/glyphs.h"
+#include "theme/artwork/program_art.h"
 #include "theme/embedded_resource.h"
 #include "theme/theme_keys.h"
 
@@ -121,8 +123,8 @@ Resource CursorResource(int id) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "theme" && mode != "cursors") {
-    std::fprintf(stderr, "usage: %s theme|cursors <output .cpp>\n", argv[0]);
+  if (mode != "theme" && mode != "cursors" && mode != "program") {
+    std::fprintf(stderr, "usage: %s theme|cursors|program <output .cpp>\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -140,10 +142,18 @@ int main(int argc, char** argv) {
         resources.push_back({id, EmbeddedResourceType::kIcon, EncodeTga(DrawIconPicture(entry.key))});
     }
     for (int id : kThemeCursorIds) resources.push_back(CursorResource(id));
+  } else if (mode == "program") {
+    // Splash 237; caption icons 276 down to 246 (frame 0 at 276); status animations 307 (busy), 308 (idle).
+    resources.push_back({237, EmbeddedResourceType::kTarga, EncodeTga(DrawSplashPicture())});
+    for (int frame = 0; frame < 31; ++frame)
+      resources.push_back({276 - frame, EmbeddedResourceType::kBitmap, EncodeBmp(DrawCaptionIconFrame(frame))});
+    resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
+    resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});
   } else {
-    for (int id : {189, 191, 292, 301, 302}) resources.push_back(CursorResource(id));
+    for (int id : {189, 191, 203, 292, 301, 302}) resources.push_back(CursorResource(id));
   }
-  if (!WriteSource(argv[2], resources, mode == "theme" ? "ThemeResources" : "VyxCursorResources")) {
+  const char* function = mode == "theme" ? "ThemeResources" : mode == "program" ? "ProgramResources" : "VyxCursorResources";
+  if (!WriteSource(argv[2], resources, function)) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;
   }

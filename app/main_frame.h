@@ -1,0 +1,82 @@
+// CMainFrame: the program's main window. It carries the menus, the tool bar, the progress bar at the
+// bottom, the workspace where documents open, the animated caption icon, and the frame-level commands
+// (tool-window toggles, clipboard, full-screen edit). Closing it saves the settings and closes the
+// documents; the user may still cancel at a document's question.
+#pragma once
+
+#include <QBasicTimer>
+#include <QMainWindow>
+#include <QRect>
+
+#include <functional>
+#include <map>
+#include <string>
+
+class CMDIClientWnd;
+class CProgressBar;
+class QAction;
+class QToolBar;
+
+class CMainFrame : public QMainWindow {
+ public:
+  CMainFrame();
+  ~CMainFrame() override;
+
+  // Builds the window's parts; 0 when done, -1 when a part could not be made.
+  int OnCreate();
+
+  void StartAnimation();
+  void StopAnimation();
+  bool IsAnimating() const { return animating_; }
+  int CaptionIcon() const { return captionIcon_; }
+
+  // The status prompt of a command (its string cut at the first line feed) shown in the progress bar with
+  // the command's picture; empty when the command has none.
+  std::string GetMessageString(int id);
+
+  // Brings every menu item and tool-bar button in line with its command's state.
+  void UpdateCommandStates();
+  QAction* ActionFor(int id) const;
+  QToolBar* ToolBar() const { return toolBar_; }
+  CProgressBar* ProgressBar() const { return progressBar_; }
+  CMDIClientWnd* Workspace() const { return workspace_; }
+  bool IsFullScreenEdit() const { return fullScreen_; }
+
+  // Called when the window is really destroyed (not when closing begins), for what lives as long as it:
+  // the add-on module records among them.
+  void SetOnDestroyed(std::function<void()> action) { onDestroyed_ = std::move(action); }
+  // Opens dropped files; folders go to the catalog.
+  void OpenDroppedPaths(const std::vector<std::string>& paths);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildToolBar();
+  void RegisterFrameCommands();
+  void ToggleDrawingTools();
+  void ToggleFullScreenEdit();
+  void TickCaptionIcon();
+
+  CMDIClientWnd* workspace_ = nullptr;
+  CProgressBar* progressBar_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  std::map<int, QAction*> menuActions_;
+  std::map<int, QAction*> toolActions_;
+  QBasicTimer animationTimer_;
+  QBasicTimer updateTimer_;
+  bool animating_ = false;
+  bool ticking_ = false;
+  int captionIcon_ = 29;
+  bool fullScreen_ = false;
+  QRect savedGeometry_;
+  std::function<void()> onDestroyed_;
+};
+
+// The main frame from its creation until it is destroyed; null otherwise.
+CMainFrame* MainFrame();

@@ -1,0 +1,306 @@
+#include "app/orvexky_app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/about_dialog.h"
+#include "app/app_ui_hooks.h"
+#include "app/command_line.h"
+#include "app/commands.h"
+#include "app/document_list.h"
+#include "app/internal_error.h"
+#include "app/main_frame.h"
+#include "app/product_folder.h"
+#include "app/single_instance.h"
+#include "app/splash_window.h"
+#include "app/ui_state.h"
+#include "picture/settings.h"
+#include "vyx/system_fonts.h"
+#include "vyx/theme_client.h"
+#include "vyx/tool_tip_settings.h"
+
+namespace {
+
+COrvexKyApp* gApp = nullptr;
+
+bool IsExistingFile(const std::string& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+constexpr const char* kDisplayWarning =
+    "Orvex Ky needs a 64K colors display at least to work. So it may not works correctly using the current "
+    "installed display driver";
+
+}  // namespace
+
+HostSeams& Seams() {
+  static HostSeams seams;
+  return seams;
+}
+
+COrvexKyApp& TheApp() { return *gApp; }
+
+COrvexKyApp::COrvexKyApp(std::vector<std::string> arguments, std::string programPath)
+    : arguments_(std::move(arguments)), programPath_(std::move(programPath)) {
+  gApp = this;
+  LoadToolTipSettings();
+  SetOptionsDeliverable(8, true);
+  BuildSteps();
+}
+
+COrvexKyApp::~COrvexKyApp() {
+  for (int id : {kCmdAbout, kCmdExit, kCmdCloseAll, kCmdFileNew, kCmdNewComposition, kCmdBrowseFolder}) UnregisterCommand(id);
+  if (frame_ != nullptr) delete frame_;
+  splash_.reset();
+  FreeSplashPicture();
+  InstallAppUiHooks(false);
+  if (gApp == this) gApp = nullptr;
+}
+
+void COrvexKyApp::BuildSteps() {
+  steps_.Add("single-instance", [this] {
+    instance_ = std::make_unique<CSingleInstance>();
+    std::vector<std::string> arguments = arguments_;
+    if (instance_->Start(arguments) == CSingleInstance::Role::kHandedOff) {
+      handedOff_ = true;
+      return 0;
+    }
+    instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
+    return 1;
+  });
+  steps_.Add("product-folder", [this] {
+    productDir_ = RepairProductDir(programPath_);
+    return 1;
+  });
+  steps_.Add("companion-runtime", [this] {
+    RepairCompanionRuntimePath(productDir_);
+    return 1;
+  });
+  steps_.Add("help-folder", [this] {
+    helpDir_ = RepairHelpDir(productDir_);
+    return 1;
+  });
+  steps_.Add("online-help", [this] {
+    httpDir_ = RepairHttpDir();
+    return 1;
+  });
+  steps_.Add("display-check", [] {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen != nullptr && screen->depth() <= 15) {
+      QMessageBox box(QMessageBox::Critical, "Orvex Ky - Warning", kDisplayWarning, QMessageBox::Ok,
+                      QApplication::activeWindow());
+      box.exec();
+    }
+    return 1;
+  });
+  steps_.Add("splash", [this] {
+    LoadSplashPicture();
+    splash_ = std::make_unique<CSplashWnd>();
+    splash_->setWindowTitle("Loading Orvex Ky...");
+    if (splash_->Create(SplashPicture())) {
+      splash_->show();
+      splash_->repaint();
+    }
+    return 1;
+  });
+  steps_.Add("startup-registration", [] {
+    if (Seams().runStartupRegistration) Seams().runStartupRegistration();
+    return 1;
+  });
+  steps_.Add("window-registry", [this] {
+    atoms_.SetName("OrvexKy");
+    return 1;
+  });
+  steps_.Add("options", [this] {
+    LoadOptions(options_);
+    return 1;
+  });
+  steps_.Add("theme", [] { return LoadThemeOrReport(); });
+  steps_.Add("settings", [] {
+    InstallAppUiHooks(true);
+    if (Seams().loadHelpSettings) Seams().loadHelpSettings();
+    LoadSystemFonts();
+    if (Seams().initializeDialogs) Seams().initializeDialogs();
+    LoadApplicationSettings();
+    int count = 0;
+    GetScreenFontNames(&count);
+    return 1;
+  });
+  steps_.Add("module-lists", [] {
+    if (Seams().loadModuleLists) Seams().loadModuleLists();
+    return 1;
+  });
+  steps_.Add("document-templates", [] {
+    LoadSystemFonts();
+    AddRegisteredTemplates();
+    return 1;
+  });
+  steps_.Add("main-frame", [this] { return CreateMainFrame(); });
+  steps_.Add("show", [this] {
+    ShowMainFrame();
+    return 1;
+  });
+  steps_.Add("file-types", [] {
+    if (Seams().registerCompositionFileTypes) Seams().registerCompositionFileTypes();
+    return 1;
+  });
+  steps_.Add("command-line", [this] {
+    for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
+    return 1;
+  });
+}
+
+int COrvexKyApp::InitInstance() {
+  int result = 0;
+  RunGuarded([&] { result = steps_.Run(); });
+  if (result == 0) {
+    splash_.reset();
+    FreeSplashPicture();
+  }
+  return result;
+}
+
+int COrvexKyApp::Run() {
+  for (;;) {
+    try {
+      return QApplication::exec();
+    } catch (...) {
+      ReportInternalError();
+    }
+  }
+}
+
+int COrvexKyApp::CreateMainFrame() {
+  if (splash_) splash_->repaint();
+  auto* frame = new CMainFrame();
+  if (frame->OnCreate() != 0) {
+    delete frame;
+    return 0;
+  }
+  frame_ = frame;
+  atoms_.SetWindow(static_cast<std::uintptr_t>(frame->winId()));
+  QObject::connect(frame, &QObject::destroyed, [this, frame] {
+    if (frame_ == frame) frame_ = nullptr;
+  });
+  // Module records live as long as the frame: a cancelled close keeps them.
+  frame->SetOnDestroyed([this] {
+    if (Seams().freeModuleLists) Seams().freeModuleLists();
+    CloseInstanceMapping();
+  });
+  RegisterAppCommands();
+  return 1;
+}
+
+void COrvexKyApp::ShowMainFrame() {
+  splash_.reset();
+  FreeSplashPicture();
+  frame_->showMaximized();
+  frame_->update();
+  if (!qEnvironmentVariableIsEmpty(kQuitWhenShownVariable)) {
+    // Start-up measurement and smoke tests: say what was built, then close as the user would.
+    QTimer::singleShot(0, frame_, [this] {
+      std::string menus;
+      for (QAction* menu : frame_->menuBar()->actions()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
+      std::printf("main frame shown: menus %s; tool bar buttons %d\n", menus.c_str(),
+                  static_cast<int>(frame_->ToolBar()->actions().size()));
+      std::fflush(stdout);
+      frame_->close();
+    });
+  }
+}
+
+void COrvexKyApp::CloseInstanceMapping() {
+  if (instance_) instance_->Close();
+}
+
+void COrvexKyApp::RegisterAppCommands() {
+  RegisterCommand(kCmdAbout, {[this] { OnAppAbout(); }, {}});
+  RegisterCommand(kCmdExit, {[this] { OnAppExit(); }, {}});
+  RegisterCommand(kCmdCloseAll, {[this] { OnCloseAll(); }, {}});
+  if (Seams().newPicture) RegisterCommand(kCmdFileNew, {[] { Seams().newPicture(); }, {}});
+  if (Seams().newComposition) RegisterCommand(kCmdNewComposition, {[] { Seams().newComposition(); }, {}});
+}
+
+void COrvexKyApp::ProcessCommandLine(const std::string& text) {
+  for (const CommandStep& step : ParseCommandLine(text, IsExistingFile)) {
+    switch (step.action) {
+      case CommandAction::kNewPicture:
+        if (Seams().newPicture) Seams().newPicture();
+        break;
+      case CommandAction::kNewComposition:
+        if (Seams().newComposition) Seams().newComposition();
+        break;
+      case CommandAction::kShowFolderInCatalog:
+        OpenFolderInCatalog(step.path);
+        break;
+      case CommandAction::kOpenFile:
+        OpenAnyFile(step.path, true);
+        break;
+    }
+  }
+}
+
+void COrvexKyApp::OnHandOff(const std::vector<std::string>& arguments) {
+  if (frame_ != nullptr) {
+    frame_->showNormal();
+    frame_->raise();
+    frame_->activateWindow();
+  }
+  for (const std::string& argument : arguments) RunGuarded([&] { ProcessCommandLine(argument); });
+}
+
+bool COrvexKyApp::OpenAnyFile(const std::string& path, bool addToRecent) {
+  if (!Seams().openAnyFile) return false;
+  const bool opened = Seams().openAnyFile(path, addToRecent);
+  if (opened && addToRecent) AddToRecentFileList(path);
+  return opened;
+}
+
+void COrvexKyApp::OpenFolderInCatalog(const std::string& folder) {
+  if (Seams().showFolderInCatalog) Seams().showFolderInCatalog(folder);
+}
+
+int COrvexKyApp::AddToRecentFileList(const std::string& path) {
+  if (!IsExistingFile(path)) return 0;
+  std::vector<std::string> files = RecentFiles();
+  std::erase(files, path);
+  files.insert(files.begin(), path);
+  if (files.size() > static_cast<size_t>(kRecentFileCount)) files.resize(kRecentFileCount);
+  for (size_t i = 0; i < files.size(); ++i) WriteSettingString(kRecentFileSection, "File" + std::to_string(i + 1), files[i]);
+  return 1;
+}
+
+std::vector<std::string> COrvexKyApp::RecentFiles() const {
+  std::vector<std::string> files;
+  for (int i = 1; i <= kRecentFileCount; ++i) {
+    std::string file = ReadSettingString(kRecentFileSection, "File" + std::to_string(i), "");
+    if (!file.empty()) files.push_back(std::move(file));
+  }
+  return files;
+}
+
+void COrvexKyApp::OnAppAbout() {
+  CAboutDlg about(frame_);
+  about.DoModal();
+}
+
+void COrvexKyApp::OnAppExit() {
+  for (COpenDocument* document : OpenDocuments()) document->SelectNone();
+  if (exiting_ || frame_ == nullptr) return;
+  exiting_ = true;
+  frame_->close();
+  exiting_ = false;
+}
+
+void COrvexKyApp::OnCloseAll() { CloseAllDocuments(); }

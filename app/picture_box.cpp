@@ -1,0 +1,27 @@
+#include "app/picture_box.h"
+
+#include <QPainter>
+
+#include "picture/picture.h"
+#include "vyx/picture_bitmap.h"
+
+CPictureBox::CPictureBox(QWidget* parent) : QWidget(parent) {}
+
+void CPictureBox::SetPicture(const CPicture* picture) {
+  picture_ = picture;
+  update();
+}
+
+void CPictureBox::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), palette().button());
+  if (picture_ == nullptr || picture_->GetWidth() <= 0) return;
+  QImage image;
+  if (opaque_)
+    PictureToBitmap(picture_, &image);
+  else
+    image = PictureToAlphaImage(picture_);
+  if (image.width() > width() || image.height() > height())
+    image = image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  painter.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
+}

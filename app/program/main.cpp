@@ -1,0 +1,28 @@
+// The main program: the application object over the app library.
+#include <QDir>
+#include <QFileInfo>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "app/internal_error.h"
+#include "app/orvexky_app.h"
+#include "app/termination_signal.h"
+
+int main(int argc, char** argv) {
+  COrvexKyApplication application(argc, argv);
+  std::setlocale(LC_NUMERIC, "C");
+  // Relative paths are made absolute here, so that a running copy that takes them over finds them.
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i];
+    const QFileInfo file(QString::fromLocal8Bit(argv[i]));
+    arguments.push_back(!argument.empty() && argument[0] != '/' && file.exists() ? file.absoluteFilePath().toStdString()
+                                                                                 : argument);
+  }
+  COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
+  InstallTerminationHandler();
+  if (app.InitInstance() == 0) return 0;
+  return app.Run();
+}

@@ -1,0 +1,76 @@
+// The real program binary, started under the offscreen platform with a settings folder of its own.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include "app/atom_registry.h"
+#include "app/orvexky_app.h"
+#include "app/single_instance.h"
+#include "picture/settings.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+
+  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
+    environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
+    environment.remove(kQuitWhenShownVariable);
+    if (quitWhenShown) environment.insert(kQuitWhenShownVariable, "1");
+    process.setProcessEnvironment(environment);
+    process.start(ORVEX_BINARY_DIR "/product/programs/orvexky", arguments);
+    ASSERT_TRUE(process.waitForStarted(5000));
+  }
+
+  testsupport::TempSettingsStore store_;
+  testsupport::TempFolder runtime_;
+};
+
+TEST_F(ProgramTest, StartsShowsItsMainFrameAndEndsCleanly) {
+  QProcess program;
+  Start(program, {}, true);
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  EXPECT_EQ(program.readAllStandardOutput().trimmed().toStdString(),
+            "main frame shown: menus File,Edit,View,Colors,Help; tool bar buttons 18");
+  EXPECT_EQ(ReadSettingString("", kProductDirValue, ""), ORVEX_BINARY_DIR "/product/");
+  // Closing saved the settings; ending reset the window registry.
+  EXPECT_EQ(ReadSettingInt("PageSetup", "Type", 0), 1);
+  EXPECT_EQ(ReadAtomWindow("OrvexKy"), 0u);
+}
+
+TEST_F(ProgramTest, SecondStartHandsOverAndTheFirstStaysUp) {
+  QProcess first;
+  Start(first, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 20000));
+
+  const std::string picture = runtime_.File("picture.png");
+  testsupport::WriteFileBytes(picture, "x");
+  QProcess second;
+  Start(second, {QString::fromStdString(picture)}, false);
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(first.state(), QProcess::Running);
+
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(10000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  EXPECT_EQ(ReadAtomWindow("OrvexKy"), 0u);
+
+  // With the first copy gone, a new start runs as the first again.
+  QProcess next;
+  Start(next, {}, true);
+  ASSERT_TRUE(next.waitForFinished(20000));
+  EXPECT_TRUE(next.readAllStandardOutput().startsWith("main frame shown"));
+}
+
+}  // namespace

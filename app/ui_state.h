@@ -1,0 +1,59 @@
+// What the parts of the main window share: the active picture document, the foreground and background
+// colours, the tolerance, the page-setup choice, the current palette, and the settings that hold them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "picture/color_table.h"
+
+// What the shell needs of the active picture document; the picture document implements it.
+class CActiveDocument {
+ public:
+  virtual ~CActiveDocument() = default;
+  virtual bool IsCompositionMode() const = 0;
+  virtual bool HasFloatingSprite() const = 0;
+  virtual int Width() const = 0;  // of the composite in composition mode, else of the picture
+  virtual int Height() const = 0;
+  virtual int TopLevelSpriteCount() const = 0;
+  virtual int TotalSpriteCount() const = 0;
+};
+
+// Blue, green, red.
+using ColorBytes = std::array<std::uint8_t, 3>;
+
+struct SharedUiState {
+  CActiveDocument* activeDocument = nullptr;
+  ColorBytes foreground{255, 255, 255};
+  ColorBytes background{0, 0, 0};
+  int tolerance = 0;
+  int pageSetupType = 1;
+  int pageSetupAlignment = 4;
+  CColorTable palette;
+};
+SharedUiState& UiState();
+
+// "Composition : w x h - n Sprites - Total # Of Sprite : t", "Image : w x h", or "No active document".
+std::string DocumentStatusText(const CActiveDocument* document);
+// Shows that text in the progress bar's info pane.
+void UpdateDocumentStatusText();
+
+// Makes the document the active one (null for none) and brings the tool windows and the status up to
+// date when it changed.
+void SetActiveDocument(CActiveDocument* document);
+// Chooses between the drawing tools and the composition tools for the active document: -1 keeps the
+// pair shown when either is, 0 hides both, 1 swaps to the one the document needs.
+void UpdateToolWindowForDocument(int mode);
+
+void SetForegroundColor(const ColorBytes& color, bool notify);
+void SetBackgroundColor(const ColorBytes& color, bool notify);
+
+// The palette entry count stored under CurrentPalette: a negative count means 256, and any count is
+// kept within 1..256.
+int ClampPaletteCount(int stored);
+
+// Start-up: brush shape, colours, options (loaded and applied), page setup, tolerance, palette.
+void LoadApplicationSettings();
+// Main window close: colours, page setup, tolerance, options, palette.
+void SaveApplicationSettings();

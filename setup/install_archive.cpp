@@ -1,0 +1,183 @@
+#include "setup/install_archive.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/text_case.h"
+#include "setup/archive_bytes.h"
+#include "setup/entry_output.h"
+#include "setup/match_wildcard.h"
+#include "setup/setup_paths.h"
+#include "setup/uninstall_log.h"
+#include "setup/zip_modes.h"
+
+namespace {
+
+constexpr std::uint32_t kLocalSignature = 0x04034B50;
+constexpr std::size_t kLocalHeaderSize = 30;
+
+ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
+  for (auto& child : folder.children)
+    if (platform::EqualsNoCase(child->name, name)) return child.get();
+  return nullptr;
+}
+
+// The node of a folder text ("a\b\"), creating what is missing; with firstMustExist, nothing when the
+// first component is not there already.
+ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bool firstMustExist) {
+  ArchiveFolder* node = &root;
+  std::size_t start = 0;
+  for (std::size_t slash = folderText.find('\\'); slash != std::string::npos; slash = folderText.find('\\', start)) {
+    const std::string component = folderText.substr(start, slash - start);
+    ArchiveFolder* child = ChildNamed(*node, component);
+    if (child == nullptr) {
+      if (firstMustExist && node == &root) return nullptr;
+      node->children.push_back(std::make_unique<ArchiveFolder>());
+      child = node->children.back().get();
+      child->name = component;
+    }
+    node = child;
+    start = slash + 1;
+  }
+  return node;
+}
+
+}  // namespace
+
+InstallArchive::InstallArchive() = default;
+
+InstallArchive::~InstallArchive() { Release(); }
+
+void InstallArchive::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  path_.clear();
+  entries_.clear();
+  root_ = ArchiveFolder();
+  extraction_.clear();
+  lastWritten_.clear();
+}
+
+bool InstallArchive::OpenArchive(const std::string& path) {
+  Release();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  ::fstat(fd, &info);
+  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
+  std::uint64_t offset = 0;
+  std::vector<std::uint64_t> headerOffsets;
+  for (;;) {
+    unsigned char header[kLocalHeaderSize] = {};
+    ReadAt(fd, header, sizeof header, offset);  // what the file lacks stays zero
+    if (Word32(header) != kLocalSignature) break;
+    ArchiveEntry entry;
+    entry.data.method = static_cast<std::uint16_t>(Word16(header + 8));
+    entry.data.crc32 = Word32(header + 14);
+    entry.data.compressedSize = Word32(header + 18);
+    entry.data.uncompressedSize = Word32(header + 22);
+    const std::uint32_t nameLength = Word16(header + 26);
+    const std::uint32_t extraLength = Word16(header + 28);
+    entry.name.resize(nameLength);
+    entry.name.resize(ReadAt(fd, entry.name.data(), nameLength, offset + kLocalHeaderSize));
+    entry.name = ReplaceChar(entry.name, '/', '\\');
+    entry.data.offset = offset + kLocalHeaderSize + nameLength + extraLength;
+    const std::size_t lastSlash = entry.name.rfind('\\');
+    const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
+    FindFolder(root_, folderText, false)->entries.push_back(entries_.size());
+    headerOffsets.push_back(offset);
+    entries_.push_back(std::move(entry));
+    offset = entries_.back().data.offset + entries_.back().data.compressedSize;
+    if (offset >= fileSize) break;
+  }
+  if (entries_.empty()) {
+    ::close(fd);
+    return false;
+  }
+  const auto executable = ReadExecutableEntries(fd, fileSize);
+  for (std::size_t i = 0; i < entries_.size(); ++i)
+    if (const auto found = executable.find(headerOffsets[i]); found != executable.end()) entries_[i].executable = found->second;
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
+void InstallArchive::Collect(const ArchiveFolder& folder, const std::string& filePattern, bool sizeOnly,
+                             bool recursive, std::uint64_t& total) {
+  for (const std::size_t index : folder.entries) {
+    const std::string& name = entries_[index].name;
+    const std::size_t slash = name.rfind('\\');
+    const std::string fileName = slash == std::string::npos ? name : name.substr(slash + 1);
+    if (fileName.empty() || !MatchWildcard(fileName, filePattern)) continue;
+    total += entries_[index].data.uncompressedSize;
+    if (!sizeOnly) extraction_.push_back(index);
+  }
+  if (recursive)
+    for (const auto& child : folder.children) Collect(*child, filePattern, sizeOnly, recursive, total);
+}
+
+std::uint64_t InstallArchive::CollectEntries(bool sizeOnly, const std::string& pattern, bool recursive) {
+  const std::string normalised = ReplaceChar(pattern, '/', '\\');
+  const std::size_t slash = normalised.rfind('\\');
+  const std::string folderPart = slash == std::string::npos ? std::string() : normalised.substr(0, slash + 1);
+  const std::string filePart = slash == std::string::npos ? normalised : normalised.substr(slash + 1);
+  std::uint64_t total = 0;
+  if (const ArchiveFolder* node = FindFolder(root_, folderPart, true)) Collect(*node, filePart, sizeOnly, recursive, total);
+  return total;
+}
+
+int InstallArchive::ExtractEntries(const std::string& pattern, const std::string& targetFolder, bool keepFolders,
+                                   bool recursive, CUninstallLog* log) {
+  extraction_.clear();
+  CollectEntries(false, pattern, recursive);
+  const std::vector<std::size_t> list = std::move(extraction_);
+  extraction_.clear();
+  const int count = static_cast<int>(list.size());
+  if (progress_) progress_(0, count, 0, "", "", "", "");
+  for (int i = 0; i < count; ++i) {
+    const ArchiveEntry& entry = entries_[list[static_cast<std::size_t>(i)]];
+    if (progress_ && progress_(1, count, i, "Unpacking", ReplaceChar(entry.name, '\\', '/'), "To", JoinSetupPath(targetFolder, entry.name)) == 0)
+      return 0;
+    std::string written;
+    if (ExtractEntry(entry, targetFolder, &written, keepFolders) && log != nullptr && !log->Add("CreateFile", written))
+      RecordFailure(entry, "cannot be recorded in the uninstall log");
+  }
+  return 1;
+}
+
+bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& targetFolder, std::string* pathOut,
+                                  bool keepFolders) {
+  const auto components = PlainComponents(entry.name);
+  if (!components) {
+    RecordFailure(entry, "the name would write outside the target folder");
+    return false;
+  }
+  const std::vector<std::string> written = keepFolders ? *components : std::vector<std::string>{components->back()};
+  std::error_code error;
+  std::filesystem::create_directories(targetFolder, error);
+  std::string reason;
+  const bool ok = WriteFileUnder(
+      targetFolder, written, entry.executable ? 0755 : 0644,
+      [&](int fd, std::string* why) { return DecodeEntryData(fd_, entry.data, fd, why); }, &reason);
+  if (!ok) {
+    RecordFailure(entry, reason);
+    return false;
+  }
+  std::string path = targetFolder;
+  for (const std::string& component : written) path = JoinSetupPath(path, component);
+  lastWritten_ = path;
+  if (pathOut != nullptr) *pathOut = path;
+  return true;
+}
+
+void InstallArchive::RecordFailure(const ArchiveEntry& entry, const std::string& reason) {
+  std::string name = entry.name;
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // keeps the log to one line
+  failures_.push_back(path_ + ": " + name + ": " + reason);
+  std::fprintf(stderr, "ovxsetup: %s\n", failures_.back().c_str());
+}

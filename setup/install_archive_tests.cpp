@@ -1,0 +1,276 @@
+#include "setup/install_archive.h"
+
+#include <sys/stat.h>
+
+#include <functional>
+#include <random>
+
+#include "setup/setup_paths.h"
+#include "setup/setup_test_support.h"
+#include "setup/uninstall_log.h"
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+// A tree of files made by the zip tool: stored and deflated, nested folders, an empty file, a large file.
+class ZipArchiveTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::mt19937 random(7);
+    std::string noise(3 * 1024 * 1024 + 17, '\0');
+    for (char& c : noise) c = static_cast<char>(random());
+    std::string text;
+    for (int i = 0; i < 200000; ++i) text += "line " + std::to_string(i) + "\n";
+    files_ = {{"readme.txt", "read me\n"},
+              {"empty.dat", ""},
+              {"bin/setup.exe", "MZ program"},
+              {"bin/setup.exe.bak", "old program"},
+              {"bin/my.file.exe", "other"},
+              {"bin/tools/deep.exe", "deep"},
+              {"data/noise.bin", noise},
+              {"data/text.txt", text}};
+    for (const auto& [name, bytes] : files_) WriteFile(source_.Path() / name, bytes);
+    ::chmod((source_.Path() / "bin/setup.exe").c_str(), 0755);
+  }
+
+  std::string MakeArchive(const std::string& options) {
+    const std::string archive = (work_.Path() / ("a" + std::to_string(count_++) + ".zip")).string();
+    // Named one by one so that the archive's order is known; the folders give folder records.
+    Zip(source_.Path(), options, archive,
+        "readme.txt empty.dat bin bin/setup.exe bin/setup.exe.bak bin/my.file.exe bin/tools bin/tools/deep.exe data "
+        "data/noise.bin data/text.txt");
+    return archive;
+  }
+
+  testsupport::TempFolder source_;
+  testsupport::TempFolder work_;
+  testsupport::TempFolder target_;
+  std::vector<std::pair<std::string, std::string>> files_;
+  int count_ = 0;
+};
+
+TEST_F(ZipArchiveTest, ListsEveryRecordOfZipToolArchivesInFileOrder) {
+  const std::string archive = MakeArchive("");
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(archive));
+  std::string listed;
+  for (const ArchiveEntry& entry : reader.Entries()) {
+    listed += ReplaceChar(entry.name, '\\', '/') + "\n";
+  }
+  EXPECT_EQ(listed, testsupport::ToolOutput("unzip -Z1 " + testsupport::ShellQuote(archive)));
+}
+
+TEST_F(ZipArchiveTest, StoredAndDeflatedArchivesExtractByteForByteWithTheirFolders) {
+  for (const std::string options : {"-0", "-6", "-9"}) {
+    SCOPED_TRACE(options);
+    InstallArchive reader;
+    ASSERT_TRUE(reader.OpenArchive(MakeArchive(options)));
+    testsupport::TempFolder target;
+    EXPECT_EQ(reader.ExtractEntries("*.*", target.Path().string(), true, true, nullptr), 1);
+    EXPECT_TRUE(reader.Failures().empty());
+    for (const auto& [name, bytes] : files_) EXPECT_EQ(ReadFile(target.Path() / name), bytes) << name;
+    struct stat info {};
+    ASSERT_EQ(::stat((target.Path() / "bin/setup.exe").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0755u);
+    ASSERT_EQ(::stat((target.Path() / "readme.txt").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+  }
+}
+
+TEST_F(ZipArchiveTest, PatternsSelectByFolderAndWildcard) {
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(MakeArchive("")));
+  struct Case {
+    const char* pattern;
+    bool recursive;
+    std::uint64_t size;
+  } cases[] = {
+      {"bin\\*.exe", false, 10 + 11},  // setup.exe and setup.exe.bak, not my.file.exe
+      {"bin\\*.exe", true, 10 + 11 + 4},
+      {"BIN\\SETUP", false, 10 + 11},  // no '*': a longer name still matches
+      {"bin\\*.*", false, 10 + 11 + 5},
+      {"bin\\", false, 10 + 11 + 5},
+      {"missing\\*.*", true, 0},
+      {"*.txt", false, 8},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reader.CollectEntries(true, c.pattern, c.recursive), c.size) << c.pattern;
+}
+
+TEST_F(ZipArchiveTest, ExtractionWithoutFoldersWritesStraightIntoTheTargetAndLogsEachFile) {
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(MakeArchive("")));
+  testsupport::TempFolder logFolder;
+  CUninstallLog log;
+  ASSERT_TRUE(log.Open(logFolder.File("uninstall.kst")));
+  EXPECT_EQ(reader.ExtractEntries("bin\\*.exe", target_.Path().string(), false, true, &log), 1);
+  log.Close();
+  const std::string root = target_.Path().string();
+  EXPECT_EQ(ReadFile(logFolder.File("uninstall.kst")),
+            "CreateFile " + root + "/setup.exe\r\nCreateFile " + root + "/setup.exe.bak\r\nCreateFile " + root +
+                "/deep.exe\r\n");
+  EXPECT_EQ(reader.LastWritten(), root + "/deep.exe");
+  EXPECT_FALSE(fs::exists(target_.Path() / "bin"));
+}
+
+TEST_F(ZipArchiveTest, TheProgressCallbackSeesEveryEntryAndCanStopTheRun) {
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(MakeArchive("")));
+  std::vector<std::string> seen;
+  reader.SetProgress([&](int what, int count, int position, const std::string& operation, const std::string& source,
+                         const std::string&, const std::string&) {
+    seen.push_back(std::to_string(what) + " " + std::to_string(count) + " " + std::to_string(position) + " " +
+                   operation + " " + source);
+    return position < 1 ? 1 : 0;
+  });
+  EXPECT_EQ(reader.ExtractEntries("bin\\*.*", target_.Path().string(), true, false, nullptr), 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"0 3 0  ", "1 3 0 Unpacking bin/setup.exe",
+                                            "1 3 1 Unpacking bin/setup.exe.bak"}));
+  EXPECT_TRUE(fs::exists(target_.Path() / "bin/setup.exe"));
+  EXPECT_FALSE(fs::exists(target_.Path() / "bin/setup.exe.bak"));
+}
+
+TEST_F(ZipArchiveTest, FolderNamesDifferingInCaseShareOneNode) {
+  WriteFile(source_.Path() / "Data/a.txt", "a");
+  WriteFile(source_.Path() / "DATA/b.txt", "bb");
+  const std::string archive = work_.File("case.zip");
+  Zip(source_.Path(), "", archive, "Data/a.txt DATA/b.txt");
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(archive));
+  EXPECT_EQ(reader.CollectEntries(true, "data\\*.txt", false), 3u);
+}
+
+// Damage written into zip-made archives: each damaged entry is refused with a reason, its neighbours
+// still extract, and nothing of the damaged file is left behind.
+TEST_F(ZipArchiveTest, DamagedEntriesAreRefusedOneByOne) {
+  // Offsets from the damaged entry's local header; its data starts after the name and extra field.
+  auto dataAt = [](const std::string& a, std::size_t h) {
+    return h + 30 + static_cast<unsigned char>(a[h + 26]) + static_cast<unsigned char>(a[h + 28]);
+  };
+  struct Damage {
+    const char* what;
+    const char* options;
+    std::function<void(std::string&, std::size_t header)> apply;
+    const char* reason;
+  } damages[] = {
+      {"bad CRC field", "-6", [](std::string& a, std::size_t h) { a[h + 14] ^= 0x55; }, "CRC-32 mismatch"},
+      {"bad stored byte", "-0", [&](std::string& a, std::size_t h) { a[dataAt(a, h) + 100] ^= 1; }, "CRC-32 mismatch"},
+      {"larger size claimed", "-6", [](std::string& a, std::size_t h) { a[h + 24] ^= 0x01; }, "smaller than the file size"},
+      {"smaller size claimed", "-6", [](std::string& a, std::size_t h) { a[h + 23] = a[h + 24] = a[h + 25] = 0; },
+       "larger than the file size"},
+      {"stored sizes that differ", "-0", [](std::string& a, std::size_t h) { a[h + 22] ^= 0x01; }, "stored data and file size differ"},
+      {"unknown method", "-6", [](std::string& a, std::size_t h) { a[h + 8] = 12; }, "unknown compression method"},
+      {"garbled deflate data", "-6",
+       [&](std::string& a, std::size_t h) {
+         for (std::size_t i = 0; i < 64; ++i) a[dataAt(a, h) + i] = '\xFF';
+       },
+       "damaged compressed data"},
+  };
+  const std::string middle = ReadFile(source_.Path() / "data/text.txt").substr(0, 300000);
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    WriteFile(work_.Path() / "plain/first.txt", "first");
+    WriteFile(work_.Path() / "plain/middle.txt", middle);
+    WriteFile(work_.Path() / "plain/last.txt", "last");
+    const std::string archive = work_.File("damaged.zip");
+    fs::remove(archive);
+    Zip(work_.Path() / "plain", damage.options, archive, "first.txt middle.txt last.txt");
+    std::string bytes = ReadFile(archive);
+    const std::size_t header = bytes.find("middle.txt") - 30;
+    ASSERT_EQ(bytes.compare(header, 4, "PK\x03\x04"), 0);
+    damage.apply(bytes, header);
+    WriteFile(archive, bytes);
+
+    InstallArchive reader;
+    ASSERT_TRUE(reader.OpenArchive(archive));
+    testsupport::TempFolder target;
+    EXPECT_EQ(reader.ExtractEntries("*.*", target.Path().string(), true, false, nullptr), 1);
+    EXPECT_EQ(ReadFile(target.Path() / "first.txt"), "first");
+    EXPECT_EQ(ReadFile(target.Path() / "last.txt"), "last");
+    EXPECT_FALSE(fs::exists(target.Path() / "middle.txt"));
+    ASSERT_EQ(reader.Failures().size(), 1u);
+    EXPECT_NE(reader.Failures()[0].find(damage.reason), std::string::npos) << reader.Failures()[0];
+    EXPECT_EQ(std::distance(fs::directory_iterator(target.Path()), fs::directory_iterator()), 2);  // no temporary left
+  }
+}
+
+TEST_F(ZipArchiveTest, ATruncatedArchiveExtractsWhatItHoldsWhole) {
+  const std::string archive = MakeArchive("-0");
+  std::string bytes = ReadFile(archive);
+  const std::size_t noise = bytes.find("data/noise.bin");
+  ASSERT_NE(noise, std::string::npos);
+  WriteFile(archive, bytes.substr(0, noise + 1000));
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(archive));
+  EXPECT_EQ(reader.ExtractEntries("*.*", target_.Path().string(), true, true, nullptr), 1);
+  EXPECT_EQ(ReadFile(target_.Path() / "bin/setup.exe"), "MZ program");
+  EXPECT_FALSE(fs::exists(target_.Path() / "data/noise.bin"));
+  ASSERT_EQ(reader.Failures().size(), 1u);
+  EXPECT_NE(reader.Failures()[0].find("ends inside the entry"), std::string::npos);
+}
+
+TEST(InstallArchive, FilesWithoutEntryRecordsAreNotArchives) {
+  testsupport::TempFolder folder;
+  WriteFile(folder.Path() / "empty.zip", "");
+  WriteFile(folder.Path() / "text.zip", "PK but not a zip file at all");
+  InstallArchive reader;
+  EXPECT_FALSE(reader.OpenArchive(folder.File("missing.zip")));
+  EXPECT_FALSE(reader.OpenArchive(folder.File("empty.zip")));
+  EXPECT_FALSE(reader.OpenArchive(folder.File("text.zip")));
+}
+
+// Entry names that would reach outside the target: none of them writes anything anywhere, each counts as
+// a failure, and the harmless entry beside them still lands.
+TEST(InstallArchive, HostileEntryNamesWriteNothingOutsideTheTarget) {
+  const char* hostile[] = {
+      "../escape.txt", "a/../../escape.txt", "a\\..\\..\\escape.txt", "/tmp/escape.txt", "\\escape.txt",
+      "C:\\escape.txt", "c:escape.txt", "./escape.txt", "a//escape.txt", "a/./escape.txt",
+      "esc\nape.txt", "esc\rape.txt", "tab\there.txt", "..", "a/..",
+  };
+  testsupport::TempFolder root;
+  const fs::path target = root.Path() / "target";
+  fs::create_directories(target);
+  std::string archive;
+  for (const char* name : hostile) archive += StoredEntry(name, "evil");
+  archive += StoredEntry("ok/fine.txt", "fine");
+  WriteFile(root.Path() / "hostile.zip", archive);
+
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(root.File("hostile.zip")));
+  for (const bool keepFolders : {true, false}) {
+    EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), keepFolders, true, nullptr), 1);
+    EXPECT_EQ(ReadFile(target / (keepFolders ? "ok/fine.txt" : "fine.txt")), "fine");
+  }
+  EXPECT_EQ(reader.Failures().size(), 2 * std::size(hostile));
+  EXPECT_FALSE(fs::exists(root.Path() / "escape.txt"));
+  EXPECT_FALSE(fs::exists("/tmp/escape.txt"));
+  std::size_t files = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
+    files += entry.is_regular_file() ? 1 : 0;
+  EXPECT_EQ(files, 3u);  // the archive and the two fine.txt
+}
+
+TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
+  testsupport::TempFolder root;
+  const fs::path target = root.Path() / "target";
+  const fs::path outside = root.Path() / "outside";
+  fs::create_directories(target);
+  fs::create_directories(outside);
+  WriteFile(outside / "victim.txt", "keep");
+  fs::create_directory_symlink(outside, target / "linked");
+  fs::create_symlink(outside / "victim.txt", target / "victim.txt");
+  WriteFile(root.Path() / "links.zip", StoredEntry("linked/new.txt", "evil") + StoredEntry("linked/victim.txt", "evil") +
+                                           StoredEntry("victim.txt", "replaced"));
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(root.File("links.zip")));
+  EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), true, true, nullptr), 1);
+  EXPECT_EQ(reader.Failures().size(), 2u);  // the two entries under the linked folder
+  EXPECT_FALSE(fs::exists(outside / "new.txt"));
+  EXPECT_EQ(ReadFile(outside / "victim.txt"), "keep");
+  // The link at the file's own name is replaced by the file, not written through.
+  EXPECT_FALSE(fs::is_symlink(target / "victim.txt"));
+  EXPECT_EQ(ReadFile(target / "victim.txt"), "replaced");
+}
+
+}  // namespace

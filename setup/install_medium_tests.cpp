@@ -1,0 +1,100 @@
+// The install medium made from the build's own product folder, installed, started and uninstalled.
+#include <sys/stat.h>
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "platform/registry_store.h"
+#include "setup/setup_dialog.h"
+#include "setup/setup_test_support.h"
+#include "vyx/dialog_template.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+// Relative paths of the regular files under a folder with their executable bit.
+std::map<std::string, bool> FilesUnder(const fs::path& root) {
+  std::map<std::string, bool> files;
+  if (!fs::exists(root)) return files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file()) continue;
+    struct stat info {};
+    ::stat(entry.path().c_str(), &info);
+    files[fs::relative(entry.path(), root).string()] = (info.st_mode & 0100) != 0;
+  }
+  return files;
+}
+
+TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
+  TestApplication();
+  IsolatedUser user;
+  testsupport::TempFolder work;
+  const fs::path product = fs::path(ORVEX_BINARY_DIR) / "product";
+  const fs::path medium = work.Path() / "medium";
+  ASSERT_EQ(testsupport::RunTool(std::string(ORVEX_SOURCE_DIR) + "/scripts/make-install-medium.sh " +
+                                 testsupport::ShellQuote(product.string()) + " " +
+                                 testsupport::ShellQuote(medium.string()) + " > /dev/null"),
+            0);
+  EXPECT_TRUE(fs::exists(medium / "ovxsetup"));
+
+  const std::string folder = (work.Path() / "Orvex Ky").string();
+  CSetupDlg dialog(nullptr, medium.string());
+  qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
+  dialog.Install();
+
+  // The installed tree is the product folder without the setup program and its uninstaller.
+  std::map<std::string, bool> expected;
+  for (const char* part : {"programs", "plugins", "help", "samples"})
+    for (const auto& [name, executable] : FilesUnder(product / part)) expected[std::string(part) + "/" + name] = executable;
+  expected.erase("programs/ovxsetup");
+  expected.erase("programs/ovxuninstall");
+  EXPECT_EQ(FilesUnder(folder), expected);
+  for (const auto& [name, executable] : expected)
+    EXPECT_EQ(ReadFile(fs::path(folder) / name), ReadFile(product / name)) << name;
+
+  const std::string program = folder + "/programs/orvexky";
+  EXPECT_EQ(dialog.ProgramToStart(), program);
+  if (fs::exists(product / "programs/orvexky")) {
+    // The installed main program starts and keeps running (or ends well) on its own folder's add-ons.
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    run.setProcessEnvironment(environment);
+    run.setWorkingDirectory(QString::fromStdString(folder));
+    run.start(QString::fromStdString(program), {});
+    ASSERT_TRUE(run.waitForStarted(10000));
+    if (!run.waitForFinished(3000)) {
+      run.kill();
+      run.waitForFinished();
+    } else {
+      EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    }
+  }
+
+  const std::string uninstallFolder = user.DataFolder() + "/orvexky/Brelix/OrvexKy";
+  const std::string shortcut = user.Applications() + "/Brelix/Orvex Ky/Orvex Ky.desktop";
+  EXPECT_EQ(fs::exists(shortcut), fs::exists(program));
+  EXPECT_TRUE(fs::exists(user.Applications() + "/Brelix/Orvex Ky/Uninstall Orvex Ky.desktop"));
+  EXPECT_EQ(platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir"),
+            folder);
+
+  // The installed uninstaller, started as its shortcut starts it, removes it all.
+  QProcess uninstall;
+  uninstall.start(QString::fromStdString(uninstallFolder + "/ovxuninstall"),
+                  {QString::fromStdString(uninstallFolder + "/uninstall.kst")});
+  ASSERT_TRUE(uninstall.waitForFinished(30000));
+  EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardError().toStdString();
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_FALSE(fs::exists(uninstallFolder));
+  EXPECT_FALSE(fs::exists(user.Applications() + "/Brelix/Orvex Ky"));
+  EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy"));
+  EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::LocalMachine,
+                                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvexKy"));
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "setup/install_script.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/registry_store.h"
+#include "platform/text_case.h"
+#include "setup/command_line.h"
+#include "setup/desktop_shortcut.h"
+#include "setup/folder_tree.h"
+#include "setup/setup_folders.h"
+#include "setup/setup_keys.h"
+#include "setup/setup_paths.h"
+
+namespace {
+
+using platform::RegistryRoot;
+
+constexpr std::size_t kMaxArchivesPerSection = 10;
+const char* const kMenuOrderKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\Start Menu\\Brelix\\";
+
+std::string NumberedKey(const char* list, int n) { return std::string(list) + "_" + std::to_string(n); }
+
+}  // namespace
+
+ScriptValue SplitScriptValue(const std::string& raw) {
+  const std::string value = ReplaceChar(raw, '/', '\\');
+  ScriptValue out;
+  std::size_t next = 0;
+  if (!value.empty() && value[0] == '"') {
+    const std::size_t close = value.find('"', 1);
+    out.first = value.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+    next = close == std::string::npos ? value.size() : close + 1;
+  } else {
+    next = std::min(value.find('"'), value.size());
+    out.first = value.substr(0, next);
+    out.first.erase(out.first.find_last_not_of(" \t") + 1);
+  }
+  const std::size_t open = value.find('"', next);
+  if (open != std::string::npos) {
+    const std::size_t close = value.find('"', open + 1);
+    out.second = value.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  }
+  return out;
+}
+
+bool InstallScript::ReadHeader(const std::string& scriptPath) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(scriptPath, error) || !ini_.Load(scriptPath)) return false;
+  scriptFolder_ = FolderOf(scriptPath);
+  programName_ = ReplaceChar(Value("Header", "ProgramName"), '/', '\\');
+  registers_ = ReplaceChar(Value("Header", "Registers"), '/', '\\');
+  shortcutMenu_ = ReplaceChar(Value("Header", "ShortcutMenu"), '/', '\\');
+  application_ = ReplaceChar(Value("Header", "Application"), '/', '\\');
+  return true;
+}
+
+void InstallScript::Fail(const std::string& text) {
+  failures_.push_back(text);
+  std::fprintf(stderr, "ovxsetup: %s\n", text.c_str());
+}
+
+std::vector<std::string> InstallScript::Failures() const {
+  std::vector<std::string> all = failures_;
+  for (const auto& archive : archives_) all.insert(all.end(), archive->Failures().begin(), archive->Failures().end());
+  return all;
+}
+
+InstallArchive* InstallScript::FindOrOpenArchive(const std::string& path) {
+  for (const auto& archive : archives_)
+    if (platform::EqualsNoCase(archive->Path(), path)) return archive.get();
+  auto archive = std::make_unique<InstallArchive>();
+  if (!archive->OpenArchive(path)) return nullptr;
+  archives_.push_back(std::move(archive));
+  return archives_.back().get();
+}
+
+void InstallScript::WriteSetting(const std::string& keyAndValue, const std::string& data) {
+  std::string path = std::string(kBrelixKey) + registers_;
+  if (!registers_.empty() && !keyAndValue.empty()) path += '\\';
+  path += keyAndValue;
+  const std::size_t last = path.rfind('\\');
+  platform::RegistryWriteValue(RegistryRoot::CurrentUser, path.substr(0, last), path.substr(last + 1), data);
+}
+
+std::uint64_t InstallScript::RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder) {
+  std::uint64_t result = 0;
+  std::vector<InstallArchive*> archives;
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("ArchiveFile", n)));
+    if (value.first.empty()) break;
+    if (archives.size() < kMaxArchivesPerSection) archives.push_back(FindOrOpenArchive(JoinSetupPath(scriptFolder_, value.first)));
+  }
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("Extract", n)));
+    if (value.first.empty()) break;
+    const bool recursive = platform::EqualsNoCase(value.second, "R");
+    for (InstallArchive* archive : archives) {
+      if (archive == nullptr) continue;  // a missing archive is passed over
+      archive->SetProgress(progress_);
+      if (mode == ScriptMode::kSize) {
+        result += archive->CollectEntries(true, value.first, recursive);
+        continue;
+      }
+      const bool keepFolders = mode == ScriptMode::kInstall;
+      CUninstallLog* log = mode == ScriptMode::kSystem || !log_.IsOpen() ? nullptr : &log_;
+      const std::string before = archive->LastWritten();
+      if (archive->ExtractEntries(value.first, folder, keepFolders, recursive, log) == 1) ++result;
+      if (mode == ScriptMode::kUninstall && archive->LastWritten() != before) uninstaller_ = archive->LastWritten();
+    }
+  }
+  if (mode == ScriptMode::kSize) return result;
+
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("MakeShortCut", n)));
+    if (value.first.empty()) break;
+    if (menuGroup_.empty()) continue;
+    const auto link = ResolveUnder(menuGroup_, value.second + ".desktop");
+    if (!link) {
+      Fail("The shortcut name \"" + value.second + "\" is not a plain name inside the menu folder.");
+      continue;
+    }
+    if (MakeShortcut(folder, value.first, menuGroup_, ReplaceChar(value.second, '\\', '/') + ".desktop",
+                     FileNameOf(ReplaceChar(value.first, '\\', '/')), {}) == 1)
+      log_.Add("CreateFile", *link);
+  }
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("VirtualFile", n)));
+    if (value.first.empty()) break;
+    // The uninstaller deletes what is logged here, so it must name a file inside the section's folder.
+    if (const auto file = ResolveUnder(folder, value.first))
+      log_.Add("CreateFile", *file);
+    else
+      Fail("The file \"" + value.first + "\" is not a plain name inside " + folder + ".");
+  }
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("WriteFileNameReg", n)));
+    if (value.first.empty()) break;
+    WriteSetting(value.first, JoinSetupPath(folder, value.second));
+  }
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("WriteReg", n)));
+    if (value.first.empty()) break;
+    WriteSetting(value.first, ReplaceChar(value.second, '\\', '/'));
+  }
+  return result;
+}
+
+int InstallScript::RunInstallation(const std::vector<std::string>& components, const std::string& installFolder,
+                                   InstallProgress progress) {
+  progress_ = std::move(progress);
+  uninstaller_.clear();
+  std::error_code error;
+  const std::string folder = std::filesystem::absolute(installFolder, error).lexically_normal().string();
+  if (installFolder.empty() || error || HoldsLineBreak(folder)) {
+    Fail("The install folder \"" + installFolder + "\" cannot be used.");
+    return 1;
+  }
+
+  // The menu group is replaced as a whole, so it must be a folder inside the suite's menu folder.
+  const std::string menuBase = JoinSetupPath(ApplicationsFolder(), "Brelix");
+  menuGroup_ = menuBase;
+  if (!shortcutMenu_.empty()) {
+    const auto group = ResolveUnder(menuBase, shortcutMenu_);
+    if (group) {
+      menuGroup_ = *group;
+      DeleteFolderTree(menuGroup_, "", true, true);
+      const std::size_t last = shortcutMenu_.rfind('\\');
+      const std::string parent = last == std::string::npos ? std::string() : shortcutMenu_.substr(0, last);
+      const std::string leaf = shortcutMenu_.substr(last == std::string::npos ? 0 : last + 1);
+      platform::RegistryDeleteTree(RegistryRoot::CurrentUser, kMenuOrderKey + parent + (parent.empty() ? "" : "\\") + leaf);
+    } else {
+      menuGroup_.clear();
+      Fail("The shortcut menu \"" + shortcutMenu_ + "\" is not a plain folder name; no shortcuts are made.");
+    }
+  }
+
+  // The uninstall folder is also replaced as a whole; its name doubles as a settings key, so it is one
+  // plain component.
+  std::string uninstallFolder;
+  if (!programName_.empty()) {
+    const auto components = PlainComponents(programName_);
+    const auto resolved = components && components->size() == 1
+                              ? ResolveUnder(JoinSetupPath(SetupDataFolder(), "Brelix"), programName_)
+                              : std::nullopt;
+    if (resolved) {
+      uninstallFolder = *resolved;
+      DeleteFolderTree(uninstallFolder, "", true, true);
+      std::filesystem::create_directories(uninstallFolder, error);
+      if (!log_.Open(JoinSetupPath(uninstallFolder, "uninstall.kst"))) Fail("Cannot write the uninstall log in " + uninstallFolder + ".");
+    } else {
+      Fail("The program name \"" + programName_ + "\" is not a plain name; no uninstall log is made.");
+    }
+  }
+
+  std::filesystem::create_directories(folder, error);
+  for (const std::string& component : components) RunScriptSection(component, ScriptMode::kInstall, folder);
+  if (!uninstallFolder.empty()) RunScriptSection("Uninstall", ScriptMode::kUninstall, uninstallFolder);
+  RunScriptSection("System", ScriptMode::kSystem, SetupSystemFolder());
+
+  if (!uninstaller_.empty() && log_.IsOpen()) {
+    const std::string displayName = Value("Uninstall", "ProgramName");
+    const std::string menuName = SplitScriptValue(Value("Uninstall", "MenuName")).first;
+    const std::vector<std::string> command = {uninstaller_, log_.Path()};
+    const std::string key = std::string(kUninstallKey) + programName_;
+    platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "DisplayName", displayName);
+    platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "UninstallString", QuoteCommandLine(command));
+    const auto link = menuGroup_.empty() || menuName.empty() ? std::nullopt : ResolveUnder(menuGroup_, menuName + ".desktop");
+    if (link && MakeShortcut(FolderOf(uninstaller_), FileNameOf(uninstaller_), menuGroup_,
+                             ReplaceChar(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_), {log_.Path()}) == 1)
+      log_.Add("CreateFile", *link);
+  }
+
+  if (log_.IsOpen()) {
+    if (!menuGroup_.empty()) log_.Add("CreateDir", menuGroup_);
+    log_.Add("CreateDir", folder);
+    if (!registers_.empty()) log_.Add("CreateReg", registers_);
+    log_.Add("CreateUIReg", programName_);
+  }
+  if (!programName_.empty()) {
+    const std::string program = JoinSetupPath(folder, application_);
+    platform::RegistryWriteValue(RegistryRoot::CurrentUser, kInstalledProgramsKey, programName_, program);
+    if (log_.IsOpen()) log_.Add("DataType", program);
+  }
+  log_.Close();
+  return 1;
+}

@@ -1,0 +1,66 @@
+// The install script "orvexky.kst": its header, the sections of numbered actions that extract archives,
+// make shortcuts and write settings, and the whole installation run with its uninstall log.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setup/ini_file.h"
+#include "setup/install_archive.h"
+#include "setup/uninstall_log.h"
+
+enum class ScriptMode {
+  kSize,       // sums the sizes of what Extract_ selects; writes nothing
+  kInstall,    // extracts with the archive's folders kept, logged
+  kUninstall,  // extracts flat, logged; the last file written is the uninstaller
+  kSystem,     // extracts flat, not logged
+};
+
+// A script value: "first" "second", or first "second"; '/' is read as '\'.
+struct ScriptValue {
+  std::string first;
+  std::string second;
+};
+ScriptValue SplitScriptValue(const std::string& value);
+
+class InstallScript {
+ public:
+  // Reads the script's header; false when the file does not exist.
+  bool ReadHeader(const std::string& scriptPath);
+  // Size mode: the summed uncompressed size of the matching entries; other modes: the number of
+  // extraction runs that completed.
+  std::uint64_t RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder);
+  // Installs the components (section names) into the install folder with the uninstall log, the
+  // uninstall entry and the record of the installed program.
+  int RunInstallation(const std::vector<std::string>& components, const std::string& installFolder,
+                      InstallProgress progress);
+
+  const std::string& ProgramName() const { return programName_; }
+  const std::string& Application() const { return application_; }
+  // The path of the uninstaller written by the last installation, empty when none was.
+  const std::string& Uninstaller() const { return uninstaller_; }
+  const std::string& LogPath() const { return log_.Path(); }
+  // Everything that could not be done, one line each (entries of the archives included).
+  std::vector<std::string> Failures() const;
+
+ private:
+  InstallArchive* FindOrOpenArchive(const std::string& path);
+  void Fail(const std::string& text);
+  std::string Value(const std::string& section, const std::string& key) const { return ini_.Get(section, key); }
+  void WriteSetting(const std::string& keyAndValue, const std::string& data);
+
+  CIniFile ini_;
+  std::string scriptFolder_;
+  std::string programName_;
+  std::string registers_;
+  std::string shortcutMenu_;
+  std::string application_;
+  std::vector<std::unique_ptr<InstallArchive>> archives_;
+  CUninstallLog log_;
+  std::string uninstaller_;
+  std::string menuGroup_;  // empty while there is no place for shortcuts
+  InstallProgress progress_;
+  std::vector<std::string> failures_;
+};

@@ -1,0 +1,223 @@
+#include "setup/setup_dialog.h"
+
+#include <sys/stat.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <QTimer>
+
+#include "platform/paths.h"
+#include "setup/install_progress_dialog.h"
+#include "setup/setup_app.h"
+#include "setup/setup_splash.h"
+#include "setup/setup_test_support.h"
+#include "vyx/dialog_template.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace fs = std::filesystem;
+using namespace setuptest;
+
+namespace {
+
+class CRecordingHooks : public platform::UiHooks {
+ public:
+  int MessageBox(const std::string& caption, const std::string& text, bool, bool, bool) override {
+    shown.push_back(caption + ": " + text);
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+class SetupDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    platform::InstallUiHooks(&hooks_);
+    const fs::path files = setup_.Path() / "files";
+    WriteFile(files / "programs/orvexky", std::string(3000, 'x'));
+    WriteFile(files / "plugins/a.ovp", std::string(2048, 'p'));
+    WriteFile(files / "help/en/index.htm", std::string(1024, 'e'));
+    WriteFile(files / "help/fr/index.htm", std::string(512, 'f'));
+    Zip(files, "", (setup_.Path() / "suite.zip").string(), "-r programs plugins help");
+  }
+  void TearDown() override { platform::InstallUiHooks(nullptr); }
+
+  void WriteScript(bool withHelp) {
+    std::string script = "[Header]\nProgramName=OrvexKy\nRegisters=OrvexKy\nShortcutMenu=Orvex Ky\nApplication=programs/orvexky\n";
+    const char* sections[][2] = {{"PROGRAMS", "programs"}, {"PLUGINS", "plugins"}, {"HELPEN", "help/en"}, {"HELPFR", "help/fr"}};
+    for (const auto& [section, folder] : sections) {
+      if (!withHelp && std::string(section).starts_with("HELP")) continue;
+      script += std::string("[") + section + "]\nArchiveFile_0=suite.zip\nExtract_0=\"" + folder + "/*.*\" R\n";
+    }
+    WriteFile(setup_.Path() / "orvexky.kst", script);
+  }
+
+  std::string Text(const QWidget& dialog, int id) {
+    return qobject_cast<QLabel*>(FindControl(&dialog, id))->text().toStdString();
+  }
+  QAbstractButton* Button(const QWidget& dialog, int id) { return qobject_cast<QAbstractButton*>(FindControl(&dialog, id)); }
+  void SetFolder(const QWidget& dialog, const std::string& folder) {
+    qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
+  }
+
+  IsolatedUser user_;
+  CRecordingHooks hooks_;
+  testsupport::TempFolder setup_;
+  testsupport::TempFolder target_;
+};
+
+TEST_F(SetupDialogTest, ShowsComponentSizesAndEnablesWhatTheModeAllows) {
+  WriteScript(true);
+  WriteFile(setup_.Path() / "readme.htm", "<p>read me</p>");
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  EXPECT_EQ(Text(dialog, kAllSize), "5.9 Kb");  // programs, plug-ins and English help
+  EXPECT_EQ(Text(dialog, kProgramsSize), "2.9 Kb");
+  EXPECT_EQ(Text(dialog, kPluginsSize), "2.0 Kb");
+  EXPECT_EQ(Text(dialog, kHelpSize), "1.0 Kb");
+  EXPECT_EQ(Text(dialog, kSamplesSize), "0 Byte");
+  EXPECT_EQ(Text(dialog, kNeededSize), "5.9 Kb");
+  EXPECT_TRUE(Button(dialog, kEnglishRadio)->isChecked());
+  EXPECT_TRUE(Button(dialog, kReadMeButton)->isEnabled());
+  EXPECT_FALSE(Button(dialog, kLisezMoiButton)->isEnabled());
+  EXPECT_TRUE(Text(dialog, kFreeSpaceLabel).starts_with("Available space on /"));
+  for (const int id : {kProgramsCheck, kPluginsCheck, kHelpCheck, kSamplesCheck}) EXPECT_FALSE(Button(dialog, id)->isEnabled());
+
+  Button(dialog, kChooseRadio)->click();
+  EXPECT_TRUE(Button(dialog, kProgramsCheck)->isEnabled());
+  EXPECT_TRUE(Button(dialog, kHelpCheck)->isEnabled());
+  EXPECT_FALSE(Button(dialog, kSamplesCheck)->isEnabled());  // nothing to install
+  Button(dialog, kPluginsCheck)->click();
+  EXPECT_EQ(Text(dialog, kNeededSize), "3.9 Kb");
+  // The language changes the help size shown, the space needed only once another box is clicked.
+  Button(dialog, kFrenchRadio)->click();
+  EXPECT_EQ(Text(dialog, kHelpSize), "512.0 Bytes");
+  EXPECT_EQ(Text(dialog, kNeededSize), "3.9 Kb");
+  Button(dialog, kProgramsCheck)->click();
+  EXPECT_EQ(Text(dialog, kNeededSize), "512.0 Bytes");
+  EXPECT_TRUE(hooks_.shown.empty());
+}
+
+TEST_F(SetupDialogTest, WithoutHelpSectionsTheLanguagesAndHelpFilesAreOff) {
+  WriteScript(false);
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  Button(dialog, kChooseRadio)->click();
+  EXPECT_EQ(Text(dialog, kHelpSize), "0 Byte");
+  EXPECT_FALSE(Button(dialog, kHelpCheck)->isEnabled());
+  EXPECT_FALSE(Button(dialog, kHelpCheck)->isChecked());
+  EXPECT_FALSE(Button(dialog, kEnglishRadio)->isEnabled());
+  EXPECT_FALSE(Button(dialog, kFrenchRadio)->isEnabled());
+}
+
+TEST_F(SetupDialogTest, AMissingScriptIsReportedAndLeavesEverySizeAtZero) {
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  EXPECT_EQ(hooks_.shown, (std::vector<std::string>{"Setup Error: Cannot find file \"OrvexKy.kst\"."}));
+  EXPECT_EQ(Text(dialog, kAllSize), "0 Byte");
+  EXPECT_EQ(Text(dialog, kNeededSize), "0 Byte");
+}
+
+TEST_F(SetupDialogTest, EscapeAndTheCloseBoxDoNotEndTheDialog) {
+  WriteScript(true);
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  dialog.show();
+  QTest::keyClick(&dialog, Qt::Key_Escape);
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  dialog.close();
+  EXPECT_TRUE(dialog.isVisible());
+  Button(dialog, kCancelButton)->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
+TEST_F(SetupDialogTest, GoInstallsTheChosenComponentsIntoTheFolder) {
+  WriteScript(true);
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  const std::string folder = (target_.Path() / "OrvexKy").string();
+  SetFolder(dialog, folder);
+  Button(dialog, kChooseRadio)->click();
+  Button(dialog, kProgramsCheck)->click();  // off
+  Button(dialog, kGoButton)->click();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_TRUE(fs::exists(folder + "/plugins/a.ovp"));
+  EXPECT_TRUE(fs::exists(folder + "/help/en/index.htm"));
+  EXPECT_FALSE(fs::exists(folder + "/help/fr"));
+  EXPECT_FALSE(fs::exists(folder + "/programs"));
+  // "Start Orvex Ky" was left checked, but without the programs there is nothing to start.
+  EXPECT_EQ(dialog.ProgramToStart(), folder + "/programs/orvexky");
+  EXPECT_EQ(StartInstalledProgram(dialog.ProgramToStart()), 0);
+}
+
+TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {
+  TestApplication();
+  CInstallProgressDlg dialog;
+  EXPECT_FALSE(FindControl(&dialog, kProgressAnimation)->isVisible());
+  EXPECT_EQ(ShowInstallProgress(0, 40, 0, "", "", "", ""), 1);
+  EXPECT_EQ(ShowInstallProgress(1, 40, 12, "Unpacking", "programs/orvexky", "To",
+                                "/home/someone/Applications/Brelix/OrvexKy/programs/orvexky"),
+            1);
+  auto* bar = qobject_cast<QProgressBar*>(FindControl(&dialog, kProgressBar));
+  EXPECT_EQ(bar->maximum(), 40);
+  EXPECT_EQ(bar->value(), 12);
+  auto text = [&](int id) { return qobject_cast<QLabel*>(FindControl(&dialog, id))->text().toStdString(); };
+  EXPECT_EQ(text(kDestinationText), "/.../.../.../.../.../programs/orvexky");
+  EXPECT_EQ(text(kOperationText), "Unpacking");
+}
+
+TEST(SetupSplash, RevealsEvenRowsDownThenOddRowsUpOverAFixedPointGradient) {
+  EXPECT_EQ(RevealOrder(5), (std::vector<int>{0, 2, 4, 3, 1}));
+  EXPECT_EQ(RevealOrder(6), (std::vector<int>{0, 2, 4, 5, 3, 1}));
+  const QImage gradient = MakeVerticalGradient(QSize(2, 4), QColor(255, 128, 0), Qt::black);
+  const int reds[] = {255, 191, 127, 63};
+  const int greens[] = {128, 96, 64, 32};
+  for (int y = 0; y < 4; ++y) {
+    EXPECT_EQ(qRed(gradient.pixel(1, y)), reds[y]);
+    EXPECT_EQ(qGreen(gradient.pixel(1, y)), greens[y]);
+  }
+}
+
+TEST(SetupSplash, TheWipeEndsAndReportsIt) {
+  TestApplication();
+  CSetupSplash splash;
+  splash.Open();
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !splash.Busy(); }, 5000));
+  bool closed = false;
+  splash.Close([&] { closed = true; });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return closed; }, 5000));
+  EXPECT_FALSE(splash.isVisible());
+}
+
+// The whole program run: GO installs, the wipe runs, and the installed program is started.
+TEST_F(SetupDialogTest, TheSetupRunStartsTheInstalledProgramAfterGo) {
+  const fs::path files = setup_.Path() / "files";
+  const fs::path marker = target_.Path() / "started";
+  WriteFile(files / "programs/orvexky", "#!/bin/sh\ntouch " + testsupport::ShellQuote(marker.string()) + "\n");
+  ::chmod((files / "programs/orvexky").c_str(), 0755);
+  fs::remove(setup_.Path() / "suite.zip");
+  Zip(files, "", (setup_.Path() / "suite.zip").string(), "-r programs");
+  WriteScript(false);
+  const std::string folder = (target_.Path() / "OrvexKy").string();
+  QTimer::singleShot(300, [&] {
+    auto* dialog = dynamic_cast<CSetupDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    SetFolder(*dialog, folder);
+    Button(*dialog, kGoButton)->click();
+  });
+  EXPECT_EQ(CSetupApp().Run(setup_.Path().string()), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fs::exists(marker); }, 5000));
+}
+
+TEST_F(SetupDialogTest, CancellingTheSetupRunStartsNothing) {
+  WriteScript(false);
+  QTimer::singleShot(300, [&] {
+    auto* dialog = dynamic_cast<CSetupDlg*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    Button(*dialog, kCancelButton)->click();
+  });
+  EXPECT_EQ(CSetupApp().Run(setup_.Path().string()), 0);
+  EXPECT_FALSE(fs::exists(platform::HomeFolder() + "/.local/opt/Brelix/OrvexKy/programs"));
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+// Texts of the setup's labels: long paths shortened to fit, byte counts in readable units.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// The path with its leading folder names replaced by "..." one at a time until it is no longer than the
+// limit or its file name and separators alone need that much; hidden folders (names starting with '.')
+// are never replaced.
+std::string ShortenPath(const std::string& path, std::size_t limit);
+
+// "0 Byte", or the value cut after one decimal and "Bytes", "Kb", "Mb" or "Gb" ("1.5 Mb"); the detailed
+// form adds the exact count with grouped digits ("1.5 Mb (1,572,864 bytes)").
+std::string FormatSetupByteSize(std::int64_t bytes, bool detailed);

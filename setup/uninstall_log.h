@@ -1,0 +1,25 @@
+// The uninstall log: one line per thing the installation made ("CreateFile <path>", "CreateDir <path>",
+// "CreateReg <key>", "CreateUIReg <name>", "DataType <path>"), each ending in "\r\n".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/file_handle.h"
+
+class CUninstallLog {
+ public:
+  // Creates (or empties) the log file; false when it cannot be written.
+  bool Open(const std::string& path);
+  void Close() { file_.reset(); }
+  bool IsOpen() const { return file_ != nullptr; }
+  const std::string& Path() const { return path_; }
+
+  // Appends "<kind> <text>\r\n". A text holding CR or LF would split into lines the uninstaller reads as
+  // other commands, so it is refused (false, nothing written).
+  bool Add(std::string_view kind, std::string_view text);
+
+ private:
+  platform::UniqueFile file_;
+  std::string path_;
+};

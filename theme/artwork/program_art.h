@@ -1,0 +1,13 @@
+// The main program's own artwork: the splash picture, the caption icon frames and the status
+// animations.
+#pragma once
+
+#include <QImage>
+
+// The splash: a rounded emblem with the product name on a transparent ground, with a soft shadow.
+QImage DrawSplashPicture();
+// Frame `index` (0..30) of the caption icon: a brush mark turning once around the frames.
+QImage DrawCaptionIconFrame(int index);
+// The status animations as strips of 28 x 28 frames side by side: idle (a slow glow) or busy (a turning
+// ring of dots).
+QImage DrawStatusAnimation(bool busy);
