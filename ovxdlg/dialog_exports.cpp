@@ -2,6 +2,7 @@
 // has none.
 #include "include/addon_export.h"
 #include "include/ovx_dialogs.h"
+#include "ovxdlg/color_selector_dlg.h"
 #include "ovxdlg/directory_selector_dlg.h"
 #include "ovxdlg/export_guard.h"
 #include "ovxdlg/file_selector_dlg.h"
@@ -31,6 +32,14 @@ OVX_EXPORT char** ovxDlgOpenFileDialog(const char* path, const char* defaultExte
     ReadLibraryOptions();
     CFileSelectorDlg dialog;
     return dialog.Run(path, defaultExtension, title, filter, flags, values, out, hook);
+  });
+}
+
+OVX_EXPORT OvxColorRef ovxDlgOpenColorDialog(OvxColorRef color, const char* title) {
+  return GuardExport<OvxColorRef>(0, [&] {
+    ReadLibraryOptions();
+    if (Library().options.UseWindowsColorsSelectors != 0) return ChooseDesktopColor(color);
+    return RunColorSelector(color, title);
   });
 }
 
