@@ -48,7 +48,8 @@ std::string ResolveProductDir(const std::string& stored, const std::string& prog
 std::string RepairProductDir(const std::string& programPath) {
   const std::string stored = ReadSettingString("", kProductDirValue, "");
   const std::string folder = ResolveProductDir(stored, programPath, IsFile);
-  if (folder != stored) WriteSettingString("", kProductDirValue, folder);
+  // A stored folder that holds the program stays as it was written.
+  if (folder != WithSlash(platform::ToPosixSeparators(stored))) WriteSettingString("", kProductDirValue, folder);
   return folder;
 }
 

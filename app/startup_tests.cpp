@@ -39,6 +39,12 @@ TEST(ProductFolder, StartupRepairsStoreTheDerivedValues) {
   const std::string folder = product.Path().string() + "/";
   EXPECT_EQ(RepairProductDir(folder + "programs/orvexky"), folder);
   EXPECT_EQ(ReadSettingString("", kProductDirValue, ""), folder);
+  // A stored folder that holds the program is kept as written, without a separator added.
+  std::filesystem::create_directories(product.Path() / "programs");
+  testsupport::WriteFileBytes(folder + "programs/orvexky", "x");
+  WriteSettingString("", kProductDirValue, product.Path().string());
+  EXPECT_EQ(RepairProductDir("/elsewhere/programs/orvexky"), folder);
+  EXPECT_EQ(ReadSettingString("", kProductDirValue, ""), product.Path().string());
   EXPECT_EQ(RepairHelpDir(folder), folder + "Help/en/");
   EXPECT_EQ(ReadSettingString("", kHelpDirValue, ""), folder + "Help/en/");
   EXPECT_EQ(RepairHttpDir(), kDefaultHttpDir);
@@ -48,7 +54,6 @@ TEST(ProductFolder, StartupRepairsStoreTheDerivedValues) {
   // The companion runtime is stored only when the product folder holds it.
   RepairCompanionRuntimePath(folder);
   EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, kGreltKey, kGreltValue, "none"), "none");
-  std::filesystem::create_directories(product.Path() / "programs");
   testsupport::WriteFileBytes(folder + "programs/grelt2.wdl", "x");
   RepairCompanionRuntimePath(folder);
   EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, kGreltKey, kGreltValue, ""), folder + "programs/grelt2.wdl");

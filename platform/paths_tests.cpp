@@ -45,7 +45,11 @@ TEST(PathsTest, ReadFolderTellsFilesFromFoldersThroughLinks) {
     EXPECT_EQ(entries[i].isFolder, expected[i].first) << entries[i].name;
     EXPECT_EQ(entries[i].isRegularFile, expected[i].second) << entries[i].name;
   }
-  EXPECT_TRUE(ReadFolder(folder.File("missing")).empty());
+  bool readable = true;
+  EXPECT_TRUE(ReadFolder(folder.File("missing"), &readable).empty());
+  EXPECT_FALSE(readable);
+  EXPECT_TRUE(ReadFolder(folder.File("sub"), &readable).empty());
+  EXPECT_TRUE(readable);  // empty, but read
 }
 
 TEST(PathsTest, UserFoldersFollowXdgVariables) {

@@ -61,7 +61,7 @@ CVyxDirTree::CVyxDirTree(QWidget* parent)
       openFolderIcon_(GetShell32Icon(kShellOpenFolderIcon)) {
   setHeaderHidden(true);
   setColumnCount(1);
-  setMouseTracking(true);
+  viewport()->setMouseTracking(true);  // the hand cursor follows the pointer over the items
   iconTimer_.setInterval(kIconTickMs);
   connect(&iconTimer_, &QTimer::timeout, this, [this] { OnIconTimer(); });
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpanded(item, true); });

@@ -24,7 +24,7 @@ CHandListCtrl::CHandListCtrl(QWidget* parent) : QTreeWidget(parent) {
   setRootIsDecorated(false);
   setHeaderHidden(true);
   setColumnCount(1);
-  setMouseTracking(true);
+  viewport()->setMouseTracking(true);  // the hand cursor follows the pointer over the items
 }
 
 bool CHandListCtrl::viewportEvent(QEvent* event) {

@@ -1,6 +1,8 @@
 // Folder listing, the directory tree and the file lists, on a temporary folder.
 #include <gtest/gtest.h>
 
+#include <QMouseEvent>
+
 #include <filesystem>
 
 #include "picture/file_helpers.h"
@@ -10,6 +12,7 @@
 #include "vyx/dir_tree.h"
 #include "vyx/file_list_ctrl.h"
 #include "vyx/folder_listing.h"
+#include "vyx/system_fonts.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -145,6 +148,16 @@ TEST_F(FolderFixture, FileListShowsTheFolderWithItsPatternsAndOnlyStoresWhileRef
   list.topLevelItem(1)->setSelected(true);
   EXPECT_EQ(list.GetFirstSelected(), 1);
   EXPECT_EQ(list.GetLastSelected(), 1);
+  // The hand shows over items only.
+  list.resize(200, 200);
+  auto moveTo = [&](QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, list.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list.viewport(), &move);
+    return list.viewport()->cursor().shape();
+  };
+  EXPECT_EQ(moveTo(list.visualItemRect(list.topLevelItem(1)).center()), VyxCursor(kPointingHandCursor).shape());
+  EXPECT_EQ(moveTo(QPoint(100, 190)), Qt::ArrowCursor);
   EXPECT_EQ(list.InsertItem(0, "mine", -1, 77), 0);
   EXPECT_EQ(list.ItemValue(0), 77);
   EXPECT_EQ(list.ItemPath(0), "");
