@@ -104,9 +104,10 @@ TEST_F(ColorSelectorFixture, TypedValuesTakeTheirLowByteAndSpinsStayInRange) {
 TEST_F(ColorSelectorFixture, DraggingOverThePaletteFollowsAndTheGradientKeepsItsRamp) {
   WhenModal([&](QWidget* dialog) {
     auto* palette = static_cast<CColorMapCtrl*>(Selector(dialog)->GetDlgItem(kColorPalette));
+    if (palette->Map() == nullptr) palette->RebuildMap();  // made at the first paint otherwise
     const QPoint at(palette->width() / 3, palette->height() / 2);
-    uint8_t bgr[3];
-    ASSERT_EQ(palette->GetColorAt(&at, bgr), 1);
+    uint8_t bgr[3] = {};
+    EXPECT_EQ(palette->GetColorAt(&at, bgr), 1);
     QMouseEvent move(QEvent::MouseMove, QPointF(at), palette->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(palette, &move);

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -45,6 +46,12 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* besides = null
     if (modal == nullptr || modal == besides || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    // A failed expectation inside `act` may leave the dialog open: close it after a while rather than hang.
+    QTimer::singleShot(20000, modal, [watched = QPointer<QWidget>(modal)] {
+      if (watched == nullptr || !watched->isVisible()) return;
+      ADD_FAILURE() << "a dialog was left open";
+      watched->close();
+    });
     act(modal);
   });
   timer->start();
