@@ -1,8 +1,8 @@
 #include "app/app_ui_hooks.h"
 
 #include <QApplication>
-#include <QMessageBox>
 
+#include "include/ovx_dialogs.h"
 #include "app/main_frame.h"
 #include "app/progress_bar.h"
 #include "platform/ui_hooks.h"
@@ -27,14 +27,7 @@ const ProgressOps kMainWindowProgress = {ProgressRange, ProgressStep, ProgressTe
 class CAppUiHooks : public platform::UiHooks {
  public:
   int MessageBox(const std::string& caption, const std::string& text, bool yes, bool ok, bool no) override {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption.empty() ? "Orvex Ky - Message" : caption),
-                    QString::fromStdString(text), QMessageBox::NoButton, QApplication::activeWindow());
-    if (yes) box.addButton(QMessageBox::Yes);
-    if (ok) box.addButton(QMessageBox::Ok);
-    if (no) box.addButton(QMessageBox::No);
-    const int answer = box.exec();
-    if (answer == QMessageBox::Yes || answer == QMessageBox::Ok) return 1;
-    return answer == QMessageBox::No ? 0 : -1;
+    return ovxDlgMessageBox(caption.empty() ? nullptr : caption.c_str(), text.c_str(), yes, ok, no);
   }
   void BeginWaitCursor() override { QApplication::setOverrideCursor(Qt::WaitCursor); }
   void EndWaitCursor() override { QApplication::restoreOverrideCursor(); }

@@ -2,6 +2,7 @@
 
 #include <QMessageBox>
 
+#include "include/ovx_dialogs.h"
 namespace {
 
 bool gReported = false;
@@ -11,8 +12,13 @@ void ShowPlainBox(const std::string& title, const std::string& text) {
   box.exec();
 }
 
+// The suite's message box, with OK alone.
+void ShowSuiteBox(const std::string& title, const std::string& text) {
+  ovxDlgMessageBox(title.c_str(), text.c_str(), 0, 1, 0);
+}
+
 InternalErrorPresenter& Presenter() {
-  static InternalErrorPresenter presenter = ShowPlainBox;
+  static InternalErrorPresenter presenter = ShowSuiteBox;
   return presenter;
 }
 
@@ -47,7 +53,7 @@ int ReportInternalError() {
 }
 
 void SetInternalErrorPresenter(InternalErrorPresenter presenter) {
-  Presenter() = presenter ? std::move(presenter) : InternalErrorPresenter(ShowPlainBox);
+  Presenter() = presenter ? std::move(presenter) : InternalErrorPresenter(ShowSuiteBox);
 }
 
 void ResetInternalErrorReport() { gReported = false; }

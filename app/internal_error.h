@@ -14,7 +14,8 @@ std::string InternalErrorText();
 
 // Shows the message through the presenter the first time, and does nothing later. 1 when shown.
 int ReportInternalError();
-// How the message is shown; the default is a plain box with the stop icon.
+// How the message is shown; the default is the suite's message box. Should it fail, a plain box with
+// the stop icon says the same.
 using InternalErrorPresenter = std::function<void(const std::string& title, const std::string& text)>;
 void SetInternalErrorPresenter(InternalErrorPresenter presenter);
 // Lets the message be shown again (for tests).

@@ -6,11 +6,12 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QTimerEvent>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -28,8 +29,9 @@
 #include "picture/options.h"
 #include "platform/ui_hooks.h"
 #include "vyx/float_panel.h"
-#include "vyx/picture_bitmap.h"
-#include "vyx/theme_client.h"
+#include "vyx/menu_template.h"
+#include "vyx/picture_menu.h"
+#include "vyx/tool_bar.h"
 #include "vyx/tool_tip_settings.h"
 
 namespace {
@@ -38,22 +40,6 @@ CMainFrame* gMainFrame = nullptr;
 
 constexpr int kCaptionTicks = 100;
 constexpr int kUpdateTicks = 250;
-
-QIcon ThemeIcon(int key) {
-  QIcon icon;
-  for (auto [offset, mode] : {std::pair{0, QIcon::Normal}, std::pair{1, QIcon::Disabled}}) {
-    CPicture picture;
-    if (CopyThemePicture(key + offset, &picture) == 0) continue;
-    icon.addPixmap(QPixmap::fromImage(PictureToAlphaImage(&picture)), mode);
-  }
-  return icon;
-}
-
-int ThemeKeyOf(int id) {
-  for (const ToolBarButton& button : MainToolBarButtons())
-    if (button.id == id) return button.themeKey;
-  return -1;
-}
 
 bool ClipboardHoldsPicture() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -86,29 +72,47 @@ CMainFrame::~CMainFrame() {
 }
 
 int CMainFrame::OnCreate() {
+  LoadMenuPictures(MainMenuPictures());
   setMaximumSize(32000, 32000);
+  MdiArea()->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  MdiArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  for (int frame = 0; frame < kCaptionIconCount; ++frame) Caption().AddIconPicture(kFirstCaptionIconResource - frame);
+  workspacePainter_ = new CMDIClientWnd(MdiArea());
+  RegisterSnapWindow(MdiArea(), nullptr);
+
+  // The workspace with the progress bar below it.
+  QWidget* workspace = takeCentralWidget();
   auto* client = new QWidget(this);
   auto* layout = new QVBoxLayout(client);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  workspace_ = new CMDIClientWnd(client);
-  layout->addWidget(workspace_, 1);
+  layout->addWidget(workspace, 1);
   progressBar_ = new CProgressBar(client);
   layout->addWidget(progressBar_);
   setCentralWidget(client);
   SetMainProgressBar(progressBar_);
-  RegisterSnapWindow(workspace_, nullptr);
 
+  toolBar_ = new CVyxToolBar();
+  if (toolBar_->Create(this, MainToolBarButtons()) == 0) return -1;
+  toolBar_->setWindowTitle("Standard");
+  toolBar_->setObjectName("Standard");
+  addToolBar(Qt::TopToolBarArea, toolBar_);
+  for (const ToolBarEntry* button = MainToolBarButtons(); button->id != -1; ++button) {
+    if (const char* prompt = CommandPrompt(button->id)) {
+      const std::string text = prompt;
+      const size_t feed = text.find('\n');
+      toolBar_->SetButtonToolTip(button->id, QString::fromStdString(feed == std::string::npos ? text : text.substr(feed + 1)));
+    }
+  }
   BuildMenus();
-  BuildToolBar();
   CreateToolWindows(this);
   RegisterFrameCommands();
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
   if (AppliedOptions().EnableAnim != 0) StartAnimation();
-  setWindowTitle(QString::fromUtf8(kApplicationTitle));
-  setWindowIcon(QPixmap::fromImage(LoadProgramImage(kFirstCaptionIconResource)));
+  Caption().SelectIcon(0);
+  SetAppTitle(QString::fromUtf8(kApplicationTitle));
   UpdateDocumentStatusText();
   progressBar_->UpdateBrushPreview();
   UpdateCommandStates();
@@ -117,65 +121,54 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::BuildMenus() {
-  QMenu* popup = nullptr;
-  for (const MenuItem& item : MainMenu()) {
-    if (item.id == -1) {
-      popup = menuBar()->addMenu(QString::fromUtf8(item.text));
-      connect(popup, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
-      continue;
-    }
-    if (popup == nullptr) continue;
-    if (item.id == 0) {
-      popup->addSeparator();
-      continue;
-    }
-    const QString text = QString::fromUtf8(item.text);
-    const int tab = text.indexOf('\t');
-    QAction* action = popup->addAction(tab < 0 ? text : text.left(tab));
-    action->setData(item.id);
-    const int key = ThemeKeyOf(item.id);
-    if (key >= 0) action->setIcon(ThemeIcon(key));
-    const int id = item.id;
-    connect(action, &QAction::triggered, this, [id] { RunGuarded([id] { RunCommand(id); }); });
-    connect(action, &QAction::hovered, this, [this, id] { GetMessageString(id); });
-    menuActions_[id] = action;
+  BuildMenuBar(menuBar(), MainMenu());
+  if (QAction* exit = ActionFor(kCmdExit)) {
+    QMenu* file = qobject_cast<QMenu*>(exit->parent());
+    if (file != nullptr) connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   }
-  // Accelerators reach their command wherever the focus is in the main window.
-  for (const Accelerator& accelerator : MainAccelerators()) {
-    auto* shortcut = new QAction(this);
-    shortcut->setShortcut(QKeySequence(QString::fromUtf8(accelerator.keys)));
-    shortcut->setShortcutContext(Qt::WindowShortcut);
-    const int id = accelerator.id;
-    connect(shortcut, &QAction::triggered, this, [id] {
-      if (QueryCommandState(id).enabled) RunGuarded([id] { RunCommand(id); });
-    });
-    addAction(shortcut);
-    if (QAction* item = ActionFor(id)) item->setShortcut(shortcut->shortcut()), item->setShortcutContext(Qt::WidgetShortcut);
+  for (auto* menu : menuBar()->findChildren<CVyxMenu*>()) {
+    menu->AttachPopup(this, nullptr);
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
   }
+  InstallAccelerators(this, MainAccelerators());
 }
 
-void CMainFrame::BuildToolBar() {
-  toolBar_ = addToolBar("Standard");
-  toolBar_->setObjectName("Standard");
-  toolBar_->setIconSize(QSize(24, 24));
-  for (const ToolBarButton& button : MainToolBarButtons()) {
-    QAction* action = toolBar_->addAction(ThemeIcon(button.themeKey), QString());
-    action->setData(button.id);
-    if (const char* prompt = CommandPrompt(button.id)) {
-      const std::string text = prompt;
-      const size_t feed = text.find('\n');
-      action->setToolTip(QString::fromStdString(feed == std::string::npos ? text : text.substr(feed + 1)));
-    } else if (QAction* item = ActionFor(button.id)) {
-      action->setToolTip(item->text().remove('&'));
-    }
-    const int id = button.id;
-    connect(action, &QAction::triggered, this, [id] { RunGuarded([id] { RunCommand(id); }); });
-    connect(action, &QAction::hovered, this, [this, id] { GetMessageString(id); });
-    toolActions_[id] = action;
+void CMainFrame::ListRecentFiles(QMenu* file) {
+  for (QAction* action : file->actions()) {
+    const int id = ActionCommandId(action);
+    if ((id >= kFirstRecentFileCommand && id <= kLastRecentFileCommand) || action->property("recentFiles").toBool())
+      file->removeAction(action), action->deleteLater();
   }
+  const std::vector<std::string> files = TheApp().RecentFiles();
+  if (files.empty()) return;
+  QAction* exit = ActionFor(kCmdExit);
+  int number = 0;
+  for (const std::string& path : files) {
+    const int id = kFirstRecentFileCommand + number;
+    QAction* item = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(path)), file);
+    item->setData(id);
+    item->setEnabled(QueryCommandState(id).enabled);
+    file->insertAction(exit, item);
+  }
+  QAction* separator = new QAction(file);
+  separator->setSeparator(true);
+  separator->setProperty("recentFiles", true);
+  file->insertAction(exit, separator);
+}
+
+bool CMainFrame::OnCommand(int id) {
+  if (!QueryCommandState(id).enabled) return false;
+  RunGuarded([id] { RunCommand(id); });
+  return true;
 }
 
 void CMainFrame::RegisterFrameCommands() {
+  // Caption channel buttons: red, green and blue on, all hidden until a picture frame is maximised.
+  for (const char* name : {"Red", "Green", "Blue", "Alpha", "Composition"}) Caption().AddItem(name, Caption().Items().size());
+  for (int item = 0; item < 3; ++item) Caption().SetItemState(item, 1, false);
+  Caption().HideItems();
+
   struct Toggle {
     int id;
     ToolWindowId window;
@@ -213,20 +206,35 @@ void CMainFrame::RegisterFrameCommands() {
                                        [] { return CommandState{ClipboardHoldsPicture(), false}; }});
 }
 
-QAction* CMainFrame::ActionFor(int id) const {
-  auto found = menuActions_.find(id);
-  return found == menuActions_.end() ? nullptr : found->second;
-}
+QAction* CMainFrame::ActionFor(int id) const { return FindCommandAction(menuBar(), id); }
 
 void CMainFrame::UpdateCommandStates() {
-  for (auto* actions : {&menuActions_, &toolActions_}) {
-    for (auto& [id, action] : *actions) {
-      const CommandState state = QueryCommandState(id);
-      action->setEnabled(state.enabled);
-      action->setCheckable(state.checked || action->isChecked());
-      action->setChecked(state.checked);
-    }
+  for (QAction* action : menuBar()->findChildren<QAction*>()) {
+    const int id = ActionCommandId(action);
+    if (id == 0 || action->menu() != nullptr) continue;
+    const CommandState state = QueryCommandState(id);
+    action->setEnabled(state.enabled);
+    action->setCheckable(state.checked || action->isChecked());
+    action->setChecked(state.checked);
   }
+  if (toolBar_ == nullptr) return;
+  for (int index = 0; index < toolBar_->ButtonCount(); ++index) {
+    const int id = toolBar_->Button(index).id;
+    if (id <= 0) continue;
+    const CommandState state = QueryCommandState(id);
+    toolBar_->EnableButton(id, state.enabled);
+    toolBar_->CheckButton(id, state.checked);
+  }
+}
+
+void CMainFrame::UpdateCaptionButtons() {
+  const bool show = MdiArea()->currentSubWindow() != nullptr && MdiArea()->currentSubWindow()->isMaximized();
+  show ? Caption().ShowItems() : Caption().HideItems();
+}
+
+void CMainFrame::SetChannelButtons(const int flags[5]) {
+  for (int item = 0; item < 5; ++item) Caption().SetItemState(item, flags[item], true);
+  UpdateCaptionButtons();
 }
 
 std::string CMainFrame::GetMessageString(int id) {
@@ -235,14 +243,8 @@ std::string CMainFrame::GetMessageString(int id) {
   text = text.substr(0, text.find('\n'));
   if (progressBar_ == nullptr) return text;
   progressBar_->SetStatusText(text);
-  static CPicture menuPicture;
-  const int key = ThemeKeyOf(id);
-  if (key >= 0 && prompt != nullptr) {
-    RenderThemePicture(key, &menuPicture, 14, 14, progressBar_->palette().button().color());
-    progressBar_->SetMenuPicture(&menuPicture);
-  } else {
-    progressBar_->SetMenuPicture(nullptr);
-  }
+  const MenuPictureEntry* picture = prompt != nullptr ? GetMenuPicture(FindMenuPicture(id)) : nullptr;
+  progressBar_->SetMenuPicture(picture != nullptr ? picture->normal.get() : nullptr);
   return text;
 }
 
@@ -270,7 +272,7 @@ void CMainFrame::ToggleFullScreenEdit() {
   savedGeometry_ = geometry();
   // The workspace's rectangle is made to cover the screen; the frame grows around it.
   const QRect frame = frameGeometry();
-  const QRect client(workspace_->mapToGlobal(QPoint(0, 0)), workspace_->size());
+  const QRect client(MdiArea()->mapToGlobal(QPoint(0, 0)), MdiArea()->size());
   const QRect area = screen->geometry();
   const int left = area.left() + frame.left() - client.left();
   const int top = area.top() + frame.top() - client.top();
@@ -295,13 +297,13 @@ void CMainFrame::StopAnimation() {
   animationTimer_.stop();
   if (progressBar_ != nullptr) progressBar_->StopAnimation();
   animating_ = false;
-  setWindowIcon(QPixmap::fromImage(LoadProgramImage(kFirstCaptionIconResource)));
+  Caption().SelectIcon(0);
 }
 
 void CMainFrame::TickCaptionIcon() {
   if (ticking_) return;
   ticking_ = true;
-  setWindowIcon(QPixmap::fromImage(LoadProgramImage(kFirstCaptionIconResource - captionIcon_)));
+  Caption().SelectIcon(captionIcon_);
   if (--captionIcon_ < 0) captionIcon_ = 29;
   ticking_ = false;
 }
@@ -312,7 +314,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
   else if (event->timerId() == updateTimer_.timerId())
     UpdateCommandStates();
   else
-    QMainWindow::timerEvent(event);
+    CVyxMDIFrameWnd::timerEvent(event);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -329,7 +331,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 }
 
 void CMainFrame::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
+  CVyxMDIFrameWnd::showEvent(event);
   UpdateCommandStates();
 }
 

@@ -5,19 +5,22 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QMainWindow>
 #include <QRect>
 
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "vyx/mdi_frame_wnd.h"
 
 class CMDIClientWnd;
 class CProgressBar;
+class CVyxToolBar;
 class QAction;
-class QToolBar;
+class QMenu;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public CVyxMDIFrameWnd {
  public:
   CMainFrame();
   ~CMainFrame() override;
@@ -36,11 +39,16 @@ class CMainFrame : public QMainWindow {
 
   // Brings every menu item and tool-bar button in line with its command's state.
   void UpdateCommandStates();
+  // The menu item of a command, or null.
   QAction* ActionFor(int id) const;
-  QToolBar* ToolBar() const { return toolBar_; }
+  CVyxToolBar* ToolBar() const { return toolBar_; }
   CProgressBar* ProgressBar() const { return progressBar_; }
-  CMDIClientWnd* Workspace() const { return workspace_; }
   bool IsFullScreenEdit() const { return fullScreen_; }
+
+  // The caption's channel buttons (red, green, blue, alpha, composition) show while the active child
+  // frame is maximised.
+  void UpdateCaptionButtons();
+  void SetChannelButtons(const int flags[5]);
 
   // Called when the window is really destroyed (not when closing begins), for what lives as long as it:
   // the add-on module records among them.
@@ -49,6 +57,7 @@ class CMainFrame : public QMainWindow {
   void OpenDroppedPaths(const std::vector<std::string>& paths);
 
  protected:
+  bool OnCommand(int id) override;
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -57,17 +66,17 @@ class CMainFrame : public QMainWindow {
 
  private:
   void BuildMenus();
+  // The recent files, numbered, above Exit.
+  void ListRecentFiles(QMenu* file);
   void BuildToolBar();
   void RegisterFrameCommands();
   void ToggleDrawingTools();
   void ToggleFullScreenEdit();
   void TickCaptionIcon();
 
-  CMDIClientWnd* workspace_ = nullptr;
+  CMDIClientWnd* workspacePainter_ = nullptr;
   CProgressBar* progressBar_ = nullptr;
-  QToolBar* toolBar_ = nullptr;
-  std::map<int, QAction*> menuActions_;
-  std::map<int, QAction*> toolActions_;
+  CVyxToolBar* toolBar_ = nullptr;
   QBasicTimer animationTimer_;
   QBasicTimer updateTimer_;
   bool animating_ = false;

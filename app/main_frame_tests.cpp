@@ -1,13 +1,13 @@
 #include "app/main_frame.h"
 
-#include "app/mdi_client.h"
+#include <QMdiArea>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QMenuBar>
 #include <QTest>
-#include <QToolBar>
+#include "vyx/tool_bar.h"
 
 #include <stdexcept>
 
@@ -23,6 +23,8 @@
 #include "app/ui_state.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/menu_template.h"
+#include "vyx/picture_menu.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/vyx_window.h"
 
@@ -101,7 +103,7 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   QStringList menus;
   for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
-  EXPECT_EQ(frame->ToolBar()->actions().size(), 18);
+  EXPECT_EQ(frame->ToolBar()->ButtonCount(), 18);
   EXPECT_EQ(frame->ToolBar()->windowTitle(), "Standard");
   ASSERT_NE(frame->ProgressBar(), nullptr);
   EXPECT_EQ(frame->ProgressBar()->InfoText()->Text(), "No active document");
@@ -117,6 +119,20 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   EXPECT_EQ(frame->GetMessageString(kCmdPalette), "Show or hide the palette");
   EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Show or hide the palette");
   EXPECT_EQ(app_->Steps().StoppedAt(), "");
+  EXPECT_EQ(frame->Caption().IconCount(), 31);
+  EXPECT_EQ(frame->Caption().Items().size(), 5u);
+  EXPECT_FALSE(frame->Caption().ItemsShown());
+}
+
+TEST_F(MainFrameTest, CaptionIconCyclesWhileTheAnimationRuns) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CMainFrame* frame = app_->Frame();
+  frame->StartAnimation();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frame->CaptionIcon() <= 27; }, 3000));
+  EXPECT_EQ(frame->Caption().CurrentIcon(), frame->CaptionIcon() + 1);
+  frame->StopAnimation();
+  EXPECT_FALSE(frame->IsAnimating());
+  EXPECT_EQ(frame->Caption().CurrentIcon(), 0);
 }
 
 TEST_F(MainFrameTest, AStepThatFailsEndsStartUpWithoutAFrame) {
@@ -218,7 +234,7 @@ TEST_F(MainFrameTest, FullScreenEditTwiceReturnsTheFrameToItsRectangle) {
   const QRect before = frame->geometry();
   RunCommand(kCmdFullScreenEdit);
   EXPECT_TRUE(frame->IsFullScreenEdit());
-  const QPoint workspace = frame->Workspace()->mapToGlobal(QPoint(0, 0));
+  const QPoint workspace = frame->MdiArea()->mapToGlobal(QPoint(0, 0));
   EXPECT_EQ(workspace, QPoint(0, 0));
   RunCommand(kCmdFullScreenEdit);
   EXPECT_FALSE(frame->IsFullScreenEdit());
@@ -235,6 +251,11 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   }
   const std::string catalog = pictures.File("ORVEXKY.OVB");
   testsupport::WriteFileBytes(catalog, "x");
+  // A second start without arguments brings the window back to its normal size and opens nothing.
+  ASSERT_TRUE(app_->Frame()->isMaximized());
+  app_->OnHandOff({});
+  EXPECT_FALSE(app_->Frame()->isMaximized());
+  EXPECT_TRUE(opened_.empty());
   app_->OnHandOff({files[0], "/missing/picture.png", catalog});
   EXPECT_EQ(opened_, std::vector<std::string>{files[0]});
   EXPECT_EQ(catalogs_, std::vector<std::string>{pictures.Path().string() + "/"});
@@ -247,6 +268,20 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   EXPECT_EQ(catalogs_, std::vector<std::string>{pictures.Path().string()});
   EXPECT_EQ(app_->RecentFiles(), (std::vector<std::string>{files[2], files[1], files[0]}));
   EXPECT_EQ(app_->AddToRecentFileList("/missing/picture.png"), 0);
+
+  // The File menu lists them above Exit, newest first; choosing one opens it.
+  QMenu* file = qobject_cast<QMenu*>(app_->Frame()->ActionFor(kCmdExit)->parent());
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  QAction* second = FindCommandAction(file, kFirstRecentFileCommand + 1);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text(), QString::fromStdString("&2 " + files[1]));
+  opened_.clear();
+  emit file->aboutToShow();
+  const QList<QAction*> items = file->actions();
+  EXPECT_EQ(std::count_if(items.begin(), items.end(), [](QAction* a) { return ActionCommandId(a) == kFirstRecentFileCommand; }), 1);
+  FindCommandAction(file, kFirstRecentFileCommand + 1)->trigger();
+  EXPECT_EQ(opened_, std::vector<std::string>{files[1]});
 }
 
 TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {

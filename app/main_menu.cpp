@@ -1,58 +1,63 @@
 #include "app/main_menu.h"
 
-#include <cstring>
+#include <vector>
 
 #include "app/commands.h"
 
 namespace {
 
-const MenuItem kMenu[] = {
-    {-1, "&File"},
-    {kCmdFileNew, "&New\tCtrl+N"},
-    {kCmdFileOpen, "&Open...\tCtrl+O"},
-    {kCmdBrowseFolder, "&Browse folder...\tCtrl+B"},
-    {0, nullptr},
-    {kCmdNewComposition, "New &composition"},
-    {kCmdLoadComposition, "&Load..."},
-    {0, nullptr},
-    {kCmdCloseAll, "Close All"},
-    {0, nullptr},
-    {kCmdSelectSource, "Se&lect Source..."},
-    {kCmdAcquire, "&Acquire..."},
-    {0, nullptr},
-    {kCmdPageSetup, "Page Setup..."},
-    {kCmdPrintSetup, "P&rint Setup..."},
-    {0, nullptr},
-    {kCmdPreferences, "&Preferences"},
-    {0, nullptr},
-    {kCmdExit, "E&xit"},
-    {-1, "&Edit"},
-    {kCmdPaste, "&Paste\tCtrl+V"},
-    {kCmdPasteAsNew, "Paste &as new image"},
-    {kCmdEmptyClipboard, "&Empty Clipboard"},
-    {-1, "&View"},
-    {kCmdToolBar, "&Toolbar"},
-    {kCmdStatusBar, "&Status Bar"},
-    {kCmdExplorerBar, "&Explorer Bar"},
-    {0, nullptr},
-    {kCmdDrawingTools, "Drawing Tools"},
-    {kCmdCompositionTools, "Composition Tools"},
-    {kCmdPalette, "&Palette"},
-    {kCmdBrushOptions, "&Brush Options"},
-    {kCmdFillingOptions, "&Filling Options"},
-    {kCmdInfoWindow, "&Info window"},
-    {kCmdGridOptions, "Grid options"},
-    {0, nullptr},
-    {kCmdFullScreenEdit, "Full Screen &Edit"},
-    {-1, "&Colors"},
-    {kCmdPaletteEditor, "&Editor"},
-    {-1, "&Help"},
-    {kCmdHelpContents, "&Contents\tF1"},
-    {0, nullptr},
-    {kCmdAbout, "&About OrvexKy..."},
+const MenuTemplateItem kMenu[] = {
+    {0, "&File", kMenuPopup},
+    {kCmdFileNew, "&New\tCtrl+N", 0},
+    {kCmdFileOpen, "&Open...\tCtrl+O", 0},
+    {kCmdBrowseFolder, "&Browse folder...\tCtrl+B", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdNewComposition, "New &composition", 0},
+    {kCmdLoadComposition, "&Load...", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdCloseAll, "Close All", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdSelectSource, "Se&lect Source...", 0},
+    {kCmdAcquire, "&Acquire...", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdPageSetup, "Page Setup...", 0},
+    {kCmdPrintSetup, "P&rint Setup...", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdPreferences, "&Preferences", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdExit, "E&xit", 0},
+    {0, nullptr, kMenuEnd},
+    {0, "&Edit", kMenuPopup},
+    {kCmdPaste, "&Paste\tCtrl+V", 0},
+    {kCmdPasteAsNew, "Paste &as new image", 0},
+    {kCmdEmptyClipboard, "&Empty Clipboard", 0},
+    {0, nullptr, kMenuEnd},
+    {0, "&View", kMenuPopup},
+    {kCmdToolBar, "&Toolbar", 0},
+    {kCmdStatusBar, "&Status Bar", 0},
+    {kCmdExplorerBar, "&Explorer Bar", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdDrawingTools, "Drawing Tools", 0},
+    {kCmdCompositionTools, "Composition Tools", 0},
+    {kCmdPalette, "&Palette", 0},
+    {kCmdBrushOptions, "&Brush Options", 0},
+    {kCmdFillingOptions, "&Filling Options", 0},
+    {kCmdInfoWindow, "&Info window", 0},
+    {kCmdGridOptions, "Grid options", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdFullScreenEdit, "Full Screen &Edit", 0},
+    {0, nullptr, kMenuEnd},
+    {0, "&Colors", kMenuPopup},
+    {kCmdPaletteEditor, "&Editor", 0},
+    {0, nullptr, kMenuEnd},
+    {0, "&Help", kMenuPopup},
+    {kCmdHelpContents, "&Contents\tF1", 0},
+    {0, nullptr, kMenuSeparator},
+    {kCmdAbout, "&About OrvexKy...", 0},
+    {0, nullptr, kMenuEnd},
 };
 
-const Accelerator kAccelerators[] = {
+const AcceleratorEntry kAccelerators[] = {
     {"+", kCmdZoomIn},          {"-", kCmdZoomOut},           {"<", kCmdZoomInKey},
     {">", kCmdZoomOutKey},      {"Ctrl+A", kCmdSelectAll},    {"Ctrl+B", kCmdBrowseFolder},
     {"Ctrl+C", kCmdCopy},       {"Ctrl+Ins", kCmdCopy},       {"Ctrl+D", kCmdSelectNone},
@@ -63,13 +68,14 @@ const Accelerator kAccelerators[] = {
     {"F6", kCmdNextPane},       {"Shift+F6", kCmdPrevPane},   {"F1", kCmdHelpContents},
 };
 
-const ToolBarButton kButtons[] = {
+const ToolBarEntry kButtons[] = {
     {kCmdFileNew, 1037},       {kCmdFileOpen, 1041},       {kCmdFileSave, 1065},        {kCmdPrint, 1057},
     {kCmdPrintPreview, 1059},  {kCmdCut, 1011},            {kCmdCopy, 1007},            {kCmdPaste, 1053},
     {kCmdDrawingTools, 1073},  {kCmdPalette, 1049},        {kCmdBrushOptions, 1004},    {kCmdExplorerBar, 1076},
     {kCmdInfoWindow, 1032},    {kCmdFullScreenPreview, 1078}, {kCmdFillingOptions, 1021}, {kCmdHelpContents, 1025},
-    {kCmdAbout, 1000},         {kCmdExit, 1017},
+    {kCmdAbout, 1000},         {kCmdExit, 1017},          {-1, 0},
 };
+
 
 struct Prompt {
   int id;
@@ -101,9 +107,18 @@ const Prompt kPrompts[] = {
 
 }  // namespace
 
-std::span<const MenuItem> MainMenu() { return kMenu; }
-std::span<const Accelerator> MainAccelerators() { return kAccelerators; }
-std::span<const ToolBarButton> MainToolBarButtons() { return kButtons; }
+std::span<const MenuTemplateItem> MainMenu() { return kMenu; }
+std::span<const AcceleratorEntry> MainAccelerators() { return kAccelerators; }
+const ToolBarEntry* MainToolBarButtons() { return kButtons; }
+const MenuPictureKey* MainMenuPictures() {
+  static const std::vector<MenuPictureKey> pictures = [] {
+    std::vector<MenuPictureKey> list;
+    for (const ToolBarEntry* button = kButtons; button->id != -1; ++button) list.push_back({button->id, button->key});
+    list.push_back({0, 0});
+    return list;
+  }();
+  return pictures.data();
+}
 
 const char* CommandPrompt(int id) {
   for (const Prompt& prompt : kPrompts)

@@ -4,23 +4,16 @@
 
 #include <span>
 
-struct MenuItem {
-  int id;            // 0: a separator; -1: a popup whose items follow until the next popup
-  const char* text;  // "\t" separates the shortcut shown
-};
-std::span<const MenuItem> MainMenu();
+#include "vyx/menu_template.h"
+#include "vyx/picture_menu.h"
+#include "vyx/tool_bar.h"
 
-struct Accelerator {
-  const char* keys;  // in the key-sequence text form
-  int id;
-};
-std::span<const Accelerator> MainAccelerators();
-
-struct ToolBarButton {
-  int id;
-  int themeKey;
-};
-std::span<const ToolBarButton> MainToolBarButtons();
+std::span<const MenuTemplateItem> MainMenu();
+std::span<const AcceleratorEntry> MainAccelerators();
+// The tool bar's buttons, ended by id -1.
+const ToolBarEntry* MainToolBarButtons();
+// The menu pictures: the tool bar's commands with their pictures, ended by id 0.
+const MenuPictureKey* MainMenuPictures();
 
 // The status prompt of a command (the text before the first line feed of its string); null when none.
 const char* CommandPrompt(int id);

@@ -1,7 +1,8 @@
 #include "app/mdi_client.h"
 
+#include <QEvent>
+#include <QMdiArea>
 #include <QPainter>
-#include <QResizeEvent>
 
 std::vector<QRgb> WorkspaceRowColors(int height, QColor workspace) {
   const int rows = std::max(height, 0) + 1;
@@ -19,20 +20,21 @@ std::vector<QRgb> WorkspaceRowColors(int height, QColor workspace) {
   return colors;
 }
 
-CMDIClientWnd::CMDIClientWnd(QWidget* parent) : QMdiArea(parent) {
-  setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  setBackground(Qt::NoBrush);
+CMDIClientWnd::CMDIClientWnd(QMdiArea* area) : QObject(area), area_(area) {
+  area->setBackground(Qt::NoBrush);
+  area->viewport()->installEventFilter(this);
 }
 
-void CMDIClientWnd::paintEvent(QPaintEvent*) {
-  QPainter painter(viewport());
-  const std::vector<QRgb> rows = WorkspaceRowColors(viewport()->height(), palette().color(QPalette::Dark));
-  const int width = viewport()->width();
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y) painter.fillRect(0, y, width, 1, QColor(rows[y]));
-}
-
-void CMDIClientWnd::resizeEvent(QResizeEvent* event) {
-  QMdiArea::resizeEvent(event);
-  viewport()->update();
+bool CMDIClientWnd::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != area_->viewport()) return false;
+  if (event->type() == QEvent::Resize) {
+    area_->viewport()->update();
+  } else if (event->type() == QEvent::Paint) {
+    QWidget* viewport = area_->viewport();
+    QPainter painter(viewport);
+    const std::vector<QRgb> rows = WorkspaceRowColors(viewport->height(), viewport->palette().color(QPalette::Dark));
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) painter.fillRect(0, y, viewport->width(), 1, QColor(rows[y]));
+    return true;
+  }
+  return false;
 }

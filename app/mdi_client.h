@@ -1,22 +1,27 @@
-// The main window's workspace: the MDI area, painted as a vertical gradient from black down to the
-// desktop's workspace colour.
+// The main window's workspace painter: it takes over the MDI area's background and paints it as a
+// vertical gradient from black down to the desktop's workspace colour.
 #pragma once
 
 #include <QColor>
-#include <QMdiArea>
+#include <QObject>
 
 #include <vector>
+
+class QMdiArea;
 
 // The colours of the h = height + 1 rows of a workspace `height` pixels high: each component steps by
 // component x 65536 / h in 16.16 fixed point, truncated, so row 0 is black and the last row falls just
 // short of the colour.
 std::vector<QRgb> WorkspaceRowColors(int height, QColor workspace);
 
-class CMDIClientWnd : public QMdiArea {
+class CMDIClientWnd : public QObject {
  public:
-  explicit CMDIClientWnd(QWidget* parent = nullptr);
+  // Paints behind the area's windows from now on.
+  explicit CMDIClientWnd(QMdiArea* area);
 
  protected:
-  void paintEvent(QPaintEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QMdiArea* area_;
 };

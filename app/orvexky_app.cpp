@@ -4,9 +4,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTimer>
 #include <QMenuBar>
-#include <QToolBar>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -14,6 +13,7 @@
 #include <cstdlib>
 
 #include "app/about_dialog.h"
+#include "include/ovx_dialogs.h"
 #include "app/app_ui_hooks.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -25,8 +25,10 @@
 #include "app/splash_window.h"
 #include "app/ui_state.h"
 #include "picture/settings.h"
+#include "vyx/picture_menu.h"
 #include "vyx/system_fonts.h"
 #include "vyx/theme_client.h"
+#include "vyx/tool_bar.h"
 #include "vyx/tool_tip_settings.h"
 
 namespace {
@@ -60,7 +62,8 @@ COrvexKyApp::COrvexKyApp(std::vector<std::string> arguments, std::string program
 }
 
 COrvexKyApp::~COrvexKyApp() {
-  for (int id : {kCmdAbout, kCmdExit, kCmdCloseAll, kCmdFileNew, kCmdNewComposition, kCmdBrowseFolder}) UnregisterCommand(id);
+  for (int id : {kCmdAbout, kCmdExit, kCmdCloseAll, kCmdFileNew, kCmdNewComposition}) UnregisterCommand(id);
+  for (int number = 0; number < kRecentFileCount; ++number) UnregisterCommand(kFirstRecentFileCommand + number);
   if (frame_ != nullptr) delete frame_;
   splash_.reset();
   FreeSplashPicture();
@@ -110,6 +113,8 @@ void COrvexKyApp::BuildSteps() {
     splash_->setWindowTitle("Loading Orvex Ky...");
     if (splash_->Create(SplashPicture())) {
       splash_->show();
+      // Lets the window appear before start-up goes on without the event loop.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
       splash_->repaint();
     }
     return 1;
@@ -131,7 +136,7 @@ void COrvexKyApp::BuildSteps() {
     InstallAppUiHooks(true);
     if (Seams().loadHelpSettings) Seams().loadHelpSettings();
     LoadSystemFonts();
-    if (Seams().initializeDialogs) Seams().initializeDialogs();
+    ovxDlgInitialize();
     LoadApplicationSettings();
     int count = 0;
     GetScreenFontNames(&count);
@@ -199,12 +204,15 @@ int COrvexKyApp::CreateMainFrame() {
     CloseInstanceMapping();
   });
   RegisterAppCommands();
+  if (Seams().frameCreated) Seams().frameCreated(frame);
   return 1;
 }
 
 void COrvexKyApp::ShowMainFrame() {
   splash_.reset();
   FreeSplashPicture();
+  // Without a window manager nothing maximises the window: it then covers the screen's free area itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
   frame_->showMaximized();
   frame_->update();
   if (!qEnvironmentVariableIsEmpty(kQuitWhenShownVariable)) {
@@ -213,7 +221,7 @@ void COrvexKyApp::ShowMainFrame() {
       std::string menus;
       for (QAction* menu : frame_->menuBar()->actions()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
       std::printf("main frame shown: menus %s; tool bar buttons %d\n", menus.c_str(),
-                  static_cast<int>(frame_->ToolBar()->actions().size()));
+                  frame_->ToolBar()->ButtonCount());
       std::fflush(stdout);
       frame_->close();
     });
@@ -230,6 +238,14 @@ void COrvexKyApp::RegisterAppCommands() {
   RegisterCommand(kCmdCloseAll, {[this] { OnCloseAll(); }, {}});
   if (Seams().newPicture) RegisterCommand(kCmdFileNew, {[] { Seams().newPicture(); }, {}});
   if (Seams().newComposition) RegisterCommand(kCmdNewComposition, {[] { Seams().newComposition(); }, {}});
+  if (Seams().openAnyFile) {
+    for (int number = 0; number < kRecentFileCount; ++number) {
+      RegisterCommand(kFirstRecentFileCommand + number, {[this, number] {
+                        const std::vector<std::string> files = RecentFiles();
+                        if (number < static_cast<int>(files.size())) OpenAnyFile(files[number], true);
+                      }, {}});
+    }
+  }
 }
 
 void COrvexKyApp::ProcessCommandLine(const std::string& text) {

@@ -16,12 +16,6 @@ void CPictureBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), palette().button());
   if (picture_ == nullptr || picture_->GetWidth() <= 0) return;
-  QImage image;
-  if (opaque_)
-    PictureToBitmap(picture_, &image);
-  else
-    image = PictureToAlphaImage(picture_);
-  if (image.width() > width() || image.height() > height())
-    image = image.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+  const QImage image = PictureToAlphaImage(picture_);
   painter.drawImage((width() - image.width()) / 2, (height() - image.height()) / 2, image);
 }

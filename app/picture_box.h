@@ -1,5 +1,4 @@
-// A small pane that shows a picture it does not own, at its own size (scaled down to fit when larger),
-// centred on the button face.
+// A small pane that shows a picture it does not own, at its own size, centred on the button face.
 #pragma once
 
 #include <QWidget>
@@ -13,13 +12,10 @@ class CPictureBox : public QWidget {
   // Keeps the pointer (null shows nothing) and repaints later.
   void SetPicture(const CPicture* picture);
   const CPicture* Picture() const { return picture_; }
-  // Draws the colours alone, ignoring the picture's alpha plane.
-  void SetOpaque(bool opaque) { opaque_ = opaque; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   const CPicture* picture_ = nullptr;
-  bool opaque_ = false;
 };

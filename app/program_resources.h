@@ -1,5 +1,6 @@
 // The main program's embedded artwork, drawn by the artwork generator at build time: splash picture
-// 237, caption icon frames 246..276, status animations 307 (busy) and 308 (idle).
+// 237 and status animations 307 (busy) and 308 (idle). The caption icon frames 246..276 are bitmap
+// resources (":/bitmaps/<id>.bmp").
 #pragma once
 
 #include <QImage>
@@ -21,5 +22,5 @@ std::span<const EmbeddedResource> ProgramResources();
 
 // A Targa resource decoded into a picture with alpha; null when missing or damaged.
 std::unique_ptr<CPicture> LoadProgramTga(int id);
-// A resource as an image (bitmap or Targa); a null image when missing.
+// A resource as an image; a null image when missing.
 QImage LoadProgramImage(int id);

@@ -1,16 +1,16 @@
 #include "app/progress_bar.h"
 
 #include <QPainter>
-#include <QProgressBar>
 
-#include <algorithm>
 
 #include "app/picture_box.h"
 #include "app/program_resources.h"
 #include "app/status_animation.h"
 #include "app/status_text.h"
 #include "app/ui_state.h"
-#include "vyx/theme_client.h"
+#include "vyx/picture_preview.h"
+#include "vyx/progress.h"
+#include "vyx/push_buttons.h"
 #include "vyx/vyx_window.h"
 
 namespace {
@@ -61,9 +61,9 @@ CProgressBar::CProgressBar(QWidget* parent)
       animation_(new CStatusAnimation(this)),
       status_(new CStatusText(this)),
       info_(new CStatusText(this)),
-      gauge_(new QProgressBar(this)),
-      toolPicture_(new CPictureBox(this)),
-      brushPreview_(new CPictureBox(this)) {
+      gauge_(new CVyxProgress(this)),
+      toolPicture_(new COvXButton(this)),
+      brushPreview_(new CPicturePreview(this)) {
   setObjectName("ProgressBar");
   setFixedHeight(kProgressBarHeight);
   setAutoFillBackground(false);
@@ -72,13 +72,10 @@ CProgressBar::CProgressBar(QWidget* parent)
                                           {gauge_, kGaugeId},             {toolPicture_, kToolPictureId},
                                           {brushPreview_, kBrushPreviewId}};
   for (const auto& [control, id] : ids) control->setObjectName(QString::number(id));
-  gauge_->setRange(0, 100);
-  gauge_->setTextVisible(false);
+  gauge_->SetRange(0, 100);
   gauge_->hide();
-  brushPreview_->SetOpaque(true);
   toolKey_ = kDefaultToolPictureKey;
-  RenderThemePicture(toolKey_, &toolPictureImage_, 28, 28, palette().button().color());
-  toolPicture_->SetPicture(&toolPictureImage_);
+  toolPicture_->SetThemeImages(toolKey_, true);
   animation_->Open(kIdleAnimationResource);
   animation_->Play();
   Layout();
@@ -94,7 +91,7 @@ void CProgressBar::SetBusy(bool busy) {
   if (busy) {
     savedText_ = status_->Text().substr(0, 512);
     animation_->Open(kBusyAnimationResource);
-    gauge_->setValue(gauge_->minimum());
+    gauge_->SetPos(0);
   } else {
     status_->SetText(savedText_);
     animation_->Open(kIdleAnimationResource);
@@ -114,25 +111,19 @@ void CProgressBar::ShowToolIcon(int tool) {
   const int key = ToolPictureKey(tool);
   if (key < 0) return;
   toolKey_ = key;
-  RenderThemePicture(key, &toolPictureImage_, 28, 28, palette().button().color());
-  toolPicture_->SetPicture(&toolPictureImage_);
+  toolPicture_->SetThemeImages(key, true);
 }
 
 void CProgressBar::UpdateBrushPreview() {
   brush_.CopyShape(GetCurrentPaintBrush());
-  brush_.Colorize(UiState().foreground.data(), UiState().background.data());
-  brushPreview_->SetPicture(&brush_);
+  const ColorBytes& shape = UiState().foreground;
+  const ColorBytes& ground = UiState().background;
+  brushPreview_->SetAlphaPicture(&brush_, QColor(shape[2], shape[1], shape[0]), QColor(ground[2], ground[1], ground[0]), true);
 }
 
-void CProgressBar::SetProgressRange(int lower, int upper) {
-  gauge_->setRange(lower, upper > lower ? upper : lower + 1);
-  gauge_->repaint();
-}
+void CProgressBar::SetProgressRange(int lower, int upper) { gauge_->SetRange(lower, upper); }
 
-void CProgressBar::SetProgressPos(int position) {
-  gauge_->setValue(std::clamp(position, gauge_->minimum(), gauge_->maximum()));
-  gauge_->repaint();
-}
+void CProgressBar::SetProgressPos(int position) { gauge_->SetPos(position); }
 
 void CProgressBar::StartAnimation() { animation_->Play(); }
 

@@ -12,10 +12,12 @@
 #include "engine/brush_dabs.h"
 #include "picture/picture.h"
 
+class COvXButton;
 class CPictureBox;
+class CPicturePreview;
 class CStatusAnimation;
 class CStatusText;
-class QProgressBar;
+class CVyxProgress;
 
 inline constexpr int kProgressBarHeight = 30;
 inline constexpr int kDefaultToolPictureKey = 2077;
@@ -70,7 +72,7 @@ class CProgressBar : public QWidget {
 
   CStatusText* StatusText() const { return status_; }
   CStatusText* InfoText() const { return info_; }
-  QProgressBar* Gauge() const { return gauge_; }
+  CVyxProgress* Gauge() const { return gauge_; }
   CStatusAnimation* Animation() const { return animation_; }
   int ToolPicture() const { return toolKey_; }
   const CPaintBrush& PreviewBrush() const { return brush_; }
@@ -86,10 +88,9 @@ class CProgressBar : public QWidget {
   CStatusAnimation* animation_;
   CStatusText* status_;
   CStatusText* info_;
-  QProgressBar* gauge_;
-  CPictureBox* toolPicture_;
-  CPictureBox* brushPreview_;
-  CPicture toolPictureImage_;
+  CVyxProgress* gauge_;
+  COvXButton* toolPicture_;
+  CPicturePreview* brushPreview_;
   int toolKey_ = 0;
   CPaintBrush brush_;
   QRect textArea_;

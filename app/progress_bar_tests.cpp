@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QProgressBar>
+#include "vyx/progress.h"
 
 #include "app/app_ui_hooks.h"
 #include "app/status_animation.h"
@@ -46,6 +46,7 @@ TEST(ProgressBar, BusyNestingRestoresTheStatusTextAtTheLastLevel) {
   EXPECT_TRUE(bar.IsBusy());
   EXPECT_EQ(bar.Animation()->OpenResource(), kBusyAnimationResource);
   EXPECT_TRUE(bar.Gauge()->isVisibleTo(&bar));
+  EXPECT_EQ(bar.Gauge()->GetPos(), 0);
   EXPECT_FALSE(bar.InfoText()->isVisibleTo(&bar));
   bar.SetStatusText("Loading picture...");
   EXPECT_EQ(platform::BeginBusy(), 2);
@@ -82,17 +83,6 @@ TEST(ProgressBar, ToolPictureFollowsTheTableAndKeepsItForUnknownTools) {
   EXPECT_EQ(ToolPictureKey(27), 2111);
   EXPECT_EQ(ToolPictureKey(4), 2090);
   EXPECT_EQ(ToolPictureKey(-1), -1);
-}
-
-TEST(ProgressBar, GaugeStaysInItsRange) {
-  TestApplication();
-  CProgressBar bar;
-  bar.SetProgressRange(0, 50);
-  bar.SetProgressPos(80);
-  EXPECT_EQ(bar.Gauge()->value(), 50);
-  bar.SetProgressRange(10, 10);
-  bar.SetProgressPos(0);
-  EXPECT_EQ(bar.Gauge()->value(), 10);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,15 @@ TEST(SingleInstance, PrivateFolderIsNarrowedAndLinksRefused) {
   ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
   EXPECT_FALSE(PreparePrivateFolder(link));
   EXPECT_FALSE(PreparePrivateFolder(""));
+}
+
+TEST(SingleInstance, PeerUserIsTheOtherEndsUser) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  EXPECT_EQ(PeerUserId(ends[0]), static_cast<long>(getuid()));
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EQ(PeerUserId(-1), -1);
 }
 
 TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {

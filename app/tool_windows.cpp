@@ -10,7 +10,7 @@
 #include "vyx/float_panel.h"
 #include "vyx/vyx_window.h"
 
-const std::array<ToolWindowSpec, kToolWindowCount> kToolWindowSpecs = {{
+const std::array<ToolWindowRow, kToolWindowCount> kToolWindowRows = {{
     {ToolWindowId::kPalette, "Palette", 170, 8, true},
     {ToolWindowId::kTool, "Tool", 132, 2, true},
     {ToolWindowId::kCompositionTools, "CompositionTools", 298, 7, false},
@@ -34,7 +34,7 @@ std::array<QPointer<CVyxWindow>, kToolWindowCount>& Windows() {
   return windows;
 }
 
-const ToolWindowSpec& SpecOf(ToolWindowId id) { return kToolWindowSpecs[static_cast<size_t>(id)]; }
+const ToolWindowRow& RowOf(ToolWindowId id) { return kToolWindowRows[static_cast<size_t>(id)]; }
 
 QRect ScreenRect() {
   const QScreen* screen = QGuiApplication::primaryScreen();
@@ -67,13 +67,13 @@ QPoint ClampToScreen(QPoint position, QRect screen, QSize window) {
   return position;
 }
 
-WindowPos PlaceToolWindow(const ToolWindowSpec& spec, const std::string& stored, QRect screen, QSize window) {
+WindowPos PlaceToolWindow(const ToolWindowRow& row, const std::string& stored, QRect screen, QSize window) {
   WindowPos pos;
   if (std::optional<WindowPos> saved = ParseWindowPos(stored)) {
     pos = *saved;
   } else {
-    const QPoint anchored = screen.topLeft() + AnchorPosition(spec.anchor, screen.size(), window);
-    pos = {anchored.x(), anchored.y(), spec.shown};
+    const QPoint anchored = screen.topLeft() + AnchorPosition(row.anchor, screen.size(), window);
+    pos = {anchored.x(), anchored.y(), row.shown};
   }
   const QPoint clamped = ClampToScreen({pos.left, pos.top}, screen, window);
   pos.left = clamped.x();
@@ -87,20 +87,20 @@ void RegisterToolWindowBuilder(ToolWindowId id, ToolWindowBuilder builder) {
 
 void CreateToolWindows(QWidget* mainFrame) {
   const QRect screen = ScreenRect();
-  for (const ToolWindowSpec& spec : kToolWindowSpecs) {
-    const ToolWindowBuilder& builder = Builders()[static_cast<size_t>(spec.id)];
+  for (const ToolWindowRow& row : kToolWindowRows) {
+    const ToolWindowBuilder& builder = Builders()[static_cast<size_t>(row.id)];
     if (!builder) continue;
     CVyxWindow* window = builder(mainFrame);
     if (window == nullptr) continue;
-    Windows()[static_cast<size_t>(spec.id)] = window;
+    Windows()[static_cast<size_t>(row.id)] = window;
     // A Vyx window lays itself out (and centres itself) the first time it shows: let it do that off the
     // screen, so that its real size is known and the stored place is not overridden later.
     window->setAttribute(Qt::WA_DontShowOnScreen, true);
     window->show();
     window->hide();
     window->setAttribute(Qt::WA_DontShowOnScreen, false);
-    const std::string stored = ReadSettingString(kWindowsPosSection, spec.value, "");
-    const WindowPos pos = PlaceToolWindow(spec, stored, screen, window->frameGeometry().size());
+    const std::string stored = ReadSettingString(kWindowsPosSection, row.value, "");
+    const WindowPos pos = PlaceToolWindow(row, stored, screen, window->frameGeometry().size());
     window->hide();
     window->move(pos.left, pos.top);
     if (pos.shown) window->show();
@@ -120,7 +120,7 @@ void SaveToolWindowPositions() {
     const CVyxWindow* window = GetToolWindow(id);
     if (window == nullptr) continue;
     const QPoint place = window->frameGeometry().topLeft();
-    WriteSettingString(kWindowsPosSection, SpecOf(id).value, FormatWindowPos({place.x(), place.y(), window->isVisible()}));
+    WriteSettingString(kWindowsPosSection, RowOf(id).value, FormatWindowPos({place.x(), place.y(), window->isVisible()}));
   }
 }
 

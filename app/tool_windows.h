@@ -20,7 +20,7 @@ inline constexpr const char* kWindowsPosSection = "Windows Pos";
 enum class ToolWindowId { kPalette, kTool, kCompositionTools, kBrush, kGrill, kInfo, kFill, kTolerance, kShape };
 inline constexpr int kToolWindowCount = 9;
 
-struct ToolWindowSpec {
+struct ToolWindowRow {
   ToolWindowId id;
   const char* value;  // the value under "Windows Pos"
   int templateId;
@@ -29,7 +29,7 @@ struct ToolWindowSpec {
 };
 
 // In creation order.
-extern const std::array<ToolWindowSpec, kToolWindowCount> kToolWindowSpecs;
+extern const std::array<ToolWindowRow, kToolWindowCount> kToolWindowRows;
 
 // Where an anchor puts a window of size `window` on a screen of size `screen`.
 QPoint AnchorPosition(int anchor, QSize screen, QSize window);
@@ -46,7 +46,7 @@ std::string FormatWindowPos(const WindowPos& pos);
 // touches that edge; positions on the screen, and negative ones, stay.
 QPoint ClampToScreen(QPoint position, QRect screen, QSize window);
 // The place and visibility of a window: its stored value, else the anchor of its row; clamped.
-WindowPos PlaceToolWindow(const ToolWindowSpec& spec, const std::string& stored, QRect screen, QSize window);
+WindowPos PlaceToolWindow(const ToolWindowRow& row, const std::string& stored, QRect screen, QSize window);
 
 // Builds one tool window on its template with the main frame as parent. The window's own code (each in
 // its folder) registers its builder before the main frame is created.

@@ -16,20 +16,20 @@ namespace {
 const QRect kScreen(0, 0, 1024, 768);
 const QSize kWindow(200, 100);
 
-const ToolWindowSpec& Spec(ToolWindowId id) { return kToolWindowSpecs[static_cast<size_t>(id)]; }
+const ToolWindowRow& Row(ToolWindowId id) { return kToolWindowRows[static_cast<size_t>(id)]; }
 
 TEST(ToolWindowPlacement, WithoutStoredValuesAnchorsAndDefaultsApply) {
-  const WindowPos palette = PlaceToolWindow(Spec(ToolWindowId::kPalette), "", kScreen, kWindow);
+  const WindowPos palette = PlaceToolWindow(Row(ToolWindowId::kPalette), "", kScreen, kWindow);
   EXPECT_EQ(palette.left, 824);
   EXPECT_EQ(palette.top, 668);
   EXPECT_TRUE(palette.shown);
-  const WindowPos tools = PlaceToolWindow(Spec(ToolWindowId::kTool), "", kScreen, kWindow);
+  const WindowPos tools = PlaceToolWindow(Row(ToolWindowId::kTool), "", kScreen, kWindow);
   EXPECT_EQ(tools.left, 824);
   EXPECT_EQ(tools.top, 0);
   EXPECT_TRUE(tools.shown);
-  for (const ToolWindowSpec& spec : kToolWindowSpecs) {
-    if (spec.id == ToolWindowId::kPalette || spec.id == ToolWindowId::kTool) continue;
-    EXPECT_FALSE(PlaceToolWindow(spec, "", kScreen, kWindow).shown) << spec.value;
+  for (const ToolWindowRow& row : kToolWindowRows) {
+    if (row.id == ToolWindowId::kPalette || row.id == ToolWindowId::kTool) continue;
+    EXPECT_FALSE(PlaceToolWindow(row, "", kScreen, kWindow).shown) << row.value;
   }
   const QPoint anchors[] = {{0, 0},   {412, 0},   {824, 0},   {0, 334}, {412, 334},
                             {824, 334}, {0, 668}, {412, 668}, {824, 668}};
@@ -51,7 +51,7 @@ TEST(ToolWindowPlacement, StoredPositionsAreClampedOntoTheScreen) {
       {"300", 300, 0, false},
   };
   for (const Case& c : cases) {
-    const WindowPos pos = PlaceToolWindow(Spec(ToolWindowId::kTool), c.stored, kScreen, kWindow);
+    const WindowPos pos = PlaceToolWindow(Row(ToolWindowId::kTool), c.stored, kScreen, kWindow);
     EXPECT_EQ(pos.left, c.left) << c.stored;
     EXPECT_EQ(pos.top, c.top) << c.stored;
     EXPECT_EQ(pos.shown, c.shown) << c.stored;
@@ -127,6 +127,11 @@ TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(UiState().pageSetupAlignment, 7);
   ASSERT_EQ(UiState().palette.GetCount(), 3);
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{50, 100, 200}));
+  // Entries beyond the count left by another copy go when the palette is saved.
+  WriteSettingString("CurrentPalette", "Entrie7", "1 1 1");
+  SaveApplicationSettings();
+  EXPECT_EQ(ReadSettingString("CurrentPalette", "Entrie7", "gone"), "gone");
+  EXPECT_EQ(ReadSettingString("CurrentPalette", "Entrie2", ""), "200 100 50");
 }
 
 TEST(Workspace, GradientRowsStartBlackAndStopShortOfTheColour) {

@@ -8,6 +8,7 @@
 #include "engine/brush_dabs.h"
 #include "picture/options.h"
 #include "picture/settings.h"
+#include "platform/registry_store.h"
 
 namespace {
 
@@ -26,6 +27,23 @@ ColorBytes ReadColor(const char* name, int defaultValue) {
   const int green = ReadSettingInt(kOptionsSection, prefix + ".Green", defaultValue);
   const int blue = ReadSettingInt(kOptionsSection, prefix + ".Blue", defaultValue);
   return {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red)};
+}
+
+std::string PaletteEntryText(const PaletteEntry& entry) {
+  return std::to_string(entry[2]) + " " + std::to_string(entry[1]) + " " + std::to_string(entry[0]);
+}
+
+// The section already holds exactly the palette: its count, its entries and nothing else. Rewriting it
+// then would only cost one settings-file write per entry.
+bool StoredPaletteMatches(const CColorTable& palette) {
+  const std::vector<std::string> names =
+      platform::RegistryValueNames(platform::RegistryRoot::CurrentUser, SettingSectionPath(kPaletteSection));
+  if (names.size() != static_cast<size_t>(palette.GetCount()) + 1) return false;
+  if (ReadSettingString(kPaletteSection, kPaletteCountValue, "") != std::to_string(palette.GetCount())) return false;
+  int index = 0;
+  for (const PaletteEntry& entry : palette.GetEntries())
+    if (ReadSettingString(kPaletteSection, "Entrie" + std::to_string(index++), "") != PaletteEntryText(entry)) return false;
+  return true;
 }
 
 void WriteColor(const char* name, const ColorBytes& color) {
@@ -137,11 +155,10 @@ void SaveApplicationSettings() {
   WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetupAlignment);
   WriteSettingInt(kOptionsSection, "Tolerance", state.tolerance);
   SaveOptions(AppliedOptions());
+  if (StoredPaletteMatches(state.palette)) return;
   DeleteSettingSection(kPaletteSection);
   WriteSettingInt(kPaletteSection, kPaletteCountValue, state.palette.GetCount());
   int index = 0;
-  for (const PaletteEntry& entry : state.palette.GetEntries()) {
-    WriteSettingString(kPaletteSection, "Entrie" + std::to_string(index++),
-                       std::to_string(entry[2]) + " " + std::to_string(entry[1]) + " " + std::to_string(entry[0]));
-  }
+  for (const PaletteEntry& entry : state.palette.GetEntries())
+    WriteSettingString(kPaletteSection, "Entrie" + std::to_string(index++), PaletteEntryText(entry));
 }

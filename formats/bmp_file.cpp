@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include "platform/text_case.h"
 
 #include "formats/bmp_reader.h"
+#include "formats/byte_reader.h"
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
 #include "formats/graphics_exceptions.h"
@@ -13,6 +13,7 @@
 #include "picture/byte_order.h"
 #include "picture/file_helpers.h"
 #include "picture/picture.h"
+#include "platform/text_case.h"
 
 namespace {
 
@@ -61,11 +62,13 @@ std::vector<uint8_t> ReadDibHeader(std::FILE* file) {
   bool hasFileHeader = fileHeader[0] == 'B' && fileHeader[1] == 'M';
   if (!hasFileHeader) std::fseek(file, start, SEEK_SET);
 
+  // The size field first: a 12-byte core header may be followed by as little as one 3-byte pixel.
   uint8_t info[kInfoHeaderSize];
-  if (!ReadExactly(file, info, sizeof info)) return {};
+  if (!ReadExactly(file, info, 4)) return {};
   uint32_t headerSize = ReadLe32(info + kSize);
   bool core = headerSize == kCoreHeaderSize;
   if (core) {
+    if (!ReadExactly(file, info + 4, kCoreHeaderSize - 4)) return {};
     uint8_t widened[kInfoHeaderSize] = {};
     WriteLe32(widened + kSize, kInfoHeaderSize);
     WriteLe32(widened + kWidth, ReadLe16(info + 4));
@@ -73,8 +76,7 @@ std::vector<uint8_t> ReadDibHeader(std::FILE* file) {
     WriteLe16(widened + 12, ReadLe16(info + 8));
     WriteLe16(widened + kBitCount, ReadLe16(info + 10));
     std::memcpy(info, widened, sizeof info);
-    std::fseek(file, -(kInfoHeaderSize - kCoreHeaderSize), SEEK_CUR);
-  } else if (headerSize == 0) {
+  } else if (headerSize == 0 || !ReadExactly(file, info + 4, kInfoHeaderSize - 4)) {
     return {};
   } else if (headerSize > kInfoHeaderSize) {
     // Longer info headers keep their colour table behind the whole header.
@@ -106,73 +108,80 @@ std::vector<uint8_t> ReadDibHeader(std::FILE* file) {
 }
 
 int LoadBmpFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  FileHandle file;
-  std::vector<uint8_t> header;
-  if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
-  const uint8_t* info = header.data();
-  const int bits = ReadLe16(info + kBitCount);
-  if ((bits != 8 && bits != 24) || ReadLe32(info + kCompression) != 0) {
-    file.reset();
-    return LoadBmpWithCodec(path, picture, progress);
-  }
+  return ReadWithoutThrowing([&] {
+    FileHandle file;
+    std::vector<uint8_t> header;
+    if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
+    const uint8_t* info = header.data();
+    const int bits = ReadLe16(info + kBitCount);
+    if ((bits != 8 && bits != 24) || ReadLe32(info + kCompression) != 0) {
+      file.reset();
+      return LoadBmpWithCodec(path, picture, progress);
+    }
 
-  // A negative height marks rows stored top first.
-  const int64_t width = Field32(info, kWidth);
-  const int64_t storedHeight = Field32(info, kHeight);
-  const bool topDown = storedHeight < 0;
-  const int64_t height = topDown ? -storedHeight : storedHeight;
-  if (width <= 0 || width > 0xFFFF || height == 0 || height > 0xFFFF) return 0;
-  const int w = static_cast<int>(width), h = static_cast<int>(height);
-  if (!picture->Create(w, h)) return 0;
-  ReportRange(progress, 0, h);
-  picture->SetFilePath(path);
-  picture->SetFormatName(GetFormatName(BitmapFormatWord(path, false)));
-  picture->SetBitCount(bits);
+    // A negative height marks rows stored top first.
+    const int64_t width = Field32(info, kWidth);
+    const int64_t storedHeight = Field32(info, kHeight);
+    const bool topDown = storedHeight < 0;
+    const int64_t height = topDown ? -storedHeight : storedHeight;
+    if (width <= 0 || width > kMaxPictureSide || height == 0 || height > kMaxPictureSide) return 0;
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (!picture->Create(w, h)) return 0;
+    ReportRange(progress, 0, h);
+    picture->SetFilePath(path);
+    picture->SetFormatName(GetFormatName(BitmapFormatWord(path, false)));
+    picture->SetBitCount(bits);
 
-  const size_t stride = ComputeDibStride(bits, w);
-  auto pictureRow = [&](int k) { return picture->GetRow(topDown ? k : h - 1 - k); };
-  if (bits == 8) {
-    // Indices beyond the file's colour table read black.
-    uint8_t colours[256 * 3] = {};
-    const uint32_t count = DibColorCount(info);
-    const uint8_t* table = info + kInfoHeaderSize;
-    for (uint32_t i = 0; i < count; ++i) std::memcpy(colours + 3 * i, table + 4 * i, 3);
-    picture->SetPaletteSize(256);
-    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, colours + 3 * i);
+    const size_t stride = ComputeDibStride(bits, w);
+    auto pictureRow = [&](int k) { return picture->GetRow(topDown ? k : h - 1 - k); };
+    if (bits == 8) {
+      // Indices beyond the file's colour table read black.
+      uint8_t colours[256 * 3] = {};
+      const uint32_t count = DibColorCount(info);
+      const uint8_t* table = info + kInfoHeaderSize;
+      for (uint32_t i = 0; i < count; ++i) std::memcpy(colours + 3 * i, table + 4 * i, 3);
+      picture->SetPaletteSize(256);
+      for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, colours + 3 * i);
 
-    // Missing pixels of a short file take index 0.
-    std::vector<uint8_t> data(stride * static_cast<size_t>(h), 0);
-    if (std::fread(data.data(), 1, data.size(), file.get()) == 0) return 0;
+      // Row by row through one row of indices; missing pixels of a short file take index 0.
+      std::vector<uint8_t> in(stride);
+      bool ended = false;
+      for (int k = 0; k < h; ++k) {
+        if (!ReportStep(progress, k)) return 0;
+        const size_t got = ended ? 0 : std::fread(in.data(), 1, stride, file.get());
+        if (k == 0 && got == 0) return 0;
+        ended = got < stride;
+        std::fill(in.begin() + static_cast<std::ptrdiff_t>(got), in.end(), uint8_t{0});
+        uint8_t* out = pictureRow(k);
+        for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, colours + 3 * in[x], 3);
+      }
+      return 1;
+    }
+
+    // 24 bits: the picture keeps the file's stride, so each row is read straight into it.
+    int rowsRead = 0;
     for (int k = 0; k < h; ++k) {
       if (!ReportStep(progress, k)) return 0;
-      const uint8_t* in = data.data() + stride * static_cast<size_t>(k);
-      uint8_t* out = pictureRow(k);
-      for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, colours + 3 * in[x], 3);
+      if (std::fread(pictureRow(k), 1, stride, file.get()) == 0) break;
+      ++rowsRead;
     }
-    return 1;
-  }
-
-  // 24 bits: the picture keeps the file's stride, so each row is read straight into it.
-  int rowsRead = 0;
-  for (int k = 0; k < h; ++k) {
-    if (!ReportStep(progress, k)) return 0;
-    if (std::fread(pictureRow(k), 1, stride, file.get()) == 0) break;
-    ++rowsRead;
-  }
-  return rowsRead > 0 ? 1 : 0;
+    return rowsRead > 0 ? 1 : 0;
+  });
 }
 
 int GetBmpInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  FileHandle file;
-  std::vector<uint8_t> header;
-  if (!OpenBitmapFile(path, &file, &header)) return 0;
-  const uint8_t* info = header.data();
-  uint32_t compression = ReadLe32(info + kCompression);
-  if (width) *width = Field32(info, kWidth);
-  if (height) *height = Field32(info, kHeight);
-  if (bits) *bits = ReadLe16(info + kBitCount);
-  StoreFormatName(name, GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
-  return 1;
+  return ReadWithoutThrowing([&] {
+    FileHandle file;
+    std::vector<uint8_t> header;
+    if (!OpenBitmapFile(path, &file, &header)) return 0;
+    const uint8_t* info = header.data();
+    uint32_t compression = ReadLe32(info + kCompression);
+    if (width) *width = Field32(info, kWidth);
+    if (height) *height = Field32(info, kHeight);
+    if (bits) *bits = ReadLe16(info + kBitCount);
+    StoreFormatName(name, GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
+    return 1;
+  });
 }
 
 int LoadBmpWithCodec(const char* path, CPicture* picture, ProgressOps* progress) {

@@ -60,14 +60,13 @@ class CByteReader {
 // does nothing. False when the input ends first.
 bool UnpackBits(CByteReader& in, uint8_t* out, size_t count);
 
-// Runs a reader and answers 0 when memory runs out, so that no exception leaves an entry function.
+// Runs a reader's load or info entry and answers 0 for any exception that escapes it, running out of memory
+// among them, so that none leaves the entry function.
 template <class Reader>
 int ReadWithoutThrowing(Reader reader) noexcept {
   try {
     return reader();
-  } catch (const std::bad_alloc&) {
-    return 0;
-  } catch (const std::length_error&) {
+  } catch (...) {
     return 0;
   }
 }

@@ -40,19 +40,20 @@ void CodecProgressAdapter(int position, int total, int* cancel) {
   if (*cancel) g_cancelled = true;
 }
 
-int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int transparentIndex) {
+int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex) {
   const uint32_t width = bitmap->Width(), height = bitmap->Height();
   if (width == 0 || height == 0) return 0;
-  if (!picture->Create(static_cast<int>(width), static_cast<int>(height))) return 0;
   ProgressOps* progress = g_codecProgress;
-  ReportRange(progress, 0, static_cast<int>(height));
-  ReportText(progress, kConvertingText, "");
-
   const uint32_t bits = bitmap->BitCount();
   if (bits == 24) {
-    for (uint32_t y = 0; y < height; ++y) std::memcpy(picture->GetRow(static_cast<int>(y)), bitmap->Row(y), 3 * width);
-    return 1;
+    // The bitmap's rows already are the picture's: the block changes hands and no pixel is touched.
+    ReportRange(progress, 0, static_cast<int>(height));
+    ReportText(progress, kConvertingText, "");
+    return picture->AdoptPixels(bitmap->ReleaseBlock(), static_cast<int>(width), static_cast<int>(height));
   }
+  if (!picture->Create(static_cast<int>(width), static_cast<int>(height))) return 0;
+  ReportRange(progress, 0, static_cast<int>(height));
+  ReportText(progress, kConvertingText, "");
 
   // Colour of every index the pixels can hold: the map's entry, black beyond the map.
   const uint32_t colourCount = bitmap->ColorCount();
@@ -185,7 +186,7 @@ int SaveEncodedFile(const char* path, const std::function<int(CStream& stream)>&
   return platform::ReplaceFileContents(path, bytes) ? 1 : 0;
 }
 
-int StoreDecodedPicture(CPicture* picture, const CodecBitmap& bitmap, int rowsStored, int transparentIndex,
+int StoreDecodedPicture(CPicture* picture, CodecBitmap& bitmap, int rowsStored, int transparentIndex,
                         const std::string& path, const char* formatWord) {
   if (picture == nullptr || CodecJobCancelled() || rowsStored == 0 ||
       !CodecBitmapToPicture(picture, &bitmap, transparentIndex))

@@ -24,9 +24,10 @@ int RememberedTotal();
 // total changes; *cancel becomes 1 when the table asks to stop.
 void CodecProgressAdapter(int position, int total, int* cancel);
 
-// Copies a decoded bitmap into the picture; pixels of the transparent index's colour (-1: none) get alpha 0.
+// Makes a decoded bitmap the picture: a 24-bit bitmap hands its pixel block over and is left empty; the
+// palette depths are expanded, and pixels of the transparent index's colour (-1: none) get alpha 0.
 // 0 when the bitmap is empty.
-int CodecBitmapToPicture(CPicture* picture, const CodecBitmap* bitmap, int transparentIndex);
+int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex);
 // Fills the bitmap from a rectangle of the picture (left = -1: the whole picture; right and bottom exclusive),
 // as palette indices when the picture has a palette depth and force24 is 0. Codec errors (a palette depth the
 // bitmap cannot hold) are thrown to the caller.
@@ -34,8 +35,9 @@ int PictureToCodecBitmap(CodecBitmap* bitmap, const CPicture* picture, int force
                          int bottom);
 
 // Finishes a decode: unless the job was cancelled or the decoder stored no row, the bitmap becomes the
-// picture, which takes the file's path and the long name of the format word. 1 done, else 0.
-int StoreDecodedPicture(CPicture* picture, const CodecBitmap& bitmap, int rowsStored, int transparentIndex,
+// picture (as by CodecBitmapToPicture), which takes the file's path and the long name of the format word. 1 done, else
+// 0.
+int StoreDecodedPicture(CPicture* picture, CodecBitmap& bitmap, int rowsStored, int transparentIndex,
                         const std::string& path, const char* formatWord);
 
 // Status text of an encoding job: "Creating <kind>..." when the name is empty (a memory stream), else

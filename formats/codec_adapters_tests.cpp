@@ -69,6 +69,23 @@ TEST(CodecAdapters, TransparencyGoesByColour) {
   EXPECT_EQ(CodecBitmapToPicture(&none, &empty, -1), 0);
 }
 
+TEST(CodecAdapters, TrueColourBitmapHandsItsBlockToThePicture) {
+  CodecBitmap bitmap;
+  bitmap.Create(0, 24, 5, 3);
+  bitmap.SetPixel(0, 4, 10, 20, 30);
+  const uint8_t* rows = bitmap.Pixels();
+  SetCodecProgress(nullptr);
+  CPicture picture;
+  ASSERT_EQ(CodecBitmapToPicture(&picture, &bitmap, -1), 1);
+  EXPECT_EQ(picture.GetBits(), rows);  // no copy was made
+  EXPECT_TRUE(bitmap.Empty());
+  uint8_t pixel[3];
+  picture.GetPixel(4, 0, pixel);
+  EXPECT_EQ(std::vector<uint8_t>(pixel, pixel + 3), (std::vector<uint8_t>{30, 20, 10}));
+  EXPECT_EQ(picture.GetWidth(), 5);
+  EXPECT_EQ(picture.GetHeight(), 3);
+}
+
 TEST(CodecAdapters, PaletteIndicesMatchTheFirstEqualEntry) {
   // A palette with repeated colours and pixels of colours it lacks, for every bitmap depth.
   std::mt19937 random(5);

@@ -27,7 +27,8 @@ void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width,
     throw EInvalidBitCount();
   if (bitCount == 24)
     colorCount = 0;
-  pixels_ = ZeroBlock(stride * height);
+  block_ = ZeroBlock(kDibHeaderSize + stride * height);
+  pixels_ = block_.get() + kDibHeaderSize;
   if (colorCount)
     colorMap_ = ZeroBlock(uint64_t(colorCount) * 3);
   stride_ = uint32_t(stride);
@@ -37,8 +38,15 @@ void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width,
   colorCount_ = colorCount;
 }
 
+MallocBlock CodecBitmap::ReleaseBlock() {
+  MallocBlock block = std::move(block_);
+  Clear();
+  return block;
+}
+
 void CodecBitmap::Clear() {
-  pixels_.reset();
+  block_.reset();
+  pixels_ = nullptr;
   colorMap_.reset();
   stride_ = bitCount_ = width_ = height_ = colorCount_ = 0;
 }

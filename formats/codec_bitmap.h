@@ -1,10 +1,11 @@
 // The codecs' own picture: 1, 2, 4, 8 or 24 bits per pixel, rows stored bottom-up with 4-byte strides and a
-// colour map of blue, green, red triples for the palette depths.
+// colour map of blue, green, red triples for the palette depths. The pixel block keeps room for a DIB header
+// in front, so that a decoded 24-bit bitmap hands its block to a picture without a copy.
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
+
+#include "picture/picture.h"
 
 class CodecBitmap {
  public:
@@ -17,12 +18,15 @@ class CodecBitmap {
   // EInvalidBitCount and leave the bitmap empty; so does a size whose pixel block cannot be allocated.
   void Create(uint32_t colorCount, uint32_t bitCount, uint32_t width, uint32_t height);
   void Clear();
+  // Hands over the whole pixel block (kDibHeaderSize bytes of room, then the rows) and leaves the bitmap
+  // empty; for a 24-bit bitmap it is laid out as CPicture::AdoptPixels takes it.
+  MallocBlock ReleaseBlock();
 
-  uint8_t* Pixels() { return pixels_.get(); }
-  const uint8_t* Pixels() const { return pixels_.get(); }
+  uint8_t* Pixels() { return pixels_; }
+  const uint8_t* Pixels() const { return pixels_; }
   // Start of row `row`, counted from the top of the picture (no range check).
-  uint8_t* Row(uint32_t row) { return pixels_.get() + uint64_t(height_ - row - 1) * stride_; }
-  const uint8_t* Row(uint32_t row) const { return pixels_.get() + uint64_t(height_ - row - 1) * stride_; }
+  uint8_t* Row(uint32_t row) { return pixels_ + uint64_t(height_ - row - 1) * stride_; }
+  const uint8_t* Row(uint32_t row) const { return pixels_ + uint64_t(height_ - row - 1) * stride_; }
 
   // The 3-byte entry (blue, green, red); an index at or above the colour count throws ESubscriptOutOfRange.
   uint8_t* ColorMapEntry(uint32_t index);
@@ -47,10 +51,7 @@ class CodecBitmap {
 
  private:
   // Blocks come from calloc: large zero-filled blocks then cost no separate clearing pass.
-  struct FreeBlock {
-    void operator()(uint8_t* block) const { std::free(block); }
-  };
-  using Block = std::unique_ptr<uint8_t[], FreeBlock>;
+  using Block = MallocBlock;
   static Block ZeroBlock(uint64_t bytes);
 
   void CheckPosition(uint32_t row, uint32_t column) const;
@@ -59,7 +60,8 @@ class CodecBitmap {
   uint32_t bitCount_ = 0;
   uint32_t width_ = 0;
   uint32_t height_ = 0;
-  Block pixels_;
+  Block block_;
+  uint8_t* pixels_ = nullptr;  // behind the header room of block_
   uint32_t colorCount_ = 0;
   Block colorMap_;
 };

@@ -1,9 +1,21 @@
 #include "formats/companion_runtime.h"
 
-// The bridge to the companion image runtime is not part of this build: the runtime does not exist on this
-// platform, so the bridge counts as not enabled and both entry points answer 0 at once, before looking at
-// the file.
+namespace {
 
-int LoadWithCompanionRuntime(const char*, CPicture*, ProgressOps*) { return 0; }
+CompanionLoadFn bridgeLoad = nullptr;
+CompanionInfoFn bridgeInfo = nullptr;
 
-int GetCompanionRuntimeInfo(const char*, char*, int*, int*, int*) { return 0; }
+}  // namespace
+
+void SetCompanionRuntime(CompanionLoadFn load, CompanionInfoFn info) {
+  bridgeLoad = load;
+  bridgeInfo = info;
+}
+
+int LoadWithCompanionRuntime(const char* path, CPicture* picture, ProgressOps* progress) {
+  return bridgeLoad != nullptr ? bridgeLoad(path, picture, progress) : 0;
+}
+
+int GetCompanionRuntimeInfo(const char* path, char* name, int* width, int* height, int* bits) {
+  return bridgeInfo != nullptr ? bridgeInfo(path, name, width, height, bits) : 0;
+}

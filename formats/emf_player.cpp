@@ -1,6 +1,9 @@
 #include "formats/emf_player.h"
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/metafile_player.h"
@@ -48,6 +51,73 @@ class CRecordFields {
   const uint8_t* record_;
   size_t size_;
 };
+
+// `count` UTF-16 code units from `offset`, as code points; fewer when the record ends first.
+std::u32string Utf16Text(const CRecordFields& r, uint64_t offset, uint64_t count) {
+  std::u32string text;
+  if (offset > r.Size()) return text;
+  count = std::min<uint64_t>(count, (r.Size() - offset) / 2);
+  for (uint64_t i = 0; i < count; ++i) {
+    char32_t unit = static_cast<uint16_t>(r.Short(static_cast<size_t>(offset + 2 * i)));
+    if (unit >= 0xD800 && unit < 0xDC00 && i + 1 < count) {
+      const char32_t low = static_cast<uint16_t>(r.Short(static_cast<size_t>(offset + 2 * i + 2)));
+      if (low >= 0xDC00 && low < 0xE000) {
+        unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+        ++i;
+      }
+    }
+    text.push_back(unit);
+  }
+  return text;
+}
+
+// Code points as UTF-8, up to the first NUL.
+std::string Utf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c == 0) break;
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+MetaRect ReadRect(const CRecordFields& r, size_t offset) {
+  return {static_cast<double>(r.Int(offset)), static_cast<double>(r.Int(offset + 4)),
+          static_cast<double>(r.Int(offset + 8)), static_cast<double>(r.Int(offset + 12))};
+}
+
+// ExtTextOutA and ExtTextOutW: the text record at offset 36 of the record.
+void PlayTextRecord(CMetafilePlayer* player, const CRecordFields& r, bool wide) {
+  const uint32_t count = std::min<uint32_t>(r.Unsigned(44), 0x10000), at = r.Unsigned(48), options = r.Unsigned(52);
+  std::u32string text;
+  if (wide) {
+    text = Utf16Text(r, at, count);
+  } else if (at <= r.Size()) {
+    for (uint64_t i = 0; i < count && at + i < r.Size(); ++i) text.push_back(r.At(at)[i]);
+  }
+  std::vector<double> spacing;
+  const uint32_t dx = r.Unsigned(72);
+  if (dx != 0 && dx <= r.Size())
+    for (uint64_t i = 0; i < text.size() && dx + 4 * i + 4 <= r.Size(); ++i)
+      spacing.push_back(r.Int(static_cast<size_t>(dx + 4 * i)));
+  std::optional<MetaRect> rectangle;
+  if (options & (kTextOpaque | kTextClipped)) rectangle = ReadRect(r, 56);
+  player->Text(r.Int(36), r.Int(40), text, spacing, static_cast<int>(options), rectangle);
+}
 
 MetaTransform ReadTransform(const CRecordFields& r, size_t offset) {
   MetaTransform t;
@@ -160,9 +230,32 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
       player->SetObject(r.Unsigned(8), brush);
       break;
     }
-    case 93:  // pattern brushes, fonts and palettes hold a slot that draws nothing
+    case 82: {
+      MetaObject font;
+      font.kind = MetaObject::kFont;
+      font.font = {r.Int(12), r.Int(20), r.Int(28), r.Size() > 32 && r.At(32)[0] != 0, Utf8(Utf16Text(r, 40, 32))};
+      player->SetObject(r.Unsigned(8), font);
+      break;
+    }
+    case 24: state.textColour = r.Unsigned(8); break;
+    case 22: state.textAlign = r.Int(8); break;
+    case 83:
+    case 84: PlayTextRecord(player, r, type == 84); break;
+    case 30: player->IntersectClip(ReadRect(r, 8)); break;
+    case 29: player->ExcludeClip(ReadRect(r, 8)); break;
+    case 26: player->OffsetClip(r.Int(8), r.Int(12)); break;
+    case 67: player->SelectClipPath(r.Int(8)); break;
+    case 75: {
+      // The region data: a 32-byte header whose third word counts the rectangles that follow it.
+      std::vector<MetaRect> region;
+      if (r.Unsigned(8) >= 32)
+        for (uint64_t i = 0, n = r.Unsigned(24); i < n && 48 + 16 * i + 16 <= r.Size(); ++i)
+          region.push_back(ReadRect(r, static_cast<size_t>(48 + 16 * i)));
+      player->SelectClipRegion(region, r.Int(12), true);
+      break;
+    }
+    case 93:  // pattern brushes and palettes hold a slot that draws nothing
     case 94:
-    case 82:
     case 49: {
       MetaObject other;
       other.kind = MetaObject::kOther;
@@ -203,7 +296,7 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
     case 81: PlayBitmapRecord(player, r); break;
     default:
       if ((type >= 2 && type <= 8) || (type >= 85 && type <= 91)) PlayPolyRecord(player, type, r);
-      break;  // text, clipping and the rest are not drawn
+      break;  // raster operations and the rest are not drawn
   }
 }
 

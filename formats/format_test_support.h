@@ -7,6 +7,7 @@
 #include <string>
 
 #include "include/progress_ops.h"
+#include "picture/byte_order.h"
 #include "picture/picture.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
@@ -28,6 +29,16 @@ inline std::string Convert(const testsupport::TempFolder& folder, const std::str
   EXPECT_EQ(testsupport::RunTool("convert " + testsupport::ShellQuote(source) + " " + options + " " +
                                  testsupport::ShellQuote(target.substr(0, target.find(':') + 1) + path)), 0);
   return path;
+}
+
+// Rewrites the words at 12 and 14 of a PCX file to hold the picture's size, as this suite's writer does, so
+// that the reader takes a file of the standard layout.
+inline void StoreSizeWords(const std::string& path) {
+  std::string bytes = testsupport::ReadFileBytes(path);
+  auto* p = reinterpret_cast<uint8_t*>(bytes.data());
+  WriteLe16(p + 12, static_cast<uint16_t>(ReadLe16(p + 8) - ReadLe16(p + 4) + 1));
+  WriteLe16(p + 14, static_cast<uint16_t>(ReadLe16(p + 10) - ReadLe16(p + 6) + 1));
+  testsupport::WriteFileBytes(path, bytes);
 }
 
 // The picture holds exactly the pixels ImageMagick decodes from the file.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/byte_reader.h"
 #include "formats/codec_adapters.h"
 #include "formats/companion_runtime.h"
 #include "formats/format_table.h"
@@ -83,32 +84,36 @@ int DecodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress) {
 }
 
 int LoadJpegFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  if (IsJpegFile(path, 1)) {
-    CStream stream;
-    if (!stream.OpenFile(path, 1)) return 0;
-    return DecodeJpeg(stream, picture, progress) == 1 ? 1 : 0;
-  }
-  if (IsJpegFile(path, 0)) return LoadWithCompanionRuntime(path, picture, progress);
-  return 0;
+  return ReadWithoutThrowing([&] {
+    if (IsJpegFile(path, 1)) {
+      CStream stream;
+      if (!stream.OpenFile(path, 1)) return 0;
+      return DecodeJpeg(stream, picture, progress) == 1 ? 1 : 0;
+    }
+    if (IsJpegFile(path, 0)) return LoadWithCompanionRuntime(path, picture, progress);
+    return 0;
+  });
 }
 
 int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  if (!IsJpegFile(path, 1)) return IsJpegFile(path, 0) ? GetCompanionRuntimeInfo(path, name, width, height, bits) : 0;
-  CStream stream;
-  if (!stream.OpenFile(path, 1)) return 0;
-  JpegReader reader;
-  reader.headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader.ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;
-  if (width) *width = static_cast<int>(reader.width);
-  if (height) *height = static_cast<int>(reader.height);
-  if (bits) *bits = reader.bitsPerPixel;
-  StoreFormatName(name, GetFormatName("JPG"));
-  return 1;
+  return ReadWithoutThrowing([&] {
+    if (!IsJpegFile(path, 1)) return IsJpegFile(path, 0) ? GetCompanionRuntimeInfo(path, name, width, height, bits) : 0;
+    CStream stream;
+    if (!stream.OpenFile(path, 1)) return 0;
+    JpegReader reader;
+    reader.headerOnly = 1;
+    CodecBitmap bitmap;
+    try {
+      reader.ReadImage(stream, bitmap);
+    } catch (...) {
+    }
+    if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;
+    if (width) *width = static_cast<int>(reader.width);
+    if (height) *height = static_cast<int>(reader.height);
+    if (bits) *bits = reader.bitsPerPixel;
+    StoreFormatName(name, GetFormatName("JPG"));
+    return 1;
+  });
 }
 
 int EncodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress, int quality, int progressive, int left,

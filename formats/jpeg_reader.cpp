@@ -8,6 +8,7 @@
 
 #include "formats/jpeg_colour.h"
 #include "formats/jpeg_dct.h"
+#include "picture/picture.h"
 
 namespace {
 
@@ -383,6 +384,8 @@ void JpegReader::ReadFrameHeader(uint8_t type) {
   if (length != 8 + 3 * count) throw EJpegBadData();
   // Lines given later by a DNL segment are not supported; an empty picture has nothing to decode.
   if (frameWidth_ == 0 || frameHeight_ == 0) throw EJpegBadData();
+  // Larger pictures are refused before any buffer is sized by them.
+  if (frameWidth_ > kMaxPictureSide || frameHeight_ > kMaxPictureSide) throw EJpegBadData();
   maximumH_ = maximumV_ = 0;
   for (unsigned i = 0; i < count; ++i) {
     const uint8_t id = ReadByte();

@@ -60,10 +60,12 @@ int ReadMacPaintFile(const char* path, CPicture* picture, ProgressOps* progress,
 }
 
 int LoadMacPaintFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  if (picture == nullptr) return 0;
-  return ReadMacPaintFile(path, picture, progress, nullptr, nullptr, nullptr, nullptr);
+  return ReadWithoutThrowing([&] {
+    if (picture == nullptr) return 0;
+    return ReadMacPaintFile(path, picture, progress, nullptr, nullptr, nullptr, nullptr);
+  });
 }
 
 int GetMacPaintInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  return ReadMacPaintFile(path, nullptr, nullptr, width, height, bits, name);
+  return ReadWithoutThrowing([&] { return ReadMacPaintFile(path, nullptr, nullptr, width, height, bits, name); });
 }

@@ -79,6 +79,7 @@ void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, b
       const int begin = std::max(0, static_cast<int>(std::ceil(crossings[i].x - 0.5)));
       const int end = std::min(width, static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)));
       for (int x = begin; x < end; ++x) {
+        if (!Visible(x, y)) continue;
         uint8_t* pixel = row + 3 * x;
         if (fill.hatch < 0 || HatchInk(fill.hatch, x, y))
           std::memcpy(pixel, fill.colour, 3);
@@ -92,6 +93,7 @@ void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, b
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
   const double x = std::floor(Tame(point[0])), y = std::floor(Tame(point[1]));
   if (x < 0 || y < 0 || x >= picture_->GetWidth() || y >= picture_->GetHeight()) return;
+  if (!Visible(static_cast<int>(x), static_cast<int>(y))) return;
   std::memcpy(picture_->GetRow(static_cast<int>(y)) + 3 * static_cast<int>(x), colour, 3);
 }
 
@@ -192,7 +194,22 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
       double u = (x + 0.5 - left) / spanX;
       if (mirrorX) u = 1 - u;
       const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
-      if (sx >= 0 && sx < source.GetWidth()) std::memcpy(out + 3 * x, in + 3 * sx, 3);
+      if (sx >= 0 && sx < source.GetWidth() && Visible(x, y)) std::memcpy(out + 3 * x, in + 3 * sx, 3);
+    }
+  }
+}
+
+void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour) {
+  const int x0 = std::max(coverage.left, 0), x1 = std::min(coverage.left + coverage.width, int{picture_->GetWidth()});
+  const int y0 = std::max(coverage.top, 0), y1 = std::min(coverage.top + coverage.rows, int{picture_->GetHeight()});
+  for (int y = y0; y < y1; ++y) {
+    const uint8_t* in = coverage.bits + static_cast<ptrdiff_t>(y - coverage.top) * coverage.pitch - coverage.left;
+    uint8_t* out = picture_->GetRow(y);
+    for (int x = x0; x < x1; ++x) {
+      const int a = in[x];
+      if (a == 0 || !Visible(x, y)) continue;
+      uint8_t* pixel = out + 3 * x;
+      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
     }
   }
 }

@@ -1,13 +1,15 @@
 // The small rasteriser that metafile playback draws with: filled polygons under either fill rule, solid or
 // hatched, lines one pixel wide or wide with round ends, and scaled bitmaps, all onto a picture. Coordinates
-// are picture pixels as doubles; a pixel is covered when its centre lies inside a shape.
+// are picture pixels as doubles; a pixel is covered when its centre lies inside a shape. Drawing keeps to a
+// clipping mask when one is set.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
-class CPicture;
+#include "picture/picture.h"
+
 
 using CanvasPoint = std::array<double, 2>;
 using CanvasPolygon = std::vector<CanvasPoint>;
@@ -28,6 +30,17 @@ struct CanvasFill {
   uint8_t background[3] = {255, 255, 255};
 };
 
+// Coverage placed on the picture (a glyph's): `rows` rows of `width` bytes, `pitch` bytes apart, with its
+// top-left pixel at (left, top).
+struct GlyphCoverage {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int rows = 0;
+  int pitch = 0;
+  const uint8_t* bits = nullptr;
+};
+
 class CMetafileCanvas {
  public:
   explicit CMetafileCanvas(CPicture* picture) : picture_(picture) {}
@@ -43,14 +56,23 @@ class CMetafileCanvas {
   void DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                    CanvasPoint corner1, CanvasPoint corner2);
   void SetPixel(CanvasPoint point, const uint8_t* colour);
+  // Lays the colour over the picture by the coverage, blending partly covered pixels.
+  void BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour);
+  // Drawing leaves alone every pixel whose byte in the mask (one a pixel, row by row) is 0; null draws
+  // everywhere. The mask stays the caller's.
+  void SetClip(const uint8_t* mask) { clip_ = mask; }
 
  private:
+  bool Visible(int x, int y) const {
+    return clip_ == nullptr || clip_[static_cast<size_t>(y) * picture_->GetWidth() + static_cast<size_t>(x)] != 0;
+  }
   void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
   // Whether the next pixel of a one-pixel line is drawn under the dash style; moves along the pattern.
   bool InkAtDash();
   void Disc(CanvasPoint centre, double radius, const uint8_t* colour);
 
   CPicture* picture_;
+  const uint8_t* clip_ = nullptr;
   // Pixel runs of the dash style, drawn and left in turn; empty for a solid line.
   std::vector<int> dashes_;
   int dashPosition_ = 0;

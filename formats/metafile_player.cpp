@@ -10,6 +10,9 @@
 namespace {
 
 constexpr int kNullPen = 5;
+constexpr size_t kClipBudget = size_t{256} << 20;
+// Text alignment bits.
+constexpr int kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBottom = 8, kAlignBaseline = 24;
 constexpr int kSolidBrush = 0, kHatchedBrush = 2;
 
 // Points on the ellipse inscribed in a rectangle from angle `from` to `to` (radians, counter-clockwise as
@@ -24,6 +27,16 @@ std::vector<CanvasPoint> EllipsePoints(double left, double top, double right, do
     points.push_back({cx + rx * std::cos(angle), cy - ry * std::sin(angle)});
   }
   return points;
+}
+
+std::vector<CanvasPolygon> MapPolygons(const MetaTransform& t, const std::vector<std::vector<CanvasPoint>>& logical) {
+  std::vector<CanvasPolygon> polygons;
+  for (const auto& polygon : logical) {
+    CanvasPolygon mapped;
+    for (const CanvasPoint& p : polygon) mapped.push_back(t.Apply(p[0], p[1]));
+    polygons.push_back(std::move(mapped));
+  }
+  return polygons;
 }
 
 }  // namespace
@@ -127,6 +140,8 @@ void CMetafilePlayer::SelectObject(uint32_t index) {
   const MetaObject& object = objects_[index];
   if (object.kind == MetaObject::kPen) state_.pen = object.pen;
   if (object.kind == MetaObject::kBrush) state_.brush = object.brush;
+  if (object.kind == MetaObject::kFont) state_.font = object.font;
+  if (object.kind == MetaObject::kRegion) SelectClipRegion(object.region, kClipCopy, false);
 }
 
 void CMetafilePlayer::SelectStockObject(uint32_t stock) {
@@ -136,6 +151,9 @@ void CMetafilePlayer::SelectStockObject(uint32_t stock) {
   if (stock == 6) state_.pen = {0, 0, 0xFFFFFF};
   if (stock == 7) state_.pen = {0, 0, 0};
   if (stock == 8) state_.pen = {kNullPen, 0, 0};
+  // The stock fonts: the fixed-pitch ones, then the proportional ones.
+  if (stock == 10 || stock == 11 || stock == 16) state_.font = {0, 0, 0, false, "monospace"};
+  if (stock == 12 || stock == 13 || stock == 14 || stock == 17) state_.font = MetaFont();
 }
 
 void CMetafilePlayer::DeleteObject(uint32_t index) {
@@ -179,13 +197,7 @@ std::optional<std::array<double, 4>> CMetafilePlayer::MeasuredBounds() const {
 void CMetafilePlayer::Fill(const std::vector<std::vector<CanvasPoint>>& logical) {
   const MetaBrush& brush = state_.brush;
   if (brush.style != kSolidBrush && brush.style != kHatchedBrush) return;
-  const MetaTransform t = LogicalToPicture();
-  std::vector<CanvasPolygon> polygons;
-  for (const auto& polygon : logical) {
-    CanvasPolygon mapped;
-    for (const CanvasPoint& p : polygon) mapped.push_back(t.Apply(p[0], p[1]));
-    polygons.push_back(std::move(mapped));
-  }
+  const std::vector<CanvasPolygon> polygons = MapPolygons(LogicalToPicture(), logical);
   CanvasFill fill;
   MetaColour(brush.colour, fill.colour);
   if (brush.style == kHatchedBrush) {
@@ -193,6 +205,7 @@ void CMetafilePlayer::Fill(const std::vector<std::vector<CanvasPoint>>& logical)
     fill.opaque = state_.opaqueBackground;
     MetaColour(state_.background, fill.background);
   }
+  UseClip();
   canvas_.FillPolygons(polygons, state_.winding, fill);
 }
 
@@ -203,6 +216,7 @@ void CMetafilePlayer::Stroke(const std::vector<CanvasPoint>& logical, bool close
   for (const CanvasPoint& p : logical) mapped.push_back(t.Apply(p[0], p[1]));
   uint8_t colour[3];
   MetaColour(state_.pen.colour, colour);
+  UseClip();
   canvas_.StrokePolyline(mapped, closed, PenWidth(), colour, state_.pen.style);
 }
 
@@ -285,12 +299,14 @@ void CMetafilePlayer::SetPixel(double x, double y, uint32_t colour) {
   if (picture_ == nullptr) return Measure({{x, y}});
   uint8_t bgr[3];
   MetaColour(colour, bgr);
+  UseClip();
   canvas_.SetPixel(ToPicture(x, y), bgr);
 }
 
 void CMetafilePlayer::DrawBitmap(const CPicture& bitmap, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                  double left, double top, double width, double height) {
   if (picture_ == nullptr) return Measure({{left, top}, {left + width, top + height}});
+  UseClip();
   canvas_.DrawPicture(bitmap, sourceX, sourceY, sourceWidth, sourceHeight, ToPicture(left, top),
                       ToPicture(left + width, top + height));
 }
@@ -334,4 +350,180 @@ std::vector<CanvasPoint> CMetafilePlayer::FlattenBezier(CanvasPoint start, const
     }
   }
   return points;
+}
+
+MetaRect CMetafilePlayer::RectangleToPicture(const MetaRect& r, bool deviceUnits) const {
+  const MetaTransform t = deviceUnits ? deviceToPicture_ : LogicalToPicture();
+  const CanvasPoint a = t.Apply(r[0], r[1]), b = t.Apply(r[2], r[3]);
+  const CanvasPoint c = t.Apply(r[0], r[3]), d = t.Apply(r[2], r[1]);
+  return {std::min({a[0], b[0], c[0], d[0]}), std::min({a[1], b[1], c[1], d[1]}), std::max({a[0], b[0], c[0], d[0]}),
+          std::max({a[1], b[1], c[1], d[1]})};
+}
+
+std::vector<uint8_t> CMetafilePlayer::RectangleMask(const std::vector<MetaRect>& rectangles) const {
+  const int width = picture_->GetWidth(), height = picture_->GetHeight();
+  std::vector<uint8_t> mask(static_cast<size_t>(width) * height, 0);
+  // A pixel is inside when its centre is: columns ceil(left - 0.5) up to ceil(right - 0.5).
+  auto column = [](double v, int limit) {
+    return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, static_cast<double>(limit))) : 0;
+  };
+  for (const MetaRect& r : rectangles) {
+    const int x0 = column(r[0], width), x1 = column(r[2], width);
+    const int y0 = column(r[1], height), y1 = column(r[3], height);
+    for (int y = y0; y < y1; ++y)
+      std::fill_n(mask.begin() + static_cast<ptrdiff_t>(y) * width + x0, std::max(0, x1 - x0), uint8_t{1});
+  }
+  return mask;
+}
+
+void CMetafilePlayer::CombineClip(const std::vector<uint8_t>& area, int mode) {
+  std::vector<uint8_t> combined = area;
+  if (state_.clip && mode != kClipCopy) {
+    const std::vector<uint8_t>& current = *state_.clip;
+    for (size_t i = 0; i < combined.size(); ++i) {
+      const uint8_t a = current[i], b = area[i];
+      combined[i] = mode == kClipAnd ? (a & b) : mode == kClipOr ? (a | b) : mode == kClipXor ? (a ^ b) : (a & !b);
+    }
+  } else if (mode == kClipDiff || mode == kClipXor) {
+    // Without a clipping area everything is drawable: what remains is the rest, or the area's complement.
+    for (uint8_t& v : combined) v = !v;
+  } else if (mode == kClipOr) {
+    return;  // everything stays drawable
+  }
+  const size_t bytes = combined.size();
+  if (*liveClipBytes_ + bytes > kClipBudget) return;
+  *liveClipBytes_ += bytes;
+  std::shared_ptr<size_t> counter = liveClipBytes_;
+  state_.clip = std::shared_ptr<const std::vector<uint8_t>>(new std::vector<uint8_t>(std::move(combined)),
+                                                            [counter, bytes](const std::vector<uint8_t>* mask) {
+                                                              *counter -= bytes;
+                                                              delete mask;
+                                                            });
+}
+
+void CMetafilePlayer::IntersectClip(const MetaRect& rectangle) {
+  if (picture_ == nullptr) return;
+  CombineClip(RectangleMask({RectangleToPicture(rectangle, false)}), kClipAnd);
+}
+
+void CMetafilePlayer::ExcludeClip(const MetaRect& rectangle) {
+  if (picture_ == nullptr) return;
+  CombineClip(RectangleMask({RectangleToPicture(rectangle, false)}), kClipDiff);
+}
+
+void CMetafilePlayer::SelectClipRegion(const std::vector<MetaRect>& region, int mode, bool deviceUnits) {
+  if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
+  if (region.empty() && mode == kClipCopy) {
+    state_.clip.reset();
+    return;
+  }
+  std::vector<MetaRect> mapped;
+  for (const MetaRect& r : region) mapped.push_back(RectangleToPicture(r, deviceUnits));
+  CombineClip(RectangleMask(mapped), mode);
+}
+
+void CMetafilePlayer::SelectClipObject(uint32_t index) {
+  if (index < objects_.size() && objects_[index].kind == MetaObject::kRegion)
+    SelectClipRegion(objects_[index].region, kClipCopy, false);
+}
+
+void CMetafilePlayer::OffsetClip(double dx, double dy) {
+  if (picture_ == nullptr || !state_.clip) return;
+  const MetaTransform t = LogicalToPicture();
+  const CanvasPoint origin = t.Apply(0, 0), moved = t.Apply(dx, dy);
+  const long shiftX = std::lround(std::clamp(moved[0] - origin[0], -1.0e6, 1.0e6));
+  const long shiftY = std::lround(std::clamp(moved[1] - origin[1], -1.0e6, 1.0e6));
+  const long width = picture_->GetWidth(), height = picture_->GetHeight();
+  std::vector<uint8_t> shifted(state_.clip->size(), 0);
+  for (long y = 0; y < height; ++y) {
+    const long from = y - shiftY;
+    if (from < 0 || from >= height) continue;
+    for (long x = 0; x < width; ++x) {
+      const long source = x - shiftX;
+      if (source >= 0 && source < width) shifted[y * width + x] = (*state_.clip)[from * width + source];
+    }
+  }
+  CombineClip(shifted, kClipCopy);
+}
+
+void CMetafilePlayer::SelectClipPath(int mode) {
+  std::vector<std::vector<CanvasPoint>> figures;
+  for (auto& figure : path_)
+    if (figure.size() > 2) figures.push_back(std::move(figure));
+  path_.clear();
+  inPath_ = false;
+  if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
+  // The path's inside is found by filling it onto a scratch picture of the same size.
+  CPicture scratch;
+  if (!scratch.Create(picture_->GetWidth(), picture_->GetHeight())) return;
+  CMetafileCanvas canvas(&scratch);
+  CanvasFill ink;
+  ink.colour[0] = 1;
+  canvas.FillPolygons(MapPolygons(LogicalToPicture(), figures), state_.winding, ink);
+  std::vector<uint8_t> area(static_cast<size_t>(scratch.GetWidth()) * scratch.GetHeight());
+  for (int y = 0; y < scratch.GetHeight(); ++y) {
+    const uint8_t* row = scratch.GetRow(y);
+    for (int x = 0; x < scratch.GetWidth(); ++x) area[static_cast<size_t>(y) * scratch.GetWidth() + x] = row[3 * x];
+  }
+  CombineClip(area, mode);
+}
+
+void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const std::vector<double>& spacing,
+                           int options, const std::optional<MetaRect>& rectangle) {
+  const bool updatePosition = (state_.textAlign & kAlignUpdate) != 0;
+  if (updatePosition) x = state_.position[0], y = state_.position[1];
+  if (picture_ == nullptr) return Measure({{x, y}});
+  const MetaTransform t = LogicalToPicture();
+  // Lengths along the picture's x and y axes of one logical unit.
+  const double unitX = std::hypot(t.a, t.b), unitY = std::hypot(t.c, t.d);
+  const MetaFont& font = state_.font;
+  // A height of 0 asks for the default font's cell, 12 pixels.
+  const double height = font.height == 0 ? 12.0 : font.height * unitY;
+  if (text_ == nullptr) text_ = std::make_unique<CMetafileText>();
+  const bool ready = text_->SetFont(font, height);
+  std::vector<double> advances = ready ? text_->Advances(text) : std::vector<double>(text.size(), 0.0);
+  for (size_t i = 0; i < advances.size() && i < spacing.size(); ++i) advances[i] = spacing[i] * unitX;
+  double runWidth = 0;
+  for (double a : advances) runWidth += a;
+  if (updatePosition) {
+    const double logicalWidth = unitX > 0 ? runWidth / unitX : 0;
+    state_.position[0] += (state_.textAlign & kAlignCentre) == kAlignRight ? -logicalWidth : logicalWidth;
+  }
+
+  UseClip();
+  if (rectangle && (options & kTextOpaque)) {
+    CanvasFill fill;
+    MetaColour(state_.background, fill.colour);
+    const MetaRect r = RectangleToPicture(*rectangle, false);
+    canvas_.FillPolygons({{{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}}}, true, fill);
+  }
+  if (!ready || text.empty()) return;
+  // The baseline runs along u; v points down across it.
+  const double angle = font.escapement / 10.0 * std::numbers::pi / 180.0;
+  const CanvasPoint u = {std::cos(angle), -std::sin(angle)}, v = {std::sin(angle), std::cos(angle)};
+  const CanvasPoint reference = t.Apply(x, y);
+  const int horizontal = state_.textAlign & kAlignCentre, vertical = state_.textAlign & kAlignBaseline;
+  const double along = horizontal == kAlignCentre ? -runWidth / 2 : horizontal == kAlignRight ? -runWidth : 0;
+  const double across = vertical == kAlignBaseline ? 0 : vertical == kAlignBottom ? -text_->Descent() : text_->Ascent();
+  const CanvasPoint origin = {reference[0] + u[0] * along + v[0] * across, reference[1] + u[1] * along + v[1] * across};
+  if (state_.opaqueBackground) {
+    CanvasFill fill;
+    MetaColour(state_.background, fill.colour);
+    const double up = text_->Ascent(), down = text_->Descent();
+    auto at = [&](double a, double c) {
+      return CanvasPoint{origin[0] + u[0] * a + v[0] * c, origin[1] + u[1] * a + v[1] * c};
+    };
+    canvas_.FillPolygons({{at(0, -up), at(runWidth, -up), at(runWidth, down), at(0, down)}}, true, fill);
+  }
+  // A clipping rectangle narrows the clipping area for this run only.
+  const std::shared_ptr<const std::vector<uint8_t>> clip = state_.clip;
+  if (rectangle && (options & kTextClipped)) {
+    CombineClip(RectangleMask({RectangleToPicture(*rectangle, false)}), kClipAnd);
+    UseClip();
+  }
+  uint8_t colour[3];
+  MetaColour(state_.textColour, colour);
+  text_->Draw(text, advances, origin, angle, [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
+  state_.clip = clip;
+  UseClip();
 }

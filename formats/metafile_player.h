@@ -1,14 +1,18 @@
-// Playback state shared by the WMF and EMF record players: the object table of pens and brushes, the
-// drawing state that SaveDC and RestoreDC keep, the mapping from logical coordinates to the picture, and
-// drawing in logical coordinates through the canvas. Text, clipping, raster operations and pattern brushes
-// are not drawn.
+// Playback state shared by the WMF and EMF record players: the object table of pens, brushes, fonts and
+// regions, the drawing state that SaveDC and RestoreDC keep (clipping area included), the mapping from
+// logical coordinates to the picture, and drawing and text in logical coordinates through the canvas. Raster
+// operations and pattern brushes are not drawn.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/metafile_canvas.h"
+#include "formats/metafile_text.h"
 
 class CPicture;
 
@@ -24,12 +28,23 @@ struct MetaBrush {
   int hatch = 0;
 };
 
+// A rectangle: left, top, right, bottom.
+using MetaRect = std::array<double, 4>;
+
 struct MetaObject {
-  enum Kind { kFree, kPen, kBrush, kOther };
+  enum Kind { kFree, kPen, kBrush, kFont, kRegion, kOther };
   Kind kind = kFree;
   MetaPen pen;
   MetaBrush brush;
+  MetaFont font;
+  std::vector<MetaRect> region;  // logical units
 };
+
+// How a new area combines with the clipping area: the region modes of the record formats.
+enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
+
+// ExtTextOut options: the rectangle is filled with the background colour, or clips the text.
+constexpr int kTextOpaque = 2, kTextClipped = 4;
 
 // An affine map: x' = a x + c y + e, y' = b x + d y + f.
 struct MetaTransform {
@@ -50,6 +65,11 @@ struct MetaState {
   bool opaqueBackground = true;
   uint32_t background = 0xFFFFFF;
   CanvasPoint position = {0, 0};
+  MetaFont font;
+  uint32_t textColour = 0;
+  int textAlign = 0;
+  // One byte a picture pixel, 1 where drawing reaches; null: everywhere. Shared with saved states.
+  std::shared_ptr<const std::vector<uint8_t>> clip;
 };
 
 class CMetafilePlayer {
@@ -90,6 +110,22 @@ class CMetafilePlayer {
   void SetPixel(double x, double y, uint32_t colour);
   void DrawBitmap(const CPicture& bitmap, int sourceX, int sourceY, int sourceWidth, int sourceHeight, double left,
                   double top, double width, double height);
+  // A text run at (x, y) under the text alignment, in the selected font and the text colour; `spacing` holds
+  // each character's advance in logical units when the record gives them. The rectangle (logical units) is
+  // filled first with kTextOpaque and clips the text with kTextClipped.
+  void Text(double x, double y, const std::u32string& text, const std::vector<double>& spacing, int options,
+            const std::optional<MetaRect>& rectangle);
+
+  // Clipping, kept in the state: rectangles and regions in logical units, or in device units for the regions
+  // of enhanced metafiles; an empty region with kClipCopy removes clipping.
+  void IntersectClip(const MetaRect& rectangle);
+  void ExcludeClip(const MetaRect& rectangle);
+  void SelectClipRegion(const std::vector<MetaRect>& region, int mode, bool deviceUnits);
+  // Selects the region object of that slot as the clipping area.
+  void SelectClipObject(uint32_t index);
+  void OffsetClip(double dx, double dy);
+  // The path closed by EndPath becomes the area combined with the clipping area.
+  void SelectClipPath(int mode);
 
   // Paths: between BeginPath and EndPath the line records gather figures instead of drawing.
   void BeginPath();
@@ -109,6 +145,12 @@ class CMetafilePlayer {
   void Stroke(const std::vector<CanvasPoint>& logical, bool closed);
   void Measure(const std::vector<CanvasPoint>& logical);
   double PenWidth() const;
+  // The canvas draws within the state's clipping area.
+  void UseClip() { canvas_.SetClip(state_.clip ? state_.clip->data() : nullptr); }
+  // A mask of the picture's pixels whose centres lie inside the rectangles (picture pixels).
+  std::vector<uint8_t> RectangleMask(const std::vector<MetaRect>& rectangles) const;
+  MetaRect RectangleToPicture(const MetaRect& logical, bool deviceUnits) const;
+  void CombineClip(const std::vector<uint8_t>& area, int mode);
 
   CPicture* picture_;
   CMetafileCanvas canvas_;
@@ -123,6 +165,10 @@ class CMetafilePlayer {
   std::vector<std::vector<CanvasPoint>> path_;
   bool measured_ = false;
   double bounds_[4] = {0, 0, 0, 0};
+  std::unique_ptr<CMetafileText> text_;
+  // Bytes held by the clipping masks still alive (the state's and the saved states'); bounded, so that a
+  // file alternating clip records and SaveDC cannot pile up masks without end.
+  std::shared_ptr<size_t> liveClipBytes_ = std::make_shared<size_t>(0);
 };
 
 // Makes the picture a white one of the given size, the page that metafiles are played onto.

@@ -12,6 +12,10 @@
 using testsupport::ShellQuote;
 using testsupport::TempFolder;
 
+// fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
+// of the sanitizer build no longer sees them referenced; they are its own, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 std::string Word(int value) {
@@ -32,6 +36,23 @@ class CWmfWriter {
     records_ += Dword(static_cast<uint32_t>(3 + words.size())) + Word(function);
     for (int w : words) records_ += Word(w);
     return *this;
+  }
+  // A record whose parameters are bytes, padded to a whole word.
+  CWmfWriter& Bytes(int function, std::string bytes) {
+    if (bytes.size() % 2) bytes += '\0';
+    records_ += Dword(static_cast<uint32_t>(3 + bytes.size() / 2)) + Word(function) + bytes;
+    return *this;
+  }
+  // A font record: height, width, escapement, orientation, weight, italic and the other bytes, the face name.
+  CWmfWriter& Font(int height, int escapement, int weight, const std::string& face) {
+    std::string bytes =
+        Word(height) + Word(0) + Word(escapement) + Word(escapement) + Word(weight) + std::string(8, '\0');
+    return Bytes(0x02FB, bytes + face + std::string(32 - face.size(), '\0'));
+  }
+  CWmfWriter& TextOut(int x, int y, const std::string& text) {
+    std::string bytes = Word(static_cast<int>(text.size())) + text;
+    if (bytes.size() % 2) bytes += '\0';
+    return Bytes(0x0521, bytes + Word(y) + Word(x));
   }
   CWmfWriter& Pen(int style, int width, uint32_t colour) {
     return Record(0x02FA, {style, width, 0, static_cast<int>(colour & 0xFFFF), static_cast<int>(colour >> 16)});
@@ -219,8 +240,14 @@ int32_t Float(float value) { return std::bit_cast<int32_t>(value); }
 class CEmfWriter {
  public:
   CEmfWriter& Record(uint32_t type, const std::vector<int32_t>& fields) {
-    records_ += Dword(type) + Dword(static_cast<uint32_t>(8 + 4 * fields.size()));
-    for (int32_t f : fields) records_ += Dword(static_cast<uint32_t>(f));
+    std::string bytes;
+    for (int32_t f : fields) bytes += Dword(static_cast<uint32_t>(f));
+    return Raw(type, bytes);
+  }
+  // A record of any bytes, padded to a multiple of four.
+  CEmfWriter& Raw(uint32_t type, std::string bytes) {
+    bytes.resize((bytes.size() + 3) / 4 * 4, '\0');
+    records_ += Dword(type) + Dword(static_cast<uint32_t>(8 + bytes.size())) + bytes;
     ++count_;
     return *this;
   }
@@ -322,4 +349,177 @@ TEST(MetafileReader, HugeCurvesStillDraw) {
   CPicture picture;
   EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 1);
   EXPECT_EQ(picture.GetWidth(), 64);
+}
+
+namespace {
+
+// Pixels of the rectangle [x0, x1) x [y0, y1) whose colour is the given one (red, green, blue), or, with
+// `dark`, whose channels are all below 128.
+int CountPixels(const CPicture& picture, int x0, int y0, int x1, int y1, std::vector<int> rgb, bool dark = false) {
+  int count = 0;
+  for (int y = std::max(0, y0); y < std::min<int>(y1, picture.GetHeight()); ++y)
+    for (int x = std::max(0, x0); x < std::min<int>(x1, picture.GetWidth()); ++x) {
+      const std::vector<int> pixel = Rgb(picture, x, y);
+      count += dark ? (pixel[0] < 128 && pixel[1] < 128 && pixel[2] < 128) : pixel == rgb;
+    }
+  return count;
+}
+
+// The box (left, top, right, bottom) of the dark pixels; all -1 when there are none.
+std::vector<int> DarkBox(const CPicture& picture) {
+  std::vector<int> box{-1, -1, -1, -1};
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    for (int x = 0; x < picture.GetWidth(); ++x) {
+      const std::vector<int> p = Rgb(picture, x, y);
+      if (p[0] >= 128 || p[1] >= 128 || p[2] >= 128) continue;
+      if (box[0] < 0) box = {x, y, x + 1, y + 1};
+      box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x + 1), std::max(box[3], y + 1)};
+    }
+  return box;
+}
+
+}  // namespace
+
+TEST(MetafileReader, WmfLabelsAndClippedShapes) {
+  TempFolder folder;
+  // 2400 x 1500 units at 1440 a inch: 160 x 100 pixels, 15 units a pixel.
+  CWmfWriter wmf;
+  wmf.Record(0x020B, {0, 0}).Record(0x020C, {1500, 2400});
+  wmf.Brush(0, 0xFFFFFF).Pen(5, 0, 0).Record(0x012D, {0}).Record(0x012D, {1}).Record(0x041B, {1500, 2400, 0, 0});
+  // Only the bottom-right quarter, less a hole, takes the blue rectangle drawn over everything.
+  wmf.Record(0x001E, {});
+  wmf.Record(0x0416, {1500, 2400, 750, 1200});   // intersect: left 1200, top 750
+  wmf.Record(0x0415, {1200, 2100, 900, 1500});   // exclude: (1500, 900) to (2100, 1200)
+  wmf.Brush(0, 0xFF0000).Record(0x012D, {2}).Record(0x041B, {1500, 2400, 0, 0});
+  wmf.Record(0x0127, {-1});                      // the clip goes with the saved state
+  wmf.Brush(0, 0x00FF00).Record(0x012D, {3}).Record(0x041B, {600, 600, 0, 0});  // green, unclipped
+  // A label: 20-pixel bold letters, black on a transparent background, its top-left at (150, 1125) units.
+  wmf.Font(-300, 0, 700, "Liberation Sans").Record(0x012D, {4});
+  wmf.Record(0x0102, {1}).Record(0x0209, {0, 0}).Record(0x012E, {0});
+  wmf.TextOut(150, 1125, "Hello");
+  const std::string path = folder.File("labels.wmf");
+  testsupport::WriteFileBytes(path, wmf.Placeable(0, 0, 2400, 1500, 1440));
+  CPicture picture;
+  ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), 160);
+  const std::vector<int> blue{0, 0, 255}, green{0, 255, 0};
+  // Blue inside the clip area only: 80 x 50 pixels less the 40 x 20 hole.
+  EXPECT_EQ(CountPixels(picture, 80, 50, 160, 100, blue), 80 * 50 - 40 * 20);
+  EXPECT_EQ(CountPixels(picture, 0, 0, 160, 100, blue), 80 * 50 - 40 * 20);
+  EXPECT_EQ(CountPixels(picture, 100, 60, 140, 80, blue), 0);
+  EXPECT_EQ(CountPixels(picture, 0, 0, 40, 40, green), 40 * 40);  // RestoreDC took the clip away
+  // The label's ink starts at its top-left, 20 pixels tall at most, about 55 pixels wide.
+  const std::vector<int> box = DarkBox(picture);
+  EXPECT_GE(box[0], 10);
+  EXPECT_LE(box[0], 13);
+  EXPECT_GE(box[1], 75);
+  EXPECT_LE(box[1], 81);
+  EXPECT_LE(box[3] - box[1], 20);
+  EXPECT_GE(box[3] - box[1], 13);
+  EXPECT_GE(box[2] - box[0], 45);
+  EXPECT_LE(box[2] - box[0], 65);
+  EXPECT_GT(CountPixels(picture, box[0], box[1], box[2], box[3], {}, true), 150);
+
+  // libwmf draws the same file; it sizes and smooths by its own rules and has its own fonts, so its picture
+  // is brought to our size and compared loosely, and its label must be dark where ours is.
+  const std::string rendered = folder.File("libwmf.png"), reference = folder.File("reference.png");
+  ASSERT_EQ(testsupport::RunTool("wmf2gd 2>/dev/null " + ShellQuote(path) + " -o " + ShellQuote(rendered)), 0);
+  ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)), 0);
+  EXPECT_LT(DifferentShare(picture, reference), 0.05);
+  CPicture theirs;
+  ASSERT_EQ(kFormatTable[kFormatPng].load(reference.c_str(), &theirs, nullptr), 1);
+  const std::vector<int> theirBox = DarkBox(theirs);
+  EXPECT_NEAR(theirBox[0], box[0], 6);
+  EXPECT_NEAR(theirBox[1], box[1], 6);
+  EXPECT_NEAR(theirBox[2], box[2], 12);
+  EXPECT_NEAR(theirBox[3], box[3], 6);
+}
+
+namespace {
+
+// The UTF-16 bytes of an ASCII text.
+std::string Utf16(const std::string& text) {
+  std::string bytes;
+  for (char c : text) bytes += std::string{c, '\0'};
+  return bytes;
+}
+
+// ExtCreateFontIndirectW for slot 1: height, escapement, weight and face.
+std::string EmfFont(int height, int escapement, int weight, const std::string& face) {
+  std::string face16 = Utf16(face);
+  face16.resize(64, '\0');
+  return Dword(1) + Dword(static_cast<uint32_t>(height)) + Dword(0) + Dword(static_cast<uint32_t>(escapement)) +
+         Dword(static_cast<uint32_t>(escapement)) + Dword(static_cast<uint32_t>(weight)) + std::string(8, '\0') +
+         face16;
+}
+
+// ExtTextOutW at (x, y) with options and a rectangle, the text right behind the 76 bytes of fixed fields.
+std::string EmfText(int x, int y, const std::string& text, int options, std::array<int, 4> rect) {
+  std::string bytes = std::string(16, '\0') + Dword(1) + Dword(0) + Dword(0);  // bounds, mode, scales
+  bytes += Dword(static_cast<uint32_t>(x)) + Dword(static_cast<uint32_t>(y));
+  bytes += Dword(static_cast<uint32_t>(text.size())) + Dword(76) + Dword(static_cast<uint32_t>(options));
+  for (int v : rect) bytes += Dword(static_cast<uint32_t>(v));
+  return bytes + Dword(0) + Utf16(text);
+}
+
+}  // namespace
+
+TEST(MetafileReader, EmfTextAlignmentTurnsOpaqueBoxesAndClipRegions) {
+  TempFolder folder;
+  const std::string path = folder.File("text.emf");
+  CEmfWriter emf;
+  // A clip region of two rectangles (device units), then a red rectangle over everything.
+  std::string region = Dword(32) + Dword(1) + Dword(2) + Dword(32) + std::string(16, '\0');
+  for (int v : {0, 0, 50, 40, 150, 60, 200, 100}) region += Dword(static_cast<uint32_t>(v));
+  emf.Record(33, {});  // SaveDC
+  emf.Raw(75, Dword(static_cast<uint32_t>(region.size())) + Dword(5) + region);
+  emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1}).Record(37, {static_cast<int32_t>(0x80000008u)});
+  emf.Record(43, {0, 0, 200, 100});
+  emf.Record(34, {-1});  // RestoreDC: no clip
+  // A path clip: the triangle (100, 0), (140, 0), (120, 40); a green rectangle shows only inside it.
+  emf.Record(59, {}).Record(27, {100, 0}).Record(54, {140, 0}).Record(54, {120, 40}).Record(61, {}).Record(60, {});
+  emf.Record(67, {5});
+  emf.Record(39, {2, 0, 0x00FF00, 0}).Record(37, {2}).Record(43, {90, 0, 150, 50});
+  emf.Raw(75, Dword(0) + Dword(5));  // no region: the clip is gone
+  // Text: 16-pixel letters centred on (100, 80) at their baseline, on an opaque yellow box; then a turned run.
+  emf.Raw(82, EmfFont(-16, 0, 400, "Liberation Serif")).Record(37, {1});
+  emf.Record(24, {0x000000}).Record(25, {0x00FFFF}).Record(18, {2}).Record(22, {6 | 24});
+  emf.Raw(84, EmfText(100, 80, "Centre", 0, {0, 0, 0, 0}));
+  emf.Raw(82, EmfFont(-12, 900, 400, "Liberation Sans")).Record(37, {1}).Record(18, {1}).Record(22, {0});
+  emf.Raw(84, EmfText(20, 95, "Up", 0, {0, 0, 0, 0}));
+  testsupport::WriteFileBytes(path, emf.File(0, 0, 200, 100));
+  CPicture picture;
+  ASSERT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), 200);
+  const std::vector<int> red{255, 0, 0}, green{0, 255, 0}, yellow{255, 255, 0};
+  EXPECT_EQ(CountPixels(picture, 0, 0, 50, 40, red), 50 * 40);
+  EXPECT_EQ(CountPixels(picture, 150, 60, 200, 100, red), 50 * 40);
+  EXPECT_EQ(CountPixels(picture, 0, 0, 200, 100, red), 2 * 50 * 40);
+  // The triangle holds about 40 x 40 / 2 pixels; nothing green lies outside its box.
+  EXPECT_NEAR(CountPixels(picture, 100, 0, 140, 40, green), 800, 40);
+  EXPECT_EQ(CountPixels(picture, 0, 0, 200, 100, green), CountPixels(picture, 100, 0, 140, 40, green));
+  // The centred run: its yellow box is as tall as the font's cell and centred on x = 100, with ink in it.
+  int left = 200, right = 0, top = 100, bottom = 0;
+  for (int y = 50; y < 100; ++y)
+    for (int x = 50; x < 150; ++x)
+      if (Rgb(picture, x, y) == yellow) {
+        left = std::min(left, x), right = std::max(right, x + 1);
+        top = std::min(top, y), bottom = std::max(bottom, y + 1);
+      }
+  EXPECT_NEAR((left + right) / 2.0, 100, 2);
+  EXPECT_NEAR(top, 80 - 15, 3);  // the ascent above the baseline
+  EXPECT_NEAR(bottom, 80 + 4, 3);
+  EXPECT_GT(CountPixels(picture, left, top, right, bottom, {}, true), 60);
+  // The turned run reads upwards from (20, 95): taller than wide, left of x = 40 and above y = 96.
+  int upLeft = 200, upRight = 0, upTop = 100, upBottom = 0;
+  for (int y = 40; y < 100; ++y)
+    for (int x = 0; x < 45; ++x) {
+      const std::vector<int> p = Rgb(picture, x, y);
+      if (p[0] < 128 && p[1] < 128 && p[2] < 128)
+        upLeft = std::min(upLeft, x), upRight = std::max(upRight, x + 1), upTop = std::min(upTop, y),
+        upBottom = std::max(upBottom, y + 1);
+    }
+  EXPECT_GT(upBottom - upTop, upRight - upLeft);
+  EXPECT_LE(upBottom, 96);
+  EXPECT_GE(upLeft, 5);
 }

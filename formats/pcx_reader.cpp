@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/byte_reader.h"
 #include "formats/format_table.h"
 #include "formats/reader_support.h"
 #include "picture/byte_order.h"
@@ -53,57 +54,61 @@ int ReadPcxPalette(const char* path, uint8_t* palette) {
 }
 
 int GetPcxInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  FileHandle file = OpenReadFile(path);
-  PcxHeader header;
-  if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
-  if (width) *width = header.width;
-  if (height) *height = header.height;
-  if (bits) *bits = 8;
-  StoreFormatName(name, GetFormatName("PCX"));
-  return 1;
+  return ReadWithoutThrowing([&] {
+    FileHandle file = OpenReadFile(path);
+    PcxHeader header;
+    if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
+    if (width) *width = header.width;
+    if (height) *height = header.height;
+    if (bits) *bits = 8;
+    StoreFormatName(name, GetFormatName("PCX"));
+    return 1;
+  });
 }
 
 int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  uint8_t palette[kPcxPaletteSize];
-  if (picture == nullptr || !GetPcxInfo(path, nullptr, nullptr, nullptr, nullptr) ||
-      !ReadPcxPalette(path, palette))
-    return 0;
-  FileHandle file = OpenReadFile(path);
-  PcxHeader header;
-  if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
-  if (!picture->Create(header.width, header.height)) return 0;
-  picture->SetPaletteSize(256);
-  for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
+  return ReadWithoutThrowing([&] {
+    uint8_t palette[kPcxPaletteSize];
+    if (picture == nullptr || !GetPcxInfo(path, nullptr, nullptr, nullptr, nullptr) ||
+        !ReadPcxPalette(path, palette))
+      return 0;
+    FileHandle file = OpenReadFile(path);
+    PcxHeader header;
+    if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
+    if (!picture->Create(header.width, header.height)) return 0;
+    picture->SetPaletteSize(256);
+    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette + 3 * i);
 
-  CBufferedInput input(file.get());
-  ReportRange(progress, 0, header.height);
-  const int width = header.width;
-  const int bytesPerLine = header.bytesPerLine;
-  int rowsStored = 0;
-  uint8_t index = 0;
-  for (int r = 0; r < header.height; ++r) {
-    if (r % 10 == 0 && !ReportStep(progress, r)) return 0;
-    uint8_t* row = picture->GetRow(r);
-    int produced = 0;
-    while (produced < bytesPerLine) {
-      const int b = input.NextByte();
-      if (b < 0) break;
-      int count = 1;
-      if ((b & 192) == 192) {
-        count = b & 63;
-        const int next = input.NextByte();
-        if (next < 0) break;
-        index = static_cast<uint8_t>(next);
-      } else {
-        index = static_cast<uint8_t>(b);
+    CBufferedInput input(file.get());
+    ReportRange(progress, 0, header.height);
+    const int width = header.width;
+    const int bytesPerLine = header.bytesPerLine;
+    int rowsStored = 0;
+    uint8_t index = 0;
+    for (int r = 0; r < header.height; ++r) {
+      if (r % 10 == 0 && !ReportStep(progress, r)) return 0;
+      uint8_t* row = picture->GetRow(r);
+      int produced = 0;
+      while (produced < bytesPerLine) {
+        const int b = input.NextByte();
+        if (b < 0) break;
+        int count = 1;
+        if ((b & 192) == 192) {
+          count = b & 63;
+          const int next = input.NextByte();
+          if (next < 0) break;
+          index = static_cast<uint8_t>(next);
+        } else {
+          index = static_cast<uint8_t>(b);
+        }
+        // Indices beyond the picture's width (the line's padding, or a run too long) are dropped.
+        int stop = std::min(produced + count, std::min(width, bytesPerLine));
+        const uint8_t* colour = palette + 3 * index;
+        for (int x = produced; x < stop; ++x) std::memcpy(row + 3 * x, colour, 3);
+        produced += count;
       }
-      // Indices beyond the picture's width (the line's padding, or a run too long) are dropped.
-      int stop = std::min(produced + count, std::min(width, bytesPerLine));
-      const uint8_t* colour = palette + 3 * index;
-      for (int x = produced; x < stop; ++x) std::memcpy(row + 3 * x, colour, 3);
-      produced += count;
+      if (produced > 0) ++rowsStored;
     }
-    if (produced > 0) ++rowsStored;
-  }
-  return rowsStored > 0 ? 1 : 0;
+    return rowsStored > 0 ? 1 : 0;
+  });
 }

@@ -3,23 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "formats/format_test_support.h"
-#include "picture/byte_order.h"
 
 using formats_test::Convert;
+using formats_test::StoreSizeWords;
 using testsupport::TempFolder;
-
-namespace {
-
-// Rewrites the words at 12 and 14 of a PCX file to hold the picture's size, as this suite's writer does.
-void StoreSizeWords(const std::string& path) {
-  std::string bytes = testsupport::ReadFileBytes(path);
-  auto* p = reinterpret_cast<uint8_t*>(bytes.data());
-  WriteLe16(p + 12, static_cast<uint16_t>(ReadLe16(p + 8) - ReadLe16(p + 4) + 1));
-  WriteLe16(p + 14, static_cast<uint16_t>(ReadLe16(p + 10) - ReadLe16(p + 6) + 1));
-  testsupport::WriteFileBytes(path, bytes);
-}
-
-}  // namespace
 
 TEST(PcxReader, EightBitFileWithSizeWordsLoadsWithImageMagicksPixels) {
   TempFolder folder;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "formats/byte_reader.h"
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
 #include "formats/graphics_exceptions.h"
@@ -71,33 +72,37 @@ int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
 }
 
 int LoadPngFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  if (!IsPngFile(path)) return 0;
-  CStream stream;
-  if (!stream.OpenFile(path, 1)) return 0;
-  try {
-    return DecodePng(stream, picture, progress);
-  } catch (...) {
-    return 0;  // cancelled
-  }
+  return ReadWithoutThrowing([&] {
+    if (!IsPngFile(path)) return 0;
+    CStream stream;
+    if (!stream.OpenFile(path, 1)) return 0;
+    try {
+      return DecodePng(stream, picture, progress);
+    } catch (...) {
+      return 0;  // cancelled
+    }
+  });
 }
 
 int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  if (!IsPngFile(path)) return 0;
-  CStream stream;
-  if (!stream.OpenFile(path, 1)) return 0;
-  PngReader reader;
-  reader.headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader.ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  if (reader.headerWidth == -1) return 0;
-  if (width) *width = reader.headerWidth;
-  if (height) *height = reader.headerHeight;
-  if (bits) *bits = reader.headerBitDepth;
-  StoreFormatName(name, GetFormatName("PNG"));
-  return 1;
+  return ReadWithoutThrowing([&] {
+    if (!IsPngFile(path)) return 0;
+    CStream stream;
+    if (!stream.OpenFile(path, 1)) return 0;
+    PngReader reader;
+    reader.headerOnly = 1;
+    CodecBitmap bitmap;
+    try {
+      reader.ReadImage(stream, bitmap);
+    } catch (...) {
+    }
+    if (reader.headerWidth == -1) return 0;
+    if (width) *width = reader.headerWidth;
+    if (height) *height = reader.headerHeight;
+    if (bits) *bits = reader.headerBitDepth;
+    StoreFormatName(name, GetFormatName("PNG"));
+    return 1;
+  });
 }
 
 int EncodePng(CStream& stream, CPicture* picture, ProgressOps* progress, int force24, int level, int left, int top,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/byte_reader.h"
 #include "formats/format_table.h"
 #include "formats/reader_support.h"
 #include "picture/byte_order.h"
@@ -62,16 +63,10 @@ int LoadRaw(std::FILE* file, const TgaHeader& header, CPicture* picture, const u
             ProgressOps* progress) {
   CTgaRowCursor cursor(picture, header, progress);
   const int width = header.width;
-  std::vector<uint8_t> buffer;
+  // One row of file pixels at a time: 4 bytes a pixel at 32 bits, one index at 8.
+  std::vector<uint8_t> buffer(static_cast<size_t>(width) * (header.depth == 32 ? 4 : 1));
   bool stored = false;
-  if (header.depth == 8) {
-    // The whole index block at once; what the file lacks stays index 0.
-    buffer.assign(static_cast<size_t>(width) * static_cast<size_t>(header.height), 0);
-    stored = std::fread(buffer.data(), 1, buffer.size(), file) > 0;
-  } else if (header.depth == 32) {
-    buffer.resize(static_cast<size_t>(width) * 4);
-  }
-  const uint8_t* indices = buffer.data();
+  bool ended = false;
   for (int r = 0; r < header.height; ++r) {
     if (!cursor.Enter()) return 0;
     uint8_t* row = cursor.Row();
@@ -82,8 +77,12 @@ int LoadRaw(std::FILE* file, const TgaHeader& header, CPicture* picture, const u
       stored |= got > 0;
       for (int x = 0; x < got; ++x) StorePixel(buffer.data() + 4 * x, 32, nullptr, row, cursor.AlphaRow(), x);
     } else {
-      for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, palette + 3 * indices[x], 3);
-      indices += width;
+      // What the file lacks stays index 0.
+      const size_t got = ended ? 0 : std::fread(buffer.data(), 1, buffer.size(), file);
+      stored |= got > 0;
+      ended = got < buffer.size();
+      std::fill(buffer.begin() + static_cast<std::ptrdiff_t>(got), buffer.end(), uint8_t{0});
+      for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, palette + 3 * buffer[x], 3);
     }
   }
   return stored ? 1 : 0;
@@ -168,37 +167,41 @@ std::vector<uint8_t> ReadTgaPalette(const char* path) {
 }
 
 int LoadTgaFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  if (picture == nullptr) return 0;
-  FileHandle file = OpenReadFile(path);
-  TgaHeader header;
-  if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
-  if (!picture->Create(header.width, header.height)) return 0;
-  picture->SetFilePath(path);
-  picture->SetFormatName(GetFormatName("TGA"));
-  picture->SetBitCount(header.depth);
-  ReportRange(progress, 0, header.height);
+  return ReadWithoutThrowing([&] {
+    if (picture == nullptr) return 0;
+    FileHandle file = OpenReadFile(path);
+    TgaHeader header;
+    if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+    if (!picture->Create(header.width, header.height)) return 0;
+    picture->SetFilePath(path);
+    picture->SetFormatName(GetFormatName("TGA"));
+    picture->SetBitCount(header.depth);
+    ReportRange(progress, 0, header.height);
 
-  std::vector<uint8_t> palette;
-  if (header.depth == 8) {
-    palette = ReadTgaPalette(path);
-    if (palette.empty()) return 0;
-    picture->SetPaletteSize(256);
-    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette.data() + 3 * i);
-    if (std::fseek(file.get(), kTgaPaletteBlockSize, SEEK_CUR) != 0) return 0;
-  }
-  if (header.depth == 32 && !picture->HasAlpha() && !picture->CreateAlpha()) return 0;
+    std::vector<uint8_t> palette;
+    if (header.depth == 8) {
+      palette = ReadTgaPalette(path);
+      if (palette.empty()) return 0;
+      picture->SetPaletteSize(256);
+      for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette.data() + 3 * i);
+      if (std::fseek(file.get(), kTgaPaletteBlockSize, SEEK_CUR) != 0) return 0;
+    }
+    if (header.depth == 32 && !picture->HasAlpha() && !picture->CreateAlpha()) return 0;
 
-  if (header.imageType == 2) return LoadRaw(file.get(), header, picture, palette.data(), progress);
-  return LoadRunLength(file.get(), header, picture, palette.data(), progress);
+    if (header.imageType == 2) return LoadRaw(file.get(), header, picture, palette.data(), progress);
+    return LoadRunLength(file.get(), header, picture, palette.data(), progress);
+  });
 }
 
 int GetTgaInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  FileHandle file = OpenReadFile(path);
-  TgaHeader header;
-  if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
-  if (width) *width = header.width;
-  if (height) *height = header.height;
-  if (bits) *bits = header.depth;
-  StoreFormatName(name, GetFormatName("TGA"));
-  return 1;
+  return ReadWithoutThrowing([&] {
+    FileHandle file = OpenReadFile(path);
+    TgaHeader header;
+    if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+    if (width) *width = header.width;
+    if (height) *height = header.height;
+    if (bits) *bits = header.depth;
+    StoreFormatName(name, GetFormatName("TGA"));
+    return 1;
+  });
 }

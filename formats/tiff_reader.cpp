@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/byte_reader.h"
 #include "formats/format_table.h"
 #include "picture/byte_order.h"
 #include "picture/picture.h"
@@ -173,6 +174,8 @@ bool TiffReader::ReadIfdEntry(const uint8_t* entry) {
 
 int TiffReader::ReadIfd(uint64_t offset) {
   FreeTags();
+  // A directory without a Compression tag holds uncompressed data.
+  tags_.compression.value = kCompressionNone;
   uint8_t countBytes[2];
   if (!ReadAt(offset, countBytes, 2)) return 0;
   const uint16_t count = Get16(countBytes);
@@ -275,6 +278,7 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   if (photometric != kPhotometricRgb && photometric != kPhotometricPalette) return 0;
   if (!t.width.present || !t.length.present || !t.stripOffsets.present) return 0;
   const uint32_t width = t.width.value, length = t.length.value, samples = t.samplesPerPixel.value;
+  if (width == 0 || width > kMaxPictureSide || length == 0 || length > kMaxPictureSide) return 0;
   const bool rgb = photometric == kPhotometricRgb;
   if (samples == 0 || samples > 64 || (rgb && samples < 3)) return 0;
 
@@ -293,7 +297,6 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   const uint64_t stripCount = (static_cast<uint64_t>(length) + rowsPerStrip - 1) / rowsPerStrip;
   if (t.stripOffsets.values.size() < stripCount || t.stripByteCounts.values.size() < stripCount) return 0;
 
-  if (width == 0 || width > 0xFFFF || length == 0 || length > 0xFFFF) return 0;
   if (!picture->Create(static_cast<int>(width), static_cast<int>(length))) return 0;
   if (alpha_ && !picture->CreateAlpha()) return 0;
   picture->SetFormatName(description_.c_str());
@@ -394,17 +397,21 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
 }
 
 int LoadTiffFile(const char* path, CPicture* picture, ProgressOps* progress) {
-  if (picture == nullptr) return 0;
-  TiffReader reader;
-  return reader.Read(path, picture, progress);
+  return ReadWithoutThrowing([&] {
+    if (picture == nullptr) return 0;
+    TiffReader reader;
+    return reader.Read(path, picture, progress);
+  });
 }
 
 int GetTiffInfo(const char* path, int* width, int* height, int* bits, char* name) {
-  TiffReader reader;
-  if (!reader.Read(path, nullptr, nullptr)) return 0;
-  if (width) *width = static_cast<int>(reader.Width());
-  if (height) *height = static_cast<int>(reader.Height());
-  if (bits) reader.ReportedBits(bits);
-  StoreFormatName(name, reader.Description().c_str());
-  return 1;
+  return ReadWithoutThrowing([&] {
+    TiffReader reader;
+    if (!reader.Read(path, nullptr, nullptr)) return 0;
+    if (width) *width = static_cast<int>(reader.Width());
+    if (height) *height = static_cast<int>(reader.Height());
+    if (bits) reader.ReportedBits(bits);
+    StoreFormatName(name, reader.Description().c_str());
+    return 1;
+  });
 }

@@ -255,6 +255,20 @@ TEST(TiffReader, HandBuiltLayouts) {
   EXPECT_EQ(picture.GetRow(0)[0], 9);
 }
 
+TEST(TiffReader, MissingCompressionTagMeansUncompressed) {
+  TempFolder folder;
+  const std::string path = folder.File("plain.tif");
+  CTiffBuilder b(true);
+  b.Short(256, {2}).Short(257, {1}).Short(262, {2}).Strips({"abcdef"});
+  testsupport::WriteFileBytes(path, b.Build());
+  CPicture picture;
+  ASSERT_EQ(LoadTiffFile(path.c_str(), &picture, nullptr), 1);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(picture.GetRow(0)), 6), "cbafed");  // stored blue first
+  char name[256] = {};
+  ASSERT_EQ(GetTiffInfo(path.c_str(), nullptr, nullptr, nullptr, name), 1);
+  EXPECT_NE(std::string(name).find("Compression : None."), std::string::npos) << name;
+}
+
 TEST(TiffReader, RefusesDamagedOrUnsupportedDirectories) {
   TempFolder folder;
   std::string path = folder.File("bad.tif");
@@ -263,11 +277,6 @@ TEST(TiffReader, RefusesDamagedOrUnsupportedDirectories) {
     const char* what;
     std::string bytes;
   } cases[] = {
-      {"no compression tag", [] {
-         CTiffBuilder b(true);
-         b.Short(256, {1}).Short(257, {1}).Short(262, {2}).Strips({"abc"});
-         return b.Build();
-       }()},
       {"4-bit RGB samples", [] {
          CTiffBuilder b(true);
          b.Short(256, {2}).Short(257, {1}).Short(258, {4, 4, 4}).Short(259, {1}).Short(262, {2}).Strips({"abc"});

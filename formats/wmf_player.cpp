@@ -1,6 +1,8 @@
 #include "formats/wmf_player.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "formats/metafile_player.h"
@@ -46,6 +48,78 @@ void PlayBitmap(CMetafilePlayer* player, const CRecordWords& w, size_t dib, int 
   player->DrawBitmap(bitmap, sourceX, top, sourceWidth, sourceHeight, x, y, width, height);
 }
 
+// `count` bytes of 8-bit text from word i, taken as Latin-1.
+std::u32string ByteText(const CRecordWords& w, size_t i, size_t count) {
+  std::u32string text;
+  const uint8_t* bytes = w.At(i);
+  for (size_t k = 0; k < count && k < w.BytesFrom(i); ++k) text.push_back(bytes[k]);
+  return text;
+}
+
+// A font record: height, width, escapement, orientation and weight words, then the italic byte and, from
+// byte 18, the face name.
+MetaObject FontObject(const CRecordWords& w) {
+  MetaObject font;
+  font.kind = MetaObject::kFont;
+  font.font.height = w.Word(0);
+  font.font.escapement = w.Word(2);
+  font.font.weight = w.Word(4);
+  font.font.italic = w.BytesFrom(5) > 0 && w.At(5)[0] != 0;
+  const std::u32string face = ByteText(w, 9, 32);
+  for (char32_t c : face) {
+    if (c == 0) break;
+    if (c < 0x80) {
+      font.font.face += static_cast<char>(c);
+    } else {
+      font.font.face += static_cast<char>(0xC0 | (c >> 6));
+      font.font.face += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return font;
+}
+
+// A region record: after a 22-byte header with the scan count at word 5 come the scans, each a count of
+// coordinates, a top and a bottom, that many coordinates in left-right pairs, and the count again.
+MetaObject RegionObject(const CRecordWords& w) {
+  MetaObject region;
+  region.kind = MetaObject::kRegion;
+  size_t at = 11;
+  for (uint32_t scan = 0, scans = w.Unsigned(5); scan < scans && at + 3 <= w.Count(); ++scan) {
+    const size_t count = w.Unsigned(at);
+    const double top = w.Word(at + 1), bottom = w.Word(at + 2);
+    for (size_t k = 0; k + 1 < count && at + 4 + k < w.Count(); k += 2)
+      region.region.push_back({static_cast<double>(w.Word(at + 3 + k)), top, static_cast<double>(w.Word(at + 4 + k)),
+                               bottom});
+    at += 4 + count;
+  }
+  return region;
+}
+
+// The rectangle of the clip records: bottom, right, top, left.
+MetaRect ClipRect(const CRecordWords& w) {
+  return {static_cast<double>(w.Word(3)), static_cast<double>(w.Word(2)), static_cast<double>(w.Word(1)),
+          static_cast<double>(w.Word(0))};
+}
+
+// ExtTextOut: y, x, count, options, the rectangle when the options name one, the text padded to a word,
+// then an advance for each character when the record holds them.
+void PlayExtTextOut(CMetafilePlayer* player, const CRecordWords& w) {
+  const size_t count = w.Unsigned(2);
+  const int options = static_cast<int>(w.Unsigned(3));
+  std::optional<MetaRect> rectangle;
+  size_t at = 4;
+  if (options & (kTextOpaque | kTextClipped)) {
+    rectangle = MetaRect{static_cast<double>(w.Word(4)), static_cast<double>(w.Word(5)),
+                         static_cast<double>(w.Word(6)), static_cast<double>(w.Word(7))};
+    at = 8;
+  }
+  const std::u32string text = ByteText(w, at, count);
+  std::vector<double> spacing;
+  const size_t dx = at + (count + 1) / 2;
+  for (size_t i = 0; i < text.size() && dx + i < w.Count(); ++i) spacing.push_back(w.Word(dx + i));
+  player->Text(w.Word(1), w.Word(0), text, spacing, options, rectangle);
+}
+
 void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, WmfPlayback* result) {
   MetaState& state = player->State();
   switch (function) {
@@ -77,11 +151,23 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
       player->AddObject(brush);
       break;
     }
-    case 0x00F7:  // palette, pattern brushes, font and region take a slot too
+    case 0x02FB: player->AddObject(FontObject(w)); break;
+    case 0x06FF: player->AddObject(RegionObject(w)); break;
+    case 0x0209: state.textColour = w.Dword(0); break;
+    case 0x012E: state.textAlign = static_cast<int>(w.Unsigned(0)); break;
+    case 0x0521: {  // TextOut: count, the text padded to a word, y, x
+      const size_t count = w.Unsigned(0), after = 1 + (count + 1) / 2;
+      player->Text(w.Word(after + 1), w.Word(after), ByteText(w, 1, count), {}, 0, std::nullopt);
+      break;
+    }
+    case 0x0A32: PlayExtTextOut(player, w); break;
+    case 0x0416: player->IntersectClip(ClipRect(w)); break;
+    case 0x0415: player->ExcludeClip(ClipRect(w)); break;
+    case 0x012C: player->SelectClipObject(w.Unsigned(0)); break;
+    case 0x0220: player->OffsetClip(w.Word(1), w.Word(0)); break;
+    case 0x00F7:  // palettes and pattern brushes take a slot too
     case 0x01F9:
-    case 0x0142:
-    case 0x02FB:
-    case 0x06FF: {
+    case 0x0142: {
       MetaObject other;
       other.kind = MetaObject::kOther;
       player->AddObject(other);
@@ -129,7 +215,7 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x0940:  // DIBBitBlt
       PlayBitmap(player, w, 8, w.Word(3), w.Word(2), w.Word(5), w.Word(4), w.Word(7), w.Word(6), w.Word(5), w.Word(4));
       break;
-    default: break;  // text, clipping and the rest are not drawn
+    default: break;  // raster operations and the rest are not drawn
   }
 }
 

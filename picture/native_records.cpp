@@ -212,9 +212,10 @@ int DecodeSpriteRecordHeader(const uint8_t* in, SpriteRecordHeader* header) {
   header->bottom = static_cast<int32_t>(ReadLe32(in + 48));
   header->extraBytes = ReadLe32(in + 52);
   if (header->childCount < 0) return -1;
-  if (!SideInRange(int64_t{header->right} - header->left) || !SideInRange(int64_t{header->bottom} - header->top))
-    return -1;
-  return 1;
+  const int64_t width = int64_t{header->right} - header->left, height = int64_t{header->bottom} - header->top;
+  // A leaf's box is its picture; a group's box is the union of its leaves and may span any distance.
+  if (header->childCount == 0) return SideInRange(width) && SideInRange(height) ? 1 : -1;
+  return width >= 1 && height >= 1 ? 1 : -1;
 }
 
 namespace {

@@ -37,8 +37,8 @@ struct SpriteRecordHeader {
 
 // Fills 56 bytes with the header of the sprite: magic, version 1, child count and box.
 void EncodeSpriteRecordHeader(const CSprite* sprite, uint8_t* out);
-// 1, or -1 for another magic, a negative child count or a box outside 1..32000 on either side; -2 for a newer
-// version.
+// 1, or -1 for another magic, a negative child count, a leaf box outside 1..32000 on either side or an empty
+// group box; -2 for a newer version.
 int DecodeSpriteRecordHeader(const uint8_t* in, SpriteRecordHeader* header);
 
 int WritePictureRecord(const CPicture* picture, std::FILE* stream, const ProgressOps* progress);

@@ -210,6 +210,20 @@ TEST(NativeRecordsTest, SpriteTreeRoundTrip) {
   EXPECT_EQ(back.GetChildren()[1]->GetChildren()[0]->GetAlphaRow(1)[2], 77);
 }
 
+TEST(NativeRecordsTest, GroupWiderThanAnyPictureReadsBack) {
+  // A group's box is the union of its leaves, not a picture: two sprites far apart span more than 32000.
+  CSprite group(0, 0);
+  group.AddChild(MakePatternSprite(-30000, 0, 4, 3), false);
+  group.AddChild(MakePatternSprite(30000, 40000, 5, 2), false);
+  MemoryStream stream;
+  ASSERT_EQ(WriteSpriteRecord(&group, stream.file, nullptr), 1);
+  CSprite back(0, 0);
+  ASSERT_EQ(ReadSprite(stream.Contents(), &back), 1);
+  EXPECT_EQ(back.GetBounds(), (SpriteRect{-30000, 0, 30005, 40002}));
+  ASSERT_EQ(back.GetChildCount(), 2);
+  EXPECT_TRUE(SamePixels(*back.GetChildren()[1], *group.GetChildren()[1]));
+}
+
 TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
   CPicture one;
   one.Create(1, 1);
@@ -227,8 +241,9 @@ TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
       {"capitalised magic", wrongMagic, -1},
       {"child count beyond the data", SpriteHeader(1000000, 0, 0, 5, 5) + leafPicture, -1},
       {"negative child count", SpriteHeader(-1, 0, 0, 5, 5), -1},
-      {"box too wide", SpriteHeader(0, -20000, 0, 20000, 1) + leafPicture, -1},
-      {"empty box", SpriteHeader(0, 5, 5, 5, 9) + leafPicture, -1},
+      {"leaf box too wide", SpriteHeader(0, -20000, 0, 20000, 1) + leafPicture, -1},
+      {"empty leaf box", SpriteHeader(0, 5, 5, 5, 9) + leafPicture, -1},
+      {"empty group box", SpriteHeader(1, 5, 5, 9, 5) + SpriteHeader(0, 0, 0, 1, 1) + leafPicture, -1},
       {"nesting too deep", deep, -1},
       {"missing leaf picture", SpriteHeader(0, 0, 0, 1, 1), -1},
       {"second child missing", SpriteHeader(2, 0, 0, 1, 1) + SpriteHeader(0, 0, 0, 1, 1) + leafPicture + Bytes(60, 0),

@@ -13,11 +13,6 @@ std::string& DefaultCreator() {
   return text;
 }
 
-template <typename T>
-std::unique_ptr<T[]> AllocateZeroed(size_t count) {
-  return std::unique_ptr<T[]>(new (std::nothrow) T[count]());
-}
-
 // One colour channel described by a bit mask of a 16- or 32-bit DIB pixel.
 struct ChannelMask {
   uint32_t mask = 0;
@@ -63,12 +58,27 @@ void CPicture::Clear() {
 int CPicture::Create(int width, int height) {
   if (dib_ && width == info_.width && height == info_.height) return 1;
   Clear();
-  if (width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return 0;
-  uint32_t stride = ComputeDibStride(24, width);
-  size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);
-  dib_ = AllocateZeroed<uint8_t>(kDibHeaderSize + imageSize);
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  const size_t imageSize = static_cast<size_t>(ComputeDibStride(24, width)) * static_cast<size_t>(height);
+  dib_.reset(static_cast<uint8_t*>(std::calloc(kDibHeaderSize + imageSize, 1)));
   if (!dib_) return 0;
+  DescribeBlock(width, height);
+  return 1;
+}
+
+int CPicture::AdoptPixels(MallocBlock block, int width, int height) {
+  if (!block || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  if (!(dib_ && width == info_.width && height == info_.height)) Clear();
+  dib_ = std::move(block);
+  DescribeBlock(width, height);
+  return 1;
+}
+
+void CPicture::DescribeBlock(int width, int height) {
+  const uint32_t stride = ComputeDibStride(24, width);
+  const size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);
   uint8_t* header = dib_.get();
+  std::memset(header, 0, kDibHeaderSize);
   WriteLe32(header + 0, kDibHeaderSize);
   WriteLe32(header + 4, static_cast<uint32_t>(width));
   WriteLe32(header + 8, static_cast<uint32_t>(height));
@@ -81,7 +91,6 @@ int CPicture::Create(int width, int height) {
   info_.stride = stride;
   info_.dibSize = static_cast<uint32_t>(imageSize + kDibHeaderSize);
   BuildRowPointers();
-  return 1;
 }
 
 int CPicture::CreateAlpha() {

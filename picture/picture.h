@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,13 @@
 inline constexpr const char* kRawMemoryName = "Raw Memory";
 inline constexpr int kMaxPictureSide = 32000;
 inline constexpr int kDibHeaderSize = 40;
+
+// A block from malloc or calloc, freed with free. Picture blocks come from calloc: a large zero-filled block
+// then costs no clearing pass, and its pages are touched only when pixels are written.
+struct FreeMallocBlock {
+  void operator()(uint8_t* block) const { std::free(block); }
+};
+using MallocBlock = std::unique_ptr<uint8_t[], FreeMallocBlock>;
 
 // The info block of a picture.
 struct PictureInfo {
@@ -40,7 +48,8 @@ class CPicture {
   static const std::string& DefaultCreatorText();
 
   void Clear();
-  // Makes a black 24-bit picture of this size; keeps everything when the size is unchanged. 0 when out of memory.
+  // Makes a black 24-bit picture of this size; keeps everything when the size is unchanged. 0 for a side
+  // outside 1..32000 or when out of memory.
   int Create(int width, int height);
   // Adds an opaque alpha plane unless one exists; 0 when out of memory.
   int CreateAlpha();
@@ -50,6 +59,11 @@ class CPicture {
   // New picture of the inclusive rectangle between two corners given in any order, clipped to this
   // picture; null when nothing of it lies inside.
   CPicture* CopyRect(int x1, int y1, int x2, int y2) const;
+  // Takes a block as the picture's pixels without copying them: kDibHeaderSize bytes of room for the header,
+  // then `height` bottom-up rows of ComputeDibStride(24, width) bytes. Like Create, a picture of another size
+  // is cleared first and one of the same size keeps its alpha plane, palette and texts. 0 (the block freed)
+  // for a null block or a size outside 1..32000.
+  int AdoptPixels(MallocBlock block, int width, int height);
   // Makes this picture a 24-bit copy of a packed DIB of `size` bytes; 0 for a block it cannot take.
   int LoadDib(const uint8_t* dib, size_t size);
 
@@ -94,7 +108,10 @@ class CPicture {
   void SetPaletteCount(uint16_t count) { paletteCount_ = count; }
 
  private:
-  std::unique_ptr<uint8_t[]> dib_;
+  // Writes the header of a width x height 24-bit picture into dib_ and sets the info block and rows.
+  void DescribeBlock(int width, int height);
+
+  MallocBlock dib_;
   uint8_t* bits_ = nullptr;
   PictureInfo info_;
   std::vector<uint8_t*> rows_;

@@ -50,6 +50,37 @@ TEST(PictureTest, CreateLaysOutABottomUpDib) {
   EXPECT_EQ(picture.GetFormatName(), "Raw Memory");
 }
 
+TEST(PictureTest, SidesStayWithinOneTo32000) {
+  CPicture picture;
+  for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {32001, 1}, {1, 32001}, {65535, 2}}) {
+    EXPECT_EQ(picture.Create(w, h), 0) << w << "x" << h;
+    EXPECT_FALSE(picture.HasPixels());
+  }
+  EXPECT_EQ(picture.Create(32000, 1), 1);
+  EXPECT_EQ(picture.AdoptPixels(MallocBlock(static_cast<uint8_t*>(std::calloc(64, 1))), 32001, 1), 0);
+}
+
+TEST(PictureTest, AdoptedBlockBecomesThePixelsWithoutACopy) {
+  const uint32_t stride = ComputeDibStride(24, 3);
+  MallocBlock block(static_cast<uint8_t*>(std::calloc(kDibHeaderSize + 2 * stride, 1)));
+  uint8_t* rows = block.get() + kDibHeaderSize;
+  rows[stride + 2] = 200;  // the second row of the block is the top row of the picture
+  CPicture picture;
+  picture.Create(3, 2);
+  picture.CreateAlpha();
+  picture.SetFormatName("Kept");
+  ASSERT_EQ(picture.AdoptPixels(std::move(block), 3, 2), 1);
+  EXPECT_EQ(picture.GetBits(), rows);
+  EXPECT_EQ(picture.GetRow(0)[2], 200);
+  EXPECT_EQ(ReadLe32(picture.GetDib() + 4), 3u);
+  EXPECT_EQ(ReadLe32(picture.GetDib() + 20), 2 * stride);
+  EXPECT_TRUE(picture.HasAlpha());  // the same size keeps the rest, as Create does
+  EXPECT_EQ(picture.GetFormatName(), "Kept");
+  ASSERT_EQ(picture.AdoptPixels(MallocBlock(static_cast<uint8_t*>(std::calloc(kDibHeaderSize + 12, 1))), 1, 3), 1);
+  EXPECT_FALSE(picture.HasAlpha());
+  EXPECT_EQ(picture.GetFormatName(), "Raw Memory");
+}
+
 TEST(PictureTest, TopLeftPixelIsInTheLastDibRow) {
   CPicture picture;
   picture.Create(2, 2);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "picture/byte_order.h"
-#include "picture/file_helpers.h"
 #include "picture/picture.h"
 #include "picture/safe_file.h"
 #include "picture/selection.h"
@@ -33,9 +32,8 @@ int ReadSelectionFile(const std::string& path, CSelection* selection) {
   const int height = ReadLe16(header + 32);
   const auto extra = static_cast<int32_t>(ReadLe32(header + 36));
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || extra < 0) return -2;
-  // The whole mask must be in the file; checked before a mask of up to a gigabyte is allocated.
-  const int64_t needed = int64_t{kSelectionHeaderSize} + extra + int64_t{width} * height;
-  if (GetFileLength(path) < needed) return -2;
+  // The header's own limits bound the mask (at most 32000 x 32000 bytes); a file shorter than the mask it
+  // announces leaves the rest of the mask 0.
   if (std::fseek(file.get(), static_cast<long>(kSelectionHeaderSize) + extra, SEEK_SET) != 0) return -2;
   std::vector<uint8_t> mask;
   try {
@@ -43,7 +41,7 @@ int ReadSelectionFile(const std::string& path, CSelection* selection) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
-  if (std::fread(mask.data(), 1, mask.size(), file.get()) != mask.size()) return -2;
+  std::fread(mask.data(), 1, mask.size(), file.get());
   selection->AdoptMask(width, height, std::move(mask));
   return 1;
 }

@@ -360,6 +360,18 @@ TEST(SelectionFileTest, ExtraBytesMoveTheMask) {
   EXPECT_EQ(Drawing(read)[0], "#.");
 }
 
+TEST(SelectionFileTest, ShortMaskLeavesTheRestUnselected) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("short.sel");
+  for (int32_t extra : {0, 50}) {  // with 50 extra bytes not one mask byte is in the file
+    testsupport::WriteFileBytes(path, SelectionFile(1, 3, 2, extra, std::string("\1\0\1\1", extra == 0 ? 4 : 0)));
+    CSelection read;
+    ASSERT_EQ(ReadSelectionFile(path, &read), 1) << extra;
+    EXPECT_EQ(Drawing(read), extra == 0 ? (std::vector<std::string>{"#.#", "#.."})
+                                        : (std::vector<std::string>{"...", "..."}));
+  }
+}
+
 TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
   rusage before{}, after{};
   getrusage(RUSAGE_SELF, &before);
@@ -373,11 +385,9 @@ TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
       {SelectionFile(2, 2, 1, 0, std::string("\1\1", 2)), -3},
       {badMagic, -2},
       {SelectionFile(1, 2, 1, 0, "").substr(0, 30), -2},        // short header
-      {SelectionFile(1, 2, 2, 0, std::string("\1\1\1", 3)), -2},  // short mask
       {SelectionFile(1, 0, 1, 0, ""), -2},
       {SelectionFile(1, 32001, 1, 0, std::string(32001, '\1')), -2},
       {SelectionFile(1, 2, 1, -4, std::string("\1\1", 2)), -2},
-      {SelectionFile(1, 32000, 32000, 0, ""), -2},  // refused before its gigabyte mask is allocated
   };
   Fixture f(2, 2);
   f.selection.AddPoint(0, 1);

@@ -220,7 +220,8 @@ void CSprite::SetMask(const CSelection* mask, bool redraw) {
 }
 
 void CSprite::RestoreBackground() {
-  if (saveBackground_ && owner_ && save_ && save_->HasPixels()) CopyPictureBlock(owner_, x_, y_, save_->GetWidth(), save_->GetHeight(), save_.get(), 0, 0);
+  if (saveBackground_ && owner_ && save_ && save_->HasPixels())
+    CopyPictureBlock(owner_, x_, y_, save_->GetWidth(), save_->GetHeight(), save_.get(), 0, 0);
 }
 
 void CSprite::MoveTo(int x, int y, bool redraw) {

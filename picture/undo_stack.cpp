@@ -167,10 +167,12 @@ int CUndoStack::Undo(CPicture* picture) {
 
 int CUndoStack::Redo(CPicture* picture) {
   platform::WaitCursorScope wait;
-  if (!CanRedo()) return 0;
-  Exchange(slots_[top_], picture);
-  ++top_;
-  return 1;
+  if (CanRedo()) {
+    Exchange(slots_[top_], picture);
+    ++top_;
+  }
+  // The document asks CanRedo first and never looks at this answer.
+  return 0;
 }
 
 int CUndoStack::CanRedo() const { return top_ < GetCapacity() && slots_[top_].flags != 0 ? 1 : 0; }

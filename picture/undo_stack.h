@@ -46,7 +46,7 @@ class CUndoStack {
   // Stores the rectangle [x0, x1) x [y0, y1) (clipped to the picture); 1, or 0 when nothing was stored.
   int Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
   int Undo(CPicture* picture);
-  // 1 when a stored step was brought back.
+  // Brings a stored step back when CanRedo; always 0.
   int Redo(CPicture* picture);
   int CanUndo() const { return top_ > 0 ? 1 : 0; }
   int CanRedo() const;

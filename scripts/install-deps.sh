@@ -4,9 +4,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zip unzip
-  qt6-base-dev libgl-dev zlib1g-dev
+  qt6-base-dev libgl-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil
+  libtiff-dev libimage-exiftool-perl
   xvfb xauth locales
 )
 missing=()

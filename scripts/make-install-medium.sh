@@ -41,7 +41,6 @@ Extract_0=ovxuninstall
 ArchiveFile_0=programs.zip
 Extract_0="programs/*.*" "R"
 MakeShortCut_0="programs/orvexky" "Orvex Ky"
-WriteFileNameReg_0="OrvexKyDir" ""
 KST
   for section in plugins:PLUGINS help/en:HELPEN help/fr:HELPFR samples:SAMPLES; do
     folder=${section%%:*}

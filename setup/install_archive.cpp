@@ -175,9 +175,6 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
 }
 
 void InstallArchive::RecordFailure(const ArchiveEntry& entry, const std::string& reason) {
-  std::string name = entry.name;
-  for (char& c : name)
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';  // keeps the log to one line
-  failures_.push_back(path_ + ": " + name + ": " + reason);
+  failures_.push_back(PrintableText(path_ + ": " + entry.name + ": " + reason));
   std::fprintf(stderr, "ovxsetup: %s\n", failures_.back().c_str());
 }

@@ -63,25 +63,36 @@ TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    // Its own single-instance lock, so that no other copy running meanwhile takes its start over.
+    environment.insert("ORVEXKY_RUNTIME_DIR", QString::fromStdString((work.Path() / "runtime").string()));
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(QString::fromStdString(folder));
     run.start(QString::fromStdString(program), {});
     ASSERT_TRUE(run.waitForStarted(10000));
-    if (!run.waitForFinished(3000)) {
+    // It records the product folder it derived from its own path early in its start-up; it may keep
+    // running (it is then ended here) or end well.
+    std::optional<std::string> productFolder;
+    for (int wait = 0; wait < 300 && !productFolder && run.state() == QProcess::Running; ++wait) {
+      run.waitForFinished(100);
+      productFolder =
+          platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir");
+    }
+    run.waitForFinished(2000);  // a start-up that fails after that point shows here
+    if (run.state() == QProcess::Running) {
       run.kill();
       run.waitForFinished();
     } else {
       EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
       EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     }
+    ASSERT_TRUE(productFolder.has_value());
+    EXPECT_EQ(fs::path(*productFolder).lexically_normal(), fs::path(folder + "/").lexically_normal());
   }
 
   const std::string uninstallFolder = user.DataFolder() + "/orvexky/Brelix/OrvexKy";
   const std::string shortcut = user.Applications() + "/Brelix/Orvex Ky/Orvex Ky.desktop";
   EXPECT_EQ(fs::exists(shortcut), fs::exists(program));
   EXPECT_TRUE(fs::exists(user.Applications() + "/Brelix/Orvex Ky/Uninstall Orvex Ky.desktop"));
-  EXPECT_EQ(platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir"),
-            folder);
 
   // The installed uninstaller, started as its shortcut starts it, removes it all.
   QProcess uninstall;

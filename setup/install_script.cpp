@@ -56,7 +56,7 @@ bool InstallScript::ReadHeader(const std::string& scriptPath) {
 }
 
 void InstallScript::Fail(const std::string& text) {
-  failures_.push_back(text);
+  failures_.push_back(PrintableText(text));
   std::fprintf(stderr, "ovxsetup: %s\n", text.c_str());
 }
 

@@ -37,8 +37,6 @@ class InstallScript {
   int RunInstallation(const std::vector<std::string>& components, const std::string& installFolder,
                       InstallProgress progress);
 
-  const std::string& ProgramName() const { return programName_; }
-  const std::string& Application() const { return application_; }
   // The path of the uninstaller written by the last installation, empty when none was.
   const std::string& Uninstaller() const { return uninstaller_; }
   const std::string& LogPath() const { return log_.Path(); }

@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -15,6 +16,7 @@ QWidget* MakeSetupControl(const DialogControl& control, QWidget* parent) {
     case ControlKind::kCheckBox: return new QCheckBox(text, parent);
     case ControlKind::kRadio: return new QRadioButton(text, parent);
     case ControlKind::kGroupBox: return new QGroupBox(text, parent);
+    case ControlKind::kProgress: return new QProgressBar(parent);
     case ControlKind::kButton: {
       auto* button = new QPushButton(text, parent);
       button->setAutoDefault(false);  // Enter presses nothing

@@ -4,6 +4,6 @@
 
 #include "vyx/dialog_template.h"
 
-// A standard label, edit, check box, radio button, push button or group box for the template row; null
-// for other kinds, which the builder makes itself.
+// A standard label, edit, check box, radio button, push button, group box or progress bar for the template
+// row; null for other kinds, which the builder makes itself.
 QWidget* MakeSetupControl(const DialogControl& control, QWidget* parent);

@@ -10,7 +10,9 @@
 #include <QTimer>
 
 #include "platform/paths.h"
+#include "setup/free_space.h"
 #include "setup/install_progress_dialog.h"
+#include "setup/process_start.h"
 #include "setup/setup_app.h"
 #include "setup/setup_splash.h"
 #include "setup/setup_test_support.h"
@@ -158,6 +160,7 @@ TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {
                                 "/home/someone/Applications/Brelix/OrvexKy/programs/orvexky"),
             1);
   auto* bar = qobject_cast<QProgressBar*>(FindControl(&dialog, kProgressBar));
+  ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->maximum(), 40);
   EXPECT_EQ(bar->value(), 12);
   auto text = [&](int id) { return qobject_cast<QLabel*>(FindControl(&dialog, id))->text().toStdString(); };
@@ -218,6 +221,28 @@ TEST_F(SetupDialogTest, CancellingTheSetupRunStartsNothing) {
   });
   EXPECT_EQ(CSetupApp().Run(setup_.Path().string()), 0);
   EXPECT_FALSE(fs::exists(platform::HomeFolder() + "/.local/opt/Brelix/OrvexKy/programs"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SetupHelpers, StartProcessWaitsForTheProgramToEndWhenAsked) {
+  TestApplication();
+  testsupport::TempFolder folder;
+  const std::string marker = folder.File("done");
+  EXPECT_EQ(StartProcess(false, "/bin/sh", {"-c", "sleep 0.3; touch \"$0\"", marker}, folder.Path().string()), 1);
+  EXPECT_TRUE(fs::exists(marker));  // the run was waited for
+  EXPECT_EQ(StartProcess(false, folder.File("no such program"), {}, folder.Path().string()), 0);
+  EXPECT_EQ(StartProcess(true, folder.File("no such program"), {}, folder.Path().string()), 0);
+}
+
+TEST(SetupHelpers, FreeSpaceIsThatOfTheNearestExistingFolder) {
+  testsupport::TempFolder folder;
+  const std::string missing = folder.File("not/yet/made");
+  EXPECT_GT(GetFreeSpaceKB(missing), 0);
+  EXPECT_EQ(VolumeOf(missing), VolumeOf(folder.Path().string()));
+  EXPECT_FALSE(VolumeOf(missing).empty());
 }
 
 }  // namespace

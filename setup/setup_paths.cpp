@@ -71,4 +71,10 @@ std::optional<std::string> ResolveUnder(const std::string& base, std::string_vie
   return joined.string();
 }
 
+std::string PrintableText(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
 bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }

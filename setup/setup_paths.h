@@ -24,5 +24,8 @@ std::optional<std::vector<std::string>> PlainComponents(std::string_view name);
 // under the base once every link on the way is resolved; nothing otherwise (the base itself need not exist).
 std::optional<std::string> ResolveUnder(const std::string& base, std::string_view name);
 
+// The text with every control character shown as '?', for messages of one line.
+std::string PrintableText(std::string text);
+
 // True when the text holds a carriage return or a line feed.
 bool HoldsLineBreak(std::string_view text);

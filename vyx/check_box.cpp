@@ -94,7 +94,7 @@ void CVyxCheckBox::paintEvent(QPaintEvent*) {
   const QString caption = QStringLiteral(" ") + text().left(kCheckBoxTextLimit);
   // Without the single-line flag the caption starts at the top of its rectangle and breaks at new lines.
   const QRect area(left + 15, t0 - 2, width() - (left + 15), 13);
-  const int flags = Qt::AlignLeft | Qt::AlignTop;
+  const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextShowMnemonic;
   DrawCaption(painter, this, area, flags, caption);
   if (hasFocus()) {
     const QRect extent = painter.fontMetrics().boundingRect(QRect(area.left(), area.top(), 1, 1), flags, caption);
@@ -170,10 +170,10 @@ void CVyxRadio::paintEvent(QPaintEvent*) {
 
   const QString caption = QStringLiteral(" ") + text().left(kRadioTextLimit);
   const QRect area(13, 0, width() - 13, height());
-  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
+  const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic;
   DrawCaption(painter, this, area, flags, caption);
   if (hasFocus()) {
-    QRect extent = painter.fontMetrics().boundingRect(QRect(13, 0, 1, 1), Qt::TextSingleLine, caption);
+    QRect extent = painter.fontMetrics().boundingRect(QRect(13, 0, 1, 1), flags, caption);
     extent.moveTop((height() - extent.height()) / 2);
     DrawFocus(painter, extent.adjusted(0, 0, 1, 0));
   }

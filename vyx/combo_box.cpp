@@ -75,10 +75,7 @@ void CVyxComboBox::SetDrawMode(int mode) {
   update();
 }
 
-void CVyxComboBox::AddString(const QString& text, int value) {
-  copies_.push_back(text);
-  addItem(text, value);
-}
+void CVyxComboBox::AddString(const QString& text, int value) { addItem(text, value); }
 
 int CVyxComboBox::AddBitmap(int resourceId) {
   if (strip_ == nullptr) return -1;
@@ -162,7 +159,7 @@ void CVyxComboBox::DrawItem(QPainter& painter, const QRect& rect, int index, boo
   if (mode_ == kDrawColor) {
     painter.fillRect(inner, selected ? Qt::white : Qt::black);
     painter.fillRect(inner.adjusted(1, 1, -1, -1), QColor(data & 0xFF, (data >> 8) & 0xFF, (data >> 16) & 0xFF));
-  } else if (index >= 0 && index < static_cast<int>(copies_.size())) {
+  } else if (index >= 0 && index < count()) {
     QRect textRect = rect;
     if (mode_ == kDrawPicture) {
       if (strip_ != nullptr)

@@ -68,7 +68,6 @@ class CVyxComboBox : public QComboBox {
   int ItemData(int index) const;
 
   int mode_ = kDrawText;
-  std::vector<QString> copies_;
   std::unique_ptr<CVyxImageStrip> strip_;
 };
 

@@ -59,6 +59,15 @@ TEST_F(ComboTest, ColourSwatchesAreFramedInBlackAndInWhiteOnTheSelectionGradient
   combo.DrawItem(painter, QRect(0, 0, 60, 16), 0, true);
   EXPECT_EQ(image.pixel(2, 2), qRgb(255, 255, 255));
   EXPECT_EQ(QColor(image.pixel(0, 0)), GetSysColor(SysColor::kHighlight));
+
+  // Text items show whether they came through AddString or the combo's own addItem.
+  CVyxComboBox texts;
+  texts.addItem("Wwww", 1);
+  image.fill(Qt::white);
+  texts.DrawItem(painter, QRect(0, 0, 60, 16), 0, false);
+  int ink = 0;
+  for (int x = 0; x < 60; ++x) ink += QColor(image.pixel(x, 8)).value() < 128 ? 1 : 0;
+  EXPECT_GT(ink, 0);
 }
 
 TEST_F(ComboTest, TheDocumentComboListsNoneFirstAndAnswersTheChosenPicture) {

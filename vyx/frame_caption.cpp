@@ -155,10 +155,9 @@ void CVyxFrameCaption::Repaint(bool icon, bool title) {
     return;
   }
   if (title) owner_->setWindowTitle(PlainWindowTitle(title_));
-  if (icon) {
-    const CPicture* picture = IconPicture();
-    owner_->setWindowIcon(picture != nullptr ? QIcon(QPixmap::fromImage(PictureToAlphaImage(picture))) : QIcon());
-  }
+  // Without a picture of its own the caption leaves whatever icon the window was given.
+  const CPicture* picture = icon ? IconPicture() : nullptr;
+  if (picture != nullptr) owner_->setWindowIcon(QIcon(QPixmap::fromImage(PictureToAlphaImage(picture))));
 }
 
 void CVyxFrameCaption::Paint(QPainter& painter, bool icon, bool title) {

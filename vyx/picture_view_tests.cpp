@@ -164,6 +164,30 @@ TEST_F(PictureViewTest, ScrollBarsAppearOnlyWhenNeededAndStepByTheZoom) {
   EXPECT_EQ(view.HorizontalBar()->value(), view.HorizontalBar()->maximum() - 4);
 }
 
+TEST_F(PictureViewTest, AnotherWindowsBarsServeTheViewAndAreAlwaysSet) {
+  QWidget owner;
+  QScrollBar across(Qt::Horizontal, &owner);
+  QScrollBar down(Qt::Vertical, &owner);
+  CVyxPicture view(&owner);
+  view.framed = 0;
+  view.resize(200, 100);
+  view.SetScrollOwner(&across, &down);
+  CPicture picture;
+  picture.Create(1000, 50);
+  view.SetPicture(&picture, 0, 1);
+  view.View().zoom = 256;
+  view.Redraw(1);
+  // The view's own bars stay hidden; the owner's show the view, even down where nothing scrolls.
+  EXPECT_EQ(view.HorizontalBar(), &across);
+  EXPECT_EQ(view.ClientRect(), QRect(0, 0, 200, 100));
+  EXPECT_EQ(across.maximum(), 1000 - 200 + 1);
+  EXPECT_EQ(across.pageStep(), 200);
+  EXPECT_EQ(down.pageStep(), 50);
+  across.triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_EQ(view.View().scrollX, 10);
+  EXPECT_EQ(across.value(), 10);
+}
+
 TEST_F(PictureViewTest, ScrollingAtOneToOnePaintsOnlyTheUncoveredStripWithTheSamePixels) {
   CRecordingView view;
   view.resize(406, 306);

@@ -20,5 +20,8 @@ class CVyxScroll : public QScrollBar {
 
 class CVyxSliderCtrl : public QSlider {
  public:
-  using QSlider::QSlider;
+  // The slider fills its own background: the window leaves the area inside a frame to its control.
+  explicit CVyxSliderCtrl(Qt::Orientation orientation, QWidget* parent = nullptr) : QSlider(orientation, parent) {
+    setAutoFillBackground(true);
+  }
 };

@@ -67,7 +67,7 @@ void CVyxText::paintEvent(QPaintEvent*) {
   painter.setBackgroundMode(Qt::TransparentMode);
 
   const int align = EffectiveAlignment();
-  const int flags = Qt::TextWordWrap | Qt::AlignTop |
+  const int flags = Qt::TextWordWrap | Qt::AlignTop | Qt::TextShowMnemonic |
                     (align == kAlignCenter ? Qt::AlignHCenter : align == kAlignRight ? Qt::AlignRight : Qt::AlignLeft);
   const int h = painter.fontMetrics().boundingRect(QRect(0, 0, width(), 1 << 20), flags, caption).height();
   const QRect area(0, height() / 2 - h / 2 - 1, width(), h);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "vyx/frame_wnd.h"
 #include "vyx/system_fonts.h"
@@ -208,6 +209,22 @@ TEST_F(ToolBarFixture, AClickSendsTheButtonsIdToTheFrameButNotFromADisabledButto
   QTest::mousePress(bar_, Qt::LeftButton, Qt::NoModifier, Centre(4));
   QTest::mouseRelease(bar_, Qt::LeftButton, Qt::NoModifier, Centre(5));
   EXPECT_EQ(frame_->commands, std::vector<int>{57601});
+}
+
+TEST_F(ToolBarFixture, ShowsButtonTipsAndFollowsItsOrientation) {
+  bar_->SetButtonToolTip(57601, "Open a picture");
+  QHelpEvent tip(QEvent::ToolTip, Centre(1), bar_->mapToGlobal(Centre(1)));
+  QApplication::sendEvent(bar_, &tip);
+  EXPECT_EQ(QToolTip::text(), "Open a picture");
+
+  EXPECT_FALSE(bar_->IsVertical());
+  frame_->addToolBar(Qt::LeftToolBarArea, bar_);
+  EXPECT_TRUE(bar_->IsVertical());
+  QApplication::processEvents();
+  // Docked down the side the buttons stand one below the other.
+  EXPECT_EQ(bar_->GetItemRect(1).top(), bar_->GetItemRect(0).bottom() + 1);
+  frame_->addToolBar(Qt::TopToolBarArea, bar_);
+  EXPECT_FALSE(bar_->IsVertical());
 }
 
 TEST(ToolBar, RefusesAMissingTableAndATableWhoseButtonsHaveNoPictures) {

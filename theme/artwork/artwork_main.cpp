@@ -1,7 +1,8 @@
 // Draws the suite's artwork and writes it as C++ sources to be compiled into their deliverables:
 //   ovx_theme_artwork theme <.cpp>    one resource for every key of the theme table and its cursor groups
 //   ovx_theme_artwork cursors <.cpp>  the cursors the windows library shows over captions and clickable parts
-//   ovx_theme_artwork program <.cpp>  the main program's splash, caption icons and status animations
+//   ovx_theme_artwork program <.cpp>  the main program's splash and status animations
+//   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -123,12 +124,26 @@ Resource CursorResource(int id) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "theme" && mode != "cursors" && mode != "program") {
-    std::fprintf(stderr, "usage: %s theme|cursors|program <output .cpp>\n", argv[0]);
+  if (mode != "theme" && mode != "cursors" && mode != "program" && mode != "program-bitmaps") {
+    std::fprintf(stderr, "usage: %s theme|cursors|program <output .cpp> | program-bitmaps <folder>\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
+  if (mode == "program-bitmaps") {
+    // Caption icons 276 down to 246 (frame 0 at 276), read by the windows library as bitmap resources.
+    for (int frame = 0; frame < 31; ++frame) {
+      const std::string path = std::string(argv[2]) + "/" + std::to_string(276 - frame) + ".bmp";
+      const std::vector<uint8_t> bytes = EncodeBmp(DrawCaptionIconFrame(frame));
+      std::ofstream out(path, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      if (!out) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+        return 1;
+      }
+    }
+    return 0;
+  }
 
   std::vector<Resource> resources;
   if (mode == "theme") {
@@ -143,10 +158,8 @@ int main(int argc, char** argv) {
     }
     for (int id : kThemeCursorIds) resources.push_back(CursorResource(id));
   } else if (mode == "program") {
-    // Splash 237; caption icons 276 down to 246 (frame 0 at 276); status animations 307 (busy), 308 (idle).
+    // Splash 237; status animations 307 (busy), 308 (idle).
     resources.push_back({237, EmbeddedResourceType::kTarga, EncodeTga(DrawSplashPicture())});
-    for (int frame = 0; frame < 31; ++frame)
-      resources.push_back({276 - frame, EmbeddedResourceType::kBitmap, EncodeBmp(DrawCaptionIconFrame(frame))});
     resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
     resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});
   } else {

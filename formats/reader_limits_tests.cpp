@@ -1,0 +1,264 @@
+// Every reader of the format table under memory pressure and at the picture size limit: running out of memory
+// ends a load or an information query with 0, never with an exception or a crash, and a side above 32000 is
+// refused before anything is sized by it.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "formats/format_table.h"
+#include "formats/format_test_support.h"
+#include "picture/composition.h"
+#include "picture/native_records.h"
+#include "picture/sprite_test_support.h"
+
+using formats_test::Convert;
+using testsupport::ShellQuote;
+using testsupport::TempFolder;
+
+namespace {
+
+// Runs the call in a forked child whose address space may grow only `headroom` bytes beyond what it already
+// spans; answers the call's result, 98 when an exception left it, or 100 + the signal that ended the child.
+int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + headroom;
+    const rlimit bounds{limit, limit};
+    if (setrlimit(RLIMIT_AS, &bounds) != 0) _exit(99);
+    try {
+      _exit(call());
+    } catch (...) {
+      _exit(98);
+    }
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
+  return RunWithHeadroom(
+      [&] {
+        CPicture picture;
+        return entry.load(path.c_str(), &picture, nullptr);
+      },
+      headroom);
+}
+
+int InfoWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
+  return RunWithHeadroom(
+      [&] {
+        int width = 0, height = 0, bits = 0;
+        char name[256];
+        return entry.info(path.c_str(), &width, &height, &bits, name);
+      },
+      headroom);
+}
+
+constexpr uint64_t kMegabyte = uint64_t{1} << 20;
+
+std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
+std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
+
+// An uncompressed 8-bit BMP claiming width x height with a grey colour table and only `pixels` bytes of data.
+std::string ClaimingBmp8(int width, int height, size_t pixels) {
+  std::string table;
+  for (int i = 0; i < 256; ++i) table += std::string(3, static_cast<char>(i)) + '\0';
+  const uint32_t offset = 14 + 40 + 1024;
+  std::string file = "BM" + Le32(offset + static_cast<uint32_t>(pixels)) + Le32(0) + Le32(offset);
+  file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(8) + Le32(0) + Le32(0) + Le32(2835) +
+          Le32(2835) + Le32(256) + Le32(0);
+  return file + table + std::string(pixels, '\x07');
+}
+
+// An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.
+std::string ClaimingTga8(int width, int height, size_t pixels) {
+  std::string header(18, '\0');
+  header[2] = 2;
+  header.replace(12, 2, Le16(width));
+  header.replace(14, 2, Le16(height));
+  header[16] = 8;
+  return header + std::string(1 + 256 * 3, '\x40') + std::string(pixels, '\x03');
+}
+
+struct Sample {
+  std::string path;
+  FormatId id;
+};
+
+// Files of every reader the outside tools can make, of the given size, from one plasma source.
+std::vector<Sample> MakeSamples(const TempFolder& folder, int width, int height, const std::string& tag) {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string source = folder.File("source" + tag + ".ppm");
+  // Plasma needs some room in both directions; a one-pixel line is a gradient.
+  const std::string pattern = width > 1 && height > 1 ? " -seed 5 plasma:red-blue" : " gradient:red-blue";
+  EXPECT_EQ(testsupport::RunTool("convert -size " + size + pattern + " -depth 8 " + ShellQuote(source)), 0);
+  auto name = [&](const std::string& target) {
+    const size_t colon = target.find(':');
+    return target.substr(0, colon + 1) + tag + target.substr(colon + 1);
+  };
+  std::vector<Sample> samples = {
+      {Convert(folder, source, "-type TrueColor", name("BMP3:true.bmp")), kFormatBmp},
+      {Convert(folder, source, "-colors 200 -type Palette -compress None", name("BMP3:indexed.bmp")), kFormatBmp},
+      {Convert(folder, source, "-colors 200 -type Palette", name("BMP3:rle.bmp")), kFormatRle},
+      {Convert(folder, source, "-type TrueColor", name("BMP2:core.os2")), kFormatOs2},
+      {Convert(folder, source, "-type TrueColor -compress None", name("tga:raw.tga")), kFormatTga},
+      {Convert(folder, source, "-type TrueColor -compress RLE", name("tga:rle.tga")), kFormatTga},
+      {Convert(folder, source, "-colors 200 -type Palette", name("pcx:indexed.pcx")), kFormatPcx},
+      {Convert(folder, source, "-type TrueColor -compress None", name("tif:none.tif")), kFormatTif},
+      {Convert(folder, source, "-compress RLE", name("tif:packbits.tif")), kFormatTif},
+      {Convert(folder, source, "-colors 60", name("gif:a.gif")), kFormatGif},
+      {Convert(folder, source, "", name("png:a.png")), kFormatPng},
+      {Convert(folder, source, "-quality 85", name("jpg:baseline.jpg")), kFormatJpg},
+      {Convert(folder, source, "-quality 85 -interlace Plane", name("jpg:progressive.jpg")), kFormatJpg},
+      {Convert(folder, source, "-depth 8", name("ppm:a.ppm")), kFormatPpm},
+      {Convert(folder, source, "-depth 8 -compress RLE", name("psd:a.psd")), kFormatPsd},
+  };
+  formats_test::StoreSizeWords(samples[6].path);
+  samples.push_back({Convert(folder, source, "-colorspace Gray", name("pgm:a.pgm")), kFormatPgm});
+  samples.push_back({Convert(folder, source, "-monochrome", name("pbm:a.pbm")), kFormatPbm});
+  // A clipboard file holding the true-colour bitmap's DIB.
+  const std::string dib = testsupport::ReadFileBytes(samples[0].path).substr(14);
+  std::string clp = std::string("\x50\xC3\x01\x00\x08\x00", 6) + Le32(static_cast<uint32_t>(dib.size())) + Le32(93);
+  clp += std::string(93 - clp.size(), '\0') + dib;
+  testsupport::WriteFileBytes(folder.File(tag + "a.clp"), clp);
+  samples.push_back({folder.File(tag + "a.clp"), kFormatClp});
+  // The suite's own sprite and composition files of that size.
+  std::unique_ptr<CSprite> sprite(testsupport::MakePatternSprite(0, 0, width, height));
+  EXPECT_EQ(WriteSpriteFile(folder.File(tag + "a.ovs"), sprite.get(), nullptr), 1);
+  samples.push_back({folder.File(tag + "a.ovs"), kFormatOvs});
+  CPicture background;
+  background.Create(width, height);
+  CComposition composition;
+  composition.SetBackground(&background);
+  composition.AddSprite(sprite.release(), false);
+  EXPECT_EQ(WriteCompositionFile(folder.File(tag + "a.ovc"), &composition, nullptr), 1);
+  samples.push_back({folder.File(tag + "a.ovc"), kFormatOvc});
+  const std::string iff = folder.File(tag + "a.iff");
+  EXPECT_EQ(testsupport::RunTool("sh -c " + ShellQuote("ppmtoilbm -24force " + ShellQuote(source) + " > " +
+                                                        ShellQuote(iff) + " 2>/dev/null")), 0);
+  samples.push_back({iff, kFormatIff});
+  return samples;
+}
+
+// Files of a width x height line of 200 colours, made by netpbm and libjpeg's tools, which take sizes beyond
+// ImageMagick's limits: every reader that such tools write.
+std::vector<Sample> MakeLineSamples(const TempFolder& folder, int width, int height, const std::string& tag) {
+  std::string ppm = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  for (int i = 0; i < width * height; ++i) {
+    const int c = i % 200;
+    ppm += {static_cast<char>(c), static_cast<char>(255 - c), static_cast<char>(c * 7 % 256)};
+  }
+  const std::string source = folder.File(tag + ".ppm");
+  testsupport::WriteFileBytes(source, ppm);
+  std::vector<Sample> samples;
+  auto make = [&](const std::string& tool, const std::string& name, FormatId id) {
+    const std::string path = folder.File(tag + name);
+    EXPECT_EQ(testsupport::RunTool("sh -c " + ShellQuote(tool + " " + ShellQuote(source) + " > " + ShellQuote(path) +
+                                                         " 2>/dev/null")), 0) << tool;
+    samples.push_back({path, id});
+  };
+  make("ppmtobmp -bpp 24", "true.bmp", kFormatBmp);
+  make("ppmtobmp -bpp 8", "indexed.bmp", kFormatBmp);
+  make("ppmtobmp -os2 -bpp 24", "core.os2", kFormatOs2);
+  make("pamtotga -rgb -norle", "raw.tga", kFormatTga);
+  make("pamtotga -rgb", "rle.tga", kFormatTga);
+  make("ppmtopcx -8bit", "indexed.pcx", kFormatPcx);
+  formats_test::StoreSizeWords(samples.back().path);
+  make("pamtotiff -truecolor", "none.tif", kFormatTif);
+  make("pamtotiff -truecolor -packbits", "packbits.tif", kFormatTif);
+  make("pamtogif", "a.gif", kFormatGif);
+  make("pnmtopng", "a.png", kFormatPng);
+  make("cjpeg", "baseline.jpg", kFormatJpg);
+  make("cjpeg -progressive", "progressive.jpg", kFormatJpg);
+  make("cat", "a.ppm", kFormatPpm);
+  make("ppmtoilbm -24force", "a.iff", kFormatIff);
+  return samples;
+}
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKIP_UNDER_SANITIZERS() GTEST_SKIP() << "the sanitizers' allocators abort where an allocation would fail"
+#else
+#define SKIP_UNDER_SANITIZERS()
+#endif
+
+TEST(ReaderLimits, RunningOutOfMemoryGivesZeroFromEveryReader) {
+  SKIP_UNDER_SANITIZERS();
+  TempFolder folder;
+  // A 4.5 MB picture: each headroom runs out at another step of each reader.
+  for (const Sample& sample : MakeSamples(folder, 1500, 1000, "")) {
+    const FormatEntry& entry = kFormatTable[sample.id];
+    ASSERT_EQ(LoadWithHeadroom(entry, sample.path, 256 * kMegabyte), 1) << sample.path;
+    for (uint64_t headroom : {kMegabyte / 4, kMegabyte, 3 * kMegabyte, 5 * kMegabyte, 8 * kMegabyte}) {
+      const int loaded = LoadWithHeadroom(entry, sample.path, headroom);
+      EXPECT_TRUE(loaded == 0 || loaded == 1) << sample.path << " headroom " << headroom << ": " << loaded;
+      const int known = InfoWithHeadroom(entry, sample.path, headroom);
+      EXPECT_TRUE(known == 0 || known == 1) << sample.path << " headroom " << headroom << ": " << known;
+    }
+  }
+  // Files of a few hundred bytes claiming 8000 x 8000 8-bit pixels: the picture fits, a second block of
+  // all the indices would not.
+  const std::string bmp = folder.File("claim.bmp"), tga = folder.File("claim.tga");
+  testsupport::WriteFileBytes(bmp, ClaimingBmp8(8000, 8000, 100));
+  testsupport::WriteFileBytes(tga, ClaimingTga8(8000, 8000, 100));
+  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], bmp, 230 * kMegabyte), 1);
+  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatTga], tga, 230 * kMegabyte), 1);
+}
+
+TEST(ReaderLimits, SidesAbove32000AreRefusedByEveryReader) {
+  SKIP_UNDER_SANITIZERS();
+  TempFolder folder;
+  const std::vector<Sample> widest = MakeLineSamples(folder, 32000, 1, "w");
+  const std::vector<Sample> tooWide = MakeLineSamples(folder, 32001, 1, "x");
+  const std::vector<Sample> tooTall = MakeLineSamples(folder, 1, 32001, "y");
+  for (size_t i = 0; i < widest.size(); ++i) {
+    const FormatEntry& entry = kFormatTable[widest[i].id];
+    EXPECT_EQ(LoadWithHeadroom(entry, widest[i].path, 512 * kMegabyte), 1) << widest[i].path;
+    EXPECT_EQ(LoadWithHeadroom(entry, tooWide[i].path, 512 * kMegabyte), 0) << tooWide[i].path;
+    EXPECT_EQ(LoadWithHeadroom(entry, tooTall[i].path, 512 * kMegabyte), 0) << tooTall[i].path;
+  }
+  // A 62-byte OS/2 bitmap claiming 65533 x 65532 at 24 bits, and a JPEG whose frame header claims
+  // 64250 x 64250: refused at once, before their gigabytes are asked for.
+  const std::string os2 = folder.File("huge.os2");
+  testsupport::WriteFileBytes(os2, "BM" + Le32(62) + Le32(0) + Le32(26) + Le32(12) + Le16(65533) + Le16(65532) +
+                                       Le16(1) + Le16(24) + std::string(36, '\x55'));
+  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatOs2], os2, 64 * kMegabyte), 0);
+  std::string jpeg = testsupport::ReadFileBytes(widest[10].path);
+  const size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg[frame + 5] = jpeg[frame + 7] = static_cast<char>(64250 >> 8);
+  jpeg[frame + 6] = jpeg[frame + 8] = static_cast<char>(64250 & 255);
+  const std::string huge = folder.File("huge.jpg");
+  testsupport::WriteFileBytes(huge, jpeg);
+  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatJpg], huge, 64 * kMegabyte), 0);
+}
+
+TEST(ReaderLimits, OneByOneCoreHeaderBitmapOpens) {
+  // The 30-byte file `BMP2:` writes for one pixel: 14 + 12 header bytes and one padded row.
+  TempFolder folder;
+  const std::string path = folder.File("one.bmp");
+  ASSERT_EQ(testsupport::RunTool("convert -size 1x1 xc:'#FF8000' BMP2:" + ShellQuote(path)), 0);
+  ASSERT_EQ(testsupport::ReadFileBytes(path).size(), 30u);
+  for (FormatId id : {kFormatBmp, kFormatOs2}) {
+    CPicture picture;
+    ASSERT_EQ(kFormatTable[id].load(path.c_str(), &picture, nullptr), 1) << kFormatTable[id].ext;
+    formats_test::ExpectSamePixels(picture, path);
+    int width = 0, height = 0, bits = 0;
+    EXPECT_EQ(kFormatTable[id].info(path.c_str(), &width, &height, &bits, nullptr), 1);
+    EXPECT_EQ(width * 100 + height * 10 + bits / 8, 113);
+  }
+}

@@ -1,0 +1,45 @@
+// The companion image runtime that the universal module's bridge drives with text commands: the entry
+// points the bridge binds, and the bitmap calls that stand in for the system's bitmap objects (a loaded
+// picture is answered as a bitmap handle, read and deleted through these).
+#ifndef ORVEX_INCLUDE_WINDEV_RUNTIME_H
+#define ORVEX_INCLUDE_WINDEV_RUNTIME_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// The answer buffer a command fills: the bridge keeps 206 characters and the terminating zero.
+enum { kWdAnswerSize = 207 };
+
+// Opens the runtime instance; 1 when ready.
+typedef int (*WDInitInstanceProc)(void);
+// Runs one command text; writes its answer (cut to answerSize - 1 bytes, always ended by a zero) and
+// answers 1 when the command was accepted, 0 when it was refused.
+typedef int (*WDCALLCProc)(const char* command, char* answer, uint32_t answerSize);
+// Closes the instance: every variable is cleared and every bitmap freed.
+typedef void (*FinInstanceProc)(void);
+// Bound with the others but not called by the bridge: a long text for the runtime's own display, and the
+// sharing query (0: the instance is not shared).
+typedef int (*AffTexteLongCProc)(const char* text);
+typedef int (*WSIPPARTAGEProc)(void);
+
+// A bitmap of 24-bit pixels, blue, green, red, rows from the bottom, each `stride` bytes.
+typedef struct WDBitmap {
+  uint32_t width;
+  uint32_t height;
+  uint32_t stride;
+  const uint8_t* bits;
+} WDBitmap;
+// 1 and the bitmap's description for a live handle, else 0.
+typedef int (*WDGetBitmapProc)(intptr_t handle, WDBitmap* bitmap);
+// Frees the bitmap; 1 when the handle was live.
+typedef int (*WDDeleteBitmapProc)(intptr_t handle);
+
+#ifdef __cplusplus
+}
+static_assert(sizeof(WDBitmap) == 24, "WDBitmap layout");
+#endif
+
+#endif

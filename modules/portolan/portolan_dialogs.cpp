@@ -1,0 +1,240 @@
+#include "modules/portolan/portolan_dialogs.h"
+
+#include <QIntValidator>
+
+#include "modframe/module_help.h"
+#include "modframe/module_settings.h"
+#include "modules/portolan/portolan_commands.h"
+#include "picture/picture.h"
+#include "vyx/check_box.h"
+#include "vyx/push_buttons.h"
+#include "vyx/spin_button.h"
+#include "vyx/static_controls.h"
+
+namespace {
+
+constexpr int kHelpGlyph = 1027;
+constexpr const char* kFont = "MS Sans Serif";
+
+#define PORTOLAN_COMMON_CONTROLS(right)                                               \
+  {kPortolanHelp, ControlKind::kSysButton, "Help", right, 4, 16, 12},                 \
+  {kPortolanClose, ControlKind::kCaptionButton, "X", 4, 4, 16, 12}
+
+const DialogControl kBmpControls[] = {
+    {kBmpDepthGroup, ControlKind::kGroupBox, "Depth", 8, 4, 92, 40},
+    {kBmp24, ControlKind::kRadio, "24 Bits ( 16M colors )", 14, 14, 84, 10, kStyleGroup},
+    {kBmp8, ControlKind::kRadio, "8 Bits ( 256 colors )", 14, 28, 84, 10},
+    {kBmpCompress, ControlKind::kCheckBox, "Compress RLE", 14, 50, 84, 10, kStyleGroup},
+    {kBmpOk, ControlKind::kButton, "&OK", 104, 8, 42, 14, kStyleGroup},
+    {kBmpCancel, ControlKind::kButton, "&Cancel", 104, 26, 42, 14},
+    PORTOLAN_COMMON_CONTROLS(130),
+};
+const DialogTemplate kBmpTemplate{"Portolan - BMP Options", 152, 68, 0, kFont, 8, kBmpControls};
+
+const DialogControl kTgaControls[] = {
+    {kTgaDepthGroup, ControlKind::kGroupBox, "Depth", 8, 4, 108, 40},
+    {kTga24, ControlKind::kRadio, "24 Bits ( 16M Colors )", 14, 14, 100, 10, kStyleGroup},
+    {kTga32, ControlKind::kRadio, "32 Bits ( Color Map + Alpha Channel )", 14, 28, 100, 10},
+    {kTgaOrientationGroup, ControlKind::kGroupBox, "Orientation", 8, 48, 108, 40, kStyleGroup},
+    {kTgaTopBottom, ControlKind::kRadio, "Top - Bottom", 14, 58, 100, 10, kStyleGroup},
+    {kTgaBottomTop, ControlKind::kRadio, "Bottom - Top", 14, 72, 100, 10},
+    {kTgaOk, ControlKind::kButton, "&OK", 120, 8, 42, 14, kStyleGroup},
+    {kTgaCancel, ControlKind::kButton, "&Cancel", 120, 26, 42, 14},
+    {kPortolanLine1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 2, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 3, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    PORTOLAN_COMMON_CONTROLS(146),
+};
+const DialogTemplate kTgaTemplate{"Portolan - TGA Options", 168, 96, 0, kFont, 8, kTgaControls};
+
+const DialogControl kJpegControls[] = {
+    {kJpegLabel, ControlKind::kText, "Quality", 8, 10, 40, 10, kStyleLeft},
+    {kJpegQuality, ControlKind::kEdit, "", 50, 8, 36, 12},
+    {kJpegSpin, ControlKind::kSpin, "", 86, 8, 10, 12},
+    {kJpegOk, ControlKind::kButton, "&OK", 104, 8, 42, 14, kStyleGroup},
+    {kJpegCancel, ControlKind::kButton, "&Cancel", 104, 26, 42, 14},
+    PORTOLAN_COMMON_CONTROLS(130),
+};
+const DialogTemplate kJpegTemplate{"Portolan - JPEG Options", 152, 64, 0, kFont, 8, kJpegControls};
+
+const DialogControl kTiffControls[] = {
+    {kTiffColorGroup, ControlKind::kGroupBox, "Color Depth", 8, 4, 112, 52},
+    {kTiff8, ControlKind::kRadio, "8 Bits (256 colors)", 14, 14, 104, 10, kStyleGroup},
+    {kTiff24, ControlKind::kRadio, "24 Bits (16M Colors)", 14, 28, 104, 10},
+    {kTiff32, ControlKind::kRadio, "32 Bits (16M Colors + Alpha Channel)", 14, 42, 104, 10},
+    {kTiffAdvancedGroup, ControlKind::kGroupBox, "Advanced Options", 8, 60, 112, 86, kStyleGroup},
+    {kTiffOrderGroup, ControlKind::kGroupBox, "Byte Order", 14, 70, 100, 36},
+    {kTiffIntel, ControlKind::kRadio, "Intel", 20, 80, 80, 10, kStyleGroup},
+    {kTiffMotorola, ControlKind::kRadio, "Motorola", 20, 92, 80, 10},
+    {kJpegLabel, ControlKind::kText, "Number of strips :", 14, 114, 60, 10, kStyleLeft | kStyleGroup},
+    {kTiffStrips, ControlKind::kEdit, "", 76, 112, 28, 12},
+    {kTiffStripsSpin, ControlKind::kSpin, "", 104, 112, 10, 12},
+    {kTiffCompress, ControlKind::kCheckBox, "RLE Compress", 14, 130, 100, 10},
+    {kTiffOk, ControlKind::kButton, "&OK", 124, 8, 42, 14, kStyleGroup},
+    {kTiffCancel, ControlKind::kButton, "&Cancel", 124, 26, 42, 14},
+    {kPortolanLine1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 2, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    {kPortolanLine1 + 3, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
+    PORTOLAN_COMMON_CONTROLS(150),
+};
+const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 172, 152, 0, kFont, 8, kTiffControls};
+
+#undef PORTOLAN_COMMON_CONTROLS
+
+// An edit that takes digits only, stepped by its spin control.
+void BindNumberEdit(CVyxWindow* dialog, int editId, int spinId, int lower, int upper, int value) {
+  auto* edit = static_cast<CVyxEdit*>(dialog->GetDlgItem(editId));
+  auto* spin = static_cast<CVyxSpinButton*>(dialog->GetDlgItem(spinId));
+  edit->setValidator(new QIntValidator(0, 99999, edit));
+  spin->SetBuddy(edit);
+  spin->SetRange(lower, upper);
+  edit->SetInt(value);
+}
+
+int EditValue(const CVyxWindow* dialog, int editId) {
+  return static_cast<CVyxEdit*>(dialog->GetDlgItem(editId))->GetInt();
+}
+
+}  // namespace
+
+CPortolanOptionsDlg::CPortolanOptionsDlg(const DialogTemplate* dialogTemplate, int okId, int cancelId,
+                                         int helpTopic, const char* helpPage)
+    : CVyxWindow(dialogTemplate, nullptr), okId_(okId), cancelId_(cancelId), helpTopic_(helpTopic),
+      helpPage_(helpPage) {}
+
+void CPortolanOptionsDlg::OnInitDialog() {
+  CVyxWindow::OnInitDialog();
+  SetTitle(windowTitle());
+  if (auto* help = dynamic_cast<CVyxSysButton*>(GetDlgItem(kPortolanHelp))) help->SetThemeKey(kHelpGlyph);
+}
+
+void CPortolanOptionsDlg::OnCommand(int id) {
+  if (id == okId_) {
+    OnOk();
+    EndDialog(1);
+  } else if (id == cancelId_ || id == kPortolanClose) {
+    EndDialog(2);
+  } else if (id == kPortolanHelp) {
+    ShowModuleHelp(kPortolanHelpFile, helpTopic_, helpPage_);
+  }
+}
+
+int CPortolanOptionsDlg::Checked(int id) const {
+  QWidget* control = GetDlgItem(id);
+  if (auto* radio = dynamic_cast<CVyxRadio*>(control)) return radio->GetCheck();
+  if (auto* box = dynamic_cast<CVyxCheckBox*>(control)) return box->GetCheck();
+  return 0;
+}
+
+void CPortolanOptionsDlg::Check(int id, int state) {
+  QWidget* control = GetDlgItem(id);
+  if (auto* radio = dynamic_cast<CVyxRadio*>(control)) radio->SetCheck(state, 1);
+  if (auto* box = dynamic_cast<CVyxCheckBox*>(control)) box->SetCheck(state);
+}
+
+// ---- BMP ----
+
+CBmpOptionsDlg::CBmpOptionsDlg() : CPortolanOptionsDlg(&kBmpTemplate, kBmpOk, kBmpCancel, 17, "plug-ins/portolan/bmp.htm") {}
+
+void CBmpOptionsDlg::OnInitDialog() {
+  CPortolanOptionsDlg::OnInitDialog();
+  const bool eight = ReadModuleSettingInt("BMP", "BPP", 24) == 8;
+  Check(eight ? kBmp8 : kBmp24, 1);
+  static_cast<CVyxCheckBox*>(GetDlgItem(kBmpCompress))->EnableWindow(eight);
+  Check(kBmpCompress, ReadModuleSettingInt("BMP", "Compress", 0) ? 1 : 0);
+}
+
+void CBmpOptionsDlg::OnCommand(int id) {
+  if (id == kBmp24 || id == kBmp8) static_cast<CVyxCheckBox*>(GetDlgItem(kBmpCompress))->EnableWindow(id == kBmp8);
+  CPortolanOptionsDlg::OnCommand(id);
+}
+
+void CBmpOptionsDlg::OnOk() {
+  WriteModuleSettingInt("BMP", "BPP", Checked(kBmp8) ? 8 : 24);
+  WriteModuleSettingInt("BMP", "Compress", Checked(kBmpCompress));
+}
+
+int CBmpOptionsDlg::Run(int* bpp, int* compress) {
+  if (DoModal() != 1) return 0;
+  *bpp = ReadModuleSettingInt("BMP", "BPP", 24);
+  *compress = ReadModuleSettingInt("BMP", "Compress", 0);
+  return 1;
+}
+
+// ---- TGA ----
+
+CTgaOptionsDlg::CTgaOptionsDlg() : CPortolanOptionsDlg(&kTgaTemplate, kTgaOk, kTgaCancel, 16, "plug-ins/portolan/tga.htm") {}
+
+void CTgaOptionsDlg::OnInitDialog() {
+  CPortolanOptionsDlg::OnInitDialog();
+  Check(ReadModuleSettingInt("TGA", "Depth", 24) == 32 ? kTga32 : kTga24, 1);
+  Check(ReadModuleSettingInt("TGA", "Orientation", 0) == 0 ? kTgaTopBottom : kTgaBottomTop, 1);
+}
+
+void CTgaOptionsDlg::OnOk() {
+  if (Checked(kTga24))
+    WriteModuleSettingInt("TGA", "Depth", 24);
+  else if (Checked(kTga32))
+    WriteModuleSettingInt("TGA", "Depth", 32);
+  WriteModuleSettingInt("TGA", "Orientation", Checked(kTgaTopBottom) ? 0 : 1);
+}
+
+int CTgaOptionsDlg::Run(int* depth, int* compress, int* orientation) {
+  if (DoModal() != 1) return 0;
+  *depth = ReadModuleSettingInt("TGA", "Depth", 8);
+  *orientation = ReadModuleSettingInt("TGA", "Orientation", 0);
+  *compress = ReadModuleSettingInt("TGA", "Compress", 0);
+  return 1;
+}
+
+// ---- JPEG ----
+
+CJpegOptionsDlg::CJpegOptionsDlg()
+    : CPortolanOptionsDlg(&kJpegTemplate, kJpegOk, kJpegCancel, 20, "plug-ins/portolan/jpeg.htm") {}
+
+void CJpegOptionsDlg::OnInitDialog() {
+  CPortolanOptionsDlg::OnInitDialog();
+  int quality = ReadModuleSettingInt("JPEG", "Quality", 80);
+  if (quality < 0 || quality > 100) quality = 80;
+  BindNumberEdit(this, kJpegQuality, kJpegSpin, 0, 100, quality);
+}
+
+void CJpegOptionsDlg::OnOk() { WriteModuleSettingInt("JPEG", "Quality", EditValue(this, kJpegQuality)); }
+
+int CJpegOptionsDlg::Run(int* quality) {
+  if (DoModal() != 1) return 0;
+  *quality = ReadModuleSettingInt("JPEG", "Quality", 80);
+  return 1;
+}
+
+// ---- TIFF ----
+
+CTiffOptionsDlg::CTiffOptionsDlg()
+    : CPortolanOptionsDlg(&kTiffTemplate, kTiffOk, kTiffCancel, 22, "plug-ins/portolan/tiff.htm") {}
+
+void CTiffOptionsDlg::OnInitDialog() {
+  CPortolanOptionsDlg::OnInitDialog();
+  BindNumberEdit(this, kTiffStrips, kTiffStripsSpin, 0, picture_ ? picture_->GetHeight() : 0, *nStrip_);
+  static_cast<CVyxEdit*>(GetDlgItem(kTiffStrips))->SetInt(*nStrip_);
+  Check(*bIntel_ ? kTiffIntel : kTiffMotorola, 1);
+  Check(kTiffCompress, *bCompress_ ? 1 : 0);
+  Check(picture_ == nullptr || IsPictureOpaque(picture_) ? kTiff24 : kTiff32, 1);
+}
+
+void CTiffOptionsDlg::OnOk() {
+  *nStrip_ = static_cast<uint16_t>(EditValue(this, kTiffStrips));
+  *bCompress_ = Checked(kTiffCompress);
+  *colorMode_ = Checked(kTiff8) ? 3 : Checked(kTiff24) ? 2 : 5;
+  *bIntel_ = Checked(kTiffIntel) ? 1 : 0;
+}
+
+int CTiffOptionsDlg::Run(uint16_t* nStrip, int* bCompress, uint16_t* colorMode, int* bIntel, CPicture* picture) {
+  nStrip_ = nStrip;
+  bCompress_ = bCompress;
+  colorMode_ = colorMode;
+  bIntel_ = bIntel;
+  picture_ = picture;
+  return DoModal();
+}

@@ -1,0 +1,199 @@
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdlib>
+
+#include "formats/format_table.h"
+#include "formats/format_test_support.h"
+#include "modules/portolan/portolan_test_support.h"
+#include "testsupport/outside_tools.h"
+
+namespace {
+
+using namespace portolan_test;
+using formats_test::Convert;
+using formats_test::MakeSource;
+using testsupport::RunTool;
+using testsupport::ShellQuote;
+
+// Largest difference of one sample between the picture and ImageMagick's decoding of a file.
+int LargestDifference(const CPicture& picture, const std::string& path) {
+  const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(path);
+  if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
+  int largest = 0;
+  for (int y = 0; y < theirs.height; ++y)
+    for (int x = 0; x < theirs.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        largest = std::max(largest, std::abs(picture.GetRow(y)[3 * x + 2 - c] - theirs.Pixel(x, y)[c]));
+  return largest;
+}
+
+// Probes, then reads as the host does: 1 and the picture when both succeed.
+int ProbeAndRead(uint32_t param, const std::string& path, CPicture* picture, std::string* name = nullptr) {
+  Call probe(kCallProbe, param, path);
+  if (probe.Run(kCommandLoader) != 1) return 0;
+  if (name) *name = probe.name;
+  Call read(kCallRead, param, path, picture);
+  read.desc = probe.desc;
+  return read.Run(kCommandLoader);
+}
+
+TEST(PortolanHeader, NamesTheModuleAndListsEighteenCommands) {
+  const ModuleHeader& header = Module();
+  EXPECT_STREQ(header.name, "Brelix Portolan");
+  EXPECT_STREQ(header.description, "Brelix Universal Graphic Input/Output");
+  int loaders = 0, savers = 0;
+  for (const ModuleCommand* c = header.commands; c->text != nullptr; ++c) (c->kind == kCommandLoader ? loaders : savers)++;
+  EXPECT_EQ(loaders, 13);
+  EXPECT_EQ(savers, 5);
+  EXPECT_STREQ(header.commands[6].text, "DIB - Windows Device-Independent Bitmap");
+}
+
+using PortolanLoaders = PortolanFixture;
+
+TEST_F(PortolanLoaders, CommonFormatsOpenWithImageMagicksPixels) {
+  const std::string source = MakeSource(folder_, 45, 31);
+  struct Case {
+    uint32_t param;
+    std::string target;
+    int tolerance;
+  } cases[] = {{kFormatBmp, "bmp3:a.bmp", 0}, {kFormatTga, "tga:a.tga", 0},
+               {kFormatPng, "png:a.png", 0},  {kFormatGif, "gif:a.gif", 0}, {kFormatJpg, "jpg:a.jpg", 6},
+               {kFormatTif, "tif:a.tif", 0}};
+  for (const Case& c : cases) {
+    const std::string path = Convert(folder_, source, "", c.target);
+    CPicture picture;
+    std::string name;
+    ASSERT_EQ(ProbeAndRead(c.param, path, &picture, &name), 1) << path;
+    EXPECT_LE(LargestDifference(picture, path), c.tolerance) << path;
+    if (c.param != kFormatTif) EXPECT_EQ(name, kFormatTable[c.param].name);
+  }
+}
+
+TEST_F(PortolanLoaders, TheFourBitmapCommandsReadTheSameFileAndNameItTheirWay) {
+  const std::string path = Convert(folder_, MakeSource(folder_, 9, 7), "", "bmp3:b.bmp");
+  for (uint32_t param : {kFormatBmp, kFormatRle, kFormatOs2, kFormatDib}) {
+    CPicture picture;
+    std::string name;
+    ASSERT_EQ(ProbeAndRead(param, path, &picture, &name), 1);
+    EXPECT_EQ(name, kFormatTable[param].name);
+    EXPECT_EQ(LargestDifference(picture, path), 0);
+  }
+}
+
+TEST_F(PortolanLoaders, AProbeOfAnotherFormatStillNamesTheRowAndAnswersZero) {
+  const std::string path = Convert(folder_, MakeSource(folder_, 9, 7), "", "png:c.png");
+  Call probe(kCallProbe, kFormatTga, path);
+  EXPECT_EQ(probe.Run(kCommandLoader), 0);
+  EXPECT_STREQ(probe.name, "Truevision Targa (TGA)");
+  Call text(kCallFilterText, kFormatIcw, "");
+  EXPECT_EQ(text.Run(kCommandLoader), 1);
+  EXPECT_STREQ(text.text, "ICW - Windows Hyper Screen Icon (*.ivw)|*.icw|");
+  Call save(kCallSave, kFormatPng, path);
+  EXPECT_EQ(save.Run(kCommandLoader), 0);
+  Call apply(kCallApply, kFormatIco, path);
+  EXPECT_EQ(apply.Run(kCommandLoader), 1);
+}
+
+TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime) {
+  const std::string plain = Convert(folder_, MakeSource(folder_, 33, 21), "-compress none", "tif:plain.tif");
+  struct Case {
+    const char* name;
+    std::string makeCommand;
+  } cases[] = {{"lzw.tif", "tiffcp -c lzw"},
+               {"zip.tif", "tiffcp -c zip"},
+               {"grey.tif", ""},
+               {"g16.tif", ""}};
+  const std::string grey = folder_.File("grey.tif");
+  ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -colorspace gray -compress lzw " + ShellQuote(grey)), 0);
+  ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -depth 16 -compress zip " + ShellQuote(folder_.File("g16.tif"))), 0);
+  for (const Case& c : cases) {
+    const std::string path = folder_.File(c.name);
+    if (!c.makeCommand.empty()) ASSERT_EQ(RunTool(c.makeCommand + " " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << c.name;
+    EXPECT_LE(LargestDifference(picture, path), 1) << c.name;
+    EXPECT_EQ(picture.GetFormatName(), "Tagged Image File Format (TIFF,TIF)");
+  }
+}
+
+TEST_F(PortolanLoaders, ExifJpegsOpenThroughTheJpegCommandWithTheDecodersPixels) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 40, 24), "", "ppm:s.ppm");
+  const std::string path = folder_.File("exif.jpg");
+  ASSERT_EQ(RunTool("cjpeg -quality 90 -outfile " + ShellQuote(path) + " " + ShellQuote(ppm)), 0);
+  ASSERT_EQ(RunTool("exiftool -q -overwrite_original -JFIF:all= -Make=Orvex " + ShellQuote(path)), 0);
+  ASSERT_EQ(static_cast<uint8_t>(testsupport::ReadFileBytes(path)[3]), 0xE1);
+  CPicture picture;
+  std::string name;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture, &name), 1);
+  EXPECT_EQ(name, "Join Photographic Expert Group (JPEG,JPG)");
+  // djpeg decodes as the suite's decoder does (float transform, no fancy upsampling).
+  const std::string decoded = folder_.File("exif.ppm");
+  ASSERT_EQ(RunTool("djpeg -dct float -nosmooth -outfile " + ShellQuote(decoded) + " " + ShellQuote(path)), 0);
+  EXPECT_LE(LargestDifference(picture, decoded), 4);
+  EXPECT_EQ(picture.GetFilePath(), path);
+}
+
+TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
+  const std::string source = MakeSource(folder_, 32, 32);
+  const std::string ico = Convert(folder_, source, "-alpha off", "ico:a.ico");
+  CPicture picture;
+  std::string name;
+  ASSERT_EQ(ProbeAndRead(kFormatIco, ico, &picture, &name), 1);
+  EXPECT_EQ(name, "Windows Icon (ICO)");
+  EXPECT_EQ(LargestDifference(picture, ico), 0);
+
+  const std::string wmf = folder_.File("a.wmf");
+  testsupport::WriteFileBytes(wmf, std::string("\xD7\xCD\xC6\x9A\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 22));
+  Call probe(kCallProbe, kFormatWmf, wmf);
+  EXPECT_EQ(probe.Run(kCommandLoader), 0);
+  const std::string junk = folder_.File("junk.ico");
+  testsupport::WriteFileBytes(junk, std::string("\0\0\1\0\1\0\40\40\0\0\1\0\40\0\377\377\0\0\26\0\0\0", 22));
+  Call broken(kCallProbe, kFormatIco, junk);
+  EXPECT_EQ(broken.Run(kCommandLoader), 0);
+}
+
+TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {
+  const std::string ico = Convert(folder_, MakeSource(folder_, 16, 16), "-alpha off", "ico:s.ico");
+  static const ProgressOps stop{[](int, int) {}, [](int) { return 0; }, [](const char*, const char*) {}};
+  CPicture picture;
+  Call read(kCallRead, kFormatIco, ico, &picture);
+  read.record.progress = &stop;
+  EXPECT_EQ(read.Run(kCommandLoader), 0);
+  EXPECT_FALSE(picture.HasPixels());
+}
+
+// The product folder without the runtime: the init tells the user and goes on without the bridge.
+class PortolanWithoutRuntime : public PortolanFixture {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, folder_.Path().string());
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, "ThemeFile", kProduct + "programs/ovxtheme.xtm");
+    QTimer::singleShot(0, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        title_ = box->windowTitle();
+        box->accept();
+      }
+    });
+    ASSERT_EQ(Module().init(), 1);
+  }
+  QString title_;
+};
+
+TEST_F(PortolanWithoutRuntime, IconCommandsGiveNothingAndTheOtherLoadersStillWork) {
+  EXPECT_EQ(title_, "Error Initializing Brelix Portolan");
+  const std::string ico = Convert(folder_, MakeSource(folder_, 16, 16), "-alpha off", "ico:w.ico");
+  Call probe(kCallProbe, kFormatIco, ico);
+  EXPECT_EQ(probe.Run(kCommandLoader), 0);
+  Call text(kCallFilterText, kFormatIco, "");
+  EXPECT_EQ(text.Run(kCommandLoader), 1);
+  EXPECT_STREQ(text.text, "");
+  const std::string lzw = Convert(folder_, MakeSource(folder_, 16, 16), "-compress lzw", "tif:w.tif");
+  CPicture picture;
+  EXPECT_EQ(ProbeAndRead(kFormatTif, lzw, &picture), 0);
+  const std::string png = Convert(folder_, MakeSource(folder_, 16, 16), "", "png:w.png");
+  EXPECT_EQ(ProbeAndRead(kFormatPng, png, &picture), 1);
+}
+
+}  // namespace

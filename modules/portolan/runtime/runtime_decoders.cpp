@@ -1,0 +1,279 @@
+#include "modules/portolan/runtime/runtime_decoders.h"
+
+#include <tiffio.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "formats/jpeg_file.h"
+#include "formats/jpeg_reader.h"
+#include "formats/png_file.h"
+#include "formats/stream.h"
+#include "picture/picture.h"
+#include "picture/file_helpers.h"
+
+namespace {
+
+// Icon images are read whole into memory; a larger entry is refused.
+constexpr uint32_t kMaxIconImageBytes = 64u << 20;
+
+enum class Kind { kNone, kJpeg, kTiff, kIcon, kMetafile };
+
+uint16_t Le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+uint32_t Le32(const uint8_t* p) { return Le16(p) | static_cast<uint32_t>(Le16(p + 2)) << 16; }
+
+std::vector<uint8_t> ReadHead(const std::string& path, size_t count) {
+  std::ifstream file(path, std::ios::binary);
+  std::vector<uint8_t> bytes(count);
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+  bytes.resize(static_cast<size_t>(file.gcount()));
+  return bytes;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+Kind KindOf(const std::string& path) {
+  const std::vector<uint8_t> b = ReadHead(path, 6);
+  if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Kind::kJpeg;
+  if (b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
+                        (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42)))
+    return Kind::kTiff;
+  if (b.size() >= 6 && Le16(b.data()) == 0 && Le16(b.data() + 2) == 1 && Le16(b.data() + 4) > 0) return Kind::kIcon;
+  if (b.size() >= 4 && (Le32(b.data()) == 0x9AC6CDD7u || (Le16(b.data()) <= 2 && Le16(b.data() + 2) == 9)))
+    return Kind::kMetafile;
+  return Kind::kNone;
+}
+
+bool IsIcwName(const std::string& path) {
+  std::string extension = FindFileExtension(path);
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension == "icw";
+}
+
+// ---- icons ----
+
+struct IconEntry {
+  int width = 0, height = 0, bits = 0;
+  uint32_t size = 0, offset = 0;
+};
+
+// The largest image of the icon, the deepest among equals; false for a damaged directory.
+bool ChooseIconEntry(const std::vector<uint8_t>& file, IconEntry* chosen) {
+  const int count = Le16(file.data() + 4);
+  if (file.size() < 6 + 16u * count) return false;
+  bool found = false;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* e = file.data() + 6 + 16 * i;
+    IconEntry entry{e[0] ? e[0] : 256, e[1] ? e[1] : 256, Le16(e + 6), Le32(e + 8), Le32(e + 12)};
+    if (entry.offset >= file.size() || entry.size > file.size() - entry.offset || entry.size > kMaxIconImageBytes)
+      continue;
+    const long long area = 1LL * entry.width * entry.height, best = 1LL * chosen->width * chosen->height;
+    if (!found || area > best || (area == best && entry.bits > chosen->bits)) *chosen = entry;
+    found = true;
+  }
+  return found;
+}
+
+// A device-independent icon image: the colour rows (1, 4, 8, 24 or 32 bits) over twice the height, the
+// transparency mask after them, which a 24-bit result does not keep.
+std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
+  if (size < 40 || Le32(data) < 40) return nullptr;
+  const uint32_t headerSize = Le32(data);
+  const int32_t width = static_cast<int32_t>(Le32(data + 4));
+  const int32_t height = static_cast<int32_t>(Le32(data + 8)) / 2;
+  const int bits = Le16(data + 14);
+  if (Le32(data + 16) != 0 || width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide)
+    return nullptr;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) return nullptr;
+  uint32_t colours = bits <= 8 ? Le32(data + 32) : 0;
+  if (bits <= 8 && (colours == 0 || colours > (1u << bits))) colours = 1u << bits;
+  const uint64_t paletteAt = headerSize, pixelsAt = paletteAt + 4ull * colours;
+  const uint64_t stride = (static_cast<uint64_t>(width) * bits + 31) / 32 * 4;
+  if (pixelsAt + stride * height > size) return nullptr;
+  auto picture = std::make_unique<CPicture>();
+  if (!picture->Create(width, height)) return nullptr;
+  const uint8_t* palette = data + paletteAt;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* src = data + pixelsAt + stride * (height - 1 - y);
+    uint8_t* dst = picture->GetRow(y);
+    for (int x = 0; x < width; ++x, dst += 3) {
+      if (bits >= 24) {
+        std::memcpy(dst, src + x * (bits / 8), 3);
+        continue;
+      }
+      const int perByte = 8 / bits;
+      const int index = (src[x / perByte] >> (8 - bits - bits * (x % perByte))) & ((1 << bits) - 1);
+      std::memcpy(dst, palette + 4 * std::min<uint32_t>(index, colours - 1), 3);
+    }
+  }
+  return picture;
+}
+
+std::unique_ptr<CPicture> DecodeIcon(const std::string& path, RuntimeFileInfo* info) {
+  const std::vector<uint8_t> file = ReadAll(path);
+  IconEntry entry;
+  if (file.size() < 6 || !ChooseIconEntry(file, &entry)) return nullptr;
+  const uint8_t* data = file.data() + entry.offset;
+  std::unique_ptr<CPicture> picture;
+  if (entry.size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
+    CStream stream;
+    picture = std::make_unique<CPicture>();
+    if (!stream.OpenMemory(data, entry.size) || DecodePng(stream, picture.get(), nullptr) != 1) return nullptr;
+    picture->FreeAlpha();
+  } else {
+    picture = DecodeIconDib(data, entry.size);
+    if (!picture) return nullptr;
+    entry.bits = Le16(data + 14);
+  }
+  info->width = picture->GetWidth();
+  info->height = picture->GetHeight();
+  info->bits = entry.bits ? entry.bits : 32;
+  return picture;
+}
+
+// ---- TIFF through libtiff ----
+
+struct TiffCloser {
+  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+void QuietTiff(const char*, const char*, va_list) {}
+
+std::unique_ptr<TIFF, TiffCloser> OpenTiff(const std::string& path) {
+  TIFFSetErrorHandler(QuietTiff);
+  TIFFSetWarningHandler(QuietTiff);
+  return std::unique_ptr<TIFF, TiffCloser>(TIFFOpen(path.c_str(), "r"));
+}
+
+bool DescribeTiff(TIFF* tiff, RuntimeFileInfo* info) {
+  uint32_t width = 0, height = 0;
+  uint16_t bitsPerSample = 1, samples = 1;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  char message[1024];
+  if (!TIFFRGBAImageOK(tiff, message)) return false;
+  info->width = static_cast<int>(width);
+  info->height = static_cast<int>(height);
+  info->bits = samples >= 4 ? 32 : samples == 3 ? 24 : std::min<int>(bitsPerSample, 8);
+  return true;
+}
+
+std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* info) {
+  auto tiff = OpenTiff(path);
+  if (!tiff || !DescribeTiff(tiff.get(), info)) return nullptr;
+  auto picture = std::make_unique<CPicture>();
+  if (!picture->Create(info->width, info->height)) return nullptr;
+  std::vector<uint32_t> raster(static_cast<size_t>(info->width) * info->height);
+  if (!TIFFReadRGBAImageOriented(tiff.get(), info->width, info->height, raster.data(), ORIENTATION_TOPLEFT, 0))
+    return nullptr;
+  for (int y = 0; y < info->height; ++y) {
+    const uint32_t* src = raster.data() + static_cast<size_t>(y) * info->width;
+    uint8_t* dst = picture->GetRow(y);
+    for (int x = 0; x < info->width; ++x, dst += 3) {
+      dst[0] = static_cast<uint8_t>(TIFFGetB(src[x]));
+      dst[1] = static_cast<uint8_t>(TIFFGetG(src[x]));
+      dst[2] = static_cast<uint8_t>(TIFFGetR(src[x]));
+    }
+  }
+  return picture;
+}
+
+// ---- JPEG through the suite's decoder, whatever its first segment ----
+
+// The suite's decoder expects a JFIF segment first: the file's bytes with a plain one put in front of its
+// own segments (camera pictures start with an EXIF segment, which the decoder then skips like any other).
+std::vector<uint8_t> JfifBytes(const std::string& path) {
+  std::vector<uint8_t> file = ReadAll(path);
+  if (file.size() < 4 || (file.size() >= 10 && std::memcmp(file.data() + 6, "JFIF", 4) == 0)) return file;
+  static const uint8_t kJfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
+  std::vector<uint8_t> bytes(kJfif, kJfif + sizeof kJfif);
+  bytes.insert(bytes.end(), file.begin() + 2, file.end());
+  return bytes;
+}
+
+std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInfo* info, bool pixels) {
+  const std::vector<uint8_t> bytes = JfifBytes(path);
+  if (bytes.size() > UINT32_MAX) return nullptr;
+  CStream stream;
+  if (!stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
+  JpegReader reader;
+  reader.headerOnly = 1;
+  CodecBitmap bitmap;
+  try {
+    reader.ReadImage(stream, bitmap);
+  } catch (...) {
+  }
+  if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return nullptr;
+  info->width = static_cast<int>(reader.width);
+  info->height = static_cast<int>(reader.height);
+  info->bits = reader.bitsPerPixel;
+  auto picture = std::make_unique<CPicture>();
+  if (!pixels) return picture;
+  CStream data;
+  if (!data.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
+      DecodeJpeg(data, picture.get(), nullptr) != 1)
+    return nullptr;
+  return picture;
+}
+
+std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info, bool pixels) {
+  const Kind kind = KindOf(path);
+  std::unique_ptr<CPicture> picture;
+  RuntimeFileInfo found;
+  bool known = false;
+  switch (kind) {
+    case Kind::kJpeg:
+      found.word = "JPG";
+      known = (picture = DecodeJpegFile(path, &found, pixels)) != nullptr;
+      break;
+    case Kind::kTiff:
+      found.word = "TIF";
+      if (pixels) {
+        known = (picture = DecodeTiff(path, &found)) != nullptr;
+      } else {
+        auto tiff = OpenTiff(path);
+        known = tiff && DescribeTiff(tiff.get(), &found);
+      }
+      break;
+    case Kind::kIcon:
+      found.word = IsIcwName(path) ? "ICW" : "ICO";
+      known = (picture = DecodeIcon(path, &found)) != nullptr;
+      break;
+    case Kind::kMetafile:
+      found.word = "WMF";
+      known = true;
+      break;
+    case Kind::kNone: break;
+  }
+  *info = known ? found : RuntimeFileInfo();
+  return known && picture && picture->HasPixels() ? std::move(picture) : nullptr;
+}
+
+}  // namespace
+
+RuntimeFileInfo DescribeRuntimeFile(const std::string& path) {
+  RuntimeFileInfo info;
+  try {
+    Decode(path, &info, false);
+  } catch (...) {
+    info = RuntimeFileInfo();
+  }
+  return info;
+}
+
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path) {
+  RuntimeFileInfo info;
+  try {
+    return Decode(path, &info, true);
+  } catch (...) {
+    return nullptr;
+  }
+}

@@ -1,0 +1,21 @@
+// What the companion runtime reads: JPEG files of any first segment (through the suite's JPEG decoder),
+// Windows icons (ICO, and ICW files of the same layout) and TIFF files of any layout libtiff reads.
+// Metafiles are recognised only to be named.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class CPicture;
+
+struct RuntimeFileInfo {
+  std::string word = "BAD";  // the format word of the description table
+  int width = 0;
+  int height = 0;
+  int bits = 0;
+};
+
+// The file's format word, size and depth; "BAD" with zeros for a file it cannot read.
+RuntimeFileInfo DescribeRuntimeFile(const std::string& path);
+// The file decoded into a 24-bit picture; null when it cannot be read.
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path);
