@@ -52,8 +52,8 @@ std::vector<DialogControl> ColorControls() {
       {kColorOk, ControlKind::kButton, "&OK", 24, 156, 52, 12},
       {kColorCancel, ControlKind::kButton, "&Cancel", 80, 156, 52, 12},
       {kColorHelpButton, ControlKind::kButton, "&Help...", 136, 156, 52, 12},
-      {kColorHelp, ControlKind::kSysButton, "Help", 4, 4, 16, 12, 0, FrameKind::kCaptionButton},
       {kColorClose, ControlKind::kCaptionButton, "X", 4, 20, 16, 12},
+      {kColorHelp, ControlKind::kSysButton, "Help", 4, 4, 16, 12, 0, FrameKind::kCaptionButton},
   };
   rows.insert(rows.end(), std::begin(rest), std::end(rest));
   return rows;
