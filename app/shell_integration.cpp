@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
+#include <iterator>
 
 #include "picture/file_helpers.h"
 #include "picture/registry.h"
@@ -70,7 +72,14 @@ std::string DesktopExecArgument(const std::string& argument) {
   return escaped;
 }
 
+std::string ReadWholeFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// Writes the file unless it holds the text already; true when it changed.
 bool WriteTextFile(const std::string& path, const std::string& text) {
+  if (FileExists(path) && ReadWholeFile(path) == text) return false;
   QDir().mkpath(QFileInfo(QString::fromStdString(path)).absolutePath());
   platform::AtomicFileWriter writer(path);
   return writer.IsOpen() && writer.Write(text.data(), text.size()) && writer.Commit();
@@ -97,7 +106,7 @@ void WriteDesktopEntries(const std::string& extension, const std::string& typeNa
                          const std::string& program, bool passFile) {
   if (!IsPlainName(extension) || !IsPlainName(typeName) || program.find('\n') != std::string::npos) return;
   const std::string mime = FileTypeMimeName(typeName);
-  WriteTextFile(MimePackagePath(extension),
+  const bool mimeChanged = WriteTextFile(MimePackagePath(extension),
                 "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                 "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
                 "  <mime-type type=\"" + mime + "\">\n"
@@ -108,8 +117,8 @@ void WriteDesktopEntries(const std::string& extension, const std::string& typeNa
   std::string text = "[Desktop Entry]\nType=Application\nName=" + description + "\nExec=" +
                      DesktopExecArgument(program) + (passFile ? " %f" : "") + "\nMimeType=" + mime +
                      ";\nNoDisplay=true\nTerminal=false\n";
-  WriteTextFile(DesktopFilePath(typeName), text);
-  RefreshDesktopDatabases();
+  const bool desktopChanged = WriteTextFile(DesktopFilePath(typeName), text);
+  if (mimeChanged || desktopChanged) RefreshDesktopDatabases();
 }
 
 }  // namespace
@@ -146,9 +155,9 @@ void UnregisterFileType(const std::string& extension, const std::string& typeNam
   platform::RegistryDeleteTree(kClasses, extension);
   platform::RegistryDeleteTree(kClasses, typeName);
   if (IsPlainName(extension) && IsPlainName(typeName)) {
-    QFile::remove(QString::fromStdString(MimePackagePath(extension)));
-    QFile::remove(QString::fromStdString(DesktopFilePath(typeName)));
-    RefreshDesktopDatabases();
+    const bool mimeRemoved = QFile::remove(QString::fromStdString(MimePackagePath(extension)));
+    const bool desktopRemoved = QFile::remove(QString::fromStdString(DesktopFilePath(typeName)));
+    if (mimeRemoved || desktopRemoved) RefreshDesktopDatabases();
   }
 }
 

@@ -46,6 +46,13 @@ TEST(ShellIntegration, RegisteringATypeWritesTheRegistryAndTheDesktopEntries) {
   EXPECT_NE(mime.find("<mime-type type=\"application/x-orvex-ky-composition\">"), std::string::npos) << mime;
   EXPECT_NE(mime.find("<glob pattern=\"*.ovc\"/>"), std::string::npos) << mime;
 
+  // Registering the same type again leaves the desktop's files as they are.
+  const auto written = std::filesystem::last_write_time(File(data, "mime/packages/orvexky-ovc.xml"));
+  std::filesystem::last_write_time(File(data, "mime/packages/orvexky-ovc.xml"), written - std::chrono::hours(1));
+  RegisterFileType(".ovc", "Orvex.Ky.Composition", "Orvex Ky Composition", program, 5, true, true);
+  EXPECT_EQ(std::filesystem::last_write_time(File(data, "mime/packages/orvexky-ovc.xml")),
+            written - std::chrono::hours(1));
+
   UnregisterFileType(".ovc", "Orvex.Ky.Composition");
   EXPECT_EQ(ClassesDefault(".ovc"), "<none>");
   EXPECT_EQ(ClassesDefault("Orvex.Ky.Composition\\Shell\\Open\\Command"), "<none>");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "formats/bmp_file.h"
+#include "formats/pcx_coding.h"
 #include "formats/pcx_reader.h"
 #include "formats/tga_reader.h"
 #include "formats/tiff_reader.h"
