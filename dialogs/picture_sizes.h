@@ -1,0 +1,38 @@
+// The sizes the picture dialogs compute from what is typed: kept ratios, percentages, fitted sizes and
+// canvas positions. Plain functions, so they can be checked without a window. Every product is taken in
+// 64-bit integers, so no size of up to 32000 overflows.
+#pragma once
+
+#include <cstdint>
+
+#include "picture/picture.h"
+
+// A picture side brought into 1..32000.
+int ClampPictureSide(int64_t side);
+
+// The other side of a picture of `from` x `other` scaled so `from` becomes `to`: other x to / from,
+// truncated, at least 1.
+int KeepRatioSide(int from, int other, int to);
+// `part` in percent of `whole`, truncated; 0 when the whole is 0.
+int SizePercent(int64_t part, int64_t whole);
+// `percent` of `whole`, truncated.
+int PercentOfSize(int64_t whole, int64_t percent);
+
+struct PictureSize {
+  int width;
+  int height;
+};
+// The largest size of a `source` picture's ratio that fits `box`; the limiting side takes the box's
+// side exactly, neither side is below 1.
+PictureSize BestFitSize(PictureSize source, PictureSize box);
+
+// Where a picture of `picture` size has its centre on a `canvas` when anchored at code 0..8 (row by
+// row: top left, top, top right, left, middle, right, bottom left, bottom, bottom right).
+struct CanvasPoint {
+  int x;
+  int y;
+};
+CanvasPoint CanvasAnchorCentre(int code, PictureSize picture, PictureSize canvas);
+// The top left corner of a picture whose centre lies at `centre`; the inverse of the anchors above, so
+// odd sizes land exactly on the far corners.
+CanvasPoint CanvasPictureCorner(CanvasPoint centre, PictureSize picture);
