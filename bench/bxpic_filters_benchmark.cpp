@@ -23,7 +23,8 @@ struct Bench {
   std::unique_ptr<CPicture> source = benchpictures::MakePhotoLikePicture(kWidth, kHeight);
   CPicture result;
   filterhost::CFilterHost host;
-  std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ovx_bxpic_bench_" + std::to_string(getpid()));
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("ovx_bxpic_bench_" + std::to_string(getpid()));
   std::string cache;
 
   Bench() {

@@ -186,8 +186,8 @@ int RunBrick(const FilterParams* params) {
   // A brick of no width or no height has no pixel to lay.
   if (c == 0 || d == 0) return 1;
   const long long step = work.Int(4);
-  std::unique_ptr<CPicture> brick = CopyPictureRect(work.destination, work.left, work.top, work.right - 1,
-                                                    work.bottom - 1);
+  std::unique_ptr<CPicture> brick =
+      CopyPictureRect(work.destination, work.left, work.top, work.right - 1, work.bottom - 1);
   if (!brick) return 0;
   ResizeToSize(brick.get(), c, d);
   if (brick->GetWidth() != c || brick->GetHeight() != d) return 0;

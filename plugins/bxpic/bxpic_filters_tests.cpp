@@ -221,7 +221,7 @@ TEST_F(BxPicFilters, ZoomLaysTheEnlargedCornerOverThePicture) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) {
       const int s = source->GetRow(y / 2)[3 * (x / 2)];  // the 2 x 2 corner scaled to 4 x 4
-      const int d = 0;                                  // the cleared background
+      const int d = 0;                                   // the cleared background
       EXPECT_EQ(At(x, y)[0], static_cast<int>(d * 65536 + 255.0 * (s - d) * 256) >> 16) << x << "," << y;
     }
 }
@@ -356,7 +356,8 @@ TEST_F(BxPicFilters, ExtremeParametersAreSafe) {
     for (const char* value : extremes) {
       Settings settings;
       for (int slot = 0; slot <= 10; ++slot)
-        if (record.parameters[slot].name[0] && record.parameters[slot].kind != 1) settings.values.push_back({slot, value});
+        if (record.parameters[slot].name[0] && record.parameters[slot].kind != 1)
+          settings.values.push_back({slot, value});
       // Each option of the filter in turn.
       for (int option = 0; option <= 10; ++option) {
         if (!record.options[option].name[0]) continue;

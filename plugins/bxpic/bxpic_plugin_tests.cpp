@@ -21,11 +21,40 @@ TEST(BxPicPlugin, ListsItsThirtyFourFiltersInTableOrder) {
   ASSERT_EQ(host.Identify()(2, 0, &info), 1);
   EXPECT_STREQ(info->name, "Brelix Picture Filters");
   const FilterList& list = host.List();
-  const char* names[] = {"Emboss", "Mosaic", "Vertical Flip", "Horizontal Flip", "Spherize", "Bubble", "Interlace",
-                         "Displace", "Displace Mosaic", "Flag", "Scratch", "Zoom", "Line Art", "Motion Blur",
-                         "Rotate", "Twirl", "Wind", "Blur", "Camera View", "Move", "Range Wind", "Light Wind",
-                         "Title", "Polar Coordinates", "Lazer", "Lazer Morph", "16/9", "Speed Zoom", "Mirror",
-                         "Add Noise", "Add Dust", "Roll", "Reverse Polar", "Brick"};
+  const char* names[] = {"Emboss",
+                         "Mosaic",
+                         "Vertical Flip",
+                         "Horizontal Flip",
+                         "Spherize",
+                         "Bubble",
+                         "Interlace",
+                         "Displace",
+                         "Displace Mosaic",
+                         "Flag",
+                         "Scratch",
+                         "Zoom",
+                         "Line Art",
+                         "Motion Blur",
+                         "Rotate",
+                         "Twirl",
+                         "Wind",
+                         "Blur",
+                         "Camera View",
+                         "Move",
+                         "Range Wind",
+                         "Light Wind",
+                         "Title",
+                         "Polar Coordinates",
+                         "Lazer",
+                         "Lazer Morph",
+                         "16/9",
+                         "Speed Zoom",
+                         "Mirror",
+                         "Add Noise",
+                         "Add Dust",
+                         "Roll",
+                         "Reverse Polar",
+                         "Brick"};
   ASSERT_EQ(list.count, 34);
   for (int i = 0; i < list.count; ++i) {
     const FilterRecord& record = list.records[i];

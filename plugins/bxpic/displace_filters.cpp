@@ -185,10 +185,18 @@ int RunScratch(const FilterParams* params) {
     if (x < work.left || x >= work.right || y < work.top || y >= work.bottom) return;
     long long u = x, v = y;
     switch (direction) {
-      case 0: u = static_cast<long long>(x) - o; break;
-      case 1: v = static_cast<long long>(y) + o; break;
-      case 2: u = static_cast<long long>(x) + o, v = static_cast<long long>(y) + o; break;
-      default: u = static_cast<long long>(x) - o, v = static_cast<long long>(y) + o; break;
+      case 0:
+        u = static_cast<long long>(x) - o;
+        break;
+      case 1:
+        v = static_cast<long long>(y) + o;
+        break;
+      case 2:
+        u = static_cast<long long>(x) + o, v = static_cast<long long>(y) + o;
+        break;
+      default:
+        u = static_cast<long long>(x) - o, v = static_cast<long long>(y) + o;
+        break;
     }
     const bool inside = u >= 0 && v >= 0 && u < work.width && v < work.height;
     if (!inside && !clearBackground) return;
@@ -317,9 +325,8 @@ int RunLazer(const FilterParams* params) {
   const double transparency = work.Value(2);
   if (transparency == 100.0) return 1;
   const int weight = TruncateSafely((1.0 - transparency / 100.0) * 255.0);
-  return RunLazerLines(work, [weight](uint8_t* p, const uint8_t* first, const uint8_t*, int, int) {
-    BlendPixel(p, first, weight);
-  });
+  return RunLazerLines(
+      work, [weight](uint8_t* p, const uint8_t* first, const uint8_t*, int, int) { BlendPixel(p, first, weight); });
 }
 
 int RunLazerMorph(const FilterParams* params) {

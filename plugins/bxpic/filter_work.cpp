@@ -27,8 +27,7 @@ bool BeginWork(const FilterParams* params, FilterWork& work) {
   work.right = params->right;
   work.bottom = params->bottom;
   // An empty rectangle leaves nothing to do.
-  return ClipRect(&work.left, &work.top, &work.right, &work.bottom) &&
-         work.left < work.right && work.top < work.bottom;
+  return ClipRect(&work.left, &work.top, &work.right, &work.bottom) && work.left < work.right && work.top < work.bottom;
 }
 
 void StartProgress(int first, int last) { ForwardSetRange(first, last); }
@@ -73,4 +72,6 @@ std::unique_ptr<CPicture> CopyPictureRect(const CPicture* picture, int x0, int y
   return std::unique_ptr<CPicture>(picture->CopyRect(x0, y0, x1, y1));
 }
 
-uint8_t ScaleChannel(int channel, float factor) { return ClampByte(TruncateSafely(channel * static_cast<double>(factor))); }
+uint8_t ScaleChannel(int channel, float factor) {
+  return ClampByte(TruncateSafely(channel * static_cast<double>(factor)));
+}

@@ -121,7 +121,7 @@ void ResizeToSize(CPicture* picture, int w, int h) {
   if (picture->GetWidth() == w && picture->GetHeight() == h) return;
   CPicture original;
   if (!original.Copy(picture)) return;
-  const bool done = (picture->GetHeight() == h || ResizeHeight(picture, h)) &&
-                    (picture->GetWidth() == w || ResizeWidth(picture, w));
+  const bool done =
+      (picture->GetHeight() == h || ResizeHeight(picture, h)) && (picture->GetWidth() == w || ResizeWidth(picture, w));
   if (!done) picture->Copy(&original);
 }

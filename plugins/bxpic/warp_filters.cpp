@@ -6,8 +6,8 @@
 
 #include "brushes/frame/pixel_sampling.h"
 #include "picture/picture_sampling.h"
-#include "plugins/bxpic/color_sampling.h"
 #include "plugins/bxpic/bxpic_filters.h"
+#include "plugins/bxpic/color_sampling.h"
 #include "plugins/bxpic/filter_random.h"
 #include "plugins/bxpic/filter_work.h"
 #include "plugins/bxpic/picture_scaling.h"
@@ -83,9 +83,7 @@ class CEllipseRegion {
     minRow_ = std::max(minRow_, 0);
     maxRow_ = std::min(maxRow_, height);
   }
-  bool Contains(int x, int y) const {
-    return y >= minRow_ && y <= maxRow_ && x >= minX_[y] && x <= maxX_[y];
-  }
+  bool Contains(int x, int y) const { return y >= minRow_ && y <= maxRow_ && x >= minX_[y] && x <= maxX_[y]; }
 
  private:
   void Widen(int x, int y) {
@@ -190,8 +188,7 @@ int RunBubble(const FilterParams* params) {
   uint8_t clear[3];
   work.Color(9, clear);
   const int weight = TruncateSafely((1.0 - work.Value(10) / 100.0) * 255.0);
-  const Background mode =
-      work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
+  const Background mode = work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
   StartProgress(1, n);
   char text[64];
   for (int i = 1; i < n; ++i) {
@@ -217,8 +214,7 @@ int RunBubble(const FilterParams* params) {
         const double scale = 2.0 * d / (k * std::sin(1.57 * d / k));
         uint8_t* pixel = work.Pixel(x, y);
         uint8_t sample[3] = {pixel[0], pixel[1], pixel[2]};
-        SampleInto(work, mode, static_cast<float>(cx + dx * scale), static_cast<float>(cy + dy * scale), clear,
-                   sample);
+        SampleInto(work, mode, static_cast<float>(cx + dx * scale), static_cast<float>(cy + dy * scale), clear, sample);
         sample[0] = ScaleChannel(sample[0], blue);
         sample[1] = ScaleChannel(sample[1], green);
         sample[2] = ScaleChannel(sample[2], red);
@@ -298,11 +294,20 @@ int RunRotate(const FilterParams* params) {
   const int g = work.Int(4) % 360;
   double cosine, sine;
   switch (g) {
-    case 0: cosine = 1.0, sine = 0.0; break;
-    case 90: cosine = 0.0, sine = 1.0; break;
-    case 180: cosine = -1.0, sine = 0.0; break;
-    case 270: cosine = 0.0, sine = -1.0; break;
-    default: cosine = std::cos(g * kDegreeShort), sine = std::sin(g * kDegreeShort);
+    case 0:
+      cosine = 1.0, sine = 0.0;
+      break;
+    case 90:
+      cosine = 0.0, sine = 1.0;
+      break;
+    case 180:
+      cosine = -1.0, sine = 0.0;
+      break;
+    case 270:
+      cosine = 0.0, sine = -1.0;
+      break;
+    default:
+      cosine = std::cos(g * kDegreeShort), sine = std::sin(g * kDegreeShort);
   }
   uint8_t clear[3];
   work.Color(5, clear);
@@ -348,8 +353,7 @@ int RunTwirl(const FilterParams* params) {
   const double angle = work.Value(8);
   uint8_t clear[3];
   work.Color(10, clear);
-  const Background mode =
-      work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
+  const Background mode = work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
   StartProgress(work.top, work.bottom);
   for (int y = work.top; y < work.bottom; ++y) {
     if (!StepEvery10(y)) return 0;
@@ -373,13 +377,17 @@ int RunTwirl(const FilterParams* params) {
 
 namespace {
 
-enum class PolarMode { DrawEdges, Keep, Clear, Repeat };
+// "Draw Edges", or the background mode of the other options.
+struct PolarMode {
+  bool drawEdges;
+  Background background;
+};
 
 PolarMode ReadPolarMode(const FilterWork& work) {
-  if (work.Option(1)) return PolarMode::DrawEdges;
-  if (work.Option(2)) return PolarMode::Keep;
-  if (work.Option(3)) return PolarMode::Clear;
-  return PolarMode::Repeat;
+  if (work.Option(1)) return {true, Background::Keep};
+  if (work.Option(2)) return {false, Background::Keep};
+  if (work.Option(3)) return {false, Background::Clear};
+  return {false, Background::Repeat};
 }
 
 }  // namespace
@@ -412,19 +420,15 @@ int RunPolarCoordinates(const FilterParams* params) {
       const float sx = static_cast<float>(work.left + work.W() * a * 0.0027777778);
       float sy = static_cast<float>(r);
       uint8_t* pixel = work.Pixel(x, y);
-      switch (mode) {
-        case PolarMode::DrawEdges: {
-          if (!work.Inside(sx, sy)) sy = fallback;
-          uint8_t background[3];
-          const uint8_t* from = x > 0 ? pixel - 3 : pixel;
-          std::copy(from, from + 3, background);
-          SampleBilinearOrColor(work.source, sx, sy, background, pixel);
-          break;
-        }
-        case PolarMode::Keep: SampleBilinearOrColor(work.source, sx, sy, pixel, pixel); break;
-        case PolarMode::Clear: SampleBilinearOrColor(work.source, sx, sy, clear, pixel); break;
-        case PolarMode::Repeat: SampleBilinearWrapped(work.source, sx, sy, pixel); break;
+      if (!mode.drawEdges) {
+        SampleInto(work, mode.background, sx, sy, clear, pixel);
+        continue;
       }
+      if (!work.Inside(sx, sy)) sy = fallback;
+      uint8_t background[3];
+      const uint8_t* from = x > 0 ? pixel - 3 : pixel;
+      std::copy(from, from + 3, background);
+      SampleBilinearOrColor(work.source, sx, sy, background, pixel);
     }
   }
   return 1;
@@ -438,7 +442,7 @@ int RunReversePolar(const FilterParams* params) {
   uint8_t clear[3];
   work.Color(7, clear);
   const PolarMode mode = ReadPolarMode(work);
-  std::vector<int> lastRow(mode == PolarMode::DrawEdges ? work.W() : 0, work.bottom);
+  std::vector<int> lastRow(mode.drawEdges ? work.W() : 0, work.bottom);
   StartProgress(work.top, work.bottom);
   for (int y = work.top; y < work.bottom; ++y) {
     if (!StepNow(y)) return 0;
@@ -448,16 +452,11 @@ int RunReversePolar(const FilterParams* params) {
       const float sx = static_cast<float>(cx + std::cos(a) * radius);
       const float sy = static_cast<float>(cy + std::sin(a) * radius);
       uint8_t* pixel = work.Pixel(x, y);
-      switch (mode) {
-        case PolarMode::DrawEdges:
-          if (work.Inside(sx, sy)) {
-            SampleBilinearOrColor(work.source, sx, sy, pixel, pixel);
-            lastRow[x - work.left] = y;
-          }
-          break;
-        case PolarMode::Keep: SampleBilinearOrColor(work.source, sx, sy, pixel, pixel); break;
-        case PolarMode::Clear: SampleBilinearOrColor(work.source, sx, sy, clear, pixel); break;
-        case PolarMode::Repeat: SampleBilinearWrapped(work.source, sx, sy, pixel); break;
+      if (!mode.drawEdges) {
+        SampleInto(work, mode.background, sx, sy, clear, pixel);
+      } else if (work.Inside(sx, sy)) {
+        SampleBilinearOrColor(work.source, sx, sy, pixel, pixel);
+        lastRow[x - work.left] = y;
       }
     }
   }
