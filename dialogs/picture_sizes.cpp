@@ -1,6 +1,7 @@
 #include "dialogs/picture_sizes.h"
 
 #include <algorithm>
+#include <cmath>
 
 int ClampPictureSide(int64_t side) { return static_cast<int>(std::clamp<int64_t>(side, 1, kMaxPictureSide)); }
 
@@ -32,4 +33,38 @@ CanvasPoint CanvasAnchorCentre(int code, PictureSize picture, PictureSize canvas
 
 CanvasPoint CanvasPictureCorner(CanvasPoint centre, PictureSize picture) {
   return {centre.x - picture.width / 2, centre.y - picture.height / 2};
+}
+
+ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool widthChanged, bool keepRatio) {
+  int w = ClampPictureSide(width);
+  int h = ClampPictureSide(height);
+  if (keepRatio) {
+    if (widthChanged)
+      h = KeepRatioSide(current.width, current.height, w);
+    else
+      w = KeepRatioSide(current.height, current.width, h);
+  }
+  int pw = SizePercent(w, current.width);
+  int ph = SizePercent(h, current.height);
+  // With the ratio kept both percentages show the typed side's, as the other side was derived from it.
+  if (keepRatio) (widthChanged ? ph : pw) = widthChanged ? pw : ph;
+  return {w, h, std::max(pw, 1), std::max(ph, 1)};
+}
+
+ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
+                               bool keepRatio) {
+  double pw = std::max(widthPercent, 1.0);
+  double ph = std::max(heightPercent, 1.0);
+  if (keepRatio) {
+    if (widthChanged)
+      ph = pw = std::trunc(pw);
+    else
+      pw = ph = std::trunc(ph);
+  }
+  // The percentage is applied as side x percent / 100, so whole percentages give exact sides.
+  const auto side = [](int whole, double percent) {
+    return ClampPictureSide(static_cast<int64_t>(std::min(whole * percent / 100.0, 1e9)));
+  };
+  return {side(current.width, pw), side(current.height, ph), static_cast<int>(std::min(pw, 1e9)),
+          static_cast<int>(std::min(ph, 1e9))};
 }

@@ -36,3 +36,18 @@ CanvasPoint CanvasAnchorCentre(int code, PictureSize picture, PictureSize canvas
 // The top left corner of a picture whose centre lies at `centre`; the inverse of the anchors above, so
 // odd sizes land exactly on the far corners.
 CanvasPoint CanvasPictureCorner(CanvasPoint centre, PictureSize picture);
+
+// The four edits of the Resize dialog: new size in pixels and in percent of the current size.
+struct ResizeValues {
+  int width;
+  int height;
+  int widthPercent;
+  int heightPercent;
+};
+// After a pixel edit: with the ratio kept, the other side follows (other x typed / current, 64-bit);
+// each percentage is the side x 100 / current side. Sides are clamped to 1..32000.
+ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool widthChanged, bool keepRatio);
+// After a percent edit: with the ratio kept, the other percentage takes the changed one's whole value;
+// each side is the current side x percentage / 100, truncated and clamped.
+ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
+                               bool keepRatio);

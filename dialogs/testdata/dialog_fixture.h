@@ -46,7 +46,8 @@ class DialogFixture : public vyx_test::ControlFixture {
   static void Click(const CVyxWindow& window, int id) {
     QWidget* control = window.GetDlgItem(id);
     ASSERT_NE(control, nullptr) << "control " << id;
-    if (auto* button = dynamic_cast<QAbstractButton*>(control); button && dynamic_cast<CVyxRadio*>(control) == nullptr) {
+    if (auto* button = dynamic_cast<QAbstractButton*>(control); button && dynamic_cast<CVyxRadio*>(control) == nullptr &&
+                                                                  dynamic_cast<CVyxCheckBox*>(control) == nullptr) {
       button->click();
       return;
     }
