@@ -8,6 +8,7 @@
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "vyx/color_map_ctrl.h"
 #include "vyx/color_well.h"
+#include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 
 namespace {
@@ -123,6 +124,24 @@ TEST_F(ColorSelectorFixture, DraggingOverThePaletteFollowsAndTheGradientKeepsIts
     EXPECT_NE(Selector(dialog)->CurrentColor(), picked);
     EXPECT_EQ(RampRow(dialog, 255), picked);  // the ramp stays while a shade is taken
     Click(dialog, kColorCancel);
+  });
+  ovxDlgOpenColorDialog(0, "Select Color");
+}
+
+TEST_F(ColorSelectorFixture, PickTogglesPickModeWithItsButtonLatched) {
+  WhenModal([&](QWidget* dialog) {
+    auto* pick = static_cast<COvXButton*>(Selector(dialog)->GetDlgItem(kColorPick));
+    Click(dialog, kColorPick);
+    EXPECT_TRUE(Selector(dialog)->InPickMode());
+    EXPECT_EQ(pick->GetCheck(), 1);
+    EXPECT_EQ(QWidget::mouseGrabber(), dialog);
+    Click(dialog, kColorPick);
+    EXPECT_FALSE(Selector(dialog)->InPickMode());
+    EXPECT_EQ(pick->GetCheck(), 0);
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    Click(dialog, kColorPick);
+    Click(dialog, kColorCancel);  // closing leaves pick mode too
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
   });
   ovxDlgOpenColorDialog(0, "Select Color");
 }

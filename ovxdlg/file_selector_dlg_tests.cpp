@@ -4,9 +4,11 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <filesystem>
 #include <fstream>
 
 #include "include/ovx_dialogs.h"
+#include "ovxdlg/file_names.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "vyx/file_list_ctrl.h"
 
@@ -141,6 +143,30 @@ TEST_F(FileSelectorFixture, SaveCompletesANameByTheTypeOrTheDefaultExtension) {
     ASSERT_NE(paths, nullptr);
     EXPECT_EQ(std::string(paths[0]), folder_ + (type == 0 ? "sky.Bmp" : "sky.BMP"));
   }
+}
+
+TEST_F(FileSelectorFixture, DoubleClicksEnterFoldersAndConfirmFiles) {
+  std::filesystem::create_directory(pictures_.Path() / "summer");
+  std::ofstream(pictures_.File("summer/beach.bmp")) << "x";
+  WhenModal([&](QWidget* dialog) {
+    CFileListCtrl* list = Selector(dialog)->List();
+    auto doubleClick = [&](const QString& name) {
+      SelectNames(dialog, {name});
+      const QList<QTreeWidgetItem*> items = list->findItems(name, Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << name.toStdString();
+      emit list->itemDoubleClicked(items.front(), 0);
+    };
+    auto shown = [&] { return JoinFolder(list->Folder(), ""); };
+    doubleClick("summer");
+    EXPECT_EQ(shown(), folder_ + "summer/");
+    doubleClick("..");
+    EXPECT_EQ(shown(), folder_);
+    doubleClick("summer");
+    doubleClick("beach.bmp");
+  });
+  char** paths = ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(paths, nullptr);
+  EXPECT_EQ(std::string(paths[0]), folder_ + "summer/beach.bmp");
 }
 
 std::vector<std::pair<int, std::string>> g_hookEvents;
