@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "picture/picture_painters.h"
+
 int ClampPictureSide(int64_t side) { return static_cast<int>(std::clamp<int64_t>(side, 1, kMaxPictureSide)); }
 
 int KeepRatioSide(int from, int other, int to) {
@@ -67,4 +69,35 @@ ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double 
   };
   return {side(current.width, pw), side(current.height, ph), static_cast<int>(std::min(pw, 1e9)),
           static_cast<int>(std::min(ph, 1e9))};
+}
+
+int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, CanvasPoint centre,
+                const uint8_t* background, bool final) {
+  const int w = ClampPictureSide(size.width);
+  const int h = ClampPictureSide(size.height);
+  if (canvas->GetWidth() != w || canvas->GetHeight() != h || !canvas->HasPixels()) {
+    if (!canvas->Create(w, h) || !canvas->CreateAlpha()) return 0;
+  } else if (!canvas->HasAlpha() && !canvas->CreateAlpha()) {
+    return 0;
+  }
+  const int pw = picture.GetWidth();
+  const int ph = picture.GetHeight();
+  const CanvasPoint corner = CanvasPictureCorner(centre, {pw, ph});
+  const bool covered = corner.x <= 0 && corner.y <= 0 && int64_t{corner.x} + pw >= w && int64_t{corner.y} + ph >= h;
+  if (!covered) {
+    FillPictureSolidRect(canvas, 0, 0, w, h, background);
+    FillAlphaRect(canvas, 0, 0, w, h, final ? 0 : 255);
+  }
+  CopyPictureBlock(canvas, corner.x, corner.y, pw, ph, &picture, 0, 0);
+  if (picture.HasAlpha()) {
+    CopyAlphaBlock(canvas, corner.x, corner.y, pw, ph, &picture, 0, 0);
+  } else {
+    const int left = std::max(corner.x, 0);
+    const int top = std::max(corner.y, 0);
+    const int64_t right = std::min<int64_t>(int64_t{corner.x} + pw, w);
+    const int64_t bottom = std::min<int64_t>(int64_t{corner.y} + ph, h);
+    if (left < right && top < bottom)
+      FillAlphaRect(canvas, left, top, static_cast<int>(right), static_cast<int>(bottom), 255);
+  }
+  return 1;
 }

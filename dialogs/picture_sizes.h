@@ -51,3 +51,11 @@ ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool w
 // each side is the current side x percentage / 100, truncated and clamped.
 ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
                                bool keepRatio);
+
+class CPicture;
+// Places `picture` with its centre at `centre` on `canvas`, remade at `size` (clamped to 1..32000) when
+// its size differs. Wherever the picture does not cover the canvas it gets the background (blue, green,
+// red); the final build also gives the canvas an alpha plane, 0 there, the picture's alpha (or 255)
+// where the picture lies. 1 done; 0 when the canvas cannot be allocated.
+int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, CanvasPoint centre,
+                const uint8_t* background, bool final);
