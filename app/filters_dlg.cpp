@@ -17,6 +17,7 @@
 #include "picture/options.h"
 #include "picture/selection.h"
 #include "picture/settings.h"
+#include "picture/sprite.h"
 #include "platform/numbers.h"
 #include "platform/ui_hooks.h"
 #include "vyx/check_box.h"
@@ -71,11 +72,11 @@ const DialogControl kControls[] = {
     {kFiltersOption0 + 9, ControlKind::kCheckBox, "Options 9", 104, 180, 92, 10},
     {1304, ControlKind::kGroupBox, "X Alpha Mask", 4, 194, 196, 34},
     {kFiltersMaskCombo, ControlKind::kDocumentCombo, "", 8, 204, 80, 80},
-    {kFiltersClipMap, ControlKind::kCheckBox, "Clip map", 92, 204, 40, 10, kStyleDisabled},
-    {kFiltersXAlpha, ControlKind::kCheckBox, "X Alpha", 92, 215, 40, 10, kStyleDisabled},
-    {kFiltersNegative, ControlKind::kCheckBox, "Negative", 134, 204, 40, 10, kStyleDisabled},
-    {kFiltersStretch, ControlKind::kCheckBox, "Stretch", 134, 215, 30, 10, kStyleDisabled},
-    {kFiltersRepeat, ControlKind::kCheckBox, "Repeat", 166, 215, 30, 10, kStyleDisabled},
+    {kFiltersClipMap, ControlKind::kCheckBox, "Clip map", 92, 204, 38, 10, kStyleDisabled},
+    {kFiltersXAlpha, ControlKind::kCheckBox, "X Alpha", 92, 215, 38, 10, kStyleDisabled},
+    {kFiltersNegative, ControlKind::kCheckBox, "Negative", 130, 204, 40, 10, kStyleDisabled},
+    {kFiltersStretch, ControlKind::kCheckBox, "Stretch", 130, 215, 34, 10, kStyleDisabled},
+    {kFiltersRepeat, ControlKind::kCheckBox, "Repeat", 164, 215, 34, 10, kStyleDisabled},
     {1484, ControlKind::kText, "Trans.", 8, 218, 24, 10, kStyleLeft},
     {kFiltersTransparency, ControlKind::kEdit, "0", 34, 216, 30, 12},
     {kFiltersTransparencySpin, ControlKind::kSpin, "", 64, 216, 10, 12},
@@ -163,7 +164,10 @@ int CFiltersDlg::Run(CPicture* target, CModuleCommand* command, bool red, bool g
                      CSelection* selection, CServiceDocument* document) {
   if (target == nullptr || !target->HasPixels() || command == nullptr || command->Owner() == nullptr) return 2;
   target_ = target;
-  AlphaToGrayPicture(&grey_, target);
+  // A picture without an alpha plane is opaque: its grey picture is white.
+  if (!AlphaToGrayPicture(&grey_, target) && grey_.Create(target->GetWidth(), target->GetHeight())) {
+    for (int y = 0; y < grey_.GetHeight(); ++y) std::memset(grey_.GetRow(y), 255, 3 * static_cast<size_t>(grey_.GetWidth()));
+  }
   red_ = red;
   green_ = green;
   blue_ = blue;
@@ -439,7 +443,10 @@ void CFiltersDlg::OnCommand(int id) {
       if (Checked(kFiltersAlpha) &&
           ApplyFilterPlugin(&grey_, &working_->record, plugin, true, true, true, true, selection_))
         SetAlphaFromGray(target_, &grey_);
-      if (document_ != nullptr) document_->UpdateDisplay();
+      if (document_ != nullptr) {
+        document_->UpdateDisplay();
+        document_->RedrawFloatingSprite();
+      }
       return EndWith(1);
     }
     case kFiltersCancel:
@@ -514,4 +521,16 @@ void CFiltersDlg::PreviewFinished(int generation) {
 void CFiltersDlg::StopPreview() {
   FilterStopFlag() = true;
   if (worker_.joinable()) worker_.join();
+}
+
+int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent) {
+  if (document == nullptr) return 2;
+  const bool composition = document->InCompositionMode();
+  CPicture* target = composition ? static_cast<CPicture*>(document->ServiceCurrentSprite()) : document->ServicePicture();
+  if (target == nullptr) return 2;
+  CFiltersDlg dialog(parent);
+  const int result = dialog.Run(target, &command, true, true, true, composition ? nullptr : document->ServiceSelection(),
+                                composition ? nullptr : document);
+  if (result == 1 && composition) document->RefreshComposition();
+  return result;
 }

@@ -116,3 +116,8 @@ class CFiltersDlg : public CVyxWindow {
   int generation_ = 0;
   int shown_ = 0;
 };
+
+// Opens the Filters dialog for a plug-in filter command on the document's picture, or on its current
+// sprite in composition mode (then without selection or undo), and refreshes the document when applied.
+// 1 applied, 2 not.
+int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent = nullptr);

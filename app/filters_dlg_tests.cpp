@@ -11,7 +11,9 @@
 
 #include "app/filter_records.h"
 #include "app/filters_dlg.h"
+#include "app/host_services.h"
 #include "app/module_manager.h"
+#include "picture/selection.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "testsupport/addons/addon_test_support.h"
@@ -121,6 +123,7 @@ TEST_F(FiltersDlgTest, MaskBoxesAndChannelsOnApply) {
     EXPECT_EQ(dialog.WorkingCopy()->mask->mode, 1);
     Click(dialog, kFiltersGreen);
     Click(dialog, kFiltersBlue);
+    Click(dialog, kFiltersAlpha);
     Click(dialog, kFiltersApply);
   });
   EXPECT_EQ(result, 1);
@@ -129,6 +132,9 @@ TEST_F(FiltersDlgTest, MaskBoxesAndChannelsOnApply) {
   EXPECT_EQ(bgr[0], 50);
   EXPECT_EQ(bgr[1], 100);
   EXPECT_EQ(bgr[2], 105);  // only red inverted
+  // The opaque picture's alpha plane, inverted by the alpha pass.
+  ASSERT_TRUE(picture_.HasAlpha());
+  EXPECT_EQ(picture_.GetAlpha(5, 5), 0);
 }
 
 TEST_F(FiltersDlgTest, CancelLeavesThePictureAndAMissingPluginEndsTheDialog) {
@@ -142,6 +148,47 @@ TEST_F(FiltersDlgTest, CancelLeavesThePictureAndAMissingPluginEndsTheDialog) {
   QTest::qWait(20);
   EXPECT_FALSE(shown);
   EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
+// A picture document that records the steps the dialog takes around its filter.
+class CRecordingDocument : public CServiceDocument {
+ public:
+  explicit CRecordingDocument(CPicture* picture) : picture_(picture) {}
+  CPicture* ServicePicture() override { return picture_; }
+  CComposition* ServiceComposition() override { return nullptr; }
+  CSprite* ServiceCurrentSprite() override { return nullptr; }
+  CSelection* ServiceSelection() override { return &selection; }
+  bool InCompositionMode() override { return false; }
+  bool PushSpriteUndo(CSprite*) override { return false; }
+  void CommitDisplay() override { steps += "commit "; }
+  void SaveUndo() override { steps += "undo "; }
+  void UpdateDisplay() override { steps += "display "; }
+  void RefreshComposition() override {}
+  void RedrawFloatingSprite() override {}
+
+  CSelection selection;
+  std::string steps;
+
+ private:
+  CPicture* picture_;
+};
+
+TEST_F(FiltersDlgTest, ExplorerCommandAppliesToTheDocumentWithUndoAndSelection) {
+  CRecordingDocument document(&picture_);
+  document.selection.Create(&picture_);
+  document.selection.AddRectangle(0, 0, 10, 30);
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget()))
+      QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  EXPECT_EQ(RunFilterPluginCommand(*record_->commands[0], &document), 1);
+  EXPECT_EQ(document.steps, "commit undo display ");
+  uint8_t inside[3], outside[3];
+  picture_.GetPixel(5, 5, inside);
+  picture_.GetPixel(20, 5, outside);
+  EXPECT_EQ(inside[0], 205);
+  EXPECT_EQ(outside[0], 50);
+  EXPECT_EQ(RunFilterPluginCommand(*record_->commands[0], nullptr), 2);
 }
 
 }  // namespace

@@ -132,6 +132,24 @@ TEST_F(FileSelectorFixture, SavingOverAFileAsksAndNoKeepsTheSelectorOpen) {
   EXPECT_EQ(paths[1], nullptr);
 }
 
+TEST_F(FileSelectorFixture, AWithdrawnOverwriteThenCancelKeepsThePreviousResult) {
+  WhenModal([&](QWidget* dialog) {
+    SelectNames(dialog, {"c.bmp"});
+    Click(dialog, kFileConfirm);
+  });
+  char** previous = ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(previous, nullptr);
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->NameField()->setText("a.bmp");
+    WhenModal([&](QWidget* question) { Click(question, 1129); }, dialog);  // No
+    Click(dialog, kFileConfirm);
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(std::string(previous[0]), folder_ + "c.bmp");
+  EXPECT_EQ(previous[1], nullptr);
+}
+
 TEST_F(FileSelectorFixture, SaveCompletesANameByTheTypeOrTheDefaultExtension) {
   for (int type : {0, 2}) {
     WhenModal([&](QWidget* dialog) {
