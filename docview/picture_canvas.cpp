@@ -152,10 +152,15 @@ void CPictureCanvas::AdjustTrackerRect(int handle, QRect& rect) {
 
 void CPictureCanvas::TrackerChanged(bool resized, int dx, int dy) {
   if (!tracker_) return;
-  QPoint a = ClientToPicture(tracker_->Left(), tracker_->Top());
-  QPoint b = ClientToPicture(tracker_->Right(), tracker_->Bottom());
-  PictureRect rect{std::min(a.x(), b.x()) + dx, std::min(a.y(), b.y()) + dy, std::max(a.x(), b.x()) + dx,
-                   std::max(a.y(), b.y()) + dy};
+  PictureRect rect;
+  if (dx != 0 || dy != 0) {
+    // A key moves the stored rectangle: a round trip through the screen would lose pixels below 1:1.
+    rect = {trackerRect_.left + dx, trackerRect_.top + dy, trackerRect_.right + dx, trackerRect_.bottom + dy};
+  } else {
+    const QPoint a = ClientToPicture(tracker_->Left(), tracker_->Top());
+    const QPoint b = ClientToPicture(tracker_->Right(), tracker_->Bottom());
+    rect = {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+  }
   trackerRect_ = rect;
   PlaceTrackerFromPicture();
   if (rectangleDragFinished) rectangleDragFinished(rect, resized);

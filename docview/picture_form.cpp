@@ -27,6 +27,11 @@ CVyxDocumentFrame* CPictureForm::GetParentFrame() const {
 void CPictureForm::ShowPicture(CPicture* picture) {
   if (picture == nullptr || !picture->HasPixels()) return;
   if (picture == shown_ && picture->GetWidth() == shownWidth_ && picture->GetHeight() == shownHeight_) return;
+  if (!initialised_) {
+    pending_ = picture;
+    return;
+  }
+  pending_ = nullptr;
   const bool sizeChanged = picture->GetWidth() != shownWidth_ || picture->GetHeight() != shownHeight_;
   shown_ = picture;
   if (firstShow_) {
@@ -41,6 +46,7 @@ void CPictureForm::ShowPicture(CPicture* picture) {
 }
 
 void CPictureForm::SetBandRect(const PictureRect& rect) {
+  if (!initialised_) return;
   if (rect.IsEmpty()) {
     if (canvas_->Tracker() != nullptr) canvas_->SetTrackerRect(false, 0, 0, 0, 0);
   } else {
@@ -49,6 +55,7 @@ void CPictureForm::SetBandRect(const PictureRect& rect) {
 }
 
 void CPictureForm::RedrawRect(const PictureRect* rect) {
+  if (!initialised_) return;
   if (rect != nullptr) canvas_->RedrawPictureRect(*rect);
   else canvas_->update();
 }
@@ -81,6 +88,11 @@ bool CPictureForm::OnCommand(int id) {
 void CPictureForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (canvas_->geometry() != rect()) canvas_->setGeometry(rect());
+  // The first size the form gets fits the picture given before it had one.
+  if (!initialised_ && !rect().isEmpty()) {
+    initialised_ = true;
+    if (pending_ != nullptr) ShowPicture(pending_);
+  }
 }
 
 void CPictureForm::timerEvent(QTimerEvent* event) {

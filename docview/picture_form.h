@@ -39,6 +39,8 @@ class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentVie
  private:
   COrvexKyPictureDoc* document_;
   CPictureCanvas* canvas_;
+  bool initialised_ = false;
+  CPicture* pending_ = nullptr;  // given before the form had a size; shown once it has one
   CPicture* shown_ = nullptr;
   bool firstShow_ = true;
   int shownWidth_ = 0;
