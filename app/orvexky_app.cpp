@@ -204,6 +204,7 @@ int COrvexKyApp::CreateMainFrame() {
     CloseInstanceMapping();
   });
   RegisterAppCommands();
+  if (Seams().frameCreated) Seams().frameCreated(frame);
   return 1;
 }
 

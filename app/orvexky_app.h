@@ -25,6 +25,8 @@ struct HostSeams {
   std::function<void()> loadModuleLists;
   std::function<void()> freeModuleLists;
   std::function<void()> registerCompositionFileTypes;
+  // Adds what the add-on host shows in the main frame, once the frame exists.
+  std::function<void(CMainFrame* frame)> frameCreated;
   std::function<void()> loadHelpSettings;
   // Opens any file the program knows (picture, composition, sprite); false when nothing opened it.
   std::function<bool(const std::string& path, bool addToRecent)> openAnyFile;

@@ -70,10 +70,6 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
   const int sourceHeight = source->GetHeight();
   const double* const values = values_.get();
   const size_t taps = static_cast<size_t>(columns_) * static_cast<size_t>(lines_);
-  const bool wrap = (flags_ & kWrap) != 0;
-  const bool writeRed = (flags_ & kWriteRed) != 0;
-  const bool writeGreen = (flags_ & kWriteGreen) != 0;
-  const bool writeBlue = (flags_ & kWriteBlue) != 0;
 
   // Where the whole window lies on the source, every weight counts: their sum is the same everywhere,
   // accumulated in the same order.
@@ -82,38 +78,10 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
   const int interiorLeft = halfWidth;
   const int interiorRight = sourceWidth - columns_ + halfWidth + 1;  // exclusive
 
-  auto store = [&](uint8_t* pixel, const KernelSums& sums) {
-    double divisor = divide_ != 0.0 ? divide_ : sums.weight;
-    // Weights that cancel out leave nothing to normalise by; the sums are then taken as they are.
-    if (divisor == 0.0) divisor = 1.0;
-    if (writeRed) pixel[2] = ToByte(sums.red / divisor + offset_, wrap);
-    if (writeGreen) pixel[1] = ToByte(sums.green / divisor + offset_, wrap);
-    if (writeBlue) pixel[0] = ToByte(sums.blue / divisor + offset_, wrap);
-  };
-
-  // Window partly off the source: outside pixels count as white, or are skipped when normalising.
+  auto store = [&](uint8_t* pixel, const KernelSums& sums) { Store(pixel, sums.blue, sums.green, sums.red, sums.weight); };
   auto borderPixel = [&](int x, int y) {
     KernelSums sums;
-    const double* weight = values;
-    for (int row = 0; row < lines_; ++row) {
-      const int i = y - halfHeight + row;
-      const uint8_t* sourceRow = (i >= 0 && i < sourceHeight) ? source->GetRow(i) : nullptr;
-      for (int column = 0; column < columns_; ++column, ++weight) {
-        const int j = x - halfWidth + column;
-        const double w = *weight;
-        if (sourceRow != nullptr && j >= 0 && j < sourceWidth) {
-          const uint8_t* p = sourceRow + 3 * static_cast<size_t>(j);
-          sums.weight += w;
-          sums.blue += w * p[0];
-          sums.green += w * p[1];
-          sums.red += w * p[2];
-        } else if (divide_ != 0.0) {
-          sums.blue += w * 255;
-          sums.green += w * 255;
-          sums.red += w * 255;
-        }
-      }
-    }
+    WindowSums(source, x, y, &sums.blue, &sums.green, &sums.red, &sums.weight);
     return sums;
   };
 
@@ -149,6 +117,49 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
     for (int x = fastRight; x < right; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
   }
   return 1;
+}
+
+void CConvolutionMatrix::Store(uint8_t* pixel, double blue, double green, double red, double weight) const {
+  double divisor = divide_ != 0.0 ? divide_ : weight;
+  // Weights that cancel out leave nothing to normalise by; the sums are then taken as they are.
+  if (divisor == 0.0) divisor = 1.0;
+  const bool wrap = (flags_ & kWrap) != 0;
+  if (flags_ & kWriteRed) pixel[2] = ToByte(red / divisor + offset_, wrap);
+  if (flags_ & kWriteGreen) pixel[1] = ToByte(green / divisor + offset_, wrap);
+  if (flags_ & kWriteBlue) pixel[0] = ToByte(blue / divisor + offset_, wrap);
+}
+
+// Window partly off the source: outside pixels count as white, or are skipped when normalising.
+void CConvolutionMatrix::WindowSums(const CPicture* source, int x, int y, double* blue, double* green, double* red,
+                                    double* weight) const {
+  const int sourceWidth = source->GetWidth();
+  const int sourceHeight = source->GetHeight();
+  const double* w = values_.get();
+  for (int row = 0; row < lines_; ++row) {
+    const int i = y - lines_ / 2 + row;
+    const uint8_t* sourceRow = (i >= 0 && i < sourceHeight) ? source->GetRow(i) : nullptr;
+    for (int column = 0; column < columns_; ++column, ++w) {
+      const int j = x - columns_ / 2 + column;
+      if (sourceRow != nullptr && j >= 0 && j < sourceWidth) {
+        const uint8_t* p = sourceRow + 3 * static_cast<size_t>(j);
+        *weight += *w;
+        *blue += *w * p[0];
+        *green += *w * p[1];
+        *red += *w * p[2];
+      } else if (divide_ != 0.0) {
+        *blue += *w * 255;
+        *green += *w * 255;
+        *red += *w * 255;
+      }
+    }
+  }
+}
+
+void CConvolutionMatrix::ApplyAt(const CPicture* source, CPicture* destination, int x, int y) const {
+  if (IsEmpty() || x < 0 || y < 0 || x >= destination->GetWidth() || y >= destination->GetHeight()) return;
+  double blue = 0.0, green = 0.0, red = 0.0, weight = 0.0;
+  WindowSums(source, x, y, &blue, &green, &red, &weight);
+  Store(destination->GetRow(y) + 3 * static_cast<size_t>(x), blue, green, red, weight);
 }
 
 int ApplyConvolution(CPicture* picture, int columns, int lines, const double* values) {

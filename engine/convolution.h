@@ -32,6 +32,8 @@ class CConvolutionMatrix {
   int ApplyRect(const CPicture* source, CPicture* destination, int left, int top, int right, int bottom,
                 const ProgressOps* progress) const;
   int Apply(const CPicture* source, CPicture* destination, const ProgressOps* progress) const;
+  // Filters the one pixel (x, y) of the source into the destination; nothing outside the destination.
+  void ApplyAt(const CPicture* source, CPicture* destination, int x, int y) const;
 
   int GetColumns() const { return columns_; }
   int GetLines() const { return lines_; }
@@ -42,6 +44,11 @@ class CConvolutionMatrix {
 
  private:
   void Reset();
+  // Sums of the window centred on (x, y); cells off the source add white unless the divisor is the weights.
+  void WindowSums(const CPicture* source, int x, int y, double* blue, double* green, double* red,
+                  double* weight) const;
+  // Normalises the sums, adds the offset and writes the channels the flags choose.
+  void Store(uint8_t* pixel, double blue, double green, double red, double weight) const;
 
   std::unique_ptr<double[]> values_;
   int columns_ = 0;

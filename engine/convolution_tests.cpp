@@ -48,6 +48,14 @@ TEST(ConvolutionTest, OnesAverageTheNeighboursThatLieOnThePicture) {
   matrix.Set(3, 3, ones, 0, 9.0);
   ASSERT_EQ(matrix.Apply(source.get(), destination.get(), nullptr), 1);
   EXPECT_EQ(PixelAt(*destination, 0, 0), Grey((120 + 5 * 255) / 9));
+
+  // One pixel at a time gives the same values and leaves the others alone.
+  matrix.Set(3, 3, ones, 0, 0.0);
+  auto single = MakePicture(3, 3);
+  matrix.ApplyAt(source.get(), single.get(), 0, 0);
+  matrix.ApplyAt(source.get(), single.get(), 5, 5);
+  EXPECT_EQ(PixelAt(*single, 0, 0), Grey(30));
+  EXPECT_EQ(PixelAt(*single, 1, 1), PixelAt(*MakePicture(3, 3), 1, 1));
 }
 
 TEST(ConvolutionTest, WrappingAndClamping) {

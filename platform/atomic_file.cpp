@@ -18,9 +18,17 @@ std::atomic<unsigned> gTemporaryCounter{0};
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
   int fd = -1;
+  // The temporary file is named after the target; a target whose name is already near the longest a file
+  // name may be gets a short hidden name in the same folder instead.
+  std::string stem = path + ".tmp.";
   for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temporaryPath_ = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(gTemporaryCounter++);
+    temporaryPath_ = stem + std::to_string(::getpid()) + "." + std::to_string(gTemporaryCounter++);
     fd = ::open(temporaryPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == ENAMETOOLONG && stem == path + ".tmp.") {
+      const size_t slash = path.find_last_of('/');
+      stem = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + ".ovx.tmp.";
+      continue;
+    }
     if (fd < 0 && errno != EEXIST) break;
   }
   if (fd < 0) {

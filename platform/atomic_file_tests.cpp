@@ -40,5 +40,15 @@ TEST(AtomicFileTest, AnUncommittedOrFailedWriteLeavesNoTrace) {
   EXPECT_NE(reason.find("missing/x.bin"), std::string::npos) << reason;
 }
 
+// A name of the longest length a file name may have still saves, through a short temporary name.
+TEST(AtomicFileTest, ANameNearTheLimitStillSaves) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File(std::string(250, 'n') + ".Bmp");
+  ASSERT_TRUE(ReplaceFileContents(path, "picture"));
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "picture");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
+  EXPECT_FALSE(ReplaceFileContents(folder.File(std::string(256, 'n')), "too long"));
+}
+
 }  // namespace
 }  // namespace platform

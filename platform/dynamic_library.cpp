@@ -23,14 +23,14 @@ DynamicLibrary& DynamicLibrary::operator=(DynamicLibrary&& other) noexcept {
   return *this;
 }
 
-bool DynamicLibrary::Open(const std::string& absolutePath) {
+bool DynamicLibrary::Open(const std::string& absolutePath, bool stayMapped) {
   Close();
   error_.clear();
   if (absolutePath.empty() || absolutePath.front() != '/') {
     error_ = "not an absolute path: \"" + absolutePath + "\"";
     return false;
   }
-  handle_ = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = ::dlopen(absolutePath.c_str(), RTLD_NOW | RTLD_LOCAL | (stayMapped ? RTLD_NODELETE : 0));
   if (handle_ == nullptr) {
     const char* reason = ::dlerror();
     error_ = reason != nullptr ? reason : "cannot load \"" + absolutePath + "\"";

@@ -16,8 +16,10 @@ class DynamicLibrary {
 
   // Loads the library with every symbol resolved at once and none shared with other libraries
   // (RTLD_NOW | RTLD_LOCAL), closing any library held before. A relative path is refused, so that the
-  // loader never searches for a library by name. False, with Error() telling why, on failure.
-  bool Open(const std::string& absolutePath);
+  // loader never searches for a library by name. With stayMapped the code stays in memory after Close
+  // (RTLD_NODELETE): a library whose objects may outlive it (Qt types, threads) is never unmapped, and
+  // loading it again finds its static state as it was left. False, with Error() telling why, on failure.
+  bool Open(const std::string& absolutePath, bool stayMapped = false);
   void Close();
   bool IsOpen() const { return handle_ != nullptr; }
 

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -74,6 +75,32 @@ std::string UserDataFolder() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/')
     return std::string(data) + "/orvexky";
   return HomeFolder() + "/.local/share/orvexky";
+}
+
+std::string PicturesFolder() {
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const std::string dirsFile = (config != nullptr && config[0] == '/' ? std::string(config)
+                                                                      : HomeFolder() + "/.config") +
+                               "/user-dirs.dirs";
+  if (std::FILE* file = std::fopen(dirsFile.c_str(), "r")) {
+    char line[1024];
+    std::string found;
+    while (std::fgets(line, sizeof line, file) != nullptr) {
+      // XDG_PICTURES_DIR="$HOME/Pictures" or an absolute path, in double quotes.
+      std::string_view text(line);
+      constexpr std::string_view kKey = "XDG_PICTURES_DIR=\"";
+      if (text.substr(0, kKey.size()) != kKey) continue;
+      text.remove_prefix(kKey.size());
+      const size_t close = text.find('"');
+      if (close == std::string_view::npos) continue;
+      text = text.substr(0, close);
+      if (text.substr(0, 5) == "$HOME") found = HomeFolder() + std::string(text.substr(5));
+      else if (!text.empty() && text[0] == '/') found = std::string(text);
+    }
+    std::fclose(file);
+    if (!found.empty()) return found;
+  }
+  return HomeFolder() + "/Pictures";
 }
 
 }  // namespace platform

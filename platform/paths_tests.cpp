@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "testsupport/temp_folder.h"
@@ -60,6 +61,23 @@ TEST(PathsTest, UserFoldersFollowXdgVariables) {
   EXPECT_EQ(UserDataFolder(), HomeFolder() + "/.local/share/orvexky");
   if (saved.empty()) unsetenv("XDG_DATA_HOME"); else setenv("XDG_DATA_HOME", saved.c_str(), 1);
   EXPECT_EQ(CurrentFolder(), std::filesystem::current_path().string());
+}
+
+TEST(PathsTest, PicturesFolderComesFromTheUserDirsFile) {
+  testsupport::TempFolder config;
+  const std::string saved = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
+  setenv("XDG_CONFIG_HOME", config.Path().c_str(), 1);
+  EXPECT_EQ(PicturesFolder(), HomeFolder() + "/Pictures");
+  std::FILE* file = std::fopen(config.File("user-dirs.dirs").c_str(), "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("# written by xdg-user-dirs-update\nXDG_PICTURES_DIR=\"$HOME/Bilder\"\n", file);
+  std::fclose(file);
+  EXPECT_EQ(PicturesFolder(), HomeFolder() + "/Bilder");
+  file = std::fopen(config.File("user-dirs.dirs").c_str(), "w");
+  std::fputs("XDG_PICTURES_DIR=\"/srv/photos\"\n", file);
+  std::fclose(file);
+  EXPECT_EQ(PicturesFolder(), "/srv/photos");
+  if (saved.empty()) unsetenv("XDG_CONFIG_HOME"); else setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
 }
 
 }  // namespace

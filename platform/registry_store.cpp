@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 
 #include "platform/atomic_file.h"
@@ -40,6 +41,17 @@ constexpr auto kRacyWindow = std::chrono::milliseconds(100);
 
 std::mutex gMutex;
 std::map<std::string, CachedHive> gCache;
+
+// The hives a RegistryBatch holds: locked against other processes, changed in memory, written at its end.
+struct PendingHive {
+  std::unique_ptr<FileLock> lock;
+  RegistryHive hive;
+  bool changed = false;
+  int badLines = 0;
+  std::string damagedText;
+};
+int gBatchDepth = 0;
+std::map<std::string, PendingHive> gPending;
 
 std::string StoreFolder() {
   if (const char* folder = std::getenv(kRegistryFolderVariable); folder != nullptr && *folder != '\0') return folder;
@@ -114,42 +126,27 @@ CachedHive& LoadHive(const std::string& path) {
   return entry;
 }
 
-// Reads a hive under the process lock and hands it to `read`.
+// Reads a hive under the process lock and hands it to `read`; inside a batch, with its changes.
 template <typename Result>
 Result ReadHive(RegistryRoot root, const std::function<Result(const RegistryHive&)>& read) {
   std::lock_guard<std::mutex> guard(gMutex);
-  return read(LoadHive(HivePath(root)).hive);
+  const std::string path = HivePath(root);
+  if (const auto pending = gPending.find(path); pending != gPending.end()) return read(pending->second.hive);
+  return read(LoadHive(path).hive);
 }
 
-// Changes a hive under the process lock and the hive's lock file: loads the newest file, lets `change`
-// edit it (answering a status and whether anything changed) and writes the file back when it changed.
-long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&)>& change) {
-  std::lock_guard<std::mutex> guard(gMutex);
-  const std::string folder = StoreFolder();
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const std::string path = HivePath(root);
-  FileLock lock(path + ".lock");
-  if (!lock.Locked()) return kRegistryAccessDenied;
-
-  CachedHive& entry = LoadHive(path);
-  if (entry.unreadable) {
-    std::fprintf(stderr, "orvexky: settings not saved: %s cannot be read\n", path.c_str());
-    return kRegistryAccessDenied;
-  }
-  RegistryHive edited = entry.hive;
-  bool changed = false;
-  const long status = change(edited, changed);
-  if (!changed) return status;
-
-  if (!entry.damagedText.empty()) {
+// Writes an edited hive over its file and remembers it as the file's contents. Called with gMutex and the
+// hive's lock file held.
+long WriteHive(const std::string& path, RegistryHive edited, int badLines, const std::string& damagedText) {
+  if (!damagedText.empty()) {
     // Keep the damaged file's bytes before the rewrite drops the lines that could not be read.
     const std::string copy = path + ".damaged";
-    if (ReplaceFileContents(copy, entry.damagedText))
-      std::fprintf(stderr, "orvexky: %d unreadable lines in %s; its old contents are kept in %s\n",
-                   entry.badLines, path.c_str(), copy.c_str());
+    if (ReplaceFileContents(copy, damagedText))
+      std::fprintf(stderr, "orvexky: %d unreadable lines in %s; its old contents are kept in %s\n", badLines,
+                   path.c_str(), copy.c_str());
   }
   std::string reason;
+  CachedHive& entry = gCache[path];
   if (!ReplaceFileContents(path, edited.Serialise(), &reason)) {
     std::fprintf(stderr, "orvexky: settings not saved: %s\n", reason.c_str());
     return kRegistryAccessDenied;
@@ -160,10 +157,65 @@ long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&
     entry.hive = std::move(edited);
     Remember(entry, info);
   }
-  return status;
+  return kRegistrySuccess;
+}
+
+// Changes a hive under the process lock and the hive's lock file: loads the newest file, lets `change`
+// edit it (answering a status and whether anything changed) and writes the file back when it changed.
+// Inside a batch the hive stays locked and edited in memory until the batch ends.
+long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&)>& change) {
+  std::lock_guard<std::mutex> guard(gMutex);
+  const std::string folder = StoreFolder();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string path = HivePath(root);
+  if (const auto pending = gPending.find(path); pending != gPending.end()) {
+    bool changed = false;
+    const long status = change(pending->second.hive, changed);
+    pending->second.changed |= changed;
+    return status;
+  }
+  auto lock = std::make_unique<FileLock>(path + ".lock");
+  if (!lock->Locked()) return kRegistryAccessDenied;
+
+  CachedHive& entry = LoadHive(path);
+  if (entry.unreadable) {
+    std::fprintf(stderr, "orvexky: settings not saved: %s cannot be read\n", path.c_str());
+    return kRegistryAccessDenied;
+  }
+  RegistryHive edited = entry.hive;
+  bool changed = false;
+  const long status = change(edited, changed);
+  if (gBatchDepth > 0) {
+    // The batch keeps the lock and the edited hive until it ends.
+    PendingHive& pending = gPending[path];
+    pending.lock = std::move(lock);
+    pending.hive = std::move(edited);
+    pending.changed = changed;
+    pending.badLines = entry.badLines;
+    pending.damagedText = entry.damagedText;
+    return status;
+  }
+  if (!changed) return status;
+  const long written = WriteHive(path, std::move(edited), entry.badLines, entry.damagedText);
+  return written == kRegistrySuccess ? status : written;
 }
 
 }  // namespace
+
+RegistryBatch::RegistryBatch() {
+  std::lock_guard<std::mutex> guard(gMutex);
+  ++gBatchDepth;
+}
+
+RegistryBatch::~RegistryBatch() {
+  std::lock_guard<std::mutex> guard(gMutex);
+  if (--gBatchDepth > 0) return;
+  for (auto& [path, pending] : gPending) {
+    if (pending.changed) WriteHive(path, std::move(pending.hive), pending.badLines, pending.damagedText);
+  }
+  gPending.clear();
+}
 
 bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);

@@ -41,6 +41,17 @@ long RegistryDeleteValue(RegistryRoot root, const std::string& keyPath, const st
 long RegistryDeleteKey(RegistryRoot root, const std::string& keyPath);
 // Deletes a key with every key and value below it, in one change of the hive file.
 long RegistryDeleteTree(RegistryRoot root, const std::string& keyPath);
+// Gathers the changes made while it lives (on any thread of the process) into one write of each changed
+// hive when it ends: a hive it changes stays locked against other processes until then, and reads see
+// its changes at once. Batches nest; the outermost one writes.
+class RegistryBatch {
+ public:
+  RegistryBatch();
+  ~RegistryBatch();
+  RegistryBatch(const RegistryBatch&) = delete;
+  RegistryBatch& operator=(const RegistryBatch&) = delete;
+};
+
 // Names of the direct sub-keys, sorted without regard to case.
 std::vector<std::string> RegistrySubKeys(RegistryRoot root, const std::string& keyPath);
 // Names of the key's values, in sorted order.

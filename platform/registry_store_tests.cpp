@@ -1,6 +1,8 @@
 #include "platform/registry_store.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +110,40 @@ TEST(RegistryStoreTest, AHiveFileThatCannotBeReadIsNeverOverwritten) {
   EXPECT_FALSE(RegistryReadValue(kUser, "K", "v").has_value());
   EXPECT_EQ(RegistryWriteValue(kUser, "K", "v", "1"), kRegistryAccessDenied);
   EXPECT_TRUE(std::filesystem::is_symlink(path));
+}
+
+// A batch writes each changed hive once at its end; until then the file is unchanged and locked, while
+// the batch's own reads see its changes.
+TEST(RegistryStoreTest, ABatchWritesEachChangedHiveOnceAtItsEnd) {
+  testsupport::TempSettingsStore store;
+  const std::string path = (store.Path() / "current_user.reg").string();
+  RegistryWriteValue(kUser, "K", "before", "0");
+  const std::string before = testsupport::ReadFileBytes(path);
+  {
+    RegistryBatch batch;
+    for (int i = 0; i < 50; ++i) RegistryWriteValue(kUser, "K\\Many", "v" + std::to_string(i), std::to_string(i));
+    RegistryDeleteTree(kUser, "K\\Many");
+    RegistryWriteValue(kUser, "K\\Many", "last", "1");
+    {
+      RegistryBatch nested;
+      RegistryWriteValue(kUser, "K", "nested", "2");
+    }
+    EXPECT_EQ(RegistryReadValue(kUser, "k\\many", "last"), "1");
+    EXPECT_FALSE(RegistryReadValue(kUser, "K\\Many", "v3").has_value());
+    EXPECT_EQ(RegistryValueNames(kUser, "K"), (std::vector<std::string>{"before", "nested"}));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    // Other processes cannot take the hive's lock until the batch ends.
+    const int fd = ::open((path + ".lock").c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+    ::close(fd);
+  }
+  const int fd = ::open((path + ".lock").c_str(), O_RDWR);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  ::close(fd);
+  EXPECT_EQ(RegistryReadValue(kUser, "K\\Many", "last"), "1");
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "nested"), "2");
+  EXPECT_EQ(RegistryValueNames(kUser, "K\\Many"), std::vector<std::string>{"last"});
 }
 
 // Two processes write disjoint values at the same time; every write of both must survive.

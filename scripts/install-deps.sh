@@ -6,7 +6,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libpng-dev zip unzip
   qt6-base-dev libgl-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation
-  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil
+  imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil giflib-tools
   libtiff-dev libimage-exiftool-perl
   xvfb xauth locales
 )

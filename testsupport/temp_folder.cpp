@@ -28,20 +28,22 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, error);
 }
 
-TempSettingsStore::TempSettingsStore() {
-  if (const char* previous = std::getenv(platform::kRegistryFolderVariable)) {
+TempFolderVariable::TempFolderVariable(const char* variable) : variable_(variable) {
+  if (const char* previous = std::getenv(variable)) {
     previous_ = previous;
     hadPrevious_ = true;
   }
-  setenv(platform::kRegistryFolderVariable, folder_.Path().c_str(), 1);
+  setenv(variable, folder_.Path().c_str(), 1);
 }
 
-TempSettingsStore::~TempSettingsStore() {
+TempFolderVariable::~TempFolderVariable() {
   if (hadPrevious_)
-    setenv(platform::kRegistryFolderVariable, previous_.c_str(), 1);
+    setenv(variable_.c_str(), previous_.c_str(), 1);
   else
-    unsetenv(platform::kRegistryFolderVariable);
+    unsetenv(variable_.c_str());
 }
+
+TempSettingsStore::TempSettingsStore() : TempFolderVariable(platform::kRegistryFolderVariable) {}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -22,21 +22,34 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-// Points the registry store at a temporary folder for the life of the object and restores the previous
-// location afterwards, so tests never touch the user's settings.
-class TempSettingsStore {
+// Points an environment variable at a fresh temporary folder for the life of the object and restores its
+// previous value afterwards.
+class TempFolderVariable {
  public:
-  TempSettingsStore();
-  ~TempSettingsStore();
-  TempSettingsStore(const TempSettingsStore&) = delete;
-  TempSettingsStore& operator=(const TempSettingsStore&) = delete;
+  explicit TempFolderVariable(const char* variable);
+  ~TempFolderVariable();
+  TempFolderVariable(const TempFolderVariable&) = delete;
+  TempFolderVariable& operator=(const TempFolderVariable&) = delete;
 
   const std::filesystem::path& Path() const { return folder_.Path(); }
 
  private:
   TempFolder folder_;
+  std::string variable_;
   std::string previous_;
   bool hadPrevious_ = false;
+};
+
+// The registry store in a temporary folder, so tests never touch the user's settings.
+class TempSettingsStore : public TempFolderVariable {
+ public:
+  TempSettingsStore();
+};
+
+// The user's data folder ($XDG_DATA_HOME: desktop entries, file types) in a temporary folder.
+class TempDataHome : public TempFolderVariable {
+ public:
+  TempDataHome() : TempFolderVariable("XDG_DATA_HOME") {}
 };
 
 // Writes bytes to a file, replacing it.

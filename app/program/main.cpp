@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/addon_host.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/termination_signal.h"
@@ -21,6 +22,7 @@ int main(int argc, char** argv) {
     arguments.push_back(!argument.empty() && argument[0] != '/' && file.exists() ? file.absoluteFilePath().toStdString()
                                                                                  : argument);
   }
+  InstallAddonHost();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

@@ -166,10 +166,11 @@ TEST_F(FireBrush, MessagesDefaultsAndPreview) {
   EXPECT_EQ(message_.widthEnabled, 0);  // 53 writes only the defaults
   message_.brushId = 106;
   EXPECT_EQ(Send(kBrushSelected), 1);
-  EXPECT_EQ((std::array<int, 4>{message_.width, message_.widthEnabled, message_.heightEnabled,
-                                message_.transparencyEnabled}),
-            (std::array<int, 4>{40, 1, 1, 1}));
-  for (int code : {51, int{kBrushBeginStroke}, int{kBrushEndStroke}, int{kBrushAdvanced}}) EXPECT_EQ(Send(code), 0) << code;
+  EXPECT_EQ(
+      (std::array<int, 4>{message_.width, message_.widthEnabled, message_.heightEnabled, message_.transparencyEnabled}),
+      (std::array<int, 4>{40, 1, 1, 1}));
+  for (int code : {51, int{kBrushBeginStroke}, int{kBrushEndStroke}, int{kBrushAdvanced}})
+    EXPECT_EQ(Send(code), 0) << code;
 
   auto preview = Flat(40, 40, 0, 0, 0);
   std::fill_n(message_.foreColor, 3, 200);

@@ -42,7 +42,8 @@ double Intensity(const Flame& flame, int x, int y) {
   const double v = 1 - (y + 0.5) / flame.height;      // 0 at the bottom row, 1 at the top
   if (flame.ball) {
     const double angle = std::atan2(u, 1 - 2 * v);
-    const double rim = 0.75 + 0.25 * Noise(flame.seed, (angle + 3.2) * 3);
+    // Whole multiples of the angle keep the rim closed all the way round.
+    const double rim = 0.78 + 0.12 * std::sin(5 * angle + flame.seed) + 0.08 * std::sin(9 * angle + 2.0 * flame.seed);
     const double r = std::sqrt(u * u + (1 - 2 * v) * (1 - 2 * v)) / rim;
     return r >= 1 ? 0 : std::pow(1 - r, 0.7);
   }

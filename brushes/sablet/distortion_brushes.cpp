@@ -37,15 +37,22 @@ DistortionParameters& Distortion() {
 void DistortionParameters::ResetBrush(uint32_t brushId) {
   const DistortionParameters defaults;
   switch (brushId) {
-    case kTwirl: twirlAngle = defaults.twirlAngle; break;
-    case kBulge: bulgeRoundFactor = defaults.bulgeRoundFactor; break;
-    case kPinch: pinchRoundFactor = defaults.pinchRoundFactor; break;
+    case kTwirl:
+      twirlAngle = defaults.twirlAngle;
+      break;
+    case kBulge:
+      bulgeRoundFactor = defaults.bulgeRoundFactor;
+      break;
+    case kPinch:
+      pinchRoundFactor = defaults.pinchRoundFactor;
+      break;
     case kRipple:
       rippleAmplitude = defaults.rippleAmplitude;
       rippleFrequency = defaults.rippleFrequency;
       rippleOffset = defaults.rippleOffset;
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -59,8 +66,8 @@ void DistortionParameters::Read() {
   rippleOffset = ReadBrushSettingIntInRange("Ripple", "Offset", defaults.rippleOffset, -kSpinLimit, kSpinLimit);
   bulgeRoundFactor = static_cast<float>(
       ReadBrushSettingFloatInRange("Bulge", "RoundFactor", defaults.bulgeRoundFactor, -kSpinLimit, kSpinLimit));
-  pinchRoundFactor = static_cast<float>(ReadBrushSettingFloatInRange(
-      "Pinch", "RoundFactor", defaults.pinchRoundFactor, -kSpinLimit * 0.1, kSpinLimit * 0.1));
+  pinchRoundFactor = static_cast<float>(ReadBrushSettingFloatInRange("Pinch", "RoundFactor", defaults.pinchRoundFactor,
+                                                                     -kSpinLimit * 0.1, kSpinLimit * 0.1));
 }
 
 void DistortionParameters::Write() const {
@@ -82,7 +89,7 @@ void SphereDab(const CPicture* source, int x, int y, const uint8_t* own, uint8_t
   const int cx = left + width / 2, cy = top + height / 2;
   const int radius = std::min(width / 2, height / 2);
   const int dx = x - cx, dy = cy - y;
-  const int inside = radius * radius - dx * dx - dy * dy;
+  const int64_t inside = int64_t{radius} * radius - int64_t{dx} * dx - int64_t{dy} * dy;
   if (inside < 0) {
     out[0] = own[0], out[1] = own[1], out[2] = own[2];
     return;
@@ -129,7 +136,7 @@ void StampDistortion(CPicture* target, int x, int y, uint32_t brushId, bool righ
       const int sx = px - dab.left;
       const uint8_t* own = sourceRow + 3 * static_cast<size_t>(sx);
       const int dx = sx - cx, dy = sy - cy;
-      const double d = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+      const double d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
       switch (brushId) {
         case kTwirl: {
           const double t = (radius - d) * twirlPerPixel;

@@ -4,6 +4,7 @@
 #include <QCursor>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "brushes/sablet/distortion_brushes.h"
@@ -20,28 +21,33 @@ namespace {
 constexpr int kRows = 4;
 constexpr int kSpinLimit = 32000;
 
+// A number brought into the spins' range; one that is not finite counts as 0.
+double InSpinRange(double value) {
+  return std::isfinite(value) ? std::clamp(value, -double(kSpinLimit), double(kSpinLimit)) : 0.0;
+}
+
 const DialogControl kControls[] = {
-    {kParamLabel0, ControlKind::kText, "Param 0", 8, 10, 60, 10, kStyleLeft},
-    {kParamEdit0, ControlKind::kEdit, "0", 70, 8, 40, 12},
-    {kParamSpin0, ControlKind::kSpin, "", 110, 8, 10, 12},
-    {kParamLabel0 + 1, ControlKind::kText, "Param 1", 8, 26, 60, 10, kStyleLeft},
-    {kParamEdit0 + 1, ControlKind::kEdit, "0", 70, 24, 40, 12},
-    {kParamSpin0 + 1, ControlKind::kSpin, "", 110, 24, 10, 12},
-    {kParamLabel0 + 2, ControlKind::kText, "Param 2", 8, 42, 60, 10, kStyleLeft},
-    {kParamEdit0 + 2, ControlKind::kEdit, "0", 70, 40, 40, 12},
-    {kParamSpin0 + 2, ControlKind::kSpin, "", 110, 40, 10, 12},
-    {kParamLabel0 + 3, ControlKind::kText, "Param 3", 8, 58, 60, 10, kStyleLeft | kStyleHidden},
-    {kParamEdit0 + 3, ControlKind::kEdit, "0", 70, 56, 40, 12, kStyleHidden},
-    {kParamSpin0 + 3, ControlKind::kSpin, "", 110, 56, 10, 12, kStyleHidden},
-    {kDistortionPreview, ControlKind::kPicturePreview, "", 130, 8, 80, 80, 0, FrameKind::kSunken},
-    {kDistortionEnablePreview, ControlKind::kCheckBox, "Enable Preview", 130, 92, 80, 10},
-    {kDistortionPattern, ControlKind::kButton, "Options", 8, 76, 50, 14},
-    {kDistortionDefault, ControlKind::kButton, "&Default", 8, 92, 50, 14},
-    {kDistortionClose, ControlKind::kButton, "&Close", 62, 92, 50, 14},
-    {kDistortionHelp, ControlKind::kButton, "Help", 62, 76, 50, 14, kStyleHidden},
+    {kParamLabel0, ControlKind::kText, "Param 0", 22, 10, 60, 10, kStyleLeft},
+    {kParamEdit0, ControlKind::kEdit, "0", 84, 8, 40, 12},
+    {kParamSpin0, ControlKind::kSpin, "", 124, 8, 10, 12},
+    {kParamLabel0 + 1, ControlKind::kText, "Param 1", 22, 26, 60, 10, kStyleLeft},
+    {kParamEdit0 + 1, ControlKind::kEdit, "0", 84, 24, 40, 12},
+    {kParamSpin0 + 1, ControlKind::kSpin, "", 124, 24, 10, 12},
+    {kParamLabel0 + 2, ControlKind::kText, "Param 2", 22, 42, 60, 10, kStyleLeft},
+    {kParamEdit0 + 2, ControlKind::kEdit, "0", 84, 40, 40, 12},
+    {kParamSpin0 + 2, ControlKind::kSpin, "", 124, 40, 10, 12},
+    {kParamLabel0 + 3, ControlKind::kText, "Param 3", 22, 58, 60, 10, kStyleLeft | kStyleHidden},
+    {kParamEdit0 + 3, ControlKind::kEdit, "0", 84, 56, 40, 12, kStyleHidden},
+    {kParamSpin0 + 3, ControlKind::kSpin, "", 124, 56, 10, 12, kStyleHidden},
+    {kDistortionPreview, ControlKind::kPicturePreview, "", 144, 8, 80, 80, 0, FrameKind::kSunken},
+    {kDistortionEnablePreview, ControlKind::kCheckBox, "Enable Preview", 144, 92, 80, 10},
+    {kDistortionPattern, ControlKind::kButton, "Options", 22, 76, 50, 14},
+    {kDistortionDefault, ControlKind::kButton, "&Default", 22, 92, 50, 14},
+    {kDistortionClose, ControlKind::kButton, "&Close", 76, 92, 50, 14},
+    {kDistortionHelp, ControlKind::kButton, "Help", 76, 76, 50, 14, kStyleHidden},
     {kDistortionX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Brush", 218, 108, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Brush", 232, 108, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
 
 std::unique_ptr<DistortionOptionsDlg>& Window() {
   static std::unique_ptr<DistortionOptionsDlg> window;
@@ -74,7 +80,7 @@ CVyxSpinButton* DistortionOptionsDlg::Spin(int row) const {
 
 void DistortionOptionsDlg::ShowRow(int row, const char* label, double value) {
   dynamic_cast<CVyxText*>(GetDlgItem(kParamLabel0 + row))->setText(label);
-  Spin(row)->SetPos(static_cast<int>(std::clamp(value, -double(kSpinLimit), double(kSpinLimit))));
+  Spin(row)->SetPos(static_cast<int>(InSpinRange(value)));
   Edit(row)->SetFloat(value, -1);
   for (int id : {kParamLabel0, kParamEdit0, kParamSpin0}) ShowControl(GetDlgItem(id + row), true);
 }
@@ -117,7 +123,7 @@ void DistortionOptionsDlg::Apply() {
   if (busy_) return;
   DistortionParameters& parameters = Distortion();
   // Typed values are kept within the spins' range.
-  auto value = [this](int row) { return std::clamp(Edit(row)->GetFloat(), -double(kSpinLimit), double(kSpinLimit)); };
+  auto value = [this](int row) { return InSpinRange(Edit(row)->GetFloat()); };
   auto whole = [this](int row) { return std::clamp(Edit(row)->GetInt(), -kSpinLimit, kSpinLimit); };
   switch (message_.brushId) {
     case kTwirl: parameters.twirlAngle = whole(1); break;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "brushes/sablet/distortion_brushes.h"
+#include "brushes/sablet/preview_pattern.h"
 #include "brushes/sablet/sablet_procedures.h"
 #include "brushes/sablet/tonal_brushes.h"
 #include "include/brush_header.h"
@@ -29,7 +30,8 @@ std::unique_ptr<CPicture> Filled(int width, int height, Rgb colour) {
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       uint8_t* p = picture->GetRow(y) + 3 * x;
-      p[0] = static_cast<uint8_t>(colour[2]), p[1] = static_cast<uint8_t>(colour[1]), p[2] = static_cast<uint8_t>(colour[0]);
+      p[0] = static_cast<uint8_t>(colour[2]), p[1] = static_cast<uint8_t>(colour[1]),
+      p[2] = static_cast<uint8_t>(colour[0]);
     }
   return picture;
 }
@@ -41,7 +43,8 @@ Rgb At(const CPicture& picture, int x, int y) {
 
 void Put(CPicture& picture, int x, int y, Rgb colour) {
   uint8_t* p = picture.GetRow(y) + 3 * x;
-  p[0] = static_cast<uint8_t>(colour[2]), p[1] = static_cast<uint8_t>(colour[1]), p[2] = static_cast<uint8_t>(colour[0]);
+  p[0] = static_cast<uint8_t>(colour[2]), p[1] = static_cast<uint8_t>(colour[1]),
+  p[2] = static_cast<uint8_t>(colour[0]);
 }
 
 class SabletBrushes : public ::testing::Test {
@@ -49,6 +52,7 @@ class SabletBrushes : public ::testing::Test {
   void SetUp() override {
     message_.channelRed = message_.channelGreen = message_.channelBlue = 1;
     Distortion() = DistortionParameters{};
+    Pattern() = PreviewPattern{};
   }
   int Send(uint32_t brushId, int code) {
     message_.brushId = brushId;
@@ -62,7 +66,8 @@ class SabletBrushes : public ::testing::Test {
     ASSERT_EQ(Send(brushId, kBrushSettingsChanged), 1);
   }
   // One stroke of single point dabs over the display copy of the document.
-  std::unique_ptr<CPicture> Stroke(uint32_t brushId, const CPicture& document, std::initializer_list<std::array<int, 2>> points) {
+  std::unique_ptr<CPicture> Stroke(uint32_t brushId, const CPicture& document,
+                                   std::initializer_list<std::array<int, 2>> points) {
     auto display = std::make_unique<CPicture>();
     display->Copy(&document);
     message_.target = display.get();
@@ -88,10 +93,12 @@ TEST_F(SabletBrushes, EachRecolouringBrushOnTheCentrePixel) {
     Rgb expected;
   };
   const Case cases[] = {
-      {kBlur, {22, 11, 5}},         {kNegative, {55, 155, 205}},     {kGrayScale, {116, 116, 116}},
-      {kBlackWhite, {0, 0, 0}},     {kBrightness, {255, 140, 70}},   {kOverexposure, {255, 158, 108}},
-      {kContrast, {163, 82, 41}},   {kNegativeLight, {240, 120, 60}}, {kAntique, {110, 83, 55}},
-      {kEmbossColor, {227, 177, 152}}, {kEmbossGray, {185, 185, 185}}, {kSharpen, {255, 255, 250}},
+      {kBlur, {22, 11, 5}},           {kNegative, {55, 155, 205}},
+      {kGrayScale, {116, 116, 116}},  {kBlackWhite, {0, 0, 0}},
+      {kBrightness, {255, 140, 70}},  {kOverexposure, {255, 158, 108}},
+      {kContrast, {163, 82, 41}},     {kNegativeLight, {240, 120, 60}},
+      {kAntique, {110, 83, 55}},      {kEmbossColor, {227, 177, 152}},
+      {kEmbossGray, {185, 185, 185}}, {kSharpen, {255, 255, 250}},
       {kTraceEdges, {255, 255, 255}}, {kLineArt, {0, 0, 0}},
   };
   auto document = Filled(3, 3, {0, 0, 0});
@@ -108,21 +115,31 @@ TEST_F(SabletBrushes, RandomBrushesStayWithinTheirEffect) {
   auto document = Filled(3, 3, {0, 0, 0});
   const Rgb centre{200, 100, 50};
   Put(*document, 1, 1, centre);
-  int changed[3] = {0, 0, 0};
+  const uint32_t ids[4] = {kDisplace, kDustGray, kDustColor, kNoise};
+  int changed[4] = {0, 0, 0, 0};
   for (unsigned seed = 1; seed <= 60; ++seed) {
     std::srand(seed);
-    const uint32_t ids[3] = {kDisplace, kDustGray, kNoise};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
       Shape(ids[k], 1, 0);
       const Rgb e = At(*Stroke(ids[k], *document, {{1, 1}}), 1, 1);
       changed[k] += e != centre;
-      if (ids[k] == kDisplace) EXPECT_TRUE(e == centre || e == (Rgb{0, 0, 0}));
-      if (ids[k] == kDustGray) EXPECT_TRUE(e == centre || (e[0] == e[1] && e[1] == e[2] && std::abs(e[0] - 116) <= 127));
-      if (ids[k] == kNoise)
-        for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(e[c] - centre[c]), 127);
+      if (e == centre) continue;
+      switch (ids[k]) {
+        case kDisplace:  // a black neighbour moved in
+          EXPECT_EQ(e, (Rgb{0, 0, 0}));
+          break;
+        case kDustGray:  // grey within the swing of the mean 116
+          EXPECT_TRUE(e[0] == e[1] && e[1] == e[2] && std::abs(e[0] - 116) <= 127) << e[0];
+          break;
+        case kDustColor:  // the same hue, brighter or darker
+          EXPECT_TRUE(e[0] >= e[1] && e[1] >= e[2]) << e[0] << "," << e[1] << "," << e[2];
+          break;
+        default:
+          for (int c = 0; c < 3; ++c) EXPECT_LE(std::abs(e[c] - centre[c]), 127);
+      }
     }
   }
-  for (int k = 0; k < 3; ++k) EXPECT_GT(changed[k], 0) << k;
+  for (int k = 0; k < 4; ++k) EXPECT_GT(changed[k], 0) << SectionOf(ids[k]);
 }
 
 TEST_F(SabletBrushes, SpecialCasesOfTheTonalEffects) {

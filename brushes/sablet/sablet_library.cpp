@@ -12,13 +12,22 @@
 #include "include/addon_export.h"
 #include "include/brush_header.h"
 #include "include/ovx_dialogs.h"
+#include "picture/options.h"
 #include "vyx/system_fonts.h"
 #include "vyx/theme_client.h"
 
 namespace {
 
+// The library's copy of the host options.
+OptionsRecord& LibraryOptions() {
+  static OptionsRecord options;
+  return options;
+}
+
 int SabletLibraryInit() {
   CPicture::SetDefaultCreatorText(kBrushLibraryName);
+  SetOptionsDeliverable(16, false);
+  LoadOptions(LibraryOptions());
   if (!LoadThemeOrReport()) return 0;
   LoadSystemFonts();
   if (ovxDlgInitialize() != 1) return 0;

@@ -16,71 +16,72 @@ namespace {
 constexpr int kHelpGlyph = 1027;
 constexpr const char* kFont = "MS Sans Serif";
 
-#define PORTOLAN_COMMON_CONTROLS(right)                                               \
-  {kPortolanHelp, ControlKind::kSysButton, "Help", right, 4, 16, 12},                 \
+// The side caption takes the left 20 units; Help sits under Cancel.
+#define PORTOLAN_COMMON_CONTROLS(x)                                    \
+  {kPortolanHelp, ControlKind::kSysButton, "Help", x, 44, 42, 14},     \
   {kPortolanClose, ControlKind::kCaptionButton, "X", 4, 4, 16, 12}
+#define PORTOLAN_HIDDEN_LINES                                                  \
+  {kPortolanLine1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},          \
+  {kPortolanLine1 + 1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},      \
+  {kPortolanLine1 + 2, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},      \
+  {kPortolanLine1 + 3, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden}
 
 const DialogControl kBmpControls[] = {
-    {kBmpDepthGroup, ControlKind::kGroupBox, "Depth", 8, 4, 92, 40},
-    {kBmp24, ControlKind::kRadio, "24 Bits ( 16M colors )", 14, 14, 84, 10, kStyleGroup},
-    {kBmp8, ControlKind::kRadio, "8 Bits ( 256 colors )", 14, 28, 84, 10},
-    {kBmpCompress, ControlKind::kCheckBox, "Compress RLE", 14, 50, 84, 10, kStyleGroup},
-    {kBmpOk, ControlKind::kButton, "&OK", 104, 8, 42, 14, kStyleGroup},
-    {kBmpCancel, ControlKind::kButton, "&Cancel", 104, 26, 42, 14},
-    PORTOLAN_COMMON_CONTROLS(130),
+    {kBmpDepthGroup, ControlKind::kGroupBox, "Depth", 26, 4, 92, 40},
+    {kBmp24, ControlKind::kRadio, "24 Bits ( 16M colors )", 32, 14, 84, 10, kStyleGroup},
+    {kBmp8, ControlKind::kRadio, "8 Bits ( 256 colors )", 32, 28, 84, 10},
+    {kBmpCompress, ControlKind::kCheckBox, "Compress RLE", 32, 50, 84, 10, kStyleGroup},
+    {kBmpOk, ControlKind::kButton, "&OK", 124, 8, 42, 14, kStyleGroup},
+    {kBmpCancel, ControlKind::kButton, "&Cancel", 124, 26, 42, 14},
+    PORTOLAN_COMMON_CONTROLS(124),
 };
-const DialogTemplate kBmpTemplate{"Portolan - BMP Options", 152, 68, 0, kFont, 8, kBmpControls};
+const DialogTemplate kBmpTemplate{"Portolan - BMP Options", 172, 68, 0, kFont, 8, kBmpControls};
 
 const DialogControl kTgaControls[] = {
-    {kTgaDepthGroup, ControlKind::kGroupBox, "Depth", 8, 4, 108, 40},
-    {kTga24, ControlKind::kRadio, "24 Bits ( 16M Colors )", 14, 14, 100, 10, kStyleGroup},
-    {kTga32, ControlKind::kRadio, "32 Bits ( Color Map + Alpha Channel )", 14, 28, 100, 10},
-    {kTgaOrientationGroup, ControlKind::kGroupBox, "Orientation", 8, 48, 108, 40, kStyleGroup},
-    {kTgaTopBottom, ControlKind::kRadio, "Top - Bottom", 14, 58, 100, 10, kStyleGroup},
-    {kTgaBottomTop, ControlKind::kRadio, "Bottom - Top", 14, 72, 100, 10},
-    {kTgaOk, ControlKind::kButton, "&OK", 120, 8, 42, 14, kStyleGroup},
-    {kTgaCancel, ControlKind::kButton, "&Cancel", 120, 26, 42, 14},
-    {kPortolanLine1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 2, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 3, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    PORTOLAN_COMMON_CONTROLS(146),
+    {kTgaDepthGroup, ControlKind::kGroupBox, "Depth", 26, 4, 134, 40},
+    {kTga24, ControlKind::kRadio, "24 Bits ( 16M Colors )", 32, 14, 126, 10, kStyleGroup},
+    {kTga32, ControlKind::kRadio, "32 Bits ( Color Map + Alpha Channel )", 32, 28, 126, 10},
+    {kTgaOrientationGroup, ControlKind::kGroupBox, "Orientation", 26, 48, 134, 40, kStyleGroup},
+    {kTgaTopBottom, ControlKind::kRadio, "Top - Bottom", 32, 58, 120, 10, kStyleGroup},
+    {kTgaBottomTop, ControlKind::kRadio, "Bottom - Top", 32, 72, 120, 10},
+    {kTgaOk, ControlKind::kButton, "&OK", 166, 8, 42, 14, kStyleGroup},
+    {kTgaCancel, ControlKind::kButton, "&Cancel", 166, 26, 42, 14},
+    PORTOLAN_HIDDEN_LINES,
+    PORTOLAN_COMMON_CONTROLS(166),
 };
-const DialogTemplate kTgaTemplate{"Portolan - TGA Options", 168, 96, 0, kFont, 8, kTgaControls};
+const DialogTemplate kTgaTemplate{"Portolan - TGA Options", 214, 96, 0, kFont, 8, kTgaControls};
 
 const DialogControl kJpegControls[] = {
-    {kJpegLabel, ControlKind::kText, "Quality", 8, 10, 40, 10, kStyleLeft},
-    {kJpegQuality, ControlKind::kEdit, "", 50, 8, 36, 12},
-    {kJpegSpin, ControlKind::kSpin, "", 86, 8, 10, 12},
-    {kJpegOk, ControlKind::kButton, "&OK", 104, 8, 42, 14, kStyleGroup},
-    {kJpegCancel, ControlKind::kButton, "&Cancel", 104, 26, 42, 14},
-    PORTOLAN_COMMON_CONTROLS(130),
+    {kJpegLabel, ControlKind::kText, "Quality", 26, 10, 40, 10, kStyleLeft},
+    {kJpegQuality, ControlKind::kEdit, "", 66, 8, 36, 12},
+    {kJpegSpin, ControlKind::kSpin, "", 102, 8, 10, 12},
+    {kJpegOk, ControlKind::kButton, "&OK", 124, 8, 42, 14, kStyleGroup},
+    {kJpegCancel, ControlKind::kButton, "&Cancel", 124, 26, 42, 14},
+    PORTOLAN_COMMON_CONTROLS(124),
 };
-const DialogTemplate kJpegTemplate{"Portolan - JPEG Options", 152, 64, 0, kFont, 8, kJpegControls};
+const DialogTemplate kJpegTemplate{"Portolan - JPEG Options", 172, 64, 0, kFont, 8, kJpegControls};
 
 const DialogControl kTiffControls[] = {
-    {kTiffColorGroup, ControlKind::kGroupBox, "Color Depth", 8, 4, 112, 52},
-    {kTiff8, ControlKind::kRadio, "8 Bits (256 colors)", 14, 14, 104, 10, kStyleGroup},
-    {kTiff24, ControlKind::kRadio, "24 Bits (16M Colors)", 14, 28, 104, 10},
-    {kTiff32, ControlKind::kRadio, "32 Bits (16M Colors + Alpha Channel)", 14, 42, 104, 10},
-    {kTiffAdvancedGroup, ControlKind::kGroupBox, "Advanced Options", 8, 60, 112, 86, kStyleGroup},
-    {kTiffOrderGroup, ControlKind::kGroupBox, "Byte Order", 14, 70, 100, 36},
-    {kTiffIntel, ControlKind::kRadio, "Intel", 20, 80, 80, 10, kStyleGroup},
-    {kTiffMotorola, ControlKind::kRadio, "Motorola", 20, 92, 80, 10},
-    {kJpegLabel, ControlKind::kText, "Number of strips :", 14, 114, 60, 10, kStyleLeft | kStyleGroup},
-    {kTiffStrips, ControlKind::kEdit, "", 76, 112, 28, 12},
-    {kTiffStripsSpin, ControlKind::kSpin, "", 104, 112, 10, 12},
-    {kTiffCompress, ControlKind::kCheckBox, "RLE Compress", 14, 130, 100, 10},
-    {kTiffOk, ControlKind::kButton, "&OK", 124, 8, 42, 14, kStyleGroup},
-    {kTiffCancel, ControlKind::kButton, "&Cancel", 124, 26, 42, 14},
-    {kPortolanLine1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 1, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 2, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    {kPortolanLine1 + 3, ControlKind::kLine, "", 0, 0, 1, 1, kStyleHidden},
-    PORTOLAN_COMMON_CONTROLS(150),
+    {kTiffColorGroup, ControlKind::kGroupBox, "Color Depth", 26, 4, 136, 52},
+    {kTiff8, ControlKind::kRadio, "8 Bits (256 colors)", 32, 14, 128, 10, kStyleGroup},
+    {kTiff24, ControlKind::kRadio, "24 Bits (16M Colors)", 32, 28, 128, 10},
+    {kTiff32, ControlKind::kRadio, "32 Bits (16M Colors + Alpha Channel)", 32, 42, 128, 10},
+    {kTiffAdvancedGroup, ControlKind::kGroupBox, "Advanced Options", 26, 60, 136, 86, kStyleGroup},
+    {kTiffOrderGroup, ControlKind::kGroupBox, "Byte Order", 32, 70, 124, 36},
+    {kTiffIntel, ControlKind::kRadio, "Intel", 38, 80, 80, 10, kStyleGroup},
+    {kTiffMotorola, ControlKind::kRadio, "Motorola", 38, 92, 80, 10},
+    {kJpegLabel, ControlKind::kText, "Number of strips :", 32, 114, 62, 10, kStyleLeft | kStyleGroup},
+    {kTiffStrips, ControlKind::kEdit, "", 96, 112, 28, 12},
+    {kTiffStripsSpin, ControlKind::kSpin, "", 124, 112, 10, 12},
+    {kTiffCompress, ControlKind::kCheckBox, "RLE Compress", 32, 130, 100, 10},
+    {kTiffOk, ControlKind::kButton, "&OK", 168, 8, 42, 14, kStyleGroup},
+    {kTiffCancel, ControlKind::kButton, "&Cancel", 168, 26, 42, 14},
+    PORTOLAN_HIDDEN_LINES,
+    PORTOLAN_COMMON_CONTROLS(168),
 };
-const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 172, 152, 0, kFont, 8, kTiffControls};
+const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 216, 152, 0, kFont, 8, kTiffControls};
 
+#undef PORTOLAN_HIDDEN_LINES
 #undef PORTOLAN_COMMON_CONTROLS
 
 // An edit that takes digits only, stepped by its spin control.

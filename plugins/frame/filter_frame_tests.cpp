@@ -2,6 +2,7 @@
 // test plug-in, driven by a small host harness.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "picture/picture.h"
 #include "platform/dynamic_library.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/filter_host_harness.h"
 #include "plugins/frame/filter_table.h"
+#include "plugins/frame/run_helpers.h"
 #include "testsupport/picture_fixtures.h"
 
 namespace {
@@ -155,35 +158,8 @@ TEST_F(FrameHelpers, ParameterTextThatDoesNotFitIsRefused) {
 constexpr int kWidth = 13;
 constexpr int kHeight = 12;
 
-struct Harness {
-  static CPicture* source;
-  static CPicture* destination;
-  static std::vector<int> steps;
-  static std::vector<std::string> texts;
-  static int stopAt;
-
-  static void PutPixel(int x, int y, const uint8_t* bgr) { destination->SetPixel(x, y, bgr); }
-  static void GetPixel(int x, int y, uint8_t* bgr) { destination->GetPixel(x, y, bgr); }
-  static int MaskValue(int, int) { return 255; }
-  static void SetValue(int16_t) {}
-  static CPicture* GetSource() { return source; }
-  static CPicture* GetDestination() { return destination; }
-  static int Width() { return source->GetWidth(); }
-  static int Height() { return source->GetHeight(); }
-  static uint8_t* Row(int y) { return source->GetRow(y); }
-  static void SetRange(int, int) {}
-  static int Step(int position) {
-    steps.push_back(position);
-    return position == stopAt ? 0 : 1;
-  }
-  static void Text(const char* text, const char*) { texts.push_back(text); }
-  static int MessageBox(const char*, const char*) { return 1; }
-};
-CPicture* Harness::source = nullptr;
-CPicture* Harness::destination = nullptr;
-std::vector<int> Harness::steps;
-std::vector<std::string> Harness::texts;
-int Harness::stopAt = -1;
+// The host callbacks of the shared harness, which record steps and texts.
+using Harness = filterhost::HostState;
 
 class FramePlugin : public ::testing::Test {
  protected:
@@ -343,6 +319,38 @@ TEST_F(FramePlugin, RunsNothingWithoutATableAndFreesTwice) {
   EXPECT_EQ(filters_(kFilterListFree, 0, nullptr), 1);
   EXPECT_EQ(filters_(kFilterListFree, 0, nullptr), 1);
   EXPECT_EQ(filters_(9, 0, nullptr), 0);
+}
+
+
+// The run helpers: the rectangle clip against a 640 x 480 source, and numbers that never convert unsafely.
+TEST(RunHelpers, ClipRectAndSafeTruncation) {
+  CPicture source;
+  ASSERT_TRUE(source.Create(640, 480));
+  Harness::source = &source;
+  const FilterPictureOps pictureOps = {Harness::Width, Harness::Height, Harness::Row, nullptr, &source, &source};
+  FilterRequest request{nullptr, nullptr, &pictureOps, nullptr, nullptr};
+  FilterTable().SetCurrentBlock(&request);
+  struct Case {
+    int left, top, right, bottom;
+    int result;
+    int clippedLeft, clippedRight;
+  };
+  for (const Case& c : {Case{700, 0, 800, 10, 0, 0, 0}, Case{-5, 0, -1, 10, 0, 0, 0}, Case{-5, 0, 5000, 10, 1, 0, 640},
+                        Case{300, 10, 20, 0, 1, 20, 300}, Case{640, 0, 700, 10, 1, 640, 640}}) {
+    int left = c.left, top = c.top, right = c.right, bottom = c.bottom;
+    EXPECT_EQ(ClipRect(&left, &top, &right, &bottom), c.result) << c.left;
+    if (c.result) {
+      EXPECT_EQ(left, c.clippedLeft);
+      EXPECT_EQ(right, c.clippedRight);
+      EXPECT_LE(top, bottom);
+    }
+  }
+  FilterTable().SetCurrentBlock(nullptr);
+  EXPECT_EQ(TruncateSafely(-2.9), -2);
+  EXPECT_EQ(TruncateSafely(std::nan("")), 0);
+  EXPECT_EQ(TruncateSafely(HUGE_VAL), 0);
+  EXPECT_EQ(TruncateSafely(1e300), 1000000000);
+  EXPECT_EQ(TruncateSafely(-1e300), -1000000000);
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 #include "include/module_header.h"
 #include "include/ovx_dialogs.h"
 #include "platform/dynamic_library.h"
-#include "testsupport/addons/call_log.h"
+#include "testsupport/addons/addon_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
-std::string AddonPath(const std::string& file) { return std::string(ORVEX_TEST_ADDON_DIR) + "/" + file; }
+using testsupport::AddonPath;
 
 // The names of the defined dynamic symbols of a shared object, as `nm -D` lists them.
 std::set<std::string> ExportedNames(const std::string& path) {
@@ -31,22 +31,7 @@ std::set<std::string> ExportedNames(const std::string& path) {
   return names;
 }
 
-// Points the add-ons' call log at a file of a temporary folder for the life of the object.
-class CallLog {
- public:
-  CallLog() { setenv(kAddonCallLogVariable, path_.c_str(), 1); }
-  ~CallLog() { unsetenv(kAddonCallLogVariable); }
-  std::string Text() const {
-    std::ifstream file(path_);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-  }
-
- private:
-  testsupport::TempFolder folder_;
-  std::string path_ = folder_.File("calls.log");
-};
+using CallLog = testsupport::AddonCallLog;
 
 TEST(AddonKit, EachAddonExportsOnlyItsEntryPoints) {
   const struct {
@@ -55,6 +40,9 @@ TEST(AddonKit, EachAddonExportsOnlyItsEntryPoints) {
   } cases[] = {
       {"test_module.ovp", {"ovxHeaderBloc"}},
       {"test_module_twin.ovp", {"ovxHeaderBloc"}},
+      {"test_module_second.ovp", {"ovxHeaderBloc"}},
+      {"test_module_changing.ovp", {"ovxHeaderBloc"}},
+      {"test_module_own_path.ovp", {"ovxHeaderBloc"}},
       {"test_brushes.brs", {"ovxBrushHeaderBloc"}},
       {"test_brushes_refused.brs", {"ovxBrushHeaderBloc"}},
       {"test_brushes_custom.brs", {"ovxBrushHeaderBloc"}},

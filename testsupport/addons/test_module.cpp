@@ -1,6 +1,13 @@
 // A test extension module: a loader, a saver, a filter and a generator of a tiny text picture format
 // ("TESTPIC width height red green blue" in a .tst file), each recording the calls it gets.
+//
+// Variants: TEST_MODULE_CHANGING exports a header whose command table its exit replaces by the table the
+// variable ORVEX_TEST_MODULE_TABLE names ("grown", "shrunk", else the first), as a module file replaced
+// by another release between two loads would; TEST_MODULE_SAVER_OWN_PATH has a saver that writes to
+// "<path>.own" and hands back that path in a buffer of its own, which its exit overwrites and frees.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,8 +86,18 @@ int Loader(HostCall* call) {
   }
 }
 
+#ifdef TEST_MODULE_SAVER_OWN_PATH
+std::string g_ownPath;
+#endif
+
 int Saver(HostCall* call) {
   Log("saver", call);
+#ifdef TEST_MODULE_SAVER_OWN_PATH
+  if (call->code == kCallSave && call->strings->path != nullptr) {
+    g_ownPath = std::string(call->strings->path) + ".own";
+    call->strings->path = g_ownPath.data();
+  }
+#endif
   switch (call->code) {
     case kCallFilterText:
       CopyText(call->strings->textOut, "Test Picture (*.tst)|*.tst|");
@@ -142,7 +159,7 @@ int Init() {
   return 1;
 }
 
-void Exit() { LogAddonCall(kName + " exit"); }
+void Exit();
 
 const ModuleCommand kCommands[] = {
     {"Test Loader", kCommandLoader, Loader, 7},
@@ -154,6 +171,46 @@ const ModuleCommand kCommands[] = {
 
 }  // namespace
 
-OVX_EXPORT const ModuleHeader ovxHeaderBloc = {
+#ifdef TEST_MODULE_CHANGING
+#define TEST_MODULE_HEADER_CONST
+#else
+#define TEST_MODULE_HEADER_CONST const
+#endif
+OVX_EXPORT TEST_MODULE_HEADER_CONST ModuleHeader ovxHeaderBloc;
+TEST_MODULE_HEADER_CONST ModuleHeader ovxHeaderBloc = {
     0, TEST_MODULE_NAME, 1, 0, "A module that records its calls", Init, Exit, kCommands,
 };
+
+namespace {
+
+#ifdef TEST_MODULE_CHANGING
+const ModuleCommand kGrownCommands[] = {
+    {"Test Loader", kCommandLoader, Loader, 7},
+    {"Test Saver", kCommandSaver, Saver, 8},
+    {"Test Filter", kCommandFilter, Filter, 9},
+    {"Test Generator", kCommandGenerator, Generator, 10},
+    {"Test Extra Filter", kCommandFilter, Filter, 11},
+    {nullptr, 0, nullptr, 0},
+};
+const ModuleCommand kShrunkCommands[] = {
+    {"Test Loader", kCommandLoader, Loader, 17},
+    {"Test Saver", kCommandSaver, Saver, 18},
+    {nullptr, 0, nullptr, 0},
+};
+#endif
+
+void Exit() {
+  LogAddonCall(kName + " exit");
+#ifdef TEST_MODULE_CHANGING
+  const char* table = std::getenv("ORVEX_TEST_MODULE_TABLE");
+  const std::string next = table != nullptr ? table : "";
+  ovxHeaderBloc.commands = next == "grown" ? kGrownCommands : next == "shrunk" ? kShrunkCommands : kCommands;
+#endif
+#ifdef TEST_MODULE_SAVER_OWN_PATH
+  std::fill(g_ownPath.begin(), g_ownPath.end(), 'X');
+  g_ownPath.clear();
+  g_ownPath.shrink_to_fit();
+#endif
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/color_reduction.h"
+#include "formats/pcx_coding.h"
 #include "picture/palette_index_map.h"
 #include "picture/picture.h"
 #include "picture/progress_report.h"
@@ -116,41 +117,11 @@ int WriteTgaFile(const char* path, CPicture* picture, int depth, int orientation
   return Commit(path, out) ? 1 : 0;
 }
 
-void EncodePcxRow(const uint8_t* indexes, int width, std::vector<uint8_t>* out) {
-  int x = 0;
-  while (x < width) {
-    const uint8_t index = indexes[x];
-    if (x + 1 >= width || indexes[x + 1] != index) {
-      if (index >= 192) out->push_back(0xC1);
-      out->push_back(index);
-      ++x;
-      continue;
-    }
-    int run = 1;
-    while (x + run < width && run < 63 && indexes[x + run] == index) ++run;
-    out->push_back(static_cast<uint8_t>(0xC0 + run));
-    out->push_back(index);
-    x += run;
-  }
-}
-
 int WritePcxFile(const char* path, CPicture* picture, const ProgressOps* progress) {
   if (picture == nullptr || !picture->HasPixels() || !ReduceTo256(picture)) return 0;
   const int width = picture->GetWidth(), height = picture->GetHeight();
-  std::vector<uint8_t> out = {10, 5, 1, 8};
-  PutLe16(out, 0);
-  PutLe16(out, 0);
-  PutLe16(out, static_cast<uint16_t>(width - 1));
-  PutLe16(out, static_cast<uint16_t>(height - 1));
-  // The fields the format calls resolution hold the size: the suite's reader checks them against the bounds.
-  PutLe16(out, static_cast<uint16_t>(width));
-  PutLe16(out, static_cast<uint16_t>(height));
-  out.resize(64, 0);
-  out.push_back(0);
-  out.push_back(1);
-  PutLe16(out, static_cast<uint16_t>(width));
-  PutLe16(out, 1);
-  out.resize(128, 0);
+  std::vector<uint8_t> out;
+  AppendPcxHeader(width, height, &out);
   const CPaletteIndexMap map(picture);
   std::vector<uint8_t> indexes(width);
   ReportRange(progress, 0, height);
@@ -159,16 +130,7 @@ int WritePcxFile(const char* path, CPicture* picture, const ProgressOps* progres
     IndexRow(picture, map, y, indexes.data());
     EncodePcxRow(indexes.data(), width, &out);
   }
-  out.push_back(0x0C);
-  const uint8_t* palette = picture->GetPalette();
-  const int count = std::min<int>(256, picture->GetPaletteCount());
-  for (int i = 0; i < 256; ++i) {
-    const uint8_t* entry = palette + 3 * std::min(i, count - 1);
-    const bool present = i < count;
-    out.push_back(present ? entry[2] : 0);
-    out.push_back(present ? entry[1] : 0);
-    out.push_back(present ? entry[0] : 0);
-  }
+  AppendPcxPalette(picture, &out);
   return Commit(path, out) ? 1 : 0;
 }
 

@@ -18,8 +18,7 @@ int WriteTgaFile(const char* path, CPicture* picture, int depth, int orientation
 int WritePcxFile(const char* path, CPicture* picture, const ProgressOps* progress);
 int WriteBmp8File(const char* path, CPicture* picture, int compress, const ProgressOps* progress);
 
-// The row codings, exposed for their tests: a PCX row of palette indexes, an RLE8 row with its end of
-// line, and a TGA row of pixels of `pixelBytes` bytes as run-length packets.
-void EncodePcxRow(const uint8_t* indexes, int width, std::vector<uint8_t>* out);
+// The row codings, exposed for their tests: an RLE8 row with its end of line, and a TGA row of pixels of
+// `pixelBytes` bytes as run-length packets. The PCX row coding is the format library's.
 void EncodeRle8Row(const uint8_t* indexes, int width, std::vector<uint8_t>* out);
 void EncodeTgaRow(const uint8_t* pixels, int width, int pixelBytes, std::vector<uint8_t>* out);
