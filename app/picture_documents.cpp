@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/commands.h"
@@ -21,6 +24,7 @@
 #include "docview/picture_tracker.h"
 #include "docview/picture_document.h"
 #include "include/ovx_dialogs.h"
+#include "picture/file_helpers.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 
@@ -148,7 +152,7 @@ std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
   const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
   CModuleCommand* saver = filters.savers[std::min(index, filters.savers.size() - 1)];
   return PictureSaveTarget{path.toStdString(), [saver](CPicture* target, const std::string& file) {
-                             return SaveWithModule(*saver, target, file.c_str()).result;
+                             return SaveThroughTemporaryFile(*saver, target, file);
                            }};
 }
 
@@ -190,6 +194,22 @@ void RegisterFileCommands() {
 
 }  // namespace
 
+int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
+  // Same folder and extension, so that the rename stays on one file system and the saver sees the type.
+  const std::string folder = ExtractFolder(path, false);
+  const std::string name = FindFileName(path);
+  const std::string temporary = folder + ".~" + std::to_string(getpid()) + "-" + name;
+  const std::string previousPath = picture->GetFilePath();
+  const int result = SaveWithModule(saver, picture, temporary.c_str()).result;
+  if (result == 1 && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(path.c_str());
+    return 1;
+  }
+  std::remove(temporary.c_str());
+  picture->SetFilePath(previousPath.c_str());
+  return result == 1 ? 0 : result;
+}
+
 std::vector<std::string> QtFilterEntries(const std::string& filter) {
   std::vector<std::string> entries;
   size_t at = 0;
@@ -226,6 +246,11 @@ void InstallPictureDocuments() {
                               return EntryOf(FileLayer().lastCreated);
                             }});
   Seams().openAnyFile = [](const std::string& path, bool) { return OpenAnyFile(path, false) == 1; };
+  // The filters hold the module list's savers: they go before the list does.
+  Seams().freeModuleLists = [free = Seams().freeModuleLists] {
+    ForgetFileFilters();
+    if (free) free();
+  };
   RegisterFileCommands();
   LoadTrackerBitmaps();
 }
