@@ -12,6 +12,7 @@
 #include "app/help_system.h"
 #include "app/host_services.h"
 #include "app/module_manager.h"
+#include "app/preview_buttons.h"
 #include "engine/pixel_ops.h"
 #include "include/ovx_dialogs.h"
 #include "picture/options.h"
@@ -81,10 +82,18 @@ const DialogControl kControls[] = {
     {kFiltersTransparency, ControlKind::kEdit, "0", 34, 216, 30, 12},
     {kFiltersTransparencySpin, ControlKind::kSpin, "", 64, 216, 10, 12},
     {1485, ControlKind::kText, "%", 76, 218, 10, 10, kStyleLeft},
-    {kFiltersColorPreview, ControlKind::kPicturePreview, "", 206, 8, 96, 96, 0, FrameKind::kSunken},
-    {kFiltersAlphaPreview, ControlKind::kPicturePreview, "", 306, 8, 96, 96, 0, FrameKind::kSunken},
-    {kFiltersGauge, ControlKind::kProgress, "Preview Progression", 206, 110, 150, 8},
-    {kFiltersStatus, ControlKind::kText, "Ready", 358, 109, 46, 10, kStyleLeft},
+    {kFiltersColorPreview, ControlKind::kPicturePreview, "", 206, 8, 96, 76, 0, FrameKind::kSunken},
+    {kFiltersAlphaPreview, ControlKind::kPicturePreview, "", 306, 8, 96, 76, 0, FrameKind::kSunken},
+    {kFiltersPreviewButtons[0][0], ControlKind::kButton, "Save Preview", 206, 87, 47, 10},
+    {kFiltersPreviewButtons[0][1], ControlKind::kButton, "Copy Preview", 255, 87, 47, 10},
+    {kFiltersPreviewButtons[0][2], ControlKind::kButton, "View Preview", 206, 98, 47, 10},
+    {kFiltersPreviewButtons[0][3], ControlKind::kButton, "Export as new picture", 255, 98, 47, 10, kStyleTextToolTip},
+    {kFiltersPreviewButtons[1][0], ControlKind::kButton, "Save Preview", 306, 87, 47, 10},
+    {kFiltersPreviewButtons[1][1], ControlKind::kButton, "Copy Preview", 355, 87, 47, 10},
+    {kFiltersPreviewButtons[1][2], ControlKind::kButton, "View Preview", 306, 98, 47, 10},
+    {kFiltersPreviewButtons[1][3], ControlKind::kButton, "Export as new picture", 355, 98, 47, 10, kStyleTextToolTip},
+    {kFiltersGauge, ControlKind::kProgress, "Preview Progression", 206, 112, 150, 8},
+    {kFiltersStatus, ControlKind::kText, "Ready", 358, 111, 46, 10, kStyleLeft},
     {kFiltersEnablePreview, ControlKind::kCheckBox, "Enable preview", 206, 124, 90, 10},
     {1138, ControlKind::kGroupBox, "Apply to", 206, 138, 196, 26},
     {kFiltersRed, ControlKind::kCheckBox, "Red", 212, 150, 40, 10},
@@ -426,6 +435,14 @@ void CFiltersDlg::OnCommand(int id) {
       if (!Checked(kFiltersEnablePreview)) colorPreview_.Copy(target_), update();
       return Changed();
     case kFiltersReset: StopPreview(); return ResetSettings();
+    case kFiltersPreviewButtons[0][0]: SavePictureAsBmp(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][1]: CopyPictureToClipboard(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][2]: ovxDlgFullScreen(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][3]: OpenPictureAsDocument(&colorPreview_); return;
+    case kFiltersPreviewButtons[1][0]: SavePictureAsBmp(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][1]: CopyPictureToClipboard(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][2]: ovxDlgFullScreen(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][3]: OpenPictureAsDocument(&alphaPreview_); return;
     case kFiltersHelp: ShowHelp("book5.hlp", 11, "book5/filters.htm"); return;
     case kFiltersFilterHelp:
       if (working_) ShowHelp(nullptr, working_->record.helpTopic, working_->record.helpPage);
@@ -464,6 +481,11 @@ void CFiltersDlg::EndWith(int result) {
 }
 
 void CFiltersDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == progressTimer_.timerId()) {
+    if (!worker_.joinable()) progressTimer_.stop();
+    if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetPos(progress_.load());
+    return;
+  }
   if (event->timerId() != timer_.timerId()) return CVyxWindow::timerEvent(event);
   timer_.stop();
   UpdatePreview();
@@ -494,6 +516,9 @@ void CFiltersDlg::UpdatePreview() {
     dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Applying...");
     if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetRange(0, target_->GetHeight());
     const int generation = ++generation_;
+    progress_ = 0;
+    EnablePreviewButtons(false);
+    progressTimer_.start(50, this);
     worker_ = std::thread([this, plugin, record, colour, alpha, generation] {
       if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&colorPreview_, record, plugin, colour, sink_.get());
       if (alpha && !FilterStopFlag().load())
@@ -516,6 +541,12 @@ void CFiltersDlg::PreviewFinished(int generation) {
   dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Ready");
   ++shown_;
   for (int id : {kFiltersColorPreview, kFiltersAlphaPreview}) GetDlgItem(id)->update();
+  EnablePreviewButtons(true);
+}
+
+void CFiltersDlg::EnablePreviewButtons(bool enable) {
+  for (const auto& pane : kFiltersPreviewButtons)
+    for (int id : pane) GetDlgItem(id)->setEnabled(enable);
 }
 
 void CFiltersDlg::StopPreview() {

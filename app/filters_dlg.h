@@ -50,6 +50,8 @@ enum FiltersDlgId {
   kFiltersCancel = 1362,
   kFiltersFilterHelp = 1372,
 };
+// Save, Copy, View and Export of the colour and the alpha preview.
+inline constexpr int kFiltersPreviewButtons[2][4] = {{1369, 1370, 1371, 1400}, {1373, 1390, 1392, 1401}};
 // The spins of the five parameter rows.
 inline constexpr int kFiltersParamSpins[5] = {1391, 1132, 1393, 1394, 1395};
 
@@ -90,6 +92,7 @@ class CFiltersDlg : public CVyxWindow {
   void UpdatePreview();
   void PreviewFinished(int generation);
   void EndWith(int result);
+  void EnablePreviewButtons(bool enable);
   bool Checked(int id) const;
   void SetChecked(int id, bool on);
 
@@ -110,6 +113,7 @@ class CFiltersDlg : public CVyxWindow {
   bool initialising_ = true;
   bool updating_ = false;
   QBasicTimer timer_;
+  QBasicTimer progressTimer_;
   std::thread worker_;
   std::unique_ptr<CFilterProgressSink> sink_;
   std::atomic<int> progress_{0};

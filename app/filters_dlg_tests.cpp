@@ -97,6 +97,8 @@ TEST_F(FiltersDlgTest, RowsOptionsPreviewAndApply) {
     EXPECT_FALSE(dialog.PreviewRunning());
     Click(dialog, kFiltersEnablePreview);
     EXPECT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+    for (const auto& pane : kFiltersPreviewButtons)
+      for (int id : pane) EXPECT_TRUE(dialog.GetDlgItem(id)->isEnabled()) << id;
     uint8_t bgr[3];
     dialog.ColorPreview().GetPixel(3, 3, bgr);
     EXPECT_EQ(bgr[2], 255);  // replaced by red
