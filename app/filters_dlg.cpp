@@ -498,15 +498,17 @@ void CFiltersDlg::UpdatePreview() {
       std::equal(boxes, boxes + 4, previewedBoxes_))
     return;
   updating_ = true;
+  // The worker reads the last-previewed copy: it ends before that copy is replaced.
+  StopPreview();
   auto copy = std::make_unique<RecordCopy>();
   if (CopyFilterRecord(&copy->record, &working_->record, false)) {
     previewed_ = std::move(copy);
     std::copy(boxes, boxes + 4, previewedBoxes_);
   }
   if (Checked(kFiltersEnablePreview) && previewed_) {
-    StopPreview();
-    colorPreview_.Copy(target_);
-    alphaPreview_.Copy(&grey_);
+    // The worker fills pictures of its own; the panes take them on this thread when it has finished.
+    workColor_.Copy(target_);
+    workAlpha_.Copy(&grey_);
     FilterStopFlag() = false;
     sink_ = std::make_unique<CFiltersPreviewSink>(&progress_);
     CFilterPlugin* plugin = list_->GetPlugin(current_);
@@ -520,9 +522,9 @@ void CFiltersDlg::UpdatePreview() {
     EnablePreviewButtons(false);
     progressTimer_.start(50, this);
     worker_ = std::thread([this, plugin, record, colour, alpha, generation] {
-      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&colorPreview_, record, plugin, colour, sink_.get());
+      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&workColor_, record, plugin, colour, sink_.get());
       if (alpha && !FilterStopFlag().load())
-        RunFilterOnPicture(&alphaPreview_, record, plugin, {true, true, true, true, selection_}, sink_.get());
+        RunFilterOnPicture(&workAlpha_, record, plugin, {true, true, true, true, selection_}, sink_.get());
       QMetaObject::invokeMethod(this, [this, generation] { PreviewFinished(generation); }, Qt::QueuedConnection);
     });
   } else if (!Checked(kFiltersEnablePreview)) {
@@ -534,9 +536,12 @@ void CFiltersDlg::UpdatePreview() {
 }
 
 void CFiltersDlg::PreviewFinished(int generation) {
-  // The news of a worker that was stopped and replaced is old.
+  // The news of a worker that was stopped (and perhaps replaced) is old.
   if (generation != generation_) return;
   if (worker_.joinable()) worker_.join();
+  progressTimer_.stop();
+  colorPreview_.Copy(&workColor_);
+  alphaPreview_.Copy(&workAlpha_);
   if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetPos(progress_.load());
   dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Ready");
   ++shown_;
@@ -546,12 +551,17 @@ void CFiltersDlg::PreviewFinished(int generation) {
 
 void CFiltersDlg::EnablePreviewButtons(bool enable) {
   for (const auto& pane : kFiltersPreviewButtons)
-    for (int id : pane) GetDlgItem(id)->setEnabled(enable);
+    for (int id : pane)
+      if (QWidget* button = GetDlgItem(id)) button->setEnabled(enable);
 }
 
 void CFiltersDlg::StopPreview() {
   FilterStopFlag() = true;
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  worker_.join();
+  ++generation_;
+  progressTimer_.stop();
+  EnablePreviewButtons(true);
 }
 
 int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent) {

@@ -100,6 +100,9 @@ class CFiltersDlg : public CVyxWindow {
   CPicture grey_;
   CPicture colorPreview_;
   CPicture alphaPreview_;
+  // What the preview worker fills.
+  CPicture workColor_;
+  CPicture workAlpha_;
   std::unique_ptr<CFilterList> list_;
   CModuleCommand* command_ = nullptr;
   int current_ = 0;
