@@ -27,6 +27,7 @@
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "picture/options.h"
+#include "platform/registry_store.h"
 #include "platform/ui_hooks.h"
 #include "vyx/float_panel.h"
 #include "vyx/menu_template.h"
@@ -319,6 +320,8 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
   RunGuarded([] {
+    // One write per settings file for the few hundred values saved at close.
+    platform::RegistryBatch batch;
     SaveToolTipSettings();
     SaveToolWindowPositions();
     SaveApplicationSettings();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "modules/alembic/pack_bits.h"
+#include "modules/portolan/writers/fax_coding.h"
 #include "picture/palette_index_map.h"
 #include "picture/picture.h"
 #include "picture/progress_report.h"
@@ -79,10 +80,11 @@ int WriteTiffFile(const char* path, const CPicture* picture, const ProgressOps* 
   if (mode == kTiffBest) mode = picture->HasAlpha() ? kTiffRgbAlpha : hasPalette ? kTiffPalette : kTiffRgb;
   if (mode == kTiffPalette && !hasPalette) mode = kTiffRgb;
   if (mode == kTiffRgbAlpha && !picture->HasAlpha()) mode = kTiffRgb;
-  if (mode != kTiffRgb && mode != kTiffPalette && mode != kTiffRgbAlpha) return 0;
+  if (mode != kTiffBilevel && mode != kTiffRgb && mode != kTiffPalette && mode != kTiffRgbAlpha) return 0;
+  const bool bilevel = mode == kTiffBilevel;
 
   const int width = picture->GetWidth(), height = picture->GetHeight();
-  const int samples = mode == kTiffPalette ? 1 : mode == kTiffRgb ? 3 : 4;
+  const int samples = mode == kTiffPalette || bilevel ? 1 : mode == kTiffRgb ? 3 : 4;
   const int requested = std::clamp<int>(nStrip, 1, height);
   const int rowsPerStrip = (height + requested - 1) / requested;
   const CTiffBytes order(bIntel != 0);
@@ -91,6 +93,7 @@ int WriteTiffFile(const char* path, const CPicture* picture, const ProgressOps* 
   std::vector<uint8_t> data;
   std::vector<uint32_t> stripStarts, stripCounts;
   std::vector<uint8_t> row(static_cast<size_t>(width) * samples);
+  CFaxBitWriter fax(&data);
   std::unique_ptr<CPaletteIndexMap> map;
   if (mode == kTiffPalette) map = std::make_unique<CPaletteIndexMap>(picture);
   ReportRange(progress, 0, height);
@@ -104,6 +107,10 @@ int WriteTiffFile(const char* path, const CPicture* picture, const ProgressOps* 
     const uint8_t* alpha = mode == kTiffRgbAlpha ? picture->GetAlphaRow(y) : nullptr;
     uint8_t* q = row.data();
     for (int x = 0; x < width; ++x, p += 3) {
+      if (bilevel) {
+        *q++ = p[2] < 129 ? 1 : 0;
+        continue;
+      }
       if (mode == kTiffPalette) {
         *q++ = static_cast<uint8_t>(map->Find(p));
         continue;
@@ -113,17 +120,22 @@ int WriteTiffFile(const char* path, const CPicture* picture, const ProgressOps* 
       *q++ = p[0];
       if (alpha) *q++ = alpha[x];
     }
-    PackRow(row.data(), row.size(), bCompress != 0, &data);
-    if ((y + 1) % rowsPerStrip == 0 || y + 1 == height)
+    if (bilevel)
+      fax.Row(row.data(), width);
+    else
+      PackRow(row.data(), row.size(), bCompress != 0, &data);
+    if ((y + 1) % rowsPerStrip == 0 || y + 1 == height) {
+      fax.Flush();
       stripCounts.push_back(static_cast<uint32_t>(data.size()) - stripStarts.back());
+    }
   }
 
   std::vector<Entry> entries;
   entries.push_back(order.Longs(256, {static_cast<uint32_t>(width)}));
   entries.push_back(order.Longs(257, {static_cast<uint32_t>(height)}));
-  entries.push_back(order.Shorts(258, std::vector<uint16_t>(samples, 8)));
-  entries.push_back(order.Shorts(259, {static_cast<uint16_t>(bCompress ? 32773 : 1)}));
-  entries.push_back(order.Shorts(262, {static_cast<uint16_t>(mode == kTiffPalette ? 3 : 2)}));
+  entries.push_back(order.Shorts(258, std::vector<uint16_t>(samples, bilevel ? 1 : 8)));
+  entries.push_back(order.Shorts(259, {static_cast<uint16_t>(bilevel ? 3 : bCompress ? 32773 : 1)}));
+  entries.push_back(order.Shorts(262, {static_cast<uint16_t>(bilevel ? 0 : mode == kTiffPalette ? 3 : 2)}));
   entries.push_back(order.Longs(273, stripStarts));  // relative to the data; moved below
   entries.push_back(order.Shorts(274, {1}));
   entries.push_back(order.Shorts(277, {static_cast<uint16_t>(samples)}));

@@ -213,3 +213,35 @@ TEST(TiffWriter, OneStripKeepsItsOffsetAndCountInsideTheirEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TiffWriter, BilevelRowsAreT4CodedAsLibtiffAndImageMagickRead) {
+  testsupport::TempFolder folder;
+  // Runs of every code family: extended make-up (2600), make-up (100, 1800), terminating, and rows that
+  // start black.
+  CPicture picture;
+  const int width = 4600, height = 12;
+  ASSERT_TRUE(picture.Create(width, height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int at = (x + 37 * y) % width;
+      const bool black = at < 2600 ? y % 2 == 0 : at < 2700 ? true : at < 4500 ? (at / 7) % 3 == 0 : false;
+      uint8_t* p = picture.GetRow(y) + 3 * x;
+      p[0] = p[1] = p[2] = black ? 128 : 129;
+    }
+  for (uint16_t strips : {1, 5}) {
+    const std::string path = folder.File("bw" + std::to_string(strips) + ".tif");
+    ASSERT_EQ(WriteTiffFile(path.c_str(), &picture, nullptr, 1, 0, strips, kTiffBilevel), 1);
+    EXPECT_EQ(testsupport::RunTool("tiffinfo -D " + testsupport::ShellQuote(path) + " >/dev/null 2>&1"), 0);
+    const testsupport::RgbImage image = DecodeWithImageMagick(path);
+    ASSERT_EQ(image.width, width);
+    ASSERT_EQ(image.height, height);
+    int wrong = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) wrong += (image.Pixel(x, y)[0] == 0) != (picture.GetRow(y)[3 * x + 2] < 129);
+    EXPECT_EQ(wrong, 0) << path;
+  }
+}
+
+}  // namespace
