@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/filter_records.h"
 #include "app/help_system.h"
 #include "app/host_services.h"
@@ -102,6 +103,7 @@ const DialogControl kControls[] = {
     {kFiltersAlpha, ControlKind::kCheckBox, "Alpha", 344, 150, 40, 10},
     {kFiltersReset, ControlKind::kButton, "Reset settings", 206, 172, 64, 14},
     {kFiltersHelp, ControlKind::kButton, "Help", 274, 172, 40, 14},
+    {kFiltersAbout, ControlKind::kButton, "About", 318, 172, 40, 14},
     {kFiltersApply, ControlKind::kButton, "&Apply", 206, 212, 60, 14},
     {kFiltersCancel, ControlKind::kButton, "&Cancel", 272, 212, 60, 14},
     {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 338, 212, 60, 14},
@@ -444,6 +446,7 @@ void CFiltersDlg::OnCommand(int id) {
     case kFiltersPreviewButtons[1][2]: ovxDlgFullScreen(&alphaPreview_); return;
     case kFiltersPreviewButtons[1][3]: OpenPictureAsDocument(&alphaPreview_); return;
     case kFiltersHelp: ShowHelp("book5.hlp", 11, "book5/filters.htm"); return;
+    case kFiltersAbout: RunCommand(kCmdAbout); return;
     case kFiltersFilterHelp:
       if (working_) ShowHelp(nullptr, working_->record.helpTopic, working_->record.helpPage);
       return;

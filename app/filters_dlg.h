@@ -45,6 +45,7 @@ enum FiltersDlgId {
   kFiltersAlpha = 1396,
   kFiltersReset = 1346,
   kFiltersHelp = 1347,
+  kFiltersAbout = 1348,
   kFiltersX = 1084,
   kFiltersApply = 1361,
   kFiltersCancel = 1362,
