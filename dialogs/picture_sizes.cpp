@@ -101,3 +101,10 @@ int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, Can
   }
   return 1;
 }
+
+PictureSize PreviewSize(PictureSize picture, PictureSize area) {
+  const PictureSize box{std::max(area.width, 1), std::max(area.height, 1)};
+  if (picture.width <= box.width && picture.height <= box.height)
+    return {ClampPictureSide(picture.width), ClampPictureSide(picture.height)};
+  return BestFitSize(picture, box);
+}

@@ -59,3 +59,7 @@ class CPicture;
 // where the picture lies. 1 done; 0 when the canvas cannot be allocated.
 int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, CanvasPoint centre,
                 const uint8_t* background, bool final);
+
+// The size a preview shows a picture at inside `area`: its own when it fits, else the best fit; never
+// below 1 on either side, however elongated the picture or small the area.
+PictureSize PreviewSize(PictureSize picture, PictureSize area);
