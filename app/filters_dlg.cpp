@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/filter_records.h"
 #include "app/help_system.h"
 #include "app/host_services.h"
 #include "app/module_manager.h"
+#include "app/preview_buttons.h"
 #include "engine/pixel_ops.h"
 #include "include/ovx_dialogs.h"
 #include "picture/options.h"
@@ -81,10 +83,18 @@ const DialogControl kControls[] = {
     {kFiltersTransparency, ControlKind::kEdit, "0", 34, 216, 30, 12},
     {kFiltersTransparencySpin, ControlKind::kSpin, "", 64, 216, 10, 12},
     {1485, ControlKind::kText, "%", 76, 218, 10, 10, kStyleLeft},
-    {kFiltersColorPreview, ControlKind::kPicturePreview, "", 206, 8, 96, 96, 0, FrameKind::kSunken},
-    {kFiltersAlphaPreview, ControlKind::kPicturePreview, "", 306, 8, 96, 96, 0, FrameKind::kSunken},
-    {kFiltersGauge, ControlKind::kProgress, "Preview Progression", 206, 110, 150, 8},
-    {kFiltersStatus, ControlKind::kText, "Ready", 358, 109, 46, 10, kStyleLeft},
+    {kFiltersColorPreview, ControlKind::kPicturePreview, "", 206, 8, 96, 76, 0, FrameKind::kSunken},
+    {kFiltersAlphaPreview, ControlKind::kPicturePreview, "", 306, 8, 96, 76, 0, FrameKind::kSunken},
+    {kFiltersPreviewButtons[0][0], ControlKind::kButton, "Save Preview", 206, 87, 47, 10},
+    {kFiltersPreviewButtons[0][1], ControlKind::kButton, "Copy Preview", 255, 87, 47, 10},
+    {kFiltersPreviewButtons[0][2], ControlKind::kButton, "View Preview", 206, 98, 47, 10},
+    {kFiltersPreviewButtons[0][3], ControlKind::kButton, "Export as new picture", 255, 98, 47, 10, kStyleTextToolTip},
+    {kFiltersPreviewButtons[1][0], ControlKind::kButton, "Save Preview", 306, 87, 47, 10},
+    {kFiltersPreviewButtons[1][1], ControlKind::kButton, "Copy Preview", 355, 87, 47, 10},
+    {kFiltersPreviewButtons[1][2], ControlKind::kButton, "View Preview", 306, 98, 47, 10},
+    {kFiltersPreviewButtons[1][3], ControlKind::kButton, "Export as new picture", 355, 98, 47, 10, kStyleTextToolTip},
+    {kFiltersGauge, ControlKind::kProgress, "Preview Progression", 206, 112, 150, 8},
+    {kFiltersStatus, ControlKind::kText, "Ready", 358, 111, 46, 10, kStyleLeft},
     {kFiltersEnablePreview, ControlKind::kCheckBox, "Enable preview", 206, 124, 90, 10},
     {1138, ControlKind::kGroupBox, "Apply to", 206, 138, 196, 26},
     {kFiltersRed, ControlKind::kCheckBox, "Red", 212, 150, 40, 10},
@@ -93,6 +103,7 @@ const DialogControl kControls[] = {
     {kFiltersAlpha, ControlKind::kCheckBox, "Alpha", 344, 150, 40, 10},
     {kFiltersReset, ControlKind::kButton, "Reset settings", 206, 172, 64, 14},
     {kFiltersHelp, ControlKind::kButton, "Help", 274, 172, 40, 14},
+    {kFiltersAbout, ControlKind::kButton, "About", 318, 172, 40, 14},
     {kFiltersApply, ControlKind::kButton, "&Apply", 206, 212, 60, 14},
     {kFiltersCancel, ControlKind::kButton, "&Cancel", 272, 212, 60, 14},
     {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 338, 212, 60, 14},
@@ -426,7 +437,16 @@ void CFiltersDlg::OnCommand(int id) {
       if (!Checked(kFiltersEnablePreview)) colorPreview_.Copy(target_), update();
       return Changed();
     case kFiltersReset: StopPreview(); return ResetSettings();
+    case kFiltersPreviewButtons[0][0]: SavePictureAsBmp(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][1]: CopyPictureToClipboard(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][2]: ovxDlgFullScreen(&colorPreview_); return;
+    case kFiltersPreviewButtons[0][3]: OpenPictureAsDocument(&colorPreview_); return;
+    case kFiltersPreviewButtons[1][0]: SavePictureAsBmp(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][1]: CopyPictureToClipboard(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][2]: ovxDlgFullScreen(&alphaPreview_); return;
+    case kFiltersPreviewButtons[1][3]: OpenPictureAsDocument(&alphaPreview_); return;
     case kFiltersHelp: ShowHelp("book5.hlp", 11, "book5/filters.htm"); return;
+    case kFiltersAbout: RunCommand(kCmdAbout); return;
     case kFiltersFilterHelp:
       if (working_) ShowHelp(nullptr, working_->record.helpTopic, working_->record.helpPage);
       return;
@@ -464,6 +484,11 @@ void CFiltersDlg::EndWith(int result) {
 }
 
 void CFiltersDlg::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == progressTimer_.timerId()) {
+    if (!worker_.joinable()) progressTimer_.stop();
+    if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetPos(progress_.load());
+    return;
+  }
   if (event->timerId() != timer_.timerId()) return CVyxWindow::timerEvent(event);
   timer_.stop();
   UpdatePreview();
@@ -476,15 +501,17 @@ void CFiltersDlg::UpdatePreview() {
       std::equal(boxes, boxes + 4, previewedBoxes_))
     return;
   updating_ = true;
+  // The worker reads the last-previewed copy: it ends before that copy is replaced.
+  StopPreview();
   auto copy = std::make_unique<RecordCopy>();
   if (CopyFilterRecord(&copy->record, &working_->record, false)) {
     previewed_ = std::move(copy);
     std::copy(boxes, boxes + 4, previewedBoxes_);
   }
   if (Checked(kFiltersEnablePreview) && previewed_) {
-    StopPreview();
-    colorPreview_.Copy(target_);
-    alphaPreview_.Copy(&grey_);
+    // The worker fills pictures of its own; the panes take them on this thread when it has finished.
+    workColor_.Copy(target_);
+    workAlpha_.Copy(&grey_);
     FilterStopFlag() = false;
     sink_ = std::make_unique<CFiltersPreviewSink>(&progress_);
     CFilterPlugin* plugin = list_->GetPlugin(current_);
@@ -494,10 +521,13 @@ void CFiltersDlg::UpdatePreview() {
     dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Applying...");
     if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetRange(0, target_->GetHeight());
     const int generation = ++generation_;
+    progress_ = 0;
+    EnablePreviewButtons(false);
+    progressTimer_.start(50, this);
     worker_ = std::thread([this, plugin, record, colour, alpha, generation] {
-      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&colorPreview_, record, plugin, colour, sink_.get());
+      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&workColor_, record, plugin, colour, sink_.get());
       if (alpha && !FilterStopFlag().load())
-        RunFilterOnPicture(&alphaPreview_, record, plugin, {true, true, true, true, selection_}, sink_.get());
+        RunFilterOnPicture(&workAlpha_, record, plugin, {true, true, true, true, selection_}, sink_.get());
       QMetaObject::invokeMethod(this, [this, generation] { PreviewFinished(generation); }, Qt::QueuedConnection);
     });
   } else if (!Checked(kFiltersEnablePreview)) {
@@ -509,18 +539,32 @@ void CFiltersDlg::UpdatePreview() {
 }
 
 void CFiltersDlg::PreviewFinished(int generation) {
-  // The news of a worker that was stopped and replaced is old.
+  // The news of a worker that was stopped (and perhaps replaced) is old.
   if (generation != generation_) return;
   if (worker_.joinable()) worker_.join();
+  progressTimer_.stop();
+  colorPreview_.Copy(&workColor_);
+  alphaPreview_.Copy(&workAlpha_);
   if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetPos(progress_.load());
   dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Ready");
   ++shown_;
   for (int id : {kFiltersColorPreview, kFiltersAlphaPreview}) GetDlgItem(id)->update();
+  EnablePreviewButtons(true);
+}
+
+void CFiltersDlg::EnablePreviewButtons(bool enable) {
+  for (const auto& pane : kFiltersPreviewButtons)
+    for (int id : pane)
+      if (QWidget* button = GetDlgItem(id)) button->setEnabled(enable);
 }
 
 void CFiltersDlg::StopPreview() {
   FilterStopFlag() = true;
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  worker_.join();
+  ++generation_;
+  progressTimer_.stop();
+  EnablePreviewButtons(true);
 }
 
 int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent) {

@@ -45,11 +45,14 @@ enum FiltersDlgId {
   kFiltersAlpha = 1396,
   kFiltersReset = 1346,
   kFiltersHelp = 1347,
+  kFiltersAbout = 1348,
   kFiltersX = 1084,
   kFiltersApply = 1361,
   kFiltersCancel = 1362,
   kFiltersFilterHelp = 1372,
 };
+// Save, Copy, View and Export of the colour and the alpha preview.
+inline constexpr int kFiltersPreviewButtons[2][4] = {{1369, 1370, 1371, 1400}, {1373, 1390, 1392, 1401}};
 // The spins of the five parameter rows.
 inline constexpr int kFiltersParamSpins[5] = {1391, 1132, 1393, 1394, 1395};
 
@@ -90,6 +93,7 @@ class CFiltersDlg : public CVyxWindow {
   void UpdatePreview();
   void PreviewFinished(int generation);
   void EndWith(int result);
+  void EnablePreviewButtons(bool enable);
   bool Checked(int id) const;
   void SetChecked(int id, bool on);
 
@@ -97,6 +101,9 @@ class CFiltersDlg : public CVyxWindow {
   CPicture grey_;
   CPicture colorPreview_;
   CPicture alphaPreview_;
+  // What the preview worker fills.
+  CPicture workColor_;
+  CPicture workAlpha_;
   std::unique_ptr<CFilterList> list_;
   CModuleCommand* command_ = nullptr;
   int current_ = 0;
@@ -110,6 +117,7 @@ class CFiltersDlg : public CVyxWindow {
   bool initialising_ = true;
   bool updating_ = false;
   QBasicTimer timer_;
+  QBasicTimer progressTimer_;
   std::thread worker_;
   std::unique_ptr<CFilterProgressSink> sink_;
   std::atomic<int> progress_{0};

@@ -1,9 +1,8 @@
 #include "modules/portolan/portolan_dialogs.h"
 
-#include <QIntValidator>
-
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "modframe/number_edits.h"
 #include "modules/portolan/portolan_commands.h"
 #include "picture/picture.h"
 #include "vyx/check_box.h"
@@ -83,20 +82,6 @@ const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 216, 152, 0, kFont
 
 #undef PORTOLAN_HIDDEN_LINES
 #undef PORTOLAN_COMMON_CONTROLS
-
-// An edit that takes digits only, stepped by its spin control.
-void BindNumberEdit(CVyxWindow* dialog, int editId, int spinId, int lower, int upper, int value) {
-  auto* edit = static_cast<CVyxEdit*>(dialog->GetDlgItem(editId));
-  auto* spin = static_cast<CVyxSpinButton*>(dialog->GetDlgItem(spinId));
-  edit->setValidator(new QIntValidator(0, 99999, edit));
-  spin->SetBuddy(edit);
-  spin->SetRange(lower, upper);
-  edit->SetInt(value);
-}
-
-int EditValue(const CVyxWindow* dialog, int editId) {
-  return static_cast<CVyxEdit*>(dialog->GetDlgItem(editId))->GetInt();
-}
 
 }  // namespace
 
