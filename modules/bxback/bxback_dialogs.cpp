@@ -4,21 +4,17 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "modframe/number_edits.h"
-#include "vyx/check_box.h"
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/picture_preview.h"
-#include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
 
 namespace {
 
-constexpr int kHelpGlyph = 1027;
 constexpr const char* kFont = "MS Sans Serif";
 constexpr const char* kHelpFile = "bxback.hlp";
 constexpr int kNoId = -1;
@@ -174,34 +170,7 @@ void ReadColorSettings(const char* section, const char* red, const char* green, 
 
 CBxBackDlg::CBxBackDlg(const DialogTemplate* dialogTemplate, int okId, int cancelId, int closeId, int helpTopic,
                        const char* helpPage)
-    : CVyxWindow(dialogTemplate, nullptr), okId_(okId), cancelId_(cancelId), closeId_(closeId),
-      helpTopic_(helpTopic), helpPage_(helpPage) {}
-
-void CBxBackDlg::OnInitDialog() {
-  CVyxWindow::OnInitDialog();
-  SetTitle(windowTitle());
-  if (auto* help = dynamic_cast<CVyxSysButton*>(GetDlgItem(kBxHelp))) help->SetThemeKey(kHelpGlyph);
-}
-
-void CBxBackDlg::OnCommand(int id) {
-  if (id == okId_) {
-    OnOk();
-    EndDialog(1);
-  } else if (id == cancelId_ || id == closeId_) {
-    EndDialog(2);
-  } else if (id == kBxHelp) {
-    ShowModuleHelp(kHelpFile, helpTopic_, helpPage_);
-  }
-}
-
-int CBxBackDlg::Checked(int id) const {
-  auto* box = dynamic_cast<CVyxCheckBox*>(GetDlgItem(id));
-  return box ? box->GetCheck() : 0;
-}
-
-void CBxBackDlg::Check(int id, int state) {
-  if (auto* box = dynamic_cast<CVyxCheckBox*>(GetDlgItem(id))) box->SetCheck(state ? 1 : 0);
-}
+    : CModuleDialog(dialogTemplate, {okId, cancelId, closeId, kBxHelp}, kHelpFile, helpTopic, helpPage) {}
 
 void CBxBackDlg::SetWellColor(int id, const uint8_t* bgr) {
   static_cast<CVyxColor*>(GetDlgItem(id))->SetRGB(bgr[2], bgr[1], bgr[0]);

@@ -6,7 +6,7 @@
 
 #include "modules/bxback/background_renders.h"
 #include "picture/picture.h"
-#include "vyx/vyx_window.h"
+#include "modframe/module_dialog.h"
 
 // Control ids shared by the dialogs.
 enum BxBackControlId {
@@ -28,26 +28,15 @@ enum BxBackControlId {
   kGradientPreview = 1022,
 };
 
-// OK, Cancel, "X" and Help; OnOk stores the values before the dialog ends with 1.
-class CBxBackDlg : public CVyxWindow {
+// OK, Cancel, "X" and Help of the module's dialogs, and their colour wells.
+class CBxBackDlg : public CModuleDialog {
  public:
   CBxBackDlg(const DialogTemplate* dialogTemplate, int okId, int cancelId, int closeId, int helpTopic,
              const char* helpPage);
 
  protected:
-  void OnInitDialog() override;
-  void OnCommand(int id) override;
-  void reject() override { EndDialog(2); }
-  virtual void OnOk() = 0;
-
-  int Checked(int id) const;
-  void Check(int id, int state);
   void SetWellColor(int id, const uint8_t* bgr);
   void GetWellColor(int id, uint8_t* bgr) const;
-
- private:
-  int okId_, cancelId_, closeId_, helpTopic_;
-  const char* helpPage_;
 };
 
 class CRandomDlg : public CBxBackDlg {

@@ -69,11 +69,6 @@ CClipboardDlg::CClipboardDlg()
 
 CClipboardDlg::~CClipboardDlg() = default;
 
-int CClipboardDlg::IsChecked(int id) const {
-  auto* radio = dynamic_cast<CVyxRadio*>(GetDlgItem(id));
-  return radio ? radio->GetCheck() : 0;
-}
-
 void CClipboardDlg::OnInitDialog() {
   CBxBackDlg::OnInitDialog();
   static_cast<CPicturePreview*>(GetDlgItem(kClipPreview))->picture = &preview_;
@@ -111,7 +106,7 @@ void CClipboardDlg::EnableBackground(bool enable) {
 
 void CClipboardDlg::RefreshClipboardPreview(int force) {
   if (refreshing_) return;
-  if (IsChecked(kClipSprite)) {
+  if (Checked(kClipSprite)) {
     if (force || !group_) {
       std::vector<std::unique_ptr<CSprite>> pasted = PasteSpritesFromClipboard();
       group_ = std::make_unique<CSprite>(0, 0);
@@ -136,7 +131,7 @@ void CClipboardDlg::RefreshClipboardPreview(int force) {
       group_->Draw(&preview_, 0, 0);
     }
     EnableBackground(true);
-  } else if (IsChecked(kClipPicture)) {
+  } else if (Checked(kClipPicture)) {
     std::unique_ptr<CPicture> picture(GetClipboardPicture(false));
     if (picture) preview_.Copy(picture.get());
     preview_.FreeAlpha();

@@ -32,7 +32,6 @@ class CClipboardDlg : public CBxBackDlg {
   void showEvent(QShowEvent* event) override;
 
  private:
-  int IsChecked(int id) const;
   void EnableBackground(bool enable);
 
   CPicture preview_;
