@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/commands.h"
 #include "app/filter_records.h"
 #include "app/help_system.h"
 #include "app/host_services.h"
@@ -102,6 +103,7 @@ const DialogControl kControls[] = {
     {kFiltersAlpha, ControlKind::kCheckBox, "Alpha", 344, 150, 40, 10},
     {kFiltersReset, ControlKind::kButton, "Reset settings", 206, 172, 64, 14},
     {kFiltersHelp, ControlKind::kButton, "Help", 274, 172, 40, 14},
+    {kFiltersAbout, ControlKind::kButton, "About", 318, 172, 40, 14},
     {kFiltersApply, ControlKind::kButton, "&Apply", 206, 212, 60, 14},
     {kFiltersCancel, ControlKind::kButton, "&Cancel", 272, 212, 60, 14},
     {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 338, 212, 60, 14},
@@ -444,6 +446,7 @@ void CFiltersDlg::OnCommand(int id) {
     case kFiltersPreviewButtons[1][2]: ovxDlgFullScreen(&alphaPreview_); return;
     case kFiltersPreviewButtons[1][3]: OpenPictureAsDocument(&alphaPreview_); return;
     case kFiltersHelp: ShowHelp("book5.hlp", 11, "book5/filters.htm"); return;
+    case kFiltersAbout: RunCommand(kCmdAbout); return;
     case kFiltersFilterHelp:
       if (working_) ShowHelp(nullptr, working_->record.helpTopic, working_->record.helpPage);
       return;
@@ -498,15 +501,17 @@ void CFiltersDlg::UpdatePreview() {
       std::equal(boxes, boxes + 4, previewedBoxes_))
     return;
   updating_ = true;
+  // The worker reads the last-previewed copy: it ends before that copy is replaced.
+  StopPreview();
   auto copy = std::make_unique<RecordCopy>();
   if (CopyFilterRecord(&copy->record, &working_->record, false)) {
     previewed_ = std::move(copy);
     std::copy(boxes, boxes + 4, previewedBoxes_);
   }
   if (Checked(kFiltersEnablePreview) && previewed_) {
-    StopPreview();
-    colorPreview_.Copy(target_);
-    alphaPreview_.Copy(&grey_);
+    // The worker fills pictures of its own; the panes take them on this thread when it has finished.
+    workColor_.Copy(target_);
+    workAlpha_.Copy(&grey_);
     FilterStopFlag() = false;
     sink_ = std::make_unique<CFiltersPreviewSink>(&progress_);
     CFilterPlugin* plugin = list_->GetPlugin(current_);
@@ -520,9 +525,9 @@ void CFiltersDlg::UpdatePreview() {
     EnablePreviewButtons(false);
     progressTimer_.start(50, this);
     worker_ = std::thread([this, plugin, record, colour, alpha, generation] {
-      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&colorPreview_, record, plugin, colour, sink_.get());
+      if (colour.red || colour.green || colour.blue) RunFilterOnPicture(&workColor_, record, plugin, colour, sink_.get());
       if (alpha && !FilterStopFlag().load())
-        RunFilterOnPicture(&alphaPreview_, record, plugin, {true, true, true, true, selection_}, sink_.get());
+        RunFilterOnPicture(&workAlpha_, record, plugin, {true, true, true, true, selection_}, sink_.get());
       QMetaObject::invokeMethod(this, [this, generation] { PreviewFinished(generation); }, Qt::QueuedConnection);
     });
   } else if (!Checked(kFiltersEnablePreview)) {
@@ -534,9 +539,12 @@ void CFiltersDlg::UpdatePreview() {
 }
 
 void CFiltersDlg::PreviewFinished(int generation) {
-  // The news of a worker that was stopped and replaced is old.
+  // The news of a worker that was stopped (and perhaps replaced) is old.
   if (generation != generation_) return;
   if (worker_.joinable()) worker_.join();
+  progressTimer_.stop();
+  colorPreview_.Copy(&workColor_);
+  alphaPreview_.Copy(&workAlpha_);
   if (auto* gauge = dynamic_cast<CVyxProgress*>(GetDlgItem(kFiltersGauge))) gauge->SetPos(progress_.load());
   dynamic_cast<CVyxText*>(GetDlgItem(kFiltersStatus))->setText("Ready");
   ++shown_;
@@ -546,12 +554,17 @@ void CFiltersDlg::PreviewFinished(int generation) {
 
 void CFiltersDlg::EnablePreviewButtons(bool enable) {
   for (const auto& pane : kFiltersPreviewButtons)
-    for (int id : pane) GetDlgItem(id)->setEnabled(enable);
+    for (int id : pane)
+      if (QWidget* button = GetDlgItem(id)) button->setEnabled(enable);
 }
 
 void CFiltersDlg::StopPreview() {
   FilterStopFlag() = true;
-  if (worker_.joinable()) worker_.join();
+  if (!worker_.joinable()) return;
+  worker_.join();
+  ++generation_;
+  progressTimer_.stop();
+  EnablePreviewButtons(true);
 }
 
 int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent) {

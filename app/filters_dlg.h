@@ -45,6 +45,7 @@ enum FiltersDlgId {
   kFiltersAlpha = 1396,
   kFiltersReset = 1346,
   kFiltersHelp = 1347,
+  kFiltersAbout = 1348,
   kFiltersX = 1084,
   kFiltersApply = 1361,
   kFiltersCancel = 1362,
@@ -100,6 +101,9 @@ class CFiltersDlg : public CVyxWindow {
   CPicture grey_;
   CPicture colorPreview_;
   CPicture alphaPreview_;
+  // What the preview worker fills.
+  CPicture workColor_;
+  CPicture workAlpha_;
   std::unique_ptr<CFilterList> list_;
   CModuleCommand* command_ = nullptr;
   int current_ = 0;

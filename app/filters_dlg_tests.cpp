@@ -114,6 +114,26 @@ TEST_F(FiltersDlgTest, RowsOptionsPreviewAndApply) {
   EXPECT_EQ(ReadSettingInt("FiltersOptions", "EnablePreview", 0), 1);
 }
 
+TEST_F(FiltersDlgTest, TypingRestartsThePreviewOnlyAfterAPause) {
+  EXPECT_EQ(RunDialog(1, [&](CFiltersDlg& dialog) {
+              Click(dialog, kFiltersEnablePreview);
+              ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+              auto* amount = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 1));
+              for (const char* text : {"1", "10", "0"}) {
+                amount->setText(text);
+                QTest::qWait(10);
+              }
+              EXPECT_EQ(dialog.PreviewsShown(), 1) << "no preview while typing goes on";
+              ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 2; }));
+              QTest::qWait(200);
+              EXPECT_EQ(dialog.PreviewsShown(), 2) << "one preview for the last value";
+              EXPECT_TRUE(testsupport::SamePixels(dialog.ColorPreview(), original_)) << "amount 0 blends nothing";
+              Click(dialog, kFiltersCancel);
+            }),
+            2);
+  EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
 TEST_F(FiltersDlgTest, MaskBoxesAndChannelsOnApply) {
   const int result = RunDialog(0, [&](CFiltersDlg& dialog) {
     // Without a mask picture the mask boxes are disabled and the mask cleared.

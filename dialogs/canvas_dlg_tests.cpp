@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "dialogs/canvas_dlg.h"
+#include "dialogs/dialog_errors.h"
 #include "dialogs/picture_sizes.h"
 #include "dialogs/testdata/dialog_fixture.h"
 
@@ -105,6 +106,26 @@ TEST_F(CanvasDialog, MiddleCentresAndCancelKeepsThePicture) {
   });
   EXPECT_EQ(dialog.Run(&picture_, 0, {}), 2);
   EXPECT_EQ(picture_.GetWidth(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CanvasDialog, FailedCanvasAllocationShowsAnErrorAndEndsTheDialog) {
+  Fill(8, 8);
+  CCanvasDlg dialog(nullptr);
+  dialog.Attach(&picture_, 0, {});
+  Type(dialog, kCanvasHeight, "32000");
+  {
+    dialogs_test::MemoryCap cap;
+    Type(dialog, kCanvasWidth, "32000");
+  }
+  EXPECT_EQ(dialog.result(), 2);
+  EXPECT_FALSE(dialog.isVisible());
+  ASSERT_FALSE(hooks_.messages.empty());
+  EXPECT_EQ(hooks_.messages.front(), kOutOfMemoryText);
+  EXPECT_EQ(picture_.GetWidth(), 8);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QTimer>
 
+#include "dialogs/dialog_errors.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "picture/settings.h"
@@ -94,6 +95,25 @@ TEST_F(NewPictureDialog, ZeroSizeMakesOnePixelAndCancelStoresNothing) {
   QTimer::singleShot(0, &dialog, [&] { Click(dialog, kNewPictureCancel); });
   EXPECT_EQ(dialog.Run(), nullptr);
   EXPECT_EQ(ReadSettingInt("NewPicture", "Width", -1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewPictureDialog, FailedAllocationShowsAnErrorAndEndsWithoutAPicture) {
+  CNewPictureDlg dialog(Input(), nullptr);
+  dialog.show();
+  Type(dialog, kNewPictureWidth, "32000");
+  Type(dialog, kNewPictureHeight, "32000");
+  {
+    dialogs_test::MemoryCap cap;
+    Click(dialog, kNewPictureOk);
+  }
+  EXPECT_EQ(dialog.TakeResult(), nullptr);
+  EXPECT_EQ(dialog.result(), 2);
+  EXPECT_EQ(hooks_.messages, std::vector<std::string>{kOutOfMemoryText});
+  EXPECT_EQ(counter_, 0);
 }
 
 }  // namespace

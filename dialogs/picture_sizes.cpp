@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "picture/picture_painters.h"
+#include "picture/resample.h"
 
 int ClampPictureSide(int64_t side) { return static_cast<int>(std::clamp<int64_t>(side, 1, kMaxPictureSide)); }
 
@@ -107,4 +108,32 @@ PictureSize PreviewSize(PictureSize picture, PictureSize area) {
   if (picture.width <= box.width && picture.height <= box.height)
     return {ClampPictureSide(picture.width), ClampPictureSide(picture.height)};
   return BestFitSize(picture, box);
+}
+
+std::unique_ptr<CPicture> BuildComposition(PictureSize size, const uint8_t* background, const CPicture* chosen,
+                                           CompositionAspect aspect, int position, const ProgressOps* progress) {
+  const int w = ClampPictureSide(size.width);
+  const int h = ClampPictureSide(size.height);
+  auto composition = std::make_unique<CPicture>();
+  if (!composition->Create(w, h)) return nullptr;
+  FillPictureSolidRect(composition.get(), 0, 0, w, h, background);
+  if (chosen == nullptr || !chosen->HasPixels()) return composition;
+  CPicture placed;
+  if (!placed.Copy(chosen)) return nullptr;
+  const PictureSize own{placed.GetWidth(), placed.GetHeight()};
+  PictureSize target = own;
+  if (aspect == CompositionAspect::kStretch) target = {w, h};
+  if (aspect == CompositionAspect::kBestFit) target = BestFitSize(own, {w, h});
+  if ((target.width != own.width || target.height != own.height) &&
+      !ResizePicture(&placed, target.width, target.height, progress))
+    return nullptr;
+  CanvasPoint corner{0, 0};
+  if (aspect != CompositionAspect::kStretch) {
+    const int column = position % 3;
+    const int row = position / 3;
+    corner.x = column == 0 ? 0 : column == 1 ? w / 2 - target.width / 2 : w - target.width;
+    corner.y = row == 0 ? 0 : row == 1 ? h / 2 - target.height / 2 : h - target.height;
+  }
+  CopyPictureBlock(composition.get(), corner.x, corner.y, target.width, target.height, &placed, 0, 0);
+  return composition;
 }

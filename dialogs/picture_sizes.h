@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "include/progress_ops.h"
 
 #include "picture/picture.h"
 
@@ -63,3 +66,11 @@ int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, Can
 // The size a preview shows a picture at inside `area`: its own when it fits, else the best fit; never
 // below 1 on either side, however elongated the picture or small the area.
 PictureSize PreviewSize(PictureSize picture, PictureSize area);
+
+// How a picture is placed on a new composition's background.
+enum class CompositionAspect { kBestFit = 0, kStretch = 1, kNormal = 2 };
+// A `size` background filled with the colour (blue, green, red); the chosen picture, when given, is
+// resampled by the aspect and copied onto it at the position 0..8 (row by row, as the canvas anchors),
+// clipped and without its alpha. Null when a picture cannot be allocated.
+std::unique_ptr<CPicture> BuildComposition(PictureSize size, const uint8_t* background, const CPicture* chosen,
+                                           CompositionAspect aspect, int position, const ProgressOps* progress);

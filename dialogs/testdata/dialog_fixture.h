@@ -6,6 +6,9 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <fstream>
 #include <string>
 
 #include "platform/ui_hooks.h"
@@ -23,6 +26,26 @@ class RecordingHooks : public platform::UiHooks {
     return 1;
   }
   std::vector<std::string> messages;
+};
+
+// Caps the process's address space a little above what it uses, for its lifetime, so a large picture
+// cannot be allocated.
+class MemoryCap {
+ public:
+  MemoryCap() {
+    getrlimit(RLIMIT_AS, &saved_);
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit capped = saved_;
+    capped.rlim_cur = static_cast<rlim_t>(pages) * 4096 + (rlim_t{512} << 20);
+    setrlimit(RLIMIT_AS, &capped);
+  }
+  ~MemoryCap() { setrlimit(RLIMIT_AS, &saved_); }
+  MemoryCap(const MemoryCap&) = delete;
+  MemoryCap& operator=(const MemoryCap&) = delete;
+
+ private:
+  rlimit saved_{};
 };
 
 class DialogFixture : public vyx_test::ControlFixture {
