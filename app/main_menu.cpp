@@ -10,6 +10,7 @@ const MenuTemplateItem kMenu[] = {
     {0, "&File", kMenuPopup},
     {kCmdFileNew, "&New\tCtrl+N", 0},
     {kCmdFileOpen, "&Open...\tCtrl+O", 0},
+    {kCmdFileSave, "&Save\tCtrl+S", 0},
     {kCmdBrowseFolder, "&Browse folder...\tCtrl+B", 0},
     {0, nullptr, kMenuSeparator},
     {kCmdNewComposition, "New &composition", 0},

@@ -9,6 +9,7 @@
 #include "app/addon_host.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
+#include "app/picture_documents.h"
 #include "app/termination_signal.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
                                                                                  : argument);
   }
   InstallAddonHost();
+  InstallPictureDocuments();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

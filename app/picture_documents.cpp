@@ -1,0 +1,256 @@
+#include "app/picture_documents.h"
+
+#include <QFileDialog>
+#include <QMdiArea>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "app/commands.h"
+#include "app/document_list.h"
+#include "app/file_filters.h"
+#include "app/main_frame.h"
+#include "app/module_call.h"
+#include "app/module_manager.h"
+#include "app/orvexky_app.h"
+#include "app/progress_bar.h"
+#include "app/ui_state.h"
+#include "docview/child_frame.h"
+#include "docview/document_files.h"
+#include "docview/document_ports.h"
+#include "docview/picture_tracker.h"
+#include "docview/picture_document.h"
+#include "include/ovx_dialogs.h"
+#include "picture/file_helpers.h"
+#include "picture/options.h"
+#include "picture/settings.h"
+
+namespace {
+
+// An open picture document as the shell sees it: the document, owned, and its child frame.
+class CPictureDocumentEntry : public COpenDocument, public CActiveDocument {
+ public:
+  explicit CPictureDocumentEntry(COrvexKyPictureDoc* document) : document_(document) {}
+
+  COrvexKyPictureDoc* Document() const { return document_.get(); }
+  CChildFrame* Frame() const { return frame_; }
+  void SetFrame(CChildFrame* frame) { frame_ = frame; }
+
+  bool CanClose() override { return document_->SaveModified(); }
+  void Close() override;
+  void SelectNone() override { document_->DropSelection(); }
+
+  bool IsCompositionMode() const override { return document_->IsCompositionMode(); }
+  bool HasFloatingSprite() const override { return !IsCompositionMode() && document_->GetCurrentSprite() != nullptr; }
+  int Width() const override { return document_->ShownPicture()->GetWidth(); }
+  int Height() const override { return document_->ShownPicture()->GetHeight(); }
+  int TopLevelSpriteCount() const override { return document_->GetComposition()->GetSpriteCount(false); }
+  int TotalSpriteCount() const override { return document_->GetComposition()->GetSpriteCount(true); }
+
+ private:
+  std::unique_ptr<COrvexKyPictureDoc> document_;
+  CChildFrame* frame_ = nullptr;
+};
+
+std::vector<std::unique_ptr<CPictureDocumentEntry>>& Entries() {
+  static std::vector<std::unique_ptr<CPictureDocumentEntry>> entries;
+  return entries;
+}
+
+CPictureDocumentEntry* EntryOf(const COrvexKyPictureDoc* document) {
+  for (const auto& entry : Entries())
+    if (entry->Document() == document) return entry.get();
+  return nullptr;
+}
+
+// The frame is gone: the document leaves the lists and is destroyed.
+void ForgetDocument(CPictureDocumentEntry* entry) {
+  if (UiState().activeDocument == entry) SetActiveDocument(nullptr);
+  RemoveOpenDocument(entry);
+  auto& entries = Entries();
+  entries.erase(std::remove_if(entries.begin(), entries.end(), [entry](const auto& e) { return e.get() == entry; }),
+                entries.end());
+}
+
+void CPictureDocumentEntry::Close() {
+  CChildFrame* frame = frame_;
+  frame_ = nullptr;
+  if (frame != nullptr) {
+    frame->onClosed = {};
+    frame->onCloseRequest = {};
+    delete frame;
+  }
+  ForgetDocument(this);
+}
+
+void ShowDocument(COrvexKyPictureDoc* document) {
+  auto entry = std::make_unique<CPictureDocumentEntry>(document);
+  CPictureDocumentEntry* raw = entry.get();
+  Entries().push_back(std::move(entry));
+  AddOpenDocument(raw);
+  CMainFrame* main = TheApp().Frame();
+  if (main == nullptr) return;
+  auto* frame = new CChildFrame(document);
+  raw->SetFrame(frame);
+  frame->setAttribute(Qt::WA_DeleteOnClose);
+  frame->onCloseRequest = [document] { return document->SaveModified(); };
+  frame->onClosed = [raw] { ForgetDocument(raw); };
+  frame->onChannelsChanged = [main](const ChannelFlags& flags) {
+    const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
+    main->SetChannelButtons(states);
+  };
+  QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, frame, [raw, frame](QMdiSubWindow* window) {
+    if (window == frame) SetActiveDocument(raw);
+  });
+  main->MdiArea()->addSubWindow(frame);
+  const QRect area = main->MdiArea()->viewport()->rect();
+  frame->resize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4));
+  frame->show();
+  main->MdiArea()->setActiveSubWindow(frame);
+  SetActiveDocument(raw);
+}
+
+std::string DialogStart(const NativeFileDialog& dialog) { return dialog.startPath; }
+
+QString QtFilter(const std::string& filter) {
+  QStringList entries;
+  for (const std::string& entry : QtFilterEntries(filter)) entries << QString::fromStdString(entry);
+  return entries.join(";;");
+}
+
+std::vector<std::string> AskOpenPaths(const NativeFileDialog& dialog, const std::string& filter) {
+  QWidget* parent = TheApp().Frame();
+  const QString start = QString::fromStdString(DialogStart(dialog));
+  std::vector<std::string> paths;
+  if (dialog.multiple) {
+    for (const QString& path : QFileDialog::getOpenFileNames(parent, dialog.title, start, QtFilter(filter)))
+      paths.push_back(path.toStdString());
+  } else {
+    const QString path = QFileDialog::getOpenFileName(parent, dialog.title, start, QtFilter(filter));
+    if (!path.isEmpty()) paths.push_back(path.toStdString());
+  }
+  return paths;
+}
+
+std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
+  const FileFilters& filters = TheFileFilters();
+  if (filters.savers.empty()) return std::nullopt;
+  const std::vector<std::string> entries = QtFilterEntries(filters.save);
+  QStringList names;
+  for (const std::string& entry : entries) names << QString::fromStdString(entry);
+  std::string start = picture->GetFilePath();
+  if (start.find('/') == std::string::npos)
+    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
+  QString chosen;
+  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
+                                                    names.join(";;"), &chosen);
+  if (path.isEmpty()) return std::nullopt;
+  const auto at = std::find(names.begin(), names.end(), chosen);
+  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
+  CModuleCommand* saver = filters.savers[std::min(index, filters.savers.size() - 1)];
+  return PictureSaveTarget{path.toStdString(), [saver](CPicture* target, const std::string& file) {
+                             return SaveThroughTemporaryFile(*saver, target, file);
+                           }};
+}
+
+void InstallPorts() {
+  DocumentPorts& ports = DocPorts();
+  ports.messageBox = [](const char* caption, const std::string& text, int yes, int ok, int no) {
+    return ovxDlgMessageBox(caption, text.c_str(), yes, ok, no);
+  };
+  ports.loadPicture = [](const std::string& path, bool quiet) {
+    ModulePictureResult loaded = LoadPictureWithModules(path, quiet, nullptr);
+    return ModuleLoadResult{std::move(loaded.picture), loaded.cancelled};
+  };
+  ports.askPictureSavePath = AskPictureSavePath;
+  ports.askOpenPaths = [](const NativeFileDialog& dialog) {
+    return AskOpenPaths(dialog, *dialog.filter != '\0' ? std::string(dialog.filter) : TheFileFilters().open);
+  };
+  ports.askSavePath = [](const NativeFileDialog& dialog) {
+    return QFileDialog::getSaveFileName(TheApp().Frame(), dialog.title, QString::fromStdString(dialog.startPath),
+                                        QtFilter(dialog.filter))
+        .toStdString();
+  };
+  ports.addToRecent = [](const std::string& path) { TheApp().AddToRecentFileList(path); };
+  ports.documentCreated = ShowDocument;
+  ports.setInfoText = [](const std::string& text) {
+    if (TheApp().Frame() != nullptr && TheApp().Frame()->ProgressBar() != nullptr)
+      TheApp().Frame()->ProgressBar()->SetInfoText(text);
+  };
+  ports.askSaveDocument = [] { return AppliedOptions().AskSaveDocument != 0; };
+}
+
+void RegisterFileCommands() {
+  RegisterCommand(kCmdFileOpen, {[] { LoadFilesWithDialog(true); }, {}});
+  RegisterCommand(kCmdLoadComposition, {[] { LoadCompositionsWithDialog(true); }, {}});
+  RegisterCommand(kCmdFileSave, {[] {
+                                   if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->Save();
+                                 },
+                                 [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
+}
+
+}  // namespace
+
+int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
+  // Same folder and extension, so that the rename stays on one file system and the saver sees the type.
+  const std::string folder = ExtractFolder(path, false);
+  const std::string name = FindFileName(path);
+  const std::string temporary = folder + ".~" + std::to_string(getpid()) + "-" + name;
+  const std::string previousPath = picture->GetFilePath();
+  const int result = SaveWithModule(saver, picture, temporary.c_str()).result;
+  if (result == 1 && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(path.c_str());
+    return 1;
+  }
+  std::remove(temporary.c_str());
+  picture->SetFilePath(previousPath.c_str());
+  return result == 1 ? 0 : result;
+}
+
+std::vector<std::string> QtFilterEntries(const std::string& filter) {
+  std::vector<std::string> entries;
+  size_t at = 0;
+  while (at < filter.size()) {
+    const size_t bar = filter.find('|', at);
+    if (bar == std::string::npos || bar == at) break;
+    const size_t end = filter.find('|', bar + 1);
+    if (end == std::string::npos) break;
+    std::string patterns = filter.substr(bar + 1, end - bar - 1);
+    std::replace(patterns.begin(), patterns.end(), ';', ' ');
+    entries.push_back(filter.substr(at, bar - at) + " (" + patterns + ")");
+    at = end + 1;
+  }
+  return entries;
+}
+
+std::vector<CChildFrame*> PictureFrames() {
+  std::vector<CChildFrame*> frames;
+  for (const auto& entry : Entries())
+    if (entry->Frame() != nullptr) frames.push_back(entry->Frame());
+  return frames;
+}
+
+COrvexKyPictureDoc* ActivePictureDocument() {
+  for (const auto& entry : Entries())
+    if (UiState().activeDocument == entry.get()) return entry->Document();
+  return nullptr;
+}
+
+void InstallPictureDocuments() {
+  InstallPorts();
+  RegisterDocumentTemplate({kPictureTemplateId, [](const std::string& path) -> COpenDocument* {
+                              if (path.empty() || OpenAnyFile(path, false) != 1) return nullptr;
+                              return EntryOf(FileLayer().lastCreated);
+                            }});
+  Seams().openAnyFile = [](const std::string& path, bool) { return OpenAnyFile(path, false) == 1; };
+  // The filters hold the module list's savers: they go before the list does.
+  Seams().freeModuleLists = [free = Seams().freeModuleLists] {
+    ForgetFileFilters();
+    if (free) free();
+  };
+  RegisterFileCommands();
+  LoadTrackerBitmaps();
+}

@@ -1,0 +1,27 @@
+// Plugs the picture documents into the program: the picture document template, the ports the documents
+// call (message boxes, loader and saver modules, file dialogs, recent files, child frames in the
+// workspace, the status pane), File Open, File Save and Load composition, and the active document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CChildFrame;
+class CModuleCommand;
+class CPicture;
+class COrvexKyPictureDoc;
+
+// Fills the seams and the document ports; called once before start-up runs.
+void InstallPictureDocuments();
+
+// The child frames of the open picture documents, oldest first.
+std::vector<CChildFrame*> PictureFrames();
+// The active picture document, or null.
+COrvexKyPictureDoc* ActivePictureDocument();
+
+// The "desc|pattern|...||" filter of the suite as the entries of a Qt file dialog.
+std::vector<std::string> QtFilterEntries(const std::string& filter);
+
+// Saves through the saver into a temporary file beside the target, renamed over it once written, so a
+// failed save never destroys the previous file. 1 saved, 0 failed, -1 cancelled.
+int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path);

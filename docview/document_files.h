@@ -1,0 +1,63 @@
+// Opening, saving and inserting files as documents: the suite's own composition and sprite files first
+// (whatever the file's extension), then a picture through the loader modules; pictures saved through
+// the saver modules, compositions and sprites in the suite's own formats; the folders last used.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class CComposition;
+class CPicture;
+class CSprite;
+class COrvexKyPictureDoc;
+
+inline constexpr const char* kSelectorsSection = "Selectors";
+inline constexpr const char* kCompositionFilter = "Orvex Ky Composition (*.ovc)|*.ovc|All Files (*.*)|*.*||";
+inline constexpr const char* kSpriteFilter = "Orvex Ky Sprite (*.ovs)|*.ovs|All Files (*.*)|*.*||";
+
+// What the last insert dialog loaded.
+struct InsertLists {
+  std::vector<std::unique_ptr<CPicture>> pictures;
+  std::vector<std::unique_ptr<CComposition>> compositions;
+  std::vector<std::unique_ptr<CSprite>> sprites;
+};
+
+// The process-wide state of the file layer.
+struct FileLayerState {
+  int untitledCounter = 0;
+  bool cancelled = false;  // the last module call answered -1: callers stay silent
+  InsertLists insert;
+  COrvexKyPictureDoc* lastCreated = nullptr;
+};
+FileLayerState& FileLayer();
+
+// A document holding a copy of the picture (named "Untitled-<n>" when it has no path). 1, or 0 for no
+// picture or no document.
+int CreatePictureDocument(CPicture* picture, bool freeSource);
+int OpenAnyFile(const std::string& path, bool addToRecent);
+int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent);
+int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent);
+// 1 composition, 2 sprite, 0 picture (out holds the object), -1 nothing.
+struct LoadedFile {
+  int kind = -1;
+  std::unique_ptr<CComposition> composition;
+  std::unique_ptr<CSprite> sprite;
+  std::unique_ptr<CPicture> picture;
+};
+LoadedFile LoadAnyFile(const std::string& path, bool quiet);
+// A flat picture of any file (a composition rendered whole); null when nothing reads it.
+std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet);
+// File Open: 1 opened what was chosen, 0 nothing chosen, -1 cancelled.
+int LoadFilesWithDialog(bool addToRecent);
+// Insert: fills the insert lists; 1, 0 nothing chosen, -1 cancelled.
+int LoadFilesForInsert(bool multiple);
+int LoadCompositionsWithDialog(bool addToRecent);
+
+// 1 written, 0 failed (the user is told), -1 cancelled.
+int SavePictureAs(CPicture* picture, bool addToRecent);
+int SaveCompositionAs(CComposition* composition, bool addToRecent);
+int SaveSpriteAs(CSprite* sprite, bool addToRecent);
+
+// Orders the corners and clamps them to the picture; 0 (unchanged) when the rectangle lies wholly outside.
+int ClampRectToPicture(const CPicture* picture, int* x0, int* y0, int* x1, int* y1);

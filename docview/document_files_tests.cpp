@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "docview/docview_test_support.h"
+#include "picture/composition.h"
+#include "picture/native_records.h"
+#include "picture/sprite.h"
+
+namespace {
+
+void WriteText(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class DocumentFilesTest : public ::testing::Test {
+ protected:
+  RecordingPorts ports;
+  TestModulePorts modules;
+  testsupport::TempFolder folder;
+};
+
+TEST_F(DocumentFilesTest, OpensAPictureThroughTheLoaderAndSavesItThroughTheSaver) {
+  WriteText(folder.File("red.tst"), "TESTPIC 4 3 200 10 20");
+  ASSERT_EQ(OpenAnyFile(folder.File("red.tst"), true), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  COrvexKyPictureDoc& document = *ports.documents[0];
+  EXPECT_EQ(document.GetTitle(), "red.tst");
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(document.GetPicture()->GetFormatName(), "Test Picture");
+  uint8_t pixel[3];
+  document.GetPicture()->GetPixel(3, 2, pixel);
+  EXPECT_EQ(pixel[2], 200);
+  EXPECT_EQ(ports.recent, std::vector<std::string>{folder.File("red.tst")});
+
+  modules.AnswerSaveWith(folder.File("copy.tst"));
+  document.SetModifiedFlag(true);
+  EXPECT_EQ(document.Save(), 1);
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(document.GetTitle(), "copy.tst");
+  EXPECT_EQ(ReadText(folder.File("copy.tst")), "TESTPIC 4 3 200 10 20\n");
+}
+
+TEST_F(DocumentFilesTest, UnknownAndMissingFilesAreReported) {
+  WriteText(folder.File("junk.bin"), "not a picture");
+  EXPECT_EQ(OpenAnyFile(folder.File("junk.bin"), true), 0);
+  EXPECT_EQ(OpenAnyFile(folder.File("absent.tst"), true), 0);
+  ASSERT_EQ(ports.messages.size(), 2u);
+  EXPECT_EQ(ports.messages[0].caption, "Orvex Ky - Error Message");
+  EXPECT_EQ(ports.messages[0].text,
+            "Cannot load file \"junk.bin\".\n.File type is unknown, or Orvex Ky hasn't the associate loader (plug-in).");
+  EXPECT_EQ(ports.messages[1].text,
+            "File \"" + folder.File("absent.tst") + "\" does not exist or was damaged by a disk error.");
+  EXPECT_TRUE(ports.documents.empty());
+}
+
+TEST_F(DocumentFilesTest, CancelledLoadGivesNoMessageAndNoDocument) {
+  WriteText(folder.File("a.tst"), "TESTPIC 4 3 1 2 3");
+  DocPorts().loadPicture = [](const std::string&, bool) { return ModuleLoadResult{nullptr, true}; };
+  EXPECT_EQ(OpenAnyFile(folder.File("a.tst"), true), 0);
+  EXPECT_TRUE(ports.messages.empty());
+  EXPECT_TRUE(ports.documents.empty());
+  EXPECT_TRUE(FileLayer().cancelled);
+}
+
+TEST_F(DocumentFilesTest, ProbedSizeAbove32000IsRefused) {
+  WriteText(folder.File("huge.tst"), "TESTPIC 32001 2 1 2 3");
+  EXPECT_EQ(OpenAnyFile(folder.File("huge.tst"), false), 0);
+  EXPECT_TRUE(ports.documents.empty());
+  ASSERT_EQ(ports.messages.size(), 1u);
+}
+
+TEST_F(DocumentFilesTest, CompositionNamedBmpOpensAsComposition) {
+  CComposition composition;
+  auto background = FilledPicture(6, 4, 1, 2, 3);
+  composition.AdoptBackground(std::move(background));
+  auto* sprite = new CSprite(1, 1);
+  sprite->Create(2, 2);
+  composition.AddSprite(sprite, false);
+  ASSERT_EQ(WriteCompositionFile(folder.File("scene.bmp"), &composition, nullptr), 1);
+  ASSERT_EQ(OpenAnyFile(folder.File("scene.bmp"), false), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  COrvexKyPictureDoc& document = *ports.documents[0];
+  EXPECT_TRUE(document.IsCompositionMode());
+  EXPECT_EQ(document.GetComposition()->GetSpriteCount(false), 1);
+  EXPECT_EQ(document.GetTitle(), "scene.bmp");
+  EXPECT_EQ(document.ShownPicture()->GetWidth(), 6);
+}
+
+TEST_F(DocumentFilesTest, UntitledPicturesAreNumberedFromZero) {
+  for (int i = 0; i < 2; ++i) {
+    auto picture = FilledPicture(2, 2, 0, 0, 0);
+    ASSERT_EQ(CreatePictureDocument(picture.get(), false), 1);
+  }
+  ASSERT_EQ(ports.documents.size(), 2u);
+  EXPECT_EQ(ports.documents[0]->GetTitle(), "Untitled-0");
+  EXPECT_EQ(ports.documents[1]->GetTitle(), "Untitled-1");
+  EXPECT_TRUE(ports.documents[1]->IsModified());
+}
+
+// Runs the body in a child process whose file size limit is `limit` bytes; its exit status.
+template <typename Body>
+int RunWithFileSizeLimit(rlim_t limit, Body body) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit cap{limit, limit};
+    setrlimit(RLIMIT_FSIZE, &cap);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
+TEST_F(DocumentFilesTest, FullDiskKeepsThePreviousCompositionFile) {
+  const std::string path = folder.File("kept.ovc");
+  CComposition small;
+  small.AdoptBackground(FilledPicture(4, 4, 9, 9, 9));
+  ASSERT_EQ(WriteCompositionFile(path, &small, nullptr), 1);
+  const std::string before = ReadText(path);
+
+  const int status = RunWithFileSizeLimit(before.size() + 64, [&] {
+    COrvexKyPictureDoc document;
+    auto composition = std::make_unique<CComposition>();
+    composition->AdoptBackground(FilledPicture(300, 300, 7, 7, 7));
+    document.SetComposition(std::move(composition));
+    DocPorts().askSavePath = [&](const NativeFileDialog&) { return path; };
+    const int result = document.Save();
+    const bool told = !ports.messages.empty() && ports.messages.back().text == "Cannot save file \"" + path + "\".";
+    return result == 0 && document.IsModified() && told ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadText(path), before);
+}
+
+TEST(ClampRectToPictureTest, OrdersAndClamps) {
+  CPicture picture;
+  picture.Create(10, 8);
+  int x0 = 12, y0 = 5, x1 = -3, y1 = 2;
+  EXPECT_EQ(ClampRectToPicture(&picture, &x0, &y0, &x1, &y1), 1);
+  EXPECT_EQ(x0, 0);
+  EXPECT_EQ(y0, 2);
+  EXPECT_EQ(x1, 10);
+  EXPECT_EQ(y1, 5);
+  int a = 11, b = 0, c = 20, d = 3;
+  EXPECT_EQ(ClampRectToPicture(&picture, &a, &b, &c, &d), 0);
+  EXPECT_EQ(a, 11);
+}
+
+}  // namespace

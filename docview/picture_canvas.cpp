@@ -1,0 +1,307 @@
+#include "docview/picture_canvas.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "docview/document_ports.h"
+#include "vyx/command_target.h"
+
+namespace {
+
+constexpr int kToolZoom = 1;
+constexpr int kToolRectangleSelection = 23;
+
+bool IsRectangleTool(int tool) {
+  return tool == 16 || tool == 17 || tool == kToolRectangleSelection || tool == 26 || tool == 27;
+}
+
+int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+}  // namespace
+
+InfoReadout ReadInfoAt(const ZoomView& view, int clientX, int clientY) {
+  InfoReadout out;
+  const CPicture* picture = view.picture;
+  out.width = picture ? std::to_string(picture->GetWidth()) : "---";
+  out.height = picture ? std::to_string(picture->GetHeight()) : "---";
+  char zoom[32];
+  std::snprintf(zoom, sizeof zoom, "%g", view.zoom / 256.0);
+  out.zoom = zoom;
+  int px = 0, py = 0;
+  if (picture == nullptr || !picture->HasPixels() || MapClientToPicture(&view, clientX, clientY, &px, &py) == 0 ||
+      px >= picture->GetWidth() || py >= picture->GetHeight()) {
+    out.x = out.y = out.red = out.green = out.blue = out.hue = out.saturation = out.value = "---";
+    return out;
+  }
+  const uint8_t* pixel = picture->GetRow(py) + px * 3;
+  const float r = pixel[2], g = pixel[1], b = pixel[0];
+  const float max = std::max({r, g, b}), min = std::min({r, g, b});
+  const float saturation = max == 0 ? 0.0f : (max - min) / max;
+  float hue = -1.0f;
+  if (saturation != 0) {
+    const float d = max - min;
+    if (max == r) hue = 60.0f * ((g - b) / d);
+    else if (max == g) hue = 60.0f * ((b - r) / d + 2.0f);
+    else hue = 60.0f * ((r - g) / d + 4.0f);
+    if (hue < 0) hue += 360.0f;
+  }
+  out.x = std::to_string(px);
+  out.y = std::to_string(py);
+  out.red = std::to_string(pixel[2]);
+  out.green = std::to_string(pixel[1]);
+  out.blue = std::to_string(pixel[0]);
+  out.hue = saturation == 0 ? "0" : std::to_string(static_cast<int>(hue));
+  out.saturation = std::to_string(static_cast<int>(static_cast<float>(saturation * 100.0f)));
+  out.value = std::to_string(static_cast<int>(static_cast<float>(max * 0.003921569f * 100.0f)));
+  return out;
+}
+
+std::string TrackerStatusText(const PictureRect& rect) {
+  char text[96];
+  std::snprintf(text, sizeof text, "(%d,%d) -> (%d,%d) = (%d,%d)", rect.left, rect.top, rect.right, rect.bottom,
+                std::abs(rect.right - rect.left), std::abs(rect.bottom - rect.top));
+  return text;
+}
+
+CPictureCanvas::CPictureCanvas(QWidget* parent) : CVyxPicture(parent) {
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+CPictureCanvas::~CPictureCanvas() {
+  readoutTimer_.stop();
+  tracker_.reset();
+}
+
+QPoint CPictureCanvas::ClientToPicture(int x, int y) const {
+  const ZoomView& view = View();
+  const int zoom = std::max(1, view.zoom);
+  return {view.scrollX + FloorDiv((x - view.visible.left) * 256, zoom),
+          view.scrollY + FloorDiv((y - view.visible.top) * 256, zoom)};
+}
+
+QPoint CPictureCanvas::PictureToClient(int px, int py) const {
+  const ZoomView& view = View();
+  return {view.visible.left + FloorDiv((px - view.scrollX) * view.zoom, 256),
+          view.visible.top + FloorDiv((py - view.scrollY) * view.zoom, 256)};
+}
+
+void CPictureCanvas::RedrawPictureRect(const PictureRect& rect) {
+  const CPicture* picture = Picture();
+  if (picture == nullptr || !picture->HasPixels()) {
+    update();
+    return;
+  }
+  if (picture->GetWidth() != laidOutWidth_ || picture->GetHeight() != laidOutHeight_) {
+    laidOutWidth_ = picture->GetWidth();
+    laidOutHeight_ = picture->GetHeight();
+    update();
+    return;
+  }
+  const int lastX = picture->GetWidth() - 1, lastY = picture->GetHeight() - 1;
+  const int left = std::clamp(rect.left, 0, lastX), right = std::clamp(rect.right, 0, lastX);
+  const int top = std::clamp(rect.top, 0, lastY), bottom = std::clamp(rect.bottom, 0, lastY);
+  const QPoint from = PictureToClient(left, top);
+  const QPoint to = PictureToClient(right + 1, bottom + 1);
+  QRect area(from, to);
+  const int inset = framed ? 3 : 0;
+  update(area.normalized().adjusted(-1, -1, 1, 1).intersected(ClientRect().adjusted(inset, inset, -inset, -inset)));
+}
+
+void CPictureCanvas::PlaceTrackerFromPicture() {
+  if (!tracker_) return;
+  const QPoint topLeft = PictureToClient(trackerRect_.left, trackerRect_.top);
+  const QPoint bottomRight = PictureToClient(trackerRect_.right, trackerRect_.bottom);
+  tracker_->SetRect(topLeft.x(), topLeft.y(), bottomRight.x(), bottomRight.y());
+}
+
+void CPictureCanvas::SetTrackerRect(bool show, int left, int top, int right, int bottom) {
+  if (show) {
+    if (!tracker_) {
+      tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
+      readoutTimer_.start(10, this);
+    }
+    trackerRect_ = {left, top, right, bottom};
+    PlaceTrackerFromPicture();
+  } else {
+    readoutTimer_.stop();
+    tracker_.reset();
+    trackerRect_ = {};
+    if (DocPorts().setInfoText) DocPorts().setInfoText("");
+  }
+  update();
+}
+
+void CPictureCanvas::AdjustTrackerRect(int handle, QRect& rect) {
+  // Edges snap to whole picture pixels: half a zoomed pixel rounds to the nearest one.
+  const int half = View().zoom / 512;
+  if (handle == kHandleMove) {
+    const QPoint corner = ClientToPicture(rect.left() + half, rect.top() + half);
+    const QPoint snapped = PictureToClient(corner.x(), corner.y());
+    rect.moveTo(snapped);
+    return;
+  }
+  const QPoint a = ClientToPicture(rect.left() + half, rect.top() + half);
+  const QPoint b = ClientToPicture(rect.left() + rect.width() + half, rect.top() + rect.height() + half);
+  rect = QRect(PictureToClient(a.x(), a.y()), PictureToClient(b.x(), b.y()) - QPoint(1, 1));
+}
+
+void CPictureCanvas::TrackerChanged(bool resized, int dx, int dy) {
+  if (!tracker_) return;
+  PictureRect rect;
+  if (dx != 0 || dy != 0) {
+    // A key moves the stored rectangle: a round trip through the screen would lose pixels below 1:1.
+    rect = {trackerRect_.left + dx, trackerRect_.top + dy, trackerRect_.right + dx, trackerRect_.bottom + dy};
+  } else {
+    const QPoint a = ClientToPicture(tracker_->Left(), tracker_->Top());
+    const QPoint b = ClientToPicture(tracker_->Right(), tracker_->Bottom());
+    rect = {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()), std::max(a.y(), b.y())};
+  }
+  trackerRect_ = rect;
+  PlaceTrackerFromPicture();
+  if (rectangleDragFinished) rectangleDragFinished(rect, resized);
+  update();
+}
+
+void CPictureCanvas::AnimateSelectionOutline(CSelection* selection) {
+  std::rotate(ants_.begin(), ants_.begin() + 1, ants_.end());
+  if (selection == nullptr) return;
+  if (selection->Outline().empty()) selection->BuildOutline();
+  if (selection->IsBoxEmpty()) return;
+  const QPoint from = PictureToClient(selection->XMin(), selection->YMin());
+  const QPoint to = PictureToClient(selection->XMax() + 1, selection->YMax() + 1);
+  update(QRect(from, to).adjusted(-1, -1, 1, 1));
+}
+
+void CPictureCanvas::DrawSelectionOutline(QPainter& painter) {
+  if (document_ == nullptr || document_->IsCompositionMode()) return;
+  CSelection* selection = document_->GetSelection();
+  if (selection == nullptr || Picture() == nullptr) return;
+  if (selection->Outline().empty()) selection->BuildOutline();
+  const int zoom = View().zoom;
+  const QRect clip = ClientRect();
+  auto colour = [this](int index) { return QColor::fromRgb(ants_[((index % 6) + 6) % 6]); };
+  for (const OutlineNode& node : selection->Outline()) {
+    const QPoint at = PictureToClient(node.x, node.y);
+    if (zoom <= 256) {
+      if (clip.contains(at)) {
+        painter.setPen(colour(node.phase));
+        painter.drawPoint(at);
+      }
+      continue;
+    }
+    const QPoint end = PictureToClient(node.x + 1, node.y + 1) - QPoint(1, 1);
+    if (!clip.intersects(QRect(at, end))) continue;
+    auto side = [&](int x0, int y0, int x1, int y1) {
+      for (int x = x0, y = y0;; x += (x1 > x0), y += (y1 > y0)) {
+        painter.setPen(colour(x + y));
+        painter.drawPoint(x, y);
+        if (x == x1 && y == y1) break;
+      }
+    };
+    if (selection->IsUnselected(node.x, node.y - 1)) side(at.x(), at.y(), end.x(), at.y());
+    if (selection->IsUnselected(node.x, node.y + 1)) side(at.x(), end.y(), end.x(), end.y());
+    if (selection->IsUnselected(node.x - 1, node.y)) side(at.x(), at.y(), at.x(), end.y());
+    if (selection->IsUnselected(node.x + 1, node.y)) side(end.x(), at.y(), end.x(), end.y());
+  }
+}
+
+void CPictureCanvas::DrawOverlay(QPainter& painter) {
+  DrawSelectionOutline(painter);
+  if (tracker_) tracker_->Draw(painter, true);
+}
+
+void CPictureCanvas::Redraw(int relayout) {
+  CVyxPicture::Redraw(relayout);
+  if (const CPicture* picture = Picture()) {
+    laidOutWidth_ = picture->GetWidth();
+    laidOutHeight_ = picture->GetHeight();
+  }
+  PlaceTrackerFromPicture();
+  update();
+}
+
+void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  const int tool = Tool();
+  if (tool == kToolZoom) {
+    CVyxPicture::mousePressEvent(event);
+    return;
+  }
+  if (event->button() == Qt::LeftButton && tracker_ && tracker_->Track(at.x(), at.y())) {
+    update();
+    return;
+  }
+  if (IsRectangleTool(tool) && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+    if (!tracker_) {
+      tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
+      readoutTimer_.start(10, this);
+    }
+    const int half = View().zoom / 512;
+    const QPoint start = ClientToPicture(at.x() + half, at.y() + half);
+    const QPoint snapped = PictureToClient(start.x(), start.y());
+    tracker_->TrackRubberBand(snapped.x(), snapped.y());
+    update();
+  }
+}
+
+void CPictureCanvas::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint at = event->position().toPoint();
+  if (tracker_ && tracker_->IsTracking()) {
+    tracker_->TrackTo(at.x(), at.y());
+    update();
+    return;
+  }
+  if (tracker_ && Tool() != kToolZoom) {
+    setCursor(tracker_->CursorAt(at.x(), at.y(), true));
+  } else {
+    unsetCursor();
+  }
+  if (document_ != nullptr) document_->SetZoomTitle(View().zoom);
+  if (infoReadout) infoReadout(ReadInfoAt(View(), at.x(), at.y()));
+}
+
+void CPictureCanvas::mouseReleaseEvent(QMouseEvent* event) {
+  (void)event;
+  if (!tracker_ || !tracker_->IsTracking()) return;
+  const bool rubberBand = tracker_->IsRubberBand();
+  const bool resized = !rubberBand && tracker_->Handle() != kHandleMove;
+  if (tracker_->EndTrack() || rubberBand) TrackerChanged(resized, 0, 0);
+  update();
+}
+
+void CPictureCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (Tool() == kToolZoom) CVyxPicture::mouseDoubleClickEvent(event);
+}
+
+void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
+  int dx = 0, dy = 0;
+  switch (event->key()) {
+    case Qt::Key_Left: dx = -1; break;
+    case Qt::Key_Right: dx = 1; break;
+    case Qt::Key_Up: dy = -1; break;
+    case Qt::Key_Down: dy = 1; break;
+    case Qt::Key_Delete:
+      SendCommand(this, kCmdDelete);
+      return;
+    default:
+      CVyxPicture::keyPressEvent(event);
+      return;
+  }
+  if (tracker_) TrackerChanged(false, dx, dy);
+}
+
+void CPictureCanvas::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != readoutTimer_.timerId()) {
+    CVyxPicture::timerEvent(event);
+    return;
+  }
+  if (readoutBusy_ || !tracker_) return;
+  readoutBusy_ = true;
+  if (DocPorts().setInfoText) DocPorts().setInfoText(TrackerStatusText(trackerRect_));
+  readoutBusy_ = false;
+}

@@ -1,0 +1,349 @@
+#include "docview/picture_document.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "docview/document_files.h"
+#include "docview/document_ports.h"
+#include "picture/file_helpers.h"
+#include "picture/selection_io.h"
+#include "picture/sprite.h"
+
+COrvexKyPictureDoc::COrvexKyPictureDoc() : composition_(std::make_unique<CComposition>()) {
+  composition_->SetBackground(&picture_);
+  undo_.SetPicture(&picture_);
+}
+
+COrvexKyPictureDoc::~COrvexKyPictureDoc() = default;
+
+std::string COrvexKyPictureDoc::FileName() const { return FindFileName(picture_.GetFilePath()); }
+
+CPicture* COrvexKyPictureDoc::ShownPicture() {
+  return IsCompositionMode() ? static_cast<CPicture*>(composition_.get()) : &display_;
+}
+
+int COrvexKyPictureDoc::SetPicture(const CPicture* source) {
+  if (source == nullptr || picture_.Copy(source) != 1) return 0;
+  if (!picture_.HasAlpha() && picture_.CreateAlpha() != 1) return 0;
+  composition_->SetBackground(&picture_);
+  undo_.SetPicture(&picture_);
+  DropMismatchedSelection();
+  flags_ = ChannelFlags{};
+  composition_->Clear();
+  UpdateDisplay();
+  SetTitle(FileName());
+  OnChangedViewList();
+  if (CVyxDocumentFrame* frame = GetFirstViewFrame()) frame->OnUpdateFrameTitle();
+  if (!FileExists(picture_.GetFilePath())) SetModifiedFlag(true);
+  return 1;
+}
+
+void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
+  if (!composition) return;
+  currentSprite_ = nullptr;
+  CPicture* background = composition->GetBackground();
+  if (background != nullptr) {
+    background->SetFilePath(composition->GetFilePath().c_str());
+    SetPicture(background);
+  }
+  composition_ = std::move(composition);
+  composition_->SetBackground(&picture_);
+  ChannelFlags flags{0, 0, 0, 0, 1};
+  SetChannelFlags(flags);
+  if (!FileExists(composition_->GetFilePath())) SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::ForEachView(const std::function<void(CPictureDocumentView*)>& action) {
+  // A copy: a view may leave the document while it is told something.
+  const std::vector<CVyxView*> views = GetViews();
+  for (CVyxView* view : views) {
+    if (auto* pictureView = dynamic_cast<CPictureDocumentView*>(view)) action(pictureView);
+  }
+}
+
+void COrvexKyPictureDoc::DropCurrentSprite() {
+  if (currentSprite_ == nullptr) return;
+  if (!IsCompositionMode()) {
+    currentSprite_->RestoreBackground();
+    delete currentSprite_;
+  }
+  currentSprite_ = nullptr;
+  band_ = {};
+}
+
+void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
+  DropCurrentSprite();
+  CommitDisplay();
+  flags_ = flags;
+  if (IsCompositionMode()) {
+    display_.Clear();
+    ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
+    selection_.reset();
+    band_ = {};
+    UpdateViews(nullptr, nullptr);
+    const int current = composition_->GetCurrent();
+    SetCurrentSprite(current >= 0 ? composition_->GetSprite(current) : nullptr, true, true);
+    composition_->Create(picture_.GetWidth(), picture_.GetHeight());
+    composition_->RenderAll();
+    OnChangedViewList();
+    UpdateViews(nullptr, nullptr);
+  } else {
+    composition_->Clear();
+    UpdateDisplay();
+    OnChangedViewList();
+  }
+}
+
+void COrvexKyPictureDoc::UpdateDisplay() {
+  const int width = picture_.GetWidth();
+  const int height = picture_.GetHeight();
+  if (width == 0 || height == 0) return;
+  if (display_.GetWidth() != width || display_.GetHeight() != height) {
+    display_.Clear();
+    if (display_.Create(width, height) != 1) return;
+  }
+  CopyPictureTexts(&display_, &picture_);
+  DropMismatchedSelection();
+  const size_t rowBytes = static_cast<size_t>(width) * 3;
+  if (flags_.alpha && picture_.HasAlpha()) {
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* alpha = picture_.GetAlphaRow(y);
+      uint8_t* out = display_.GetRow(y);
+      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = alpha[x];
+    }
+  } else if (flags_.AllColours()) {
+    std::memcpy(display_.GetBits(), picture_.GetBits(), static_cast<size_t>(height) * picture_.GetStride());
+  } else {
+    const uint8_t keep[3] = {static_cast<uint8_t>(flags_.blue ? 0xff : 0), static_cast<uint8_t>(flags_.green ? 0xff : 0),
+                             static_cast<uint8_t>(flags_.red ? 0xff : 0)};
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* in = picture_.GetRow(y);
+      uint8_t* out = display_.GetRow(y);
+      for (size_t i = 0; i < rowBytes; i += 3) {
+        out[i] = in[i] & keep[0];
+        out[i + 1] = in[i + 1] & keep[1];
+        out[i + 2] = in[i + 2] & keep[2];
+      }
+    }
+  }
+  changed_ = {};
+  if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::CommitDisplay() {
+  if (IsCompositionMode()) return;
+  if (display_.GetWidth() != picture_.GetWidth() || display_.GetHeight() != picture_.GetHeight()) return;
+  const bool floating = currentSprite_ != nullptr;
+  if (floating) currentSprite_->RestoreBackground();
+  const int left = std::max(0, changed_.left);
+  const int top = std::max(0, changed_.top);
+  const int right = std::min<int>(picture_.GetWidth(), changed_.right);
+  const int bottom = std::min<int>(picture_.GetHeight(), changed_.bottom);
+  const bool alphaView = flags_.alpha && picture_.HasAlpha();
+  for (int y = top; y < bottom; ++y) {
+    uint8_t* shown = display_.GetRow(y) + left * 3;
+    uint8_t* stored = picture_.GetRow(y) + left * 3;
+    const int count = right - left;
+    if (count <= 0) break;
+    if (alphaView) {
+      uint8_t* alpha = picture_.GetAlphaRow(y) + left;
+      for (int x = 0; x < count; ++x, shown += 3) alpha[x] = static_cast<uint8_t>((shown[0] + shown[1] + shown[2]) / 3);
+    } else if (flags_.AllColours()) {
+      std::memcpy(stored, shown, static_cast<size_t>(count) * 3);
+    } else {
+      const int on[3] = {flags_.blue, flags_.green, flags_.red};
+      for (int x = 0; x < count; ++x, shown += 3, stored += 3) {
+        for (int c = 0; c < 3; ++c) {
+          if (on[c]) stored[c] = shown[c];
+          else shown[c] = 0;
+        }
+      }
+    }
+  }
+  changed_ = {};
+  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
+  const int width = picture_.GetWidth();
+  const int height = picture_.GetHeight();
+  if (right < 0 || bottom < 0 || left >= width || top >= height) return;
+  int planes = 0;
+  if (whole) {
+    left = top = 0;
+    right = width;
+    bottom = height;
+    planes = kUndoWholePicture;
+  } else {
+    if (flags_.red) planes |= kUndoRed;
+    if (flags_.green) planes |= kUndoGreen;
+    if (flags_.blue) planes |= kUndoBlue;
+    if (flags_.alpha) planes |= kUndoAlpha;
+    left = std::max(0, left);
+    top = std::max(0, top);
+    right = std::min(width, right);
+    bottom = std::min(height, bottom);
+  }
+  const PictureRect rect{left, top, right, bottom};
+  if (changed_.IsEmpty()) {
+    changed_ = rect;
+  } else {
+    changed_ = {std::min(changed_.left, left), std::min(changed_.top, top), std::max(changed_.right, right),
+                std::max(changed_.bottom, bottom)};
+  }
+  const bool floating = currentSprite_ != nullptr && !IsCompositionMode();
+  if (floating) currentSprite_->RestoreBackground();
+  if (planes != 0) undo_.Push(&picture_, left, top, right, bottom, planes);
+  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::UpdateViews(CPictureDocumentView* skip, const PictureRect* rect) {
+  if (currentSprite_ != nullptr) {
+    const SpriteRect box = currentSprite_->GetBounds();
+    band_ = {box.left, box.top, box.right, box.bottom};
+  }
+  CPicture* shown = ShownPicture();
+  ForEachView([&](CPictureDocumentView* view) {
+    if (view == skip) return;
+    view->ShowPicture(shown);
+    view->SetBandRect(band_);
+    view->RedrawRect(rect);
+  });
+}
+
+void COrvexKyPictureDoc::OnChangedViewList() {
+  CPicture* shown = ShownPicture();
+  const bool outline = selection_ != nullptr && !IsCompositionMode();
+  ForEachView([&](CPictureDocumentView* view) {
+    view->ShowPicture(shown);
+    view->LayoutCanvas();
+    if (outline) view->SetOutlineTimer(true);
+    view->SetBandRect(band_);
+  });
+}
+
+void COrvexKyPictureDoc::SetCurrentSprite(CSprite* sprite, bool keepBand, bool updateViews) {
+  if (!IsCompositionMode() && sprite != currentSprite_ && currentSprite_ != nullptr) {
+    currentSprite_->RestoreBackground();
+    delete currentSprite_;
+    currentSprite_ = nullptr;
+    OnChangedViewList();
+  }
+  currentSprite_ = sprite;
+  if (sprite == nullptr) {
+    band_ = {};
+  } else if (keepBand) {
+    const SpriteRect box = sprite->GetBounds();
+    band_ = {box.left, box.top, box.right, box.bottom};
+  }
+  if (updateViews) UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::SetZoomTitle(int zoom) {
+  if (zoom == -1) {
+    UpdateTitle("");
+    return;
+  }
+  UpdateTitle(FileName() + " @ " + std::to_string(zoom * 100 / 256) + "%");
+}
+
+void COrvexKyPictureDoc::RefreshComposition() {
+  if (!IsCompositionMode()) return;
+  composition_->RenderAll();
+  const int current = composition_->GetCurrent();
+  if (current >= 0) SetCurrentSprite(composition_->GetSprite(current), true, false);
+  UpdateViews(nullptr, nullptr);
+}
+
+bool COrvexKyPictureDoc::CanUndo() const { return undo_.CanUndo() != 0; }
+bool COrvexKyPictureDoc::CanRedo() const { return undo_.CanRedo() != 0; }
+
+CSelection* COrvexKyPictureDoc::EnsureSelection() {
+  if (!selection_) {
+    selection_ = std::make_unique<CSelection>();
+    if (selection_->Create(&picture_) != 1) selection_.reset();
+  }
+  return selection_.get();
+}
+
+void COrvexKyPictureDoc::DropSelection() {
+  if (IsCompositionMode()) {
+    composition_->DeselectAll();
+    currentSprite_ = nullptr;
+    return;
+  }
+  ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
+  selection_.reset();
+  if (currentSprite_ != nullptr) currentSprite_->SetMask(nullptr, true);
+  else band_ = {};
+  UpdateViews(nullptr, nullptr);
+}
+
+int COrvexKyPictureDoc::Save() {
+  int result;
+  if (IsCompositionMode()) {
+    result = SaveCompositionAs(composition_.get(), true);
+    if (result == 1) picture_.SetFilePath(composition_->GetFilePath().c_str());
+  } else {
+    CommitDisplay();
+    result = SavePictureAs(&picture_, true);
+  }
+  if (result == 1) {
+    SetTitle(FileName());
+    SetModifiedFlag(false);
+  }
+  return result;
+}
+
+bool COrvexKyPictureDoc::SaveModified() {
+  DropSelection();
+  const bool ask = DocPorts().askSaveDocument ? DocPorts().askSaveDocument() : true;
+  if (!IsModified() || !ask) return true;
+  const int answer = DocMessageBox(kMessageTitle, FormatText(kSaveChangesQuestion, FileName()), 1, 0, 1);
+  if (answer == -1) return false;
+  if (answer == 0) return true;
+  // A failed or cancelled save keeps the document open and modified.
+  if (Save() == 1) return true;
+  SetModifiedFlag(true);
+  return false;
+}
+
+void COrvexKyPictureDoc::DropMismatchedSelection() {
+  if (selection_ && (selection_->GetWidth() != picture_.GetWidth() || selection_->GetHeight() != picture_.GetHeight())) {
+    ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
+    selection_.reset();
+  }
+}
+
+int COrvexKyPictureDoc::LoadSelectionFile(const std::string& path) {
+  auto selection = std::make_unique<CSelection>();
+  const int result = ReadSelectionFile(path, selection.get());
+  const std::string name = FindFileName(path);
+  switch (result) {
+    case 1:
+      break;
+    case -3:
+      DocMessageBox(kErrorTitle, FormatText(kSelectionNewerMessage, name), 0, 1, 0);
+      return result;
+    case -2:
+      DocMessageBox(kErrorTitle, FormatText(kSelectionNotSelectionMessage, name), 0, 1, 0);
+      return result;
+    case -1:
+      DocMessageBox(kErrorTitle, FormatText("Cannot open file \"%s\".", path), 0, 1, 0);
+      return result;
+    default:
+      return result;
+  }
+  if (selection->GetWidth() != picture_.GetWidth() || selection->GetHeight() != picture_.GetHeight()) {
+    DocMessageBox(kErrorTitle, FormatText(kSelectionSizeMessage, name), 0, 1, 0);
+    return 0;
+  }
+  selection_ = std::move(selection);
+  selection_->BuildOutline();
+  OnChangedViewList();
+  UpdateViews(nullptr, nullptr);
+  return 1;
+}

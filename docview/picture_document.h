@@ -1,0 +1,127 @@
+// COrvexKyPictureDoc: a picture or a composition being edited. It holds the picture, the display copy
+// that tools paint into (the picture as the channel switches show it), the selection, the undo stack,
+// the composition and its current sprite, and the band rectangle the views show as their tracker.
+// Plain C++: its views are reached through CPictureDocumentView, so it lives and is tested without a
+// window.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "docview/channel_flags.h"
+#include "picture/composition.h"
+#include "picture/picture.h"
+#include "picture/selection.h"
+#include "picture/undo_stack.h"
+#include "vyx/vyx_document.h"
+
+class CSprite;
+
+// A rectangle in picture coordinates, right and bottom exclusive.
+struct PictureRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  bool operator==(const PictureRect&) const = default;
+};
+
+// What the document asks of each view that shows its picture.
+class CPictureDocumentView {
+ public:
+  virtual ~CPictureDocumentView() = default;
+  virtual void ShowPicture(CPicture* picture) = 0;
+  virtual void SetBandRect(const PictureRect& rect) = 0;
+  // Repaints the part of the picture, or all of it for null.
+  virtual void RedrawRect(const PictureRect* rect) = 0;
+  // Lays the canvas out again in the view's client area.
+  virtual void LayoutCanvas() = 0;
+  // Starts or stops the marching ants.
+  virtual void SetOutlineTimer(bool on) = 0;
+};
+
+inline constexpr const char* kSaveChangesQuestion =
+    "Do you want to save changes to the document \"%s\" before closing ?";
+
+inline constexpr const char* kSelectionNewerMessage =
+    "Current version of Orvex Ky cannot load file \"%s\". It seams that this file was created using a more "
+    "recent version of Orvex Ky.";
+inline constexpr const char* kSelectionNotSelectionMessage =
+    "The file \"%s\" is not a Orvex Ky Selection File, or has been created using a more recent version of "
+    "Orvex Ky.";
+inline constexpr const char* kSelectionSizeMessage =
+    "The selection in file \"%s\" does not have the size of the picture.";
+
+class COrvexKyPictureDoc : public CVyxDocument {
+ public:
+  COrvexKyPictureDoc();
+  ~COrvexKyPictureDoc() override;
+
+  // The document takes a deep copy of the picture (with an opaque alpha plane when it has none), enters
+  // picture mode and is titled after the picture's file name. 1, or 0 when out of memory.
+  int SetPicture(const CPicture* source);
+  // Takes the composition over and enters composition mode.
+  void SetComposition(std::unique_ptr<CComposition> composition);
+
+  void SetChannelFlags(const ChannelFlags& flags);
+  const ChannelFlags& GetChannelFlags() const { return flags_; }
+  bool IsCompositionMode() const { return flags_.composition != 0; }
+
+  void UpdateDisplay();
+  void CommitDisplay();
+  void SaveUndo(int left, int top, int right, int bottom, int whole);
+  void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
+  void OnChangedViewList();
+  void SetCurrentSprite(CSprite* sprite, bool keepBand, bool updateViews);
+  // "<file> @ <zoom>%" for a zoom in 1/256 units; -1 gives an empty title.
+  void SetZoomTitle(int zoom);
+  void RefreshComposition();
+  bool CanUndo() const;
+  bool CanRedo() const;
+
+  // The closing query: true when the document may close.
+  bool SaveModified();
+  // File Save: the picture (or the composite) through a saver, or the composition as a composition
+  // file. 1 saved, 0 failed (the user was told), -1 cancelled.
+  int Save();
+  // Drops the selection and the band (Select None, and before closing).
+  void DropSelection();
+
+  CPicture* GetPicture() { return &picture_; }
+  CPicture* GetDisplay() { return &display_; }
+  // The picture the views show: the composite in composition mode, else the display copy.
+  CPicture* ShownPicture();
+  CComposition* GetComposition() const { return composition_.get(); }
+  CSelection* GetSelection() const { return selection_.get(); }
+  // Makes a selection of the picture's size when there is none.
+  CSelection* EnsureSelection();
+  void DeleteSelection() { selection_.reset(); }
+  // Reads a selection file into the document's selection. A file of another size than the picture is
+  // refused. 1 read, else the user was told why.
+  int LoadSelectionFile(const std::string& path);
+  CUndoStack& GetUndoStack() { return undo_; }
+  CSprite* GetCurrentSprite() const { return currentSprite_; }
+  const PictureRect& GetChangedRect() const { return changed_; }
+  const PictureRect& GetBandRect() const { return band_; }
+  void SetBandRect(const PictureRect& rect) { band_ = rect; }
+  // The file name of the picture's path.
+  std::string FileName() const;
+
+ private:
+  void ForEachView(const std::function<void(CPictureDocumentView*)>& action);
+  void DropCurrentSprite();
+  // A selection always has the picture's size: one left from another size is dropped.
+  void DropMismatchedSelection();
+
+  CPicture picture_;
+  CPicture display_;
+  std::unique_ptr<CComposition> composition_;
+  std::unique_ptr<CSelection> selection_;
+  CUndoStack undo_;
+  ChannelFlags flags_;
+  PictureRect changed_;
+  PictureRect band_;
+  CSprite* currentSprite_ = nullptr;
+};

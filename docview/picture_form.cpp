@@ -1,0 +1,107 @@
+#include "docview/picture_form.h"
+
+#include <QTimerEvent>
+
+CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
+    : QWidget(parent), document_(document), canvas_(new CPictureCanvas(this)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  canvas_->SetForm(this);
+  canvas_->SetDocument(document);
+  canvas_->framed = 0;
+  canvas_->setGeometry(rect());
+  if (document_ != nullptr) {
+    document_->AddView(this);
+    ShowPicture(document_->ShownPicture());
+  }
+}
+
+CPictureForm::~CPictureForm() { outlineTimer_.stop(); }
+
+CVyxDocumentFrame* CPictureForm::GetParentFrame() const {
+  for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+    if (auto* frame = dynamic_cast<CVyxDocumentFrame*>(widget)) return frame;
+  }
+  return nullptr;
+}
+
+void CPictureForm::ShowPicture(CPicture* picture) {
+  if (picture == nullptr || !picture->HasPixels()) return;
+  if (picture == shown_ && picture->GetWidth() == shownWidth_ && picture->GetHeight() == shownHeight_) return;
+  if (!initialised_) {
+    pending_ = picture;
+    return;
+  }
+  pending_ = nullptr;
+  const bool sizeChanged = picture->GetWidth() != shownWidth_ || picture->GetHeight() != shownHeight_;
+  shown_ = picture;
+  if (firstShow_) {
+    canvas_->SetPicture(picture, 0, 1);
+    firstShow_ = false;
+  } else {
+    canvas_->ShowPicture(picture, sizeChanged ? 1 : 0);
+  }
+  shownWidth_ = picture->GetWidth();
+  shownHeight_ = picture->GetHeight();
+  if (document_ != nullptr) document_->SetZoomTitle(canvas_->View().zoom);
+}
+
+void CPictureForm::SetBandRect(const PictureRect& rect) {
+  if (!initialised_) return;
+  if (rect.IsEmpty()) {
+    if (canvas_->Tracker() != nullptr) canvas_->SetTrackerRect(false, 0, 0, 0, 0);
+  } else {
+    canvas_->SetTrackerRect(true, rect.left, rect.top, rect.right, rect.bottom);
+  }
+}
+
+void CPictureForm::RedrawRect(const PictureRect* rect) {
+  if (!initialised_) return;
+  if (rect != nullptr) canvas_->RedrawPictureRect(*rect);
+  else canvas_->update();
+}
+
+void CPictureForm::LayoutCanvas() {
+  if (canvas_->geometry() != rect()) canvas_->setGeometry(rect());
+  canvas_->Redraw(1);
+}
+
+void CPictureForm::SetOutlineTimer(bool on) {
+  if (on) outlineTimer_.start(10, this);
+  else outlineTimer_.stop();
+}
+
+bool CPictureForm::OnCommand(int id) {
+  switch (id) {
+    case kCmdZoomInCenter:
+      canvas_->ZoomInCenter();
+      break;
+    case kCmdZoomOutCenter:
+      canvas_->ZoomOutCenter();
+      break;
+    default:
+      return false;
+  }
+  if (document_ != nullptr) document_->SetZoomTitle(canvas_->View().zoom);
+  return true;
+}
+
+void CPictureForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (canvas_->geometry() != rect()) canvas_->setGeometry(rect());
+  // The first size the form gets fits the picture given before it had one.
+  if (!initialised_ && !rect().isEmpty()) {
+    initialised_ = true;
+    if (pending_ != nullptr) ShowPicture(pending_);
+  }
+}
+
+void CPictureForm::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != outlineTimer_.timerId()) {
+    QWidget::timerEvent(event);
+    return;
+  }
+  if (inTimer_ || document_ == nullptr) return;
+  inTimer_ = true;
+  if (CSelection* selection = document_->GetSelection()) canvas_->AnimateSelectionOutline(selection);
+  inTimer_ = false;
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+
+#include "docview/child_frame.h"
+#include "docview/docview_test_support.h"
+#include "docview/picture_form.h"
+
+namespace {
+
+QApplication& App() {
+  static int argc = 1;
+  static char name[] = "docview_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+class PictureFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    App();
+    auto source = FilledPicture(400, 300, 40, 80, 120);
+    source->SetFilePath("/pictures/photo.png");
+    document.SetPicture(source.get());
+    frame = std::make_unique<CChildFrame>(&document);
+    frame->resize(240, 200);
+    frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override { frame.reset(); }
+
+  CPictureCanvas* Canvas() { return frame->Form()->Canvas(); }
+
+  RecordingPorts ports;
+  COrvexKyPictureDoc document;
+  std::unique_ptr<CChildFrame> frame;
+};
+
+TEST_F(PictureFormTest, ShowsThePictureFittedByHalvingAndZoomsWithTheKeys) {
+  EXPECT_EQ(Canvas()->Picture(), document.GetDisplay());
+  // 400 x 300 in a smaller form: fitted at 1:2.
+  EXPECT_EQ(Canvas()->View().zoom, 128);
+  EXPECT_EQ(document.GetTitle(), "photo.png @ 50%");
+  EXPECT_EQ(frame->windowTitle(), "photo.png @ 50%");
+  EXPECT_TRUE(frame->RouteCommand(kCmdZoomInCenter));
+  EXPECT_EQ(Canvas()->View().zoom, 256);
+  EXPECT_EQ(document.GetTitle(), "photo.png @ 100%");
+  EXPECT_TRUE(frame->RouteCommand(kCmdZoomOutCenter));
+  EXPECT_TRUE(frame->RouteCommand(kCmdZoomOutCenter));
+  EXPECT_EQ(document.GetTitle(), "photo.png @ 25%");
+}
+
+TEST_F(PictureFormTest, ScrollIsKeptForTheSamePictureAndResetForANewSize) {
+  frame->RouteCommand(kCmdZoomInCenter);
+  Canvas()->OnHScroll(3, 0);  // page right
+  const int scrolled = Canvas()->View().scrollX;
+  EXPECT_GT(scrolled, 0);
+  document.UpdateDisplay();
+  EXPECT_EQ(Canvas()->View().scrollX, scrolled);
+  auto bigger = FilledPicture(500, 300, 0, 0, 0);
+  bigger->SetFilePath("/pictures/photo.png");
+  document.SetPicture(bigger.get());
+  EXPECT_EQ(Canvas()->View().scrollX, 0);
+}
+
+TEST_F(PictureFormTest, InfoReadoutInsideAndOutsideThePicture) {
+  const ZoomView& view = Canvas()->View();
+  const InfoReadout inside = ReadInfoAt(view, view.visible.left + 4, view.visible.top + 6);
+  EXPECT_EQ(inside.x, "8");
+  EXPECT_EQ(inside.y, "12");
+  EXPECT_EQ(inside.red, "120");
+  EXPECT_EQ(inside.blue, "40");
+  EXPECT_EQ(inside.hue, "30");
+  EXPECT_EQ(inside.saturation, "66");
+  EXPECT_EQ(inside.value, "47");
+  const InfoReadout outside = ReadInfoAt(view, view.visible.right + 5, view.visible.bottom + 5);
+  EXPECT_EQ(outside.x, "---");
+  EXPECT_EQ(outside.red, "---");
+  EXPECT_EQ(outside.width, "400");
+  EXPECT_EQ(outside.zoom, "0.5");
+
+  auto grey = FilledPicture(2, 2, 90, 90, 90);
+  ZoomView greyView = view;
+  greyView.picture = grey.get();
+  greyView.visible = {0, 0, 2, 2};
+  greyView.scrollX = greyView.scrollY = 0;
+  greyView.zoom = 256;
+  const InfoReadout g = ReadInfoAt(greyView, 1, 1);
+  EXPECT_EQ(g.hue, "0");
+  EXPECT_EQ(g.saturation, "0");
+}
+
+TEST_F(PictureFormTest, BandRectangleShowsTheTrackerAndArrowKeysMoveIt) {
+  std::vector<PictureRect> finished;
+  Canvas()->rectangleDragFinished = [&](const PictureRect& rect, bool) { finished.push_back(rect); };
+  QTest::keyClick(Canvas(), Qt::Key_Right);  // no tracker: nothing
+  EXPECT_TRUE(finished.empty());
+  document.SetBandRect({10, 20, 50, 60});
+  document.UpdateViews(nullptr, nullptr);
+  ASSERT_NE(Canvas()->Tracker(), nullptr);
+  QTest::keyClick(Canvas(), Qt::Key_Right);
+  QTest::keyClick(Canvas(), Qt::Key_Up);
+  ASSERT_EQ(finished.size(), 2u);
+  EXPECT_EQ(finished[1], (PictureRect{11, 19, 51, 59}));
+  std::string status;
+  DocPorts().setInfoText = [&](const std::string& text) { status = text; };
+  QTest::qWait(40);
+  EXPECT_EQ(status, "(11,19) -> (51,59) = (40,40)");
+  document.SetBandRect({});
+  document.UpdateViews(nullptr, nullptr);
+  EXPECT_EQ(Canvas()->Tracker(), nullptr);
+}
+
+TEST_F(PictureFormTest, MarchingAntsTurnWhileASelectionExists) {
+  EXPECT_FALSE(frame->Form()->OutlineTimerActive());
+  document.EnsureSelection()->AddRectangle(10, 10, 100, 100);
+  document.OnChangedViewList();
+  EXPECT_TRUE(frame->Form()->OutlineTimerActive());
+  const unsigned first = Canvas()->OutlineColour(0);
+  Canvas()->AnimateSelectionOutline(document.GetSelection());
+  EXPECT_EQ(Canvas()->OutlineColour(5), first);
+  EXPECT_EQ(Canvas()->OutlineColour(0), 0xd5d5d5u);
+  // The outline is drawn over the picture: the selection's corner pixel is no longer the picture's colour.
+  const QImage shot = Canvas()->grab().toImage();
+  const QPoint corner = Canvas()->PictureToClient(10, 10);
+  EXPECT_NE(shot.pixel(corner) & 0xffffff, 0x785028u);
+  document.DropSelection();
+  EXPECT_FALSE(frame->Form()->OutlineTimerActive());
+}
+
+TEST_F(PictureFormTest, AlphaToggleInTheCaptionTurnsTheColoursOff) {
+  ChannelFlags told;
+  frame->onChannelsChanged = [&](const ChannelFlags& flags) { told = flags; };
+  frame->Caption().SetItemState(kChannelAlpha, 1, false);  // the click flips the toggle
+  EXPECT_TRUE(frame->RouteCommand(kChannelAlpha));
+  EXPECT_EQ(document.GetChannelFlags(), (ChannelFlags{0, 0, 0, 1, 0}));
+  EXPECT_EQ(told, document.GetChannelFlags());
+  EXPECT_EQ(frame->CaptionFlags(), document.GetChannelFlags());
+  frame->Caption().SetItemState(kChannelComposition, 1, false);
+  frame->RouteCommand(kChannelComposition);
+  EXPECT_EQ(document.GetChannelFlags(), (ChannelFlags{0, 0, 0, 0, 1}));
+  EXPECT_EQ(Canvas()->Picture(), document.GetComposition());
+}
+
+TEST(PictureTrackerTest, HandlesSitOnePixelOutsideTheRectangle) {
+  EXPECT_EQ(ComputeHandleRect(0, 10, 10, 11, 11), QRect(-2, -2, 11, 11));
+  EXPECT_EQ(ComputeHandleRect(2, 10, 10, 11, 11), QRect(12, 12, 11, 11));
+  EXPECT_EQ(ComputeHandleRect(4, 10, 10, 30, 11), QRect(15, -2, 11, 11));
+  // Even a 1 x 1 rectangle keeps its pixel free of handles.
+  for (int handle = 0; handle < 8; ++handle) EXPECT_FALSE(ComputeHandleRect(handle, 10, 10, 11, 11).contains(10, 10));
+}
+
+TEST(PictureTrackerTest, DragMovesResizesAndOrders) {
+  CPictureTracker tracker;
+  tracker.SetRect(10, 10, 30, 30);
+  ASSERT_TRUE(tracker.Track(20, 20));
+  tracker.TrackTo(25, 22);
+  EXPECT_TRUE(tracker.EndTrack());
+  EXPECT_EQ(tracker.Left(), 15);
+  EXPECT_EQ(tracker.Bottom(), 32);
+  // The bottom-right handle dragged past the top-left corner: the rectangle comes out ordered.
+  const QRect handle = ComputeHandleRect(2, 15, 12, 35, 32);
+  ASSERT_TRUE(tracker.Track(handle.center().x(), handle.center().y()));
+  tracker.TrackTo(handle.center().x() - 30, handle.center().y() - 30);
+  tracker.EndTrack();
+  EXPECT_LE(tracker.Left(), tracker.Right());
+  EXPECT_LE(tracker.Top(), tracker.Bottom());
+  EXPECT_FALSE(tracker.Track(200, 200));
+}
+
+}  // namespace
