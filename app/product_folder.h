@@ -5,11 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "vyx/help_opener.h"
+
 // The program inside the product folder.
 inline constexpr const char* kProgramRelativePath = "programs/orvexky";
-inline constexpr const char* kHelpDirValue = "HelpDir";
-inline constexpr const char* kHttpDirValue = "HttpDir";
-inline constexpr const char* kDefaultHttpDir = "https://brelix.invalid/orvexky/help/";
 inline constexpr const char* kGreltKey = "Software\\Brelix\\Grelt\\";
 inline constexpr const char* kGreltValue = "Grelt2";
 

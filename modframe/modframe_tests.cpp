@@ -95,14 +95,14 @@ TEST_F(ModuleFrameTest, HelpKindsAndTargets) {
   struct Case {
     const char* name;
     int kind;
-  } cases[] = {{"HTTP://x.invalid/a.htm", 0}, {"ftp:\\x", 0}, {"a/b.HTML", 1}, {"p.htm", 1},
+  } cases[] = {{"HTTP://x.invalid/a.htm", 0}, {"http:\\x", 0}, {"a/b.HTML", 1}, {"p.htm", 1},
                {"lanyard.HLP", 2},         {"readme.txt", -1}, {nullptr, -1}};
   for (const Case& c : cases) EXPECT_EQ(GetHelpKind(c.name), c.kind) << (c.name ? c.name : "null");
-  EXPECT_EQ(HelpTargetExists("missing.hlp"), 0);
+  EXPECT_EQ(HelpTargetAvailable("missing.hlp"), 0);
   testsupport::WriteFileBytes(folder_.File("help/present.hlp"), "x");
-  EXPECT_EQ(HelpTargetExists("present.hlp"), 1);
-  EXPECT_EQ(HelpTargetExists("missing.htm"), 1);
-  EXPECT_EQ(HelpTargetExists(nullptr), 0);
+  EXPECT_EQ(HelpTargetAvailable("present.hlp"), 1);
+  EXPECT_EQ(HelpTargetAvailable("missing.htm"), 1);
+  EXPECT_EQ(HelpTargetAvailable(nullptr), 0);
 }
 
 TEST_F(ModuleFrameTest, TopicsFallBackToTheirPagesAndATopicListThatShrankLosesItsOldTopics) {

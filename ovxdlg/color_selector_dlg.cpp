@@ -15,6 +15,7 @@
 #include "ovxdlg/color_map_ramp.h"
 #include "vyx/color_map_ctrl.h"
 #include "vyx/color_well.h"
+#include "vyx/help_opener.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
@@ -169,6 +170,8 @@ void CColorSelectorDlg::OnCommand(int id) {
     case kColorOk: Close(1); break;
     case kColorCancel:
     case kColorClose: Close(2); break;
+    case kColorHelpButton:
+    case kColorHelp: OpenHelpTopic("book2.hlp", 20, "book2/colorselector.htm", AskHelpQuestion); break;
     default: break;
   }
 }

@@ -9,6 +9,7 @@
 #include "ovxdlg/full_screen_view.h"
 #include "ovxdlg/library_state.h"
 #include "ovxdlg/message_box_dlg.h"
+#include "vyx/help_opener.h"
 #include "vyx/system_fonts.h"
 #include "vyx/theme_client.h"
 
@@ -17,6 +18,7 @@ OVX_EXPORT int ovxDlgInitialize(void) {
   ReadLibraryOptions();
   ReadLibraryOptions();
   if (!LoadThemeOrReport(kDefaultThemePath)) return 0;
+  LoadHelpSettings();
   LoadSystemFonts();
   return 1;
 }

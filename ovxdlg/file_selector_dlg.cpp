@@ -14,6 +14,7 @@
 #include "ovxdlg/message_box_dlg.h"
 #include "vyx/dir_tree.h"
 #include "vyx/file_list_ctrl.h"
+#include "vyx/help_opener.h"
 #include "vyx/push_buttons.h"
 
 namespace {
@@ -176,6 +177,7 @@ void CFileSelectorDlg::OnCommand(int id) {
     case kFileConfirm: OnOpen(); break;
     case kFileCancel:
     case kFileClose: Close(2); break;
+    case kFileHelp: OpenHelpTopic("book2.hlp", 21, "book2/filesselector.htm", AskHelpQuestion); break;
     default: break;
   }
 }

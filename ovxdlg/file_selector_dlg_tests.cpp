@@ -6,11 +6,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "include/ovx_dialogs.h"
 #include "ovxdlg/file_names.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "vyx/file_list_ctrl.h"
+#include "vyx/help_opener.h"
 
 namespace {
 
@@ -207,6 +210,30 @@ TEST_F(FileSelectorFixture, TheHookHearsShowingSelectionAndClosingOnce) {
   const auto selection = std::find_if(g_hookEvents.begin(), g_hookEvents.end(), [](const auto& e) { return e.first == 2; });
   ASSERT_NE(selection, g_hookEvents.end());
   EXPECT_EQ(selection->second, folder_ + "a.bmp");
+}
+
+std::vector<std::string> g_openedHelp;
+
+TEST_F(FileSelectorFixture, HelpOpensTheSelectorsPageOfTheHelpFolderReadAtInitialisation) {
+  testsupport::TempFolder help;
+  std::filesystem::create_directories(help.Path() / "book2");
+  std::ofstream(help.File("book2/filesselector.htm")) << "<html></html>";
+  WriteSettingString("", "HelpDir", help.Path().string());
+  ASSERT_EQ(ovxDlgInitialize(), 1);
+  EXPECT_EQ(HelpFolder(), help.Path().string());
+  g_openedHelp.clear();
+  SetHelpLauncher([](const std::string& program, const std::string& argument) {
+    g_openedHelp.push_back(program + "|" + argument);
+    return 1;
+  });
+  WhenModal([&](QWidget* dialog) {
+    Click(dialog, kFileHelp);
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog(folder_.c_str(), nullptr, "Orvex Ky - Open", kFilter, 1, nullptr, nullptr, nullptr),
+            nullptr);
+  SetHelpLauncher(nullptr);
+  EXPECT_EQ(g_openedHelp, std::vector<std::string>{"|" + help.File("book2/filesselector.htm")});
 }
 
 }  // namespace

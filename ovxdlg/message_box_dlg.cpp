@@ -67,3 +67,7 @@ int RunMessageBox(const char* caption, const char* text, int showYes, int showOk
   CMessageBoxDlg dialog(caption, text, showYes, showOk, showNo);
   return dialog.DoModal();
 }
+
+int AskHelpQuestion(const char* caption, const char* text, int yesNo) {
+  return RunMessageBox(caption, text, yesNo, !yesNo, yesNo);
+}

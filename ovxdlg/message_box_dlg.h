@@ -37,3 +37,5 @@ class CMessageBoxDlg : public CVyxWindow {
 
 // Runs a message box and answers 1 for Yes or OK, 0 for No, -1 for the close box.
 int RunMessageBox(const char* caption, const char* text, int showYes, int showOk, int showNo);
+// The help opener's question in the library's own message box: Yes and No (yesNo 1) or OK alone.
+int AskHelpQuestion(const char* caption, const char* text, int yesNo);
