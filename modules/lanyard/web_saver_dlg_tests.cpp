@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "include/host_call.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
 #include "modules/lanyard/download_speed.h"
@@ -135,6 +136,30 @@ TEST_F(WebSaverDlgTest, RealTimePreviewFollowsChanges) {
     QTest::mouseClick(dialog->GetDlgItem(kSaverOk), Qt::LeftButton);
   });
   EXPECT_EQ(ReadModuleSettingString("Options", "RealTimePreview", ""), "1");
+}
+
+CPicture* openedAsDocument = nullptr;
+intptr_t RecordingHost(uint32_t id, uintptr_t index) {
+  if (id == kServiceOpenAsDocument) openedAsDocument = reinterpret_cast<CPicture*>(index);
+  return 0;
+}
+
+TEST_F(WebSaverDlgTest, PreviewPaneExportsTheShownResultToTheHost) {
+  HostCall call{};
+  call.services = RecordingHost;
+  CurrentHostCall = &call;
+  openedAsDocument = nullptr;
+  RunWith([](CWebSaverDlg* dialog) {
+    QTest::mouseClick(dialog->GetDlgItem(kSaverOriginalExport), Qt::LeftButton);
+    EXPECT_NE(openedAsDocument, nullptr);
+    EXPECT_NE(openedAsDocument, &dialog->PreviewPicture()) << "the source pane exports the source";
+    dialog->Preview();
+    WaitForPreviews(dialog, 1);
+    QTest::mouseClick(dialog->GetDlgItem(kSaverPreviewExport), Qt::LeftButton);
+    EXPECT_EQ(openedAsDocument, &dialog->PreviewPicture());
+    QTest::mouseClick(dialog->GetDlgItem(kSaverCancel), Qt::LeftButton);
+  });
+  CurrentHostCall = nullptr;
 }
 
 TEST_F(WebSaverDlgTest, SpeedDialogAppliesResetsAndCancels) {
