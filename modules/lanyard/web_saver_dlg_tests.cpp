@@ -12,6 +12,8 @@
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/web_saver_dlg.h"
 #include "picture/picture.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
@@ -31,7 +33,10 @@ class WebSaverDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    SetModuleName("Brelix Lanyard");
+    // The module's own start, so that the dialog draws with the theme's pictures.
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue,
+                        std::string(ORVEX_BINARY_DIR) + "/product/");
+    ASSERT_EQ(RunModuleInit({"Brelix Lanyard", 8, {}}), 1);
     ASSERT_EQ(picture_.Create(200, 100), 1);
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 200; ++x) {
