@@ -20,6 +20,9 @@ enum WebSaverControlId {
   kSaverColorsSpin = 1045, kSaverPercent = 1046, kSaverPreviewLabel = 1047, kSaverOriginalLabel = 1048,
   kSaverGrayScale = 1065, kSaverHelp = 1125, kSaverGauge = 1140,
   kSaverDepthLabel = 1141, kSaverTransparencyLabel = 1142,
+  // The pane buttons: save, copy, export and view of the source (1128..1131) and of the preview (1132..1135).
+  kSaverOriginalSave = 1128, kSaverOriginalCopy = 1129, kSaverOriginalExport = 1130, kSaverOriginalView = 1131,
+  kSaverPreviewSave = 1132, kSaverPreviewCopy = 1133, kSaverPreviewExport = 1134, kSaverPreviewView = 1135,
 };
 
 class CWebSaverDlg : public CVyxWindow {
@@ -51,6 +54,7 @@ class CWebSaverDlg : public CVyxWindow {
   void AutoPreview();
   void OnPreviewDone(int generation, int result);
   void Stop();
+  void OnPaneButton(int action, CPicture* picture);
   static void PreviewFinished(void* user, CPicture* picture, int result);
   static void PreviewRange(int first, int last);
   static int PreviewStep(int position);

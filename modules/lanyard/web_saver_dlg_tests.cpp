@@ -5,12 +5,15 @@
 #include <QTest>
 #include <QTimer>
 
+#include "include/host_call.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/web_saver_dlg.h"
 #include "picture/picture.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
@@ -30,7 +33,10 @@ class WebSaverDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    SetModuleName("Brelix Lanyard");
+    // The module's own start, so that the dialog draws with the theme's pictures.
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue,
+                        std::string(ORVEX_BINARY_DIR) + "/product/");
+    ASSERT_EQ(RunModuleInit({"Brelix Lanyard", 8, {}}), 1);
     ASSERT_EQ(picture_.Create(200, 100), 1);
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 200; ++x) {
@@ -135,6 +141,30 @@ TEST_F(WebSaverDlgTest, RealTimePreviewFollowsChanges) {
     QTest::mouseClick(dialog->GetDlgItem(kSaverOk), Qt::LeftButton);
   });
   EXPECT_EQ(ReadModuleSettingString("Options", "RealTimePreview", ""), "1");
+}
+
+CPicture* openedAsDocument = nullptr;
+intptr_t RecordingHost(uint32_t id, uintptr_t index) {
+  if (id == kServiceOpenAsDocument) openedAsDocument = reinterpret_cast<CPicture*>(index);
+  return 0;
+}
+
+TEST_F(WebSaverDlgTest, PreviewPaneExportsTheShownResultToTheHost) {
+  HostCall call{};
+  call.services = RecordingHost;
+  CurrentHostCall = &call;
+  openedAsDocument = nullptr;
+  RunWith([](CWebSaverDlg* dialog) {
+    QTest::mouseClick(dialog->GetDlgItem(kSaverOriginalExport), Qt::LeftButton);
+    EXPECT_NE(openedAsDocument, nullptr);
+    EXPECT_NE(openedAsDocument, &dialog->PreviewPicture()) << "the source pane exports the source";
+    dialog->Preview();
+    WaitForPreviews(dialog, 1);
+    QTest::mouseClick(dialog->GetDlgItem(kSaverPreviewExport), Qt::LeftButton);
+    EXPECT_EQ(openedAsDocument, &dialog->PreviewPicture());
+    QTest::mouseClick(dialog->GetDlgItem(kSaverCancel), Qt::LeftButton);
+  });
+  CurrentHostCall = nullptr;
 }
 
 TEST_F(WebSaverDlgTest, SpeedDialogAppliesResetsAndCancels) {
