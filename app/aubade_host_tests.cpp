@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -54,7 +55,7 @@ class AubadeThroughHost : public ::testing::Test {
     std::filesystem::create_directories(bin);
     testsupport::WriteFileBytes(bin + "/gsettings", "#!/bin/sh\necho \"$@\" >> '" + log + "'\necho \"'" + answer + "'\"\n");
     chmod((bin + "/gsettings").c_str(), 0755);
-    setenv("PATH", bin.c_str(), 1);
+    setenv("PATH", (bin + ":" + previousPath_).c_str(), 1);
     return log;
   }
   static void ClickWhenDialogShows(int id) {
@@ -126,6 +127,27 @@ TEST_F(AubadeThroughHost, TheWallpaperSaverWritesOnlyAfterOkAndTheGeneratorReads
   ASSERT_NE(back.picture, nullptr);
   back.picture->FreeAlpha();  // the host gives every generated picture an opaque alpha plane
   EXPECT_TRUE(testsupport::SamePixels(*back.picture, picture));
+}
+
+TEST_F(AubadeThroughHost, StretchDisablesTheSizeAndWritesTheScreenSize) {
+  Register();
+  CPicture picture;
+  ASSERT_TRUE(testsupport::FillPattern(picture, 64, 48, false));
+  const std::string log = FakeGsettings("");
+  bool sizeEnabled = true;
+  QTimer::singleShot(0, [&sizeEnabled] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    if (dialog == nullptr) return;
+    QTest::mouseClick(FindControl(dialog, 1001), Qt::LeftButton, {}, QPoint(4, 4));
+    sizeEnabled = FindControl(dialog, 1004)->isEnabled() || FindControl(dialog, 1009)->isEnabled();
+    QTest::mouseClick(FindControl(dialog, 1015), Qt::LeftButton);
+  });
+  EXPECT_EQ(SaveWithModule(*Command(kCommandSaver, 3), &picture, nullptr).result, -1);
+  EXPECT_FALSE(sizeEnabled);
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  const auto size = testsupport::IdentifySize((data_.Path() / "orvexky" / "AbBackPic.Bmp").string());
+  EXPECT_EQ(size, std::make_pair(screen.width(), screen.height()));
+  EXPECT_NE(testsupport::ReadFileBytes(log).find("picture-options stretched"), std::string::npos);
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_document_host.h"
+#include "app/picture_service_document.h"
 #include "app/progress_bar.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
@@ -30,10 +32,12 @@
 
 namespace {
 
-// An open picture document as the shell sees it: the document, owned, and its child frame.
-class CPictureDocumentEntry : public COpenDocument, public CActiveDocument {
+// An open picture document as the shell and the add-on services see it: the document, owned, and its
+// child frame.
+class CPictureDocumentEntry : public COpenDocument, public CActiveDocument, public CPictureServiceDocument {
  public:
-  explicit CPictureDocumentEntry(COrvexKyPictureDoc* document) : document_(document) {}
+  explicit CPictureDocumentEntry(COrvexKyPictureDoc* document)
+      : CPictureServiceDocument(document), document_(document) {}
 
   COrvexKyPictureDoc* Document() const { return document_.get(); }
   CChildFrame* Frame() const { return frame_; }
@@ -136,22 +140,10 @@ std::vector<std::string> AskOpenPaths(const NativeFileDialog& dialog, const std:
 }
 
 std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
-  const FileFilters& filters = TheFileFilters();
-  if (filters.savers.empty()) return std::nullopt;
-  const std::vector<std::string> entries = QtFilterEntries(filters.save);
-  QStringList names;
-  for (const std::string& entry : entries) names << QString::fromStdString(entry);
-  std::string start = picture->GetFilePath();
-  if (start.find('/') == std::string::npos)
-    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
-  QString chosen;
-  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
-                                                    names.join(";;"), &chosen);
-  if (path.isEmpty()) return std::nullopt;
-  const auto at = std::find(names.begin(), names.end(), chosen);
-  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
-  CModuleCommand* saver = filters.savers[std::min(index, filters.savers.size() - 1)];
-  return PictureSaveTarget{path.toStdString(), [saver](CPicture* target, const std::string& file) {
+  CModuleCommand* saver = nullptr;
+  const std::string path = AskPictureSavePathAndSaver(picture, &saver);
+  if (path.empty()) return std::nullopt;
+  return PictureSaveTarget{path, [saver](CPicture* target, const std::string& file) {
                              return SaveThroughTemporaryFile(*saver, target, file);
                            }};
 }
@@ -193,6 +185,25 @@ void RegisterFileCommands() {
 }
 
 }  // namespace
+
+std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver) {
+  const FileFilters& filters = TheFileFilters();
+  if (filters.savers.empty()) return {};
+  const std::vector<std::string> entries = QtFilterEntries(filters.save);
+  QStringList names;
+  for (const std::string& entry : entries) names << QString::fromStdString(entry);
+  std::string start = picture->GetFilePath();
+  if (start.find('/') == std::string::npos)
+    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
+  QString chosen;
+  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
+                                                    names.join(";;"), &chosen);
+  if (path.isEmpty()) return {};
+  const auto at = std::find(names.begin(), names.end(), chosen);
+  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
+  *saver = filters.savers[std::min(index, filters.savers.size() - 1)];
+  return path.toStdString();
+}
 
 int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
   // Same folder and extension, so that the rename stays on one file system and the saver sees the type.
@@ -241,6 +252,7 @@ COrvexKyPictureDoc* ActivePictureDocument() {
 
 void InstallPictureDocuments() {
   InstallPorts();
+  InstallPictureDocumentHost();
   RegisterDocumentTemplate({kPictureTemplateId, [](const std::string& path) -> COpenDocument* {
                               if (path.empty() || OpenAnyFile(path, false) != 1) return nullptr;
                               return EntryOf(FileLayer().lastCreated);

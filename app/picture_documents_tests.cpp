@@ -1,6 +1,7 @@
 // Picture documents in the main program: a picture named on the command line opens in a child frame,
 // is saved under another format through portolan.ovp and read back by ImageMagick; a save that fails
-// keeps the previous file.
+// keeps the previous file. The add-on services reach the open documents: a plug-in filter changes the
+// active document's picture with one undo step, and services list and open documents.
 #include <gtest/gtest.h>
 
 #include <QTest>
@@ -16,6 +17,8 @@
 #include "app/commands.h"
 #include "app/document_list.h"
 #include "app/file_filters.h"
+#include "app/filters_dlg.h"
+#include "app/host_services.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -24,10 +27,13 @@
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
 #include "docview/picture_form.h"
+#include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "testsupport/addons/addon_test_support.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
@@ -75,6 +81,7 @@ class PictureDocumentsInProgram : public ::testing::Test {
     SetActiveDocument(nullptr);
     DocPorts() = DocumentPorts{};
     Seams() = {};
+    SetDocumentHost(nullptr);
     ForgetFileFilters();
     FreeModuleList();
     qunsetenv(kInstanceFolderVariable);
@@ -166,6 +173,72 @@ TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModi
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);  // photo.png and kept.pcx
+}
+
+TEST_F(PictureDocumentsInProgram, PluginFilterChangesTheActiveDocumentAndOneUndoRestoresIt) {
+  ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("frame_test_filters.rpf"), ""), 1);
+  ModuleRecord* plugin = ModuleList().back().get();
+  ASSERT_TRUE(plugin->isFilterPlugin);
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(DocumentHost(), nullptr);
+  CServiceDocument* service = DocumentHost()->ActiveDocument();
+  ASSERT_NE(service, nullptr);
+  ASSERT_EQ(service->ServicePicture(), document->GetPicture());
+  CPicture original;
+  original.Copy(document->GetPicture());
+
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget()))
+      QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  ASSERT_EQ(RunFilterPluginCommand(*plugin->commands[0], service), 1);  // Frame Invert
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{150, 100}, std::pair{299, 199}}) {
+    uint8_t before[3], after[3], shown[3];
+    original.GetPixel(x, y, before);
+    document->GetPicture()->GetPixel(x, y, after);
+    document->GetDisplay()->GetPixel(x, y, shown);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(after[c], 255 - before[c]) << x << "," << y;
+      EXPECT_EQ(shown[c], after[c]) << "the display copy shows the filtered picture";
+    }
+  }
+  EXPECT_TRUE(document->IsModified());
+  ASSERT_TRUE(document->CanUndo());
+  ASSERT_EQ(document->GetUndoStack().Undo(document->GetPicture()), 1);
+  EXPECT_TRUE(testsupport::SamePixels(*document->GetPicture(), original));
+  EXPECT_FALSE(document->CanUndo()) << "the filter took exactly one undo step";
+}
+
+TEST_F(PictureDocumentsInProgram, ServicesListOpenAndColourTheOpenDocuments) {
+  COrvexKyPictureDoc* first = ActivePictureDocument();
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 1);
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 0), reinterpret_cast<intptr_t>(first->GetPicture()));
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentComposition, 0), reinterpret_cast<intptr_t>(first->GetComposition()));
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 1), 0);
+  EXPECT_EQ(HostServiceProcedure(kServiceActivePicture, 0), reinterpret_cast<intptr_t>(first->GetPicture()));
+
+  // The displayed colour follows the active document's channel switches.
+  UiState().foreground = {30, 60, 90};
+  first->SetChannelFlags({0, 1, 0, 0, 0});
+  const auto* fore = reinterpret_cast<const uint8_t*>(HostServiceProcedure(kServiceDisplayForeColor, 0));
+  EXPECT_EQ((std::array<uint8_t, 3>{fore[0], fore[1], fore[2]}), (std::array<uint8_t, 3>{0, 60, 0}));
+
+  CPicture picture;
+  ASSERT_EQ(picture.Create(17, 9), 1);
+  const uint8_t green[3] = {0, 200, 0};
+  picture.SetPixel(4, 4, green);
+  EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, reinterpret_cast<uintptr_t>(&picture)), 1);
+  EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, 0), 0);
+  ASSERT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 2);
+  ASSERT_EQ(PictureFrames().size(), 2u);
+  COrvexKyPictureDoc* opened = ActivePictureDocument();
+  ASSERT_NE(opened, first);
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 1), reinterpret_cast<intptr_t>(opened->GetPicture()));
+  EXPECT_NE(opened->GetPicture(), &picture) << "the document holds a copy";
+  EXPECT_EQ(opened->GetPicture()->GetWidth(), 17);
+  uint8_t pixel[3];
+  opened->GetPicture()->GetPixel(4, 4, pixel);
+  EXPECT_EQ(pixel[1], 200);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ packages=(
   fonts-dejavu-core fonts-liberation
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil giflib-tools
   libtiff-dev libimage-exiftool-perl libxml2-utils
-  xvfb xauth locales
+  xvfb xauth locales xdotool libxcb-keysyms1-dev
 )
 missing=()
 for p in "${packages[@]}"; do
