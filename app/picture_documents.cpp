@@ -16,6 +16,7 @@
 #include "app/progress_bar.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
+#include "docview/picture_command_ids.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_tracker.h"
@@ -188,6 +189,19 @@ void RegisterFileCommands() {
                                  [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
 }
 
+// The pixel commands and undo go to the active picture document; each is enabled by the document's rule.
+void RegisterPictureCommands() {
+  for (const int id : kPictureCommandIds) {
+    RegisterCommand(id, {[id] {
+                           if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->RunPictureCommand(id);
+                         },
+                         [id] {
+                           const COrvexKyPictureDoc* document = ActivePictureDocument();
+                           return CommandState{document != nullptr && document->IsPictureCommandEnabled(id), false};
+                         }});
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> QtFilterEntries(const std::string& filter) {
@@ -227,5 +241,6 @@ void InstallPictureDocuments() {
                             }});
   Seams().openAnyFile = [](const std::string& path, bool) { return OpenAnyFile(path, false) == 1; };
   RegisterFileCommands();
+  RegisterPictureCommands();
   LoadTrackerBitmaps();
 }
