@@ -5,6 +5,7 @@
 
 #include "app/addon_registration.h"
 #include "app/commands.h"
+#include "app/filters_dlg.h"
 #include "app/help_system.h"
 #include "app/host_services.h"
 #include "app/main_frame.h"
@@ -29,6 +30,8 @@ void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
     command->Run(nullptr);
   } else if (command->Kind() == kCommandFilter && DocumentHost() != nullptr) {
     ApplyModuleCommand(*command, DocumentHost()->ActiveDocument());
+  } else if (command->Kind() == kCommandPluginFilter && DocumentHost() != nullptr) {
+    RunFilterPluginCommand(*command, DocumentHost()->ActiveDocument(), tree->window());
   }
 }
 

@@ -1,7 +1,7 @@
 #include "app/file_filters.h"
 
 #include <algorithm>
-#include <numeric>
+#include <optional>
 
 #include "app/module_call.h"
 #include "app/module_manager.h"
@@ -49,7 +49,16 @@ FileFilters BuildFileFilters() {
   return filters;
 }
 
-const FileFilters& TheFileFilters() {
-  static const FileFilters filters = BuildFileFilters();
+namespace {
+std::optional<FileFilters>& CachedFilters() {
+  static std::optional<FileFilters> filters;
   return filters;
 }
+}  // namespace
+
+const FileFilters& TheFileFilters() {
+  if (!CachedFilters()) CachedFilters() = BuildFileFilters();
+  return *CachedFilters();
+}
+
+void ForgetFileFilters() { CachedFilters().reset(); }

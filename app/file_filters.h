@@ -17,3 +17,5 @@ struct FileFilters {
 // Built once, the first time they are asked for after the module lists were loaded.
 const FileFilters& TheFileFilters();
 FileFilters BuildFileFilters();
+// Drops the built filters, whose savers belong to the module list: before that list is freed.
+void ForgetFileFilters();

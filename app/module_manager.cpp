@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/filter_plugin_probe.h"
+#include "app/filter_list.h"
 #include "app/shell_integration.h"
 #include "picture/file_helpers.h"
 #include "picture/options.h"

@@ -3,7 +3,10 @@
 #include <QFileDialog>
 #include <QMdiArea>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/commands.h"
@@ -13,6 +16,8 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_document_host.h"
+#include "app/picture_service_document.h"
 #include "app/progress_bar.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
@@ -22,15 +27,18 @@
 #include "docview/picture_tracker.h"
 #include "docview/picture_document.h"
 #include "include/ovx_dialogs.h"
+#include "picture/file_helpers.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 
 namespace {
 
-// An open picture document as the shell sees it: the document, owned, and its child frame.
-class CPictureDocumentEntry : public COpenDocument, public CActiveDocument {
+// An open picture document as the shell and the add-on services see it: the document, owned, and its
+// child frame.
+class CPictureDocumentEntry : public COpenDocument, public CActiveDocument, public CPictureServiceDocument {
  public:
-  explicit CPictureDocumentEntry(COrvexKyPictureDoc* document) : document_(document) {}
+  explicit CPictureDocumentEntry(COrvexKyPictureDoc* document)
+      : CPictureServiceDocument(document), document_(document) {}
 
   COrvexKyPictureDoc* Document() const { return document_.get(); }
   CChildFrame* Frame() const { return frame_; }
@@ -133,23 +141,11 @@ std::vector<std::string> AskOpenPaths(const NativeFileDialog& dialog, const std:
 }
 
 std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
-  const FileFilters& filters = TheFileFilters();
-  if (filters.savers.empty()) return std::nullopt;
-  const std::vector<std::string> entries = QtFilterEntries(filters.save);
-  QStringList names;
-  for (const std::string& entry : entries) names << QString::fromStdString(entry);
-  std::string start = picture->GetFilePath();
-  if (start.find('/') == std::string::npos)
-    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
-  QString chosen;
-  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
-                                                    names.join(";;"), &chosen);
-  if (path.isEmpty()) return std::nullopt;
-  const auto at = std::find(names.begin(), names.end(), chosen);
-  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
-  CModuleCommand* saver = filters.savers[std::min(index, filters.savers.size() - 1)];
-  return PictureSaveTarget{path.toStdString(), [saver](CPicture* target, const std::string& file) {
-                             return SaveWithModule(*saver, target, file.c_str()).result;
+  CModuleCommand* saver = nullptr;
+  const std::string path = AskPictureSavePathAndSaver(picture, &saver);
+  if (path.empty()) return std::nullopt;
+  return PictureSaveTarget{path, [saver](CPicture* target, const std::string& file) {
+                             return SaveThroughTemporaryFile(*saver, target, file);
                            }};
 }
 
@@ -204,6 +200,41 @@ void RegisterPictureCommands() {
 
 }  // namespace
 
+std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver) {
+  const FileFilters& filters = TheFileFilters();
+  if (filters.savers.empty()) return {};
+  const std::vector<std::string> entries = QtFilterEntries(filters.save);
+  QStringList names;
+  for (const std::string& entry : entries) names << QString::fromStdString(entry);
+  std::string start = picture->GetFilePath();
+  if (start.find('/') == std::string::npos)
+    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
+  QString chosen;
+  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
+                                                    names.join(";;"), &chosen);
+  if (path.isEmpty()) return {};
+  const auto at = std::find(names.begin(), names.end(), chosen);
+  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
+  *saver = filters.savers[std::min(index, filters.savers.size() - 1)];
+  return path.toStdString();
+}
+
+int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
+  // Same folder and extension, so that the rename stays on one file system and the saver sees the type.
+  const std::string folder = ExtractFolder(path, false);
+  const std::string name = FindFileName(path);
+  const std::string temporary = folder + ".~" + std::to_string(getpid()) + "-" + name;
+  const std::string previousPath = picture->GetFilePath();
+  const int result = SaveWithModule(saver, picture, temporary.c_str()).result;
+  if (result == 1 && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(path.c_str());
+    return 1;
+  }
+  std::remove(temporary.c_str());
+  picture->SetFilePath(previousPath.c_str());
+  return result == 1 ? 0 : result;
+}
+
 std::vector<std::string> QtFilterEntries(const std::string& filter) {
   std::vector<std::string> entries;
   size_t at = 0;
@@ -235,11 +266,17 @@ COrvexKyPictureDoc* ActivePictureDocument() {
 
 void InstallPictureDocuments() {
   InstallPorts();
+  InstallPictureDocumentHost();
   RegisterDocumentTemplate({kPictureTemplateId, [](const std::string& path) -> COpenDocument* {
                               if (path.empty() || OpenAnyFile(path, false) != 1) return nullptr;
                               return EntryOf(FileLayer().lastCreated);
                             }});
   Seams().openAnyFile = [](const std::string& path, bool) { return OpenAnyFile(path, false) == 1; };
+  // The filters hold the module list's savers: they go before the list does.
+  Seams().freeModuleLists = [free = Seams().freeModuleLists] {
+    ForgetFileFilters();
+    if (free) free();
+  };
   RegisterFileCommands();
   RegisterPictureCommands();
   LoadTrackerBitmaps();

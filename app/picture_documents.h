@@ -7,6 +7,8 @@
 #include <vector>
 
 class CChildFrame;
+class CModuleCommand;
+class CPicture;
 class COrvexKyPictureDoc;
 
 // Fills the seams and the document ports; called once before start-up runs.
@@ -19,3 +21,10 @@ COrvexKyPictureDoc* ActivePictureDocument();
 
 // The "desc|pattern|...||" filter of the suite as the entries of a Qt file dialog.
 std::vector<std::string> QtFilterEntries(const std::string& filter);
+
+// Asks for a save path and the saver module chosen for it; empty when cancelled or there is no saver.
+std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver);
+
+// Saves through the saver into a temporary file beside the target, renamed over it once written, so a
+// failed save never destroys the previous file. 1 saved, 0 failed, -1 cancelled.
+int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path);

@@ -7,6 +7,8 @@
 #include "app/atom_registry.h"
 #include "app/orvexky_app.h"
 #include "app/single_instance.h"
+#include "picture/bmp_writer.h"
+#include "picture/picture.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
@@ -52,8 +54,11 @@ TEST_F(ProgramTest, SecondStartHandsOverAndTheFirstStaysUp) {
   Start(first, {}, false);
   ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 20000));
 
-  const std::string picture = runtime_.File("picture.png");
-  testsupport::WriteFileBytes(picture, "x");
+  // A real picture: the first copy opens it as a document.
+  const std::string picture = runtime_.File("picture.bmp");
+  CPicture small;
+  small.Create(4, 3);
+  ASSERT_EQ(WriteBmpFile(picture, &small, nullptr), 1);
   QProcess second;
   Start(second, {QString::fromStdString(picture)}, false);
   ASSERT_TRUE(second.waitForFinished(10000));

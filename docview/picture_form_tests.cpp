@@ -7,21 +7,14 @@
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
 #include "docview/picture_form.h"
+#include "vyx/testdata/qt_application.h"
 
 namespace {
-
-QApplication& App() {
-  static int argc = 1;
-  static char name[] = "docview_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
 
 class PictureFormTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    App();
+    TestApplication();
     auto source = FilledPicture(400, 300, 40, 80, 120);
     source->SetFilePath("/pictures/photo.png");
     document.SetPicture(source.get());

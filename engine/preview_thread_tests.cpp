@@ -93,7 +93,8 @@ TEST(PreviewThreadTest, WorkerShowsTenPassesThenParksUntilRestart) {
     std::lock_guard lock(view.mutex);
     EXPECT_EQ(view.steps, (std::vector<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
   }
-  preview.ResumeWorker();
+  // The restart lets the parked worker go itself; resuming it first would let it draw one more
+  // single-pixel pass before the restart.
   preview.Restart();
   ASSERT_TRUE(view.WaitForPasses(20));
   std::lock_guard lock(view.mutex);

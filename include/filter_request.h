@@ -33,8 +33,8 @@ typedef struct FilterRun {
 } FilterRun;
 
 typedef struct FilterPixelOps {
-  void (*PutPixel)(int x, int y, const uint8_t* bgr);  // result picture; x and y taken as 16-bit
-  void (*GetPixel)(int x, int y, uint8_t* bgr);        // result picture
+  void (*PutPixel)(int x, int y, const uint8_t* bgr);  // result picture; ignored outside it
+  void (*GetPixel)(int x, int y, uint8_t* bgr);        // result picture; black outside it
   int (*MaskValue)(int x, int y);                      // mask level 0..255; only with a mask picture
   void (*SetValue)(int16_t value);                     // kept, not used by the host
   CPicture* (*GetSource)(void);                        // the picture being filtered, unchanged during the run

@@ -67,3 +67,10 @@ bool CopyPathToBuffer(const std::string& path, char* buffer) {
   buffer[path.size()] = '\0';
   return true;
 }
+
+std::string ParentFolder(const std::string& folder) {
+  std::string text = folder;
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  const size_t slash = text.rfind('/');
+  return slash == std::string::npos ? std::string("/") : text.substr(0, slash + 1);
+}

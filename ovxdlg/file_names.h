@@ -43,3 +43,6 @@ bool FitsPathBuffer(std::string_view path);
 // Copies a path into a caller's buffer of kOvxPathBufferSize bytes. A path that does not fit is refused
 // (false, buffer untouched) rather than cut, since a cut path names another file or folder.
 bool CopyPathToBuffer(const std::string& path, char* buffer);
+
+// The folder above a folder ("/a/b/" gives "/a/"); the root stays the root.
+std::string ParentFolder(const std::string& folder);

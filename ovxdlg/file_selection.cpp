@@ -1,9 +1,10 @@
 #include "ovxdlg/file_selection.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <filesystem>
+
 
 #include "ovxdlg/file_names.h"
 

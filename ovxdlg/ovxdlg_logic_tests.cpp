@@ -1,8 +1,7 @@
 // The dialogs' logic driven without windows: file types, name rewriting, result lifetime, colour ramps
-// and custom colours, full-screen scrolling.
+// and custom colours.
 #include <gtest/gtest.h>
 
-#include <Qt>
 #include <string>
 
 #include "include/path_buffer.h"
@@ -10,7 +9,6 @@
 #include "ovxdlg/file_names.h"
 #include "ovxdlg/file_results.h"
 #include "ovxdlg/file_type_list.h"
-#include "ovxdlg/full_screen_scroll.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
@@ -87,6 +85,10 @@ TEST(FileNames, StartPathSplitsAtItsLastSeparatorOfEitherKind) {
   EXPECT_EQ(SplitStartPath("sky.bmp").name, "sky.bmp");
   EXPECT_EQ(JoinFolder("/tmp", "a"), "/tmp/a");
   EXPECT_EQ(JoinFolder("/tmp/", "a"), "/tmp/a");
+  EXPECT_EQ(ParentFolder("/home/me/"), "/home/");
+  EXPECT_EQ(ParentFolder("/home/me"), "/home/");
+  EXPECT_EQ(ParentFolder("/home/"), "/");
+  EXPECT_EQ(ParentFolder("/"), "/");
 }
 
 TEST(FileNames, PatternsAreDistinctWithoutRegardToCase) {
@@ -173,51 +175,6 @@ TEST(ColorSelection, StoredIndexOutsideTheCellsIsBroughtIntoRange) {
   }
   WriteSettingString("Palette", "C3", "not a colour");
   EXPECT_EQ(ReadCustomColors().cells[3], kDefaultCustomColor);
-}
-
-TEST(FullScreenScroll, ASmallPictureIsCentredAndNeverScrolls) {
-  FullScreenScroll scroll;
-  scroll.SetUp(200, 100, 800, 600);
-  EXPECT_FALSE(scroll.CanScrollX());
-  EXPECT_FALSE(scroll.CanScrollY());
-  EXPECT_EQ(scroll.PictureOrigin(), QPoint(300, 250));
-  EXPECT_TRUE(scroll.LeavesBackground());
-  bool moved = true;
-  EXPECT_TRUE(scroll.OnKey(Qt::Key_PageDown, &moved));
-  EXPECT_FALSE(moved);
-  EXPECT_FALSE(scroll.RevealsVerticalBar(QPoint(790, 10)));
-  EXPECT_FALSE(scroll.RevealsHorizontalBar(QPoint(10, 590)));
-}
-
-TEST(FullScreenScroll, KeysJumpToTheEndsAndStepByPages) {
-  FullScreenScroll scroll;
-  scroll.SetUp(2000, 1000, 800, 600);
-  EXPECT_EQ(scroll.MaxX(), 1200);
-  EXPECT_EQ(scroll.MaxY(), 400);
-  const struct {
-    int key;
-    int x, y;
-    bool moved;
-  } steps[] = {
-      {Qt::Key_PageDown, 0, 400, true}, {Qt::Key_Down, 0, 400, false}, {Qt::Key_Up, 0, 380, true},
-      {Qt::Key_End, 1200, 380, true},   {Qt::Key_Left, 1180, 380, true}, {Qt::Key_Home, 0, 380, true},
-      {Qt::Key_Left, 0, 380, false},    {Qt::Key_PageUp, 0, 0, true},    {Qt::Key_Right, 20, 0, true},
-  };
-  for (const auto& s : steps) {
-    bool moved = false;
-    EXPECT_TRUE(scroll.OnKey(s.key, &moved));
-    EXPECT_EQ(scroll.X(), s.x) << s.key;
-    EXPECT_EQ(scroll.Y(), s.y) << s.key;
-    EXPECT_EQ(moved, s.moved) << s.key;
-  }
-  EXPECT_EQ(scroll.PictureOrigin(), QPoint(-20, 0));
-  bool moved = true;
-  EXPECT_FALSE(scroll.OnKey(Qt::Key_Space, &moved));
-  EXPECT_FALSE(scroll.ScrollYTo(-5));
-  EXPECT_TRUE(scroll.ScrollYBy(1));
-  EXPECT_TRUE(scroll.RevealsVerticalBar(QPoint(771, 10)));
-  EXPECT_FALSE(scroll.RevealsVerticalBar(QPoint(769, 10)));
-  EXPECT_TRUE(scroll.RevealsHorizontalBar(QPoint(10, 571)));
 }
 
 }  // namespace

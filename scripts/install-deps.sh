@@ -7,8 +7,8 @@ packages=(
   qt6-base-dev libgl-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil giflib-tools
-  libtiff-dev libimage-exiftool-perl
-  xvfb xauth locales
+  libtiff-dev libimage-exiftool-perl libxml2-utils
+  xvfb xauth locales xdotool libxcb-keysyms1-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "picture/bmp_writer.h"
+#include "picture/file_helpers.h"
+#include "picture/settings.h"
+#include "platform/ui_hooks.h"
 #include "picture/picture.h"
 #include "picture/progress.h"
 
@@ -133,4 +136,14 @@ std::unique_ptr<QRegion> CreateRegionFromAlpha(const CPicture* picture) {
   }
   if (!any) return nullptr;
   return region;
+}
+
+int SavePictureAsBmp(const CPicture* picture) {
+  if (picture == nullptr) return 0;
+  const std::string folder = ReadSettingString("", kSaveFileDirValue, "");
+  const std::string path = platform::Ui().ShowSaveDialog(folder, "", "Save", "BMP",
+                                                         "BMP Image File (*.Bmp)|*.Bmp|All Files (*.*)|*.*||");
+  if (path.empty() || !SavePictureBmp(picture, path)) return 0;
+  WriteSettingString("", kSaveFileDirValue, ExtractFolder(path, false));
+  return 1;
 }

@@ -30,6 +30,11 @@ void DrawPicture(QPainter& painter, const QRect& target, const CPicture* picture
 int CaptureScreen(CPicture* picture);
 // Writes the picture as a 24-bit BMP file without showing progress; the writer's result.
 int SavePictureBmp(const CPicture* picture, const std::string& path);
+
+inline constexpr const char* kSaveFileDirValue = "SaveFileDir";
+// The Save button of a preview pane: asks for a file in the folder last used (setting SaveFileDir) and
+// writes the picture there as a 24-bit BMP; the chosen folder is remembered. 1 when written.
+int SavePictureAsBmp(const CPicture* picture);
 // The region of every pixel whose alpha is not 0, in picture coordinates; null without an alpha plane
 // or without such a pixel.
 std::unique_ptr<QRegion> CreateRegionFromAlpha(const CPicture* picture);

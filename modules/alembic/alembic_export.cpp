@@ -37,7 +37,8 @@ int WriteFormat(int format, const char* path, CPicture* copy, const int options[
 }
 
 int ExportCopy(int format, const char* path, const CPicture* picture, ProgressOps* progress) {
-  if (format < 0 || format >= kAlembicFormatCount || picture == nullptr || !picture->HasPixels()) return 0;
+  if (format < 0 || format >= kAlembicFormatCount || path == nullptr || picture == nullptr || !picture->HasPixels())
+    return 0;
   CPicture copy;
   if (!copy.Copy(picture)) return 0;
   int options[2] = {24, 0};

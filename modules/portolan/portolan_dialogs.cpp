@@ -1,19 +1,15 @@
 #include "modules/portolan/portolan_dialogs.h"
 
-#include <QIntValidator>
-
-#include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "modframe/number_edits.h"
 #include "modules/portolan/portolan_commands.h"
 #include "picture/picture.h"
 #include "vyx/check_box.h"
-#include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
 
 namespace {
 
-constexpr int kHelpGlyph = 1027;
 constexpr const char* kFont = "MS Sans Serif";
 
 // The side caption takes the left 20 units; Help sits under Cancel.
@@ -84,56 +80,12 @@ const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 216, 152, 0, kFont
 #undef PORTOLAN_HIDDEN_LINES
 #undef PORTOLAN_COMMON_CONTROLS
 
-// An edit that takes digits only, stepped by its spin control.
-void BindNumberEdit(CVyxWindow* dialog, int editId, int spinId, int lower, int upper, int value) {
-  auto* edit = static_cast<CVyxEdit*>(dialog->GetDlgItem(editId));
-  auto* spin = static_cast<CVyxSpinButton*>(dialog->GetDlgItem(spinId));
-  edit->setValidator(new QIntValidator(0, 99999, edit));
-  spin->SetBuddy(edit);
-  spin->SetRange(lower, upper);
-  edit->SetInt(value);
-}
-
-int EditValue(const CVyxWindow* dialog, int editId) {
-  return static_cast<CVyxEdit*>(dialog->GetDlgItem(editId))->GetInt();
-}
-
 }  // namespace
 
 CPortolanOptionsDlg::CPortolanOptionsDlg(const DialogTemplate* dialogTemplate, int okId, int cancelId,
                                          int helpTopic, const char* helpPage)
-    : CVyxWindow(dialogTemplate, nullptr), okId_(okId), cancelId_(cancelId), helpTopic_(helpTopic),
-      helpPage_(helpPage) {}
-
-void CPortolanOptionsDlg::OnInitDialog() {
-  CVyxWindow::OnInitDialog();
-  SetTitle(windowTitle());
-  if (auto* help = dynamic_cast<CVyxSysButton*>(GetDlgItem(kPortolanHelp))) help->SetThemeKey(kHelpGlyph);
-}
-
-void CPortolanOptionsDlg::OnCommand(int id) {
-  if (id == okId_) {
-    OnOk();
-    EndDialog(1);
-  } else if (id == cancelId_ || id == kPortolanClose) {
-    EndDialog(2);
-  } else if (id == kPortolanHelp) {
-    ShowModuleHelp(kPortolanHelpFile, helpTopic_, helpPage_);
-  }
-}
-
-int CPortolanOptionsDlg::Checked(int id) const {
-  QWidget* control = GetDlgItem(id);
-  if (auto* radio = dynamic_cast<CVyxRadio*>(control)) return radio->GetCheck();
-  if (auto* box = dynamic_cast<CVyxCheckBox*>(control)) return box->GetCheck();
-  return 0;
-}
-
-void CPortolanOptionsDlg::Check(int id, int state) {
-  QWidget* control = GetDlgItem(id);
-  if (auto* radio = dynamic_cast<CVyxRadio*>(control)) radio->SetCheck(state, 1);
-  if (auto* box = dynamic_cast<CVyxCheckBox*>(control)) box->SetCheck(state);
-}
+    : CModuleDialog(dialogTemplate, {okId, cancelId, kPortolanClose, kPortolanHelp}, kPortolanHelpFile, helpTopic,
+                    helpPage) {}
 
 // ---- BMP ----
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "vyx/vyx_window.h"
+#include "modframe/module_dialog.h"
 
 class CPicture;
 
@@ -21,24 +21,10 @@ enum PortolanControlId {
 };
 
 // The common part: OK, Cancel, the caption's "X" (ends with 2) and the Help button.
-class CPortolanOptionsDlg : public CVyxWindow {
+class CPortolanOptionsDlg : public CModuleDialog {
  public:
   CPortolanOptionsDlg(const DialogTemplate* dialogTemplate, int okId, int cancelId, int helpTopic,
                       const char* helpPage);
-
- protected:
-  void OnInitDialog() override;
-  void OnCommand(int id) override;
-  void reject() override { EndDialog(2); }
-  // Stores the dialog's values; called on OK before the dialog ends with 1.
-  virtual void OnOk() = 0;
-
-  int Checked(int id) const;
-  void Check(int id, int state);
-
- private:
-  int okId_, cancelId_, helpTopic_;
-  const char* helpPage_;
 };
 
 class CBmpOptionsDlg : public CPortolanOptionsDlg {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "formats/format_test_support.h"
 #include "include/windev_runtime.h"
@@ -101,6 +102,28 @@ TEST_F(RuntimeTest, InformationLoadAndResetWorkOnTheNamedFile) {
     ASSERT_EQ(Send("EXECUTE,GRELT_LOAD"), 1);
     ASSERT_EQ(Send("RECUPERE,GreltHandle", &answer), 1);
     EXPECT_EQ(answer, "0");
+  }
+}
+
+TEST_F(RuntimeTest, CutAndDamagedIconsAreAnsweredWithoutReadingPastThem) {
+  OpenLibrary();
+  const std::string ico =
+      formats_test::Convert(folder_, formats_test::MakeSource(folder_, 16, 16), "-alpha off", "ico:whole.ico");
+  const std::string whole = testsupport::ReadFileBytes(ico);
+  ASSERT_GT(whole.size(), 100u);
+  std::string damaged = whole;
+  damaged[14] = '\xFF';  // an image size beyond the file
+  damaged[15] = '\x7F';
+  std::vector<std::string> files = {damaged};
+  for (size_t cut = 1; cut < whole.size(); cut += 7) files.push_back(whole.substr(0, cut));
+  std::string answer;
+  for (const std::string& bytes : files) {
+    const std::string path = folder_.File("cut.ico");
+    testsupport::WriteFileBytes(path, bytes);
+    ASSERT_EQ(Send("AFFICHE,GreltNomFichier=" + path), 1);
+    ASSERT_EQ(Send("EXECUTE,GRELT_LOAD"), 1);
+    ASSERT_EQ(Send("RECUPERE,GreltHandle", &answer), 1);
+    EXPECT_EQ(answer, "0") << bytes.size();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QImage>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -45,15 +46,21 @@ inline void WhenModal(std::function<void(QWidget*)> act, QWidget* besides = null
     if (modal == nullptr || modal == besides || !modal->isVisible()) return;
     timer->stop();
     timer->deleteLater();
+    // A failed expectation inside `act` may leave the dialog open: close it after a while rather than hang.
+    QTimer::singleShot(20000, modal, [watched = QPointer<QWidget>(modal)] {
+      if (watched == nullptr || !watched->isVisible()) return;
+      ADD_FAILURE() << "a dialog was left open";
+      watched->close();
+    });
     act(modal);
   });
   timer->start();
 }
 
+// Clicks the button of that id; found by its id property, so it also works on the windows of a loaded
+// copy of the library.
 inline void Click(QWidget* dialog, int id) {
-  auto* window = dynamic_cast<CVyxWindow*>(dialog);
-  ASSERT_NE(window, nullptr);
-  auto* button = qobject_cast<QAbstractButton*>(window->GetDlgItem(id));
+  auto* button = qobject_cast<QAbstractButton*>(FindControl(dialog, id));
   ASSERT_NE(button, nullptr) << id;
   button->click();
 }

@@ -24,7 +24,7 @@ struct FilterDefinition {
   FilterRunProc run;
   const char* page;  // below the plug-in's help folder
   int topic;
-  ParameterDefinition parameters[6];
+  ParameterDefinition parameters[kFilterLastSlot];
   OptionDefinition options[10];
 };
 

@@ -24,6 +24,7 @@ struct HostState {
   static inline std::vector<int> steps;
   static inline std::vector<std::string> texts;
   static inline int stopAt = -1;  // Step answers 0 at this position
+  static inline int stopAfter = 0;  // Step answers 0 from its (stopAfter + 1)-th call of a run on (0: never)
 
   static void PutPixel(int x, int y, const uint8_t* bgr) { destination->SetPixel(x, y, bgr); }
   static void GetPixel(int x, int y, uint8_t* bgr) { destination->GetPixel(x, y, bgr); }
@@ -37,7 +38,7 @@ struct HostState {
   static void SetRange(int, int) {}
   static int Step(int position) {
     steps.push_back(position);
-    return position == stopAt ? 0 : 1;
+    return position == stopAt || (stopAfter > 0 && static_cast<int>(steps.size()) > stopAfter) ? 0 : 1;
   }
   static void Text(const char* text, const char*) { texts.push_back(text ? text : ""); }
   static int MessageBox(const char*, const char*) { return 1; }

@@ -51,6 +51,11 @@ OVX_EXPORT int Brelix_Plugin_Entry(int code, int argument, void* out) {
 
 OVX_EXPORT int Ripplo_Filter_Plugin_Entry(int code, int, void* block) {
   CFilterTable& table = FilterTable();
+  // The block is the current request only for the length of this call.
+  struct CurrentBlock {
+    CFilterTable& table;
+    ~CurrentBlock() { table.SetCurrentBlock(nullptr); }
+  } current{table};
   table.SetCurrentBlock(block);
   try {
     switch (code) {

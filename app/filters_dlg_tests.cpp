@@ -1,0 +1,216 @@
+// The Filters dialog under the offscreen platform, driven by control ids with the test plug-in.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/filter_records.h"
+#include "app/filters_dlg.h"
+#include "app/host_services.h"
+#include "app/module_manager.h"
+#include "picture/selection.h"
+#include "picture/options.h"
+#include "picture/settings.h"
+#include "testsupport/addons/addon_test_support.h"
+#include "testsupport/picture_fixtures.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/check_box.h"
+#include "vyx/static_controls.h"
+#include "vyx/testdata/qt_application.h"
+
+using testsupport::AddonPath;
+
+namespace {
+
+class FiltersDlgTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    AppliedOptions().KeepPluginsInMem = 0;
+    ASSERT_EQ(AddModuleRecord(AddonPath("frame_test_filters.rpf"), ""), 1);
+    record_ = ModuleList().back().get();
+    ASSERT_TRUE(record_->isFilterPlugin);
+    picture_.Create(40, 30);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x) {
+        const uint8_t bgr[3] = {50, 100, 150};
+        picture_.SetPixel(x, y, bgr);
+      }
+    original_.Copy(&picture_);
+  }
+  void TearDown() override { FreeModuleList(); }
+
+  // Runs the dialog on the picture for filter `index` and drives it from inside its modal loop.
+  int RunDialog(int index, const std::function<void(CFiltersDlg&)>& drive) {
+    CFiltersDlg dialog;
+    QTimer::singleShot(0, &dialog, [&] { drive(dialog); });
+    return dialog.Run(&picture_, record_->commands[static_cast<size_t>(index)].get(), true, true, true, nullptr,
+                      nullptr);
+  }
+  static void Click(CFiltersDlg& dialog, int id) {
+    QWidget* control = dialog.GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    QTest::mouseClick(control, Qt::LeftButton);
+  }
+  static bool Checked(CFiltersDlg& dialog, int id) {
+    return dynamic_cast<CVyxCheckBox*>(dialog.GetDlgItem(id))->GetCheck() != 0;
+  }
+  // Lets the event loop run until the condition holds (at most two seconds).
+  static bool WaitFor(const std::function<bool()>& condition) {
+    for (int i = 0; i < 200 && !condition(); ++i) QTest::qWait(10);
+    return condition();
+  }
+
+  testsupport::TempFolderVariable settings_{"ORVEXKY_CONFIG_DIR"};
+  ModuleRecord* record_ = nullptr;
+  CPicture picture_;
+  CPicture original_;
+};
+
+TEST_F(FiltersDlgTest, RowsOptionsPreviewAndApply) {
+  const int result = RunDialog(1, [&](CFiltersDlg& dialog) {
+    // Tint: slots 1..3 named, so row 0 and rows 3, 4 are hidden and there is no scroll bar.
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersParamButton0)->isVisible());
+    EXPECT_TRUE(dialog.GetDlgItem(kFiltersParamButton0 + 1)->isVisible());
+    EXPECT_TRUE(dialog.GetDlgItem(kFiltersParamSpins[1])->isVisible());       // Amount: a spin
+    EXPECT_TRUE(dialog.GetDlgItem(kFiltersParamSmall0 + 2)->isVisible());     // Color: a button
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersParamSpins[2])->isVisible());
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersParamButton0 + 4)->isVisible());
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersScroll)->isVisible());
+    // Typing in a row writes the working copy.
+    auto* amount = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 1));
+    amount->setText("100");
+    EXPECT_STREQ(dialog.WorkingCopy()->parameters[1].value, "100");
+    // Options 1 and 2 are one radio group.
+    EXPECT_TRUE(Checked(dialog, kFiltersOption0 + 1));
+    Click(dialog, kFiltersOption0 + 2);
+    EXPECT_FALSE(Checked(dialog, kFiltersOption0 + 1));
+    EXPECT_EQ(dialog.WorkingCopy()->options[2].value, 1);
+    Click(dialog, kFiltersOption0 + 2);  // the only set option of its group stays set
+    EXPECT_TRUE(Checked(dialog, kFiltersOption0 + 2));
+    // The preview starts only with "Enable preview" and 100 ms after the last change.
+    EXPECT_FALSE(dialog.PreviewRunning());
+    Click(dialog, kFiltersEnablePreview);
+    EXPECT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+    for (const auto& pane : kFiltersPreviewButtons)
+      for (int id : pane) EXPECT_TRUE(dialog.GetDlgItem(id)->isEnabled()) << id;
+    uint8_t bgr[3];
+    dialog.ColorPreview().GetPixel(3, 3, bgr);
+    EXPECT_EQ(bgr[2], 255);  // replaced by red
+    EXPECT_TRUE(testsupport::SamePixels(picture_, original_)) << "the preview leaves the picture alone";
+    Click(dialog, kFiltersApply);
+  });
+  EXPECT_EQ(result, 1);
+  uint8_t bgr[3];
+  picture_.GetPixel(10, 10, bgr);
+  EXPECT_EQ(bgr[0], 0);
+  EXPECT_EQ(bgr[1], 0);
+  EXPECT_EQ(bgr[2], 255);
+  EXPECT_EQ(ReadSettingInt("FiltersOptions", "EnablePreview", 0), 1);
+}
+
+TEST_F(FiltersDlgTest, TypingRestartsThePreviewOnlyAfterAPause) {
+  EXPECT_EQ(RunDialog(1, [&](CFiltersDlg& dialog) {
+              Click(dialog, kFiltersEnablePreview);
+              ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+              auto* amount = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 1));
+              for (const char* text : {"1", "10", "0"}) {
+                amount->setText(text);
+                QTest::qWait(10);
+              }
+              EXPECT_EQ(dialog.PreviewsShown(), 1) << "no preview while typing goes on";
+              ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 2; }));
+              QTest::qWait(200);
+              EXPECT_EQ(dialog.PreviewsShown(), 2) << "one preview for the last value";
+              EXPECT_TRUE(testsupport::SamePixels(dialog.ColorPreview(), original_)) << "amount 0 blends nothing";
+              Click(dialog, kFiltersCancel);
+            }),
+            2);
+  EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
+TEST_F(FiltersDlgTest, MaskBoxesAndChannelsOnApply) {
+  const int result = RunDialog(0, [&](CFiltersDlg& dialog) {
+    // Without a mask picture the mask boxes are disabled and the mask cleared.
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersXAlpha)->isEnabled());
+    EXPECT_EQ(dialog.WorkingCopy()->mask->mask, nullptr);
+    dialog.GetDlgItem(kFiltersXAlpha)->setEnabled(true);
+    Click(dialog, kFiltersXAlpha);
+    EXPECT_FALSE(Checked(dialog, kFiltersClipMap));
+    EXPECT_EQ(dialog.WorkingCopy()->mask->mode, 1);
+    Click(dialog, kFiltersGreen);
+    Click(dialog, kFiltersBlue);
+    Click(dialog, kFiltersAlpha);
+    Click(dialog, kFiltersApply);
+  });
+  EXPECT_EQ(result, 1);
+  uint8_t bgr[3];
+  picture_.GetPixel(5, 5, bgr);
+  EXPECT_EQ(bgr[0], 50);
+  EXPECT_EQ(bgr[1], 100);
+  EXPECT_EQ(bgr[2], 105);  // only red inverted
+  // The opaque picture's alpha plane, inverted by the alpha pass.
+  ASSERT_TRUE(picture_.HasAlpha());
+  EXPECT_EQ(picture_.GetAlpha(5, 5), 0);
+}
+
+TEST_F(FiltersDlgTest, CancelLeavesThePictureAndAMissingPluginEndsTheDialog) {
+  EXPECT_EQ(RunDialog(0, [&](CFiltersDlg& dialog) { Click(dialog, kFiltersCancel); }), 2);
+  EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+
+  // The plug-in's file vanished after registration: the dialog says why and ends at once.
+  record_->path = AddonPath("gone.rpf");
+  bool shown = false;
+  EXPECT_EQ(RunDialog(0, [&](CFiltersDlg&) { shown = true; }), 2);
+  QTest::qWait(20);
+  EXPECT_FALSE(shown);
+  EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
+// A picture document that records the steps the dialog takes around its filter.
+class CRecordingDocument : public CServiceDocument {
+ public:
+  explicit CRecordingDocument(CPicture* picture) : picture_(picture) {}
+  CPicture* ServicePicture() override { return picture_; }
+  CComposition* ServiceComposition() override { return nullptr; }
+  CSprite* ServiceCurrentSprite() override { return nullptr; }
+  CSelection* ServiceSelection() override { return &selection; }
+  bool InCompositionMode() override { return false; }
+  bool PushSpriteUndo(CSprite*) override { return false; }
+  void CommitDisplay() override { steps += "commit "; }
+  void SaveUndo() override { steps += "undo "; }
+  void UpdateDisplay() override { steps += "display "; }
+  void RefreshComposition() override {}
+  void RedrawFloatingSprite() override {}
+
+  CSelection selection;
+  std::string steps;
+
+ private:
+  CPicture* picture_;
+};
+
+TEST_F(FiltersDlgTest, ExplorerCommandAppliesToTheDocumentWithUndoAndSelection) {
+  CRecordingDocument document(&picture_);
+  document.selection.Create(&picture_);
+  document.selection.AddRectangle(0, 0, 10, 30);
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget()))
+      QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  EXPECT_EQ(RunFilterPluginCommand(*record_->commands[0], &document), 1);
+  EXPECT_EQ(document.steps, "commit undo display ");
+  uint8_t inside[3], outside[3];
+  picture_.GetPixel(5, 5, inside);
+  picture_.GetPixel(20, 5, outside);
+  EXPECT_EQ(inside[0], 205);
+  EXPECT_EQ(outside[0], 50);
+  EXPECT_EQ(RunFilterPluginCommand(*record_->commands[0], nullptr), 2);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+// The web tools module driven by the host's saver sequence: the saver's dialog, then the export, which
+// leaves the document's name alone.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "app/module_call.h"
+#include "app/module_manager.h"
+#include "picture/options.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/dialog_template.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
+constexpr int kSaverOkId = 1011;
+constexpr int kSaverCancelId = 1012;
+
+class LanyardThroughHost : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    AppliedOptions().KeepPluginsInMem = 0;
+    ASSERT_EQ(AddModuleRecord(kProduct + "programs/lanyard.ovp", ""), 1);
+  }
+  void TearDown() override { FreeModuleList(); }
+
+  CModuleCommand* Saver(uint32_t param) {
+    for (auto& command : ModuleList()[0]->commands)
+      if (command->Kind() == kCommandSaver && command->Param() == param) return command.get();
+    return nullptr;
+  }
+
+  static void ClickInDialog(int id) {
+    QTimer::singleShot(0, [id] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) QTest::mouseClick(FindControl(dialog, id), Qt::LeftButton);
+    });
+  }
+
+  testsupport::TempSettingsStore store_;
+  testsupport::TempFolder folder_;
+};
+
+TEST_F(LanyardThroughHost, SaversExportThroughTheirDialogAndRenameNothing) {
+  CPicture picture;
+  testsupport::FillPattern(picture, 33, 21, false);
+  picture.SetFilePath("/pictures/original.bmp");
+  for (uint32_t param : {4u, 6u}) {
+    CModuleCommand* saver = Saver(param);
+    ASSERT_NE(saver, nullptr);
+    EXPECT_FALSE(ModuleFilterText(*saver).empty());
+    const std::string path = folder_.File(param == 4 ? "web.jpg" : "web.png");
+    ClickInDialog(kSaverOkId);
+    EXPECT_EQ(SaveWithModule(*saver, &picture, path.c_str()).result, -1);
+    EXPECT_EQ(picture.GetFilePath(), "/pictures/original.bmp");
+    EXPECT_EQ(testsupport::IdentifySize(path), std::make_pair(33, 21));
+  }
+  const std::string cancelled = folder_.File("cancelled.png");
+  ClickInDialog(kSaverCancelId);
+  EXPECT_EQ(SaveWithModule(*Saver(6), &picture, cancelled.c_str()).result, 0);
+  EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
+}  // namespace

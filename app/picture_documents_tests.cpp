@@ -1,0 +1,244 @@
+// Picture documents in the main program: a picture named on the command line opens in a child frame,
+// is saved under another format through portolan.ovp and read back by ImageMagick; a save that fails
+// keeps the previous file. The add-on services reach the open documents: a plug-in filter changes the
+// active document's picture with one undo step, and services list and open documents.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "app/commands.h"
+#include "app/document_list.h"
+#include "app/file_filters.h"
+#include "app/filters_dlg.h"
+#include "app/host_services.h"
+#include "app/module_manager.h"
+#include "app/orvexky_app.h"
+#include "app/picture_documents.h"
+#include "app/single_instance.h"
+#include "app/ui_state.h"
+#include "docview/child_frame.h"
+#include "docview/document_ports.h"
+#include "docview/picture_form.h"
+#include "picture/composition.h"
+#include "picture/options.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
+#include "testsupport/addons/addon_test_support.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/dialog_template.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+using testsupport::RunTool;
+using testsupport::ShellQuote;
+
+const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+CModuleCommand* SaverFor(const char* pattern) {
+  const FileFilters& filters = TheFileFilters();
+  const std::vector<std::string> entries = QtFilterEntries(filters.save);
+  for (size_t i = 0; i < entries.size() && i < filters.savers.size(); ++i)
+    if (entries[i].find(pattern) != std::string::npos) return filters.savers[i];
+  return nullptr;
+}
+
+class PictureDocumentsInProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    AppliedOptions().KeepPluginsInMem = 0;
+    AppliedOptions().UndoLevel = 4;
+    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
+    Seams() = {};
+    InstallPictureDocuments();
+    photo_ = folder_.File("photo.png");
+    ASSERT_EQ(RunTool("convert -size 300x200 gradient:red-blue -depth 8 " + ShellQuote(photo_)), 0);
+    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{photo_}, kProduct + "programs/orvexky");
+    ASSERT_EQ(app_->InitInstance(), 1);
+  }
+  void TearDown() override {
+    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
+    app_.reset();
+    OpenDocuments().clear();
+    SetActiveDocument(nullptr);
+    DocPorts() = DocumentPorts{};
+    Seams() = {};
+    SetDocumentHost(nullptr);
+    ForgetFileFilters();
+    FreeModuleList();
+    qunsetenv(kInstanceFolderVariable);
+  }
+
+  testsupport::TempSettingsStore store_;
+  testsupport::TempFolder folder_;
+  std::string photo_;
+  std::unique_ptr<COrvexKyApp> app_;
+};
+
+TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPortolan) {
+  const std::vector<CChildFrame*> frames = PictureFrames();
+  ASSERT_EQ(frames.size(), 1u);
+  CChildFrame* frame = frames[0];
+  COrvexKyPictureDoc* document = frame->Document();
+  EXPECT_EQ(ActivePictureDocument(), document);
+  EXPECT_EQ(document->GetPicture()->GetWidth(), 300);
+  EXPECT_FALSE(document->IsModified());
+  const int zoom = frame->Form()->Canvas()->View().zoom;
+  EXPECT_EQ(frame->windowTitle().toStdString(), "photo.png @ " + std::to_string(zoom * 100 / 256) + "%");
+  frame->RouteCommand(kCmdZoomInCenter);
+  EXPECT_EQ(frame->Form()->Canvas()->View().zoom, zoom * 2);
+
+  const std::string tif = folder_.File("photo.tif");
+  CModuleCommand* tiffSaver = SaverFor("*.tif");
+  ASSERT_NE(tiffSaver, nullptr);
+  DocPorts().askPictureSavePath = [&](CPicture*) -> std::optional<PictureSaveTarget> {
+    return PictureSaveTarget{tif, [tiffSaver](CPicture* picture, const std::string& path) {
+                               return SaveThroughTemporaryFile(*tiffSaver, picture, path);
+                             }};
+  };
+  // The TIFF saver asks for its options: OK.
+  QTimer::singleShot(0, [] {
+    if (QWidget* dialog = QApplication::activeModalWidget())
+      QTest::mouseClick(FindControl(dialog, 1036), Qt::LeftButton);
+  });
+  document->SetModifiedFlag(true);
+  EXPECT_TRUE(RunCommand(kCmdFileSave));
+  EXPECT_FALSE(document->IsModified());
+  EXPECT_EQ(document->GetPicture()->GetFilePath(), tif);
+  EXPECT_EQ(testsupport::IdentifySize(tif), std::make_pair(300, 200));
+  const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(tif);
+  const testsupport::RgbImage original = testsupport::DecodeWithImageMagick(photo_);
+  ASSERT_EQ(theirs.width, original.width);
+  for (int y : {0, 100, 199})
+    for (int x : {0, 150, 299})
+      for (int c = 0; c < 3; ++c) EXPECT_EQ(theirs.Pixel(x, y)[c], original.Pixel(x, y)[c]) << x << "," << y;
+}
+
+TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModified) {
+  COrvexKyPictureDoc* document = PictureFrames().at(0)->Document();
+  const std::string target = folder_.File("kept.pcx");
+  CModuleCommand* pcxSaver = SaverFor("*.pcx");
+  ASSERT_NE(pcxSaver, nullptr);
+  ASSERT_EQ(SaveThroughTemporaryFile(*pcxSaver, document->GetPicture(), target), 1);
+  const std::string before = ReadBytes(target);
+  ASSERT_GT(before.size(), 1000u);
+  std::ofstream(target, std::ios::binary | std::ios::trunc) << before.substr(0, 1000);  // an older, smaller file
+  const std::string old = ReadBytes(target);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit cap{2000, 2000};
+    setrlimit(RLIMIT_FSIZE, &cap);
+    std::vector<std::string> messages;
+    DocPorts().messageBox = [&](const char*, const std::string& text, int, int, int) {
+      messages.push_back(text);
+      return 0;
+    };
+    DocPorts().askPictureSavePath = [&](CPicture*) -> std::optional<PictureSaveTarget> {
+      return PictureSaveTarget{target, [pcxSaver](CPicture* picture, const std::string& path) {
+                                 return SaveThroughTemporaryFile(*pcxSaver, picture, path);
+                               }};
+    };
+    document->SetModifiedFlag(true);
+    const int result = document->Save();
+    const bool ok = result == 0 && document->IsModified() && messages.size() == 1 &&
+                    messages[0] == "Cannot save file \"" + target + "\".";
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(ReadBytes(target), old);
+  // No temporary file is left beside it.
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) files += entry.is_regular_file();
+  EXPECT_EQ(files, 2);  // photo.png and kept.pcx
+}
+
+TEST_F(PictureDocumentsInProgram, PluginFilterChangesTheActiveDocumentAndOneUndoRestoresIt) {
+  ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("frame_test_filters.rpf"), ""), 1);
+  ModuleRecord* plugin = ModuleList().back().get();
+  ASSERT_TRUE(plugin->isFilterPlugin);
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(DocumentHost(), nullptr);
+  CServiceDocument* service = DocumentHost()->ActiveDocument();
+  ASSERT_NE(service, nullptr);
+  ASSERT_EQ(service->ServicePicture(), document->GetPicture());
+  CPicture original;
+  original.Copy(document->GetPicture());
+
+  QTimer::singleShot(0, [] {
+    if (auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget()))
+      QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  ASSERT_EQ(RunFilterPluginCommand(*plugin->commands[0], service), 1);  // Frame Invert
+  for (auto [x, y] : {std::pair{0, 0}, std::pair{150, 100}, std::pair{299, 199}}) {
+    uint8_t before[3], after[3], shown[3];
+    original.GetPixel(x, y, before);
+    document->GetPicture()->GetPixel(x, y, after);
+    document->GetDisplay()->GetPixel(x, y, shown);
+    for (int c = 0; c < 3; ++c) {
+      EXPECT_EQ(after[c], 255 - before[c]) << x << "," << y;
+      EXPECT_EQ(shown[c], after[c]) << "the display copy shows the filtered picture";
+    }
+  }
+  EXPECT_TRUE(document->IsModified());
+  ASSERT_TRUE(document->CanUndo());
+  ASSERT_EQ(document->GetUndoStack().Undo(document->GetPicture()), 1);
+  EXPECT_TRUE(testsupport::SamePixels(*document->GetPicture(), original));
+  EXPECT_FALSE(document->CanUndo()) << "the filter took exactly one undo step";
+}
+
+TEST_F(PictureDocumentsInProgram, ServicesListOpenAndColourTheOpenDocuments) {
+  COrvexKyPictureDoc* first = ActivePictureDocument();
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 1);
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 0), reinterpret_cast<intptr_t>(first->GetPicture()));
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentComposition, 0), reinterpret_cast<intptr_t>(first->GetComposition()));
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 1), 0);
+  EXPECT_EQ(HostServiceProcedure(kServiceActivePicture, 0), reinterpret_cast<intptr_t>(first->GetPicture()));
+
+  // The displayed colour follows the active document's channel switches.
+  UiState().foreground = {30, 60, 90};
+  first->SetChannelFlags({0, 1, 0, 0, 0});
+  const auto* fore = reinterpret_cast<const uint8_t*>(HostServiceProcedure(kServiceDisplayForeColor, 0));
+  EXPECT_EQ((std::array<uint8_t, 3>{fore[0], fore[1], fore[2]}), (std::array<uint8_t, 3>{0, 60, 0}));
+
+  CPicture picture;
+  ASSERT_EQ(picture.Create(17, 9), 1);
+  const uint8_t green[3] = {0, 200, 0};
+  picture.SetPixel(4, 4, green);
+  EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, reinterpret_cast<uintptr_t>(&picture)), 1);
+  EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, 0), 0);
+  ASSERT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 2);
+  ASSERT_EQ(PictureFrames().size(), 2u);
+  COrvexKyPictureDoc* opened = ActivePictureDocument();
+  ASSERT_NE(opened, first);
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentPicture, 1), reinterpret_cast<intptr_t>(opened->GetPicture()));
+  EXPECT_NE(opened->GetPicture(), &picture) << "the document holds a copy";
+  EXPECT_EQ(opened->GetPicture()->GetWidth(), 17);
+  uint8_t pixel[3];
+  opened->GetPicture()->GetPixel(4, 4, pixel);
+  EXPECT_EQ(pixel[1], 200);
+}
+
+}  // namespace

@@ -1,0 +1,29 @@
+#include "app/picture_service_document.h"
+
+#include "docview/picture_document.h"
+#include "picture/composition.h"
+#include "picture/sprite.h"
+
+CPicture* CPictureServiceDocument::ServicePicture() { return document_->GetPicture(); }
+CComposition* CPictureServiceDocument::ServiceComposition() { return document_->GetComposition(); }
+CSprite* CPictureServiceDocument::ServiceCurrentSprite() { return document_->GetCurrentSprite(); }
+CSelection* CPictureServiceDocument::ServiceSelection() { return document_->GetSelection(); }
+bool CPictureServiceDocument::InCompositionMode() { return document_->IsCompositionMode(); }
+bool CPictureServiceDocument::PushSpriteUndo(CSprite*) { return false; }
+void CPictureServiceDocument::CommitDisplay() { document_->CommitDisplay(); }
+
+void CPictureServiceDocument::SaveUndo() {
+  const CPicture* picture = document_->GetPicture();
+  document_->SaveUndo(0, 0, picture->GetWidth(), picture->GetHeight(), 1);
+}
+
+void CPictureServiceDocument::UpdateDisplay() { document_->UpdateDisplay(); }
+void CPictureServiceDocument::RefreshComposition() { document_->RefreshComposition(); }
+
+void CPictureServiceDocument::RedrawFloatingSprite() {
+  CSprite* sprite = document_->GetCurrentSprite();
+  if (sprite == nullptr || document_->IsCompositionMode()) return;
+  // Saves the background under the sprite again from the new picture and draws the sprite over it.
+  sprite->MoveTo(sprite->GetX(), sprite->GetY(), true);
+  document_->UpdateViews(nullptr, nullptr);
+}

@@ -1,0 +1,153 @@
+#include "dialogs/color_depth_dlg.h"
+
+#include "dialogs/picture_sizes.h"
+#include "engine/color_reduction.h"
+#include "picture/settings.h"
+#include "platform/ui_hooks.h"
+#include "vyx/check_box.h"
+#include "vyx/combo_box.h"
+#include "vyx/spin_button.h"
+#include "vyx/static_controls.h"
+
+namespace {
+
+constexpr const char* kSection = "ColorChange";
+
+const DialogControl kControls[] = {
+    {1151, ControlKind::kGroupBox, "Resolution", 20, 10, 180, 44, 0, FrameKind::kGroupTitle},
+    {kDepthColorDepthLabel, ControlKind::kText, "Color depth", 26, 24, 44, 10, kStyleLeft},
+    {kDepthList, ControlKind::kCombo, "", 72, 22, 122, 120},
+    {kDepthCountLabel, ControlKind::kText, "# of colors", 26, 38, 44, 10, kStyleLeft},
+    {kDepthCount, ControlKind::kEdit, "", 72, 36, 40, 12},
+    {kDepthCountSpin, ControlKind::kSpin, "", 112, 36, 9, 12},
+    {1138, ControlKind::kGroupBox, "Dithering", 20, 58, 78, 40, 0, FrameKind::kGroupTitle},
+    {kDepthErrorDithering, ControlKind::kRadio, "Error dithering", 26, 70, 68, 10, kStyleGroup},
+    {kDepthNearest, ControlKind::kRadio, "Nearest color", 26, 82, 68, 10},
+    {1139, ControlKind::kGroupBox, "Palette", 102, 58, 98, 52, 0, FrameKind::kGroupTitle},
+    {kDepthSystem, ControlKind::kRadio, "System", 108, 70, 68, 10, kStyleGroup},
+    {kDepthAdaptive, ControlKind::kRadio, "Adaptive ( optimized )", 108, 82, 90, 10},
+    {kDepthCustom, ControlKind::kRadio, "Custom", 108, 94, 68, 10},
+    {kDepthApply, ControlKind::kButton, "&Apply...", 94, 116, 50, 12, kStyleGroup},
+    {kDepthCancel, ControlKind::kButton, "&Cancel", 150, 116, 50, 12},
+    {kDepthX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
+};
+const DialogTemplate kTemplate{"Change Color Depth", 208, 134, 0, "Ms Sans Serif", 8, kControls};
+
+constexpr std::pair<const char*, int> kDepths[] = {
+    {"2 Colors (1 bit)", 2},          {"4 Colors (2 bits)", 4},
+    {"8 Colors (3 bits)", 8},         {"16 Colors (4 bits)", 16},
+    {"32 Colors (5 bits)", 32},       {"64 Colors (6 bits)", 64},
+    {"128 Colors (7 bits)", 128},     {"256 Colors (8 bits)", 256},
+    {"32728 Colors (15 bits)", 32728}, {"65536 Colors (16 bits)", 65536},
+    {"16 Million Colors (24 bits)", 0}, {"Other...", -1},
+};
+
+}  // namespace
+
+int ColorDepthCount(int depthValue, int typedCount) {
+  return depthValue == -1 ? ClampPictureSide(typedCount) : depthValue;
+}
+
+CColorDepthDlg::CColorDepthDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
+
+CColorDepthDlg::~CColorDepthDlg() = default;
+
+void CColorDepthDlg::Attach(CPicture* picture, ColorDepthInput input) {
+  picture_ = picture;
+  input_ = std::move(input);
+  show();
+}
+
+int CColorDepthDlg::Run(CPicture* picture, ColorDepthInput input) {
+  picture_ = picture;
+  input_ = std::move(input);
+  return DoModal();
+}
+
+bool CColorDepthDlg::Checked(int id) const { return dynamic_cast<CVyxRadio*>(GetDlgItem(id))->GetCheck() != 0; }
+
+void CColorDepthDlg::OnInitDialog() {
+  CVyxWindow::OnInitDialog();
+  loading_ = true;
+  auto* list = dynamic_cast<CVyxComboBox*>(GetDlgItem(kDepthList));
+  for (auto [text, value] : kDepths) list->AddString(text, value);
+  const int depth = ReadSettingInt(kSection, "ColorDepth", 0);
+  list->setCurrentIndex(-1);
+  for (int i = 0; i < static_cast<int>(std::size(kDepths)); ++i)
+    if (kDepths[i].second == depth) {
+      list->setCurrentIndex(i);
+      break;
+    }
+  QObject::connect(list, &QComboBox::currentIndexChanged, this, [this] { DepthRule(); });
+  auto* count = dynamic_cast<CVyxEdit*>(GetDlgItem(kDepthCount));
+  count->SetInt(ReadSettingInt(kSection, "n Colors", 256));
+  auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kDepthCountSpin));
+  spin->SetBuddy(count);
+  spin->SetRange(1, kMaxPictureSide);
+  dynamic_cast<CVyxRadio*>(GetDlgItem(ReadSettingInt(kSection, "DitherMode", 1) ? kDepthErrorDithering : kDepthNearest))
+      ->SetCheck(1, 1);
+  const int palette = ReadSettingInt(kSection, "PaletteType", 1);
+  dynamic_cast<CVyxRadio*>(GetDlgItem(palette == 0 ? kDepthSystem : palette == 2 ? kDepthCustom : kDepthAdaptive))
+      ->SetCheck(1, 1);
+  SetTitle("Orvex Ky - Change Color Depth");
+  loading_ = false;
+  DepthRule();
+}
+
+void CColorDepthDlg::DepthRule() {
+  if (loading_) return;
+  const bool on = dynamic_cast<CVyxComboBox*>(GetDlgItem(kDepthList))->GetCurValue() != 0;
+  for (int id : {kDepthErrorDithering, kDepthNearest, kDepthSystem, kDepthAdaptive, kDepthCustom, kDepthCount,
+                 kDepthCountSpin, kDepthCountLabel})
+    GetDlgItem(id)->setEnabled(on);
+}
+
+void CColorDepthDlg::PaletteRule() {
+  if (loading_) return;
+  const bool on = !Checked(kDepthCustom);
+  for (int id : {kDepthColorDepthLabel, kDepthList, kDepthCountLabel, kDepthCount, kDepthCountSpin})
+    GetDlgItem(id)->setEnabled(on);
+}
+
+void CColorDepthDlg::Apply() {
+  const int dither = Checked(kDepthNearest) ? 0 : 1;
+  const int palette = Checked(kDepthSystem) ? 0 : Checked(kDepthCustom) ? 2 : 1;
+  const int depth = dynamic_cast<CVyxComboBox*>(GetDlgItem(kDepthList))->GetCurValue();
+  const int typed = dynamic_cast<CVyxEdit*>(GetDlgItem(kDepthCount))->GetInt();
+  WriteSettingInt(kSection, "ColorDepth", depth);
+  WriteSettingInt(kSection, "n Colors", typed);
+  WriteSettingInt(kSection, "DitherMode", dither);
+  WriteSettingInt(kSection, "PaletteType", palette);
+  if (depth == 0) {
+    EndDialog(1);
+    return;
+  }
+  const int count = ColorDepthCount(depth, typed);
+  platform::WaitCursorScope wait;
+  platform::BeginBusy();
+  if (input_.saveUndo) input_.saveUndo();
+  SetPictureBitCount(picture_, 24);
+  const int w = picture_->GetWidth();
+  const int h = picture_->GetHeight();
+  const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  if (palette == 1) {
+    ReduceColors(picture_, 0, 0, w, h, count, dither, progress);
+  } else if (palette == 2 && input_.editPalette) {
+    if (std::optional<std::vector<uint8_t>> entries = input_.editPalette(); entries && entries->size() >= 3)
+      ApplyPalette(picture_, 0, 0, w, h, static_cast<int>(entries->size() / 3), entries->data(), dither, progress);
+  }
+  platform::EndBusy();
+  EndDialog(1);
+}
+
+void CColorDepthDlg::OnCommand(int id) {
+  switch (id) {
+    case kDepthApply: Apply(); break;
+    case kDepthCancel:
+    case kDepthX: EndDialog(2); break;
+    case kDepthSystem:
+    case kDepthAdaptive:
+    case kDepthCustom: PaletteRule(); break;
+    default: break;
+  }
+}

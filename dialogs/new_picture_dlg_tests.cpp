@@ -1,0 +1,119 @@
+// The New Picture dialog driven by its control ids.
+#include <gtest/gtest.h>
+
+#include <QTimer>
+
+#include "dialogs/dialog_errors.h"
+#include "dialogs/new_picture_dlg.h"
+#include "dialogs/testdata/dialog_fixture.h"
+#include "picture/settings.h"
+#include "vyx/check_box.h"
+
+namespace {
+
+class NewPictureDialog : public dialogs_test::DialogFixture {
+ protected:
+  NewPictureInput Input() {
+    NewPictureInput input;
+    input.foreground = input.displayedForeground = 0x102030;  // red 0x30, green 0x20, blue 0x10
+    input.background = input.displayedBackground = 0x405060;
+    input.untitledCounter = &counter_;
+    return input;
+  }
+  int counter_ = 0;
+};
+
+TEST_F(NewPictureDialog, OkFillsThePictureOfTheTypedSizeAndUsesTheProposedName) {
+  CNewPictureDlg dialog(Input(), nullptr);
+  dialog.show();
+  EXPECT_EQ(Edit(dialog, kNewPictureName)->text(), "Untitled-0");
+  EXPECT_EQ(Number(dialog, kNewPictureWidth), 640);
+  EXPECT_EQ(Number(dialog, kNewPictureHeight), 480);
+  EXPECT_EQ(dialog.GetDlgItem(kNewPictureMemory)->property("text").toString().toStdString(),
+            NewPictureMemoryText(640, 480));
+  EXPECT_NE(NewPictureMemoryText(640, 480).find("1,228,800"), std::string::npos) << NewPictureMemoryText(640, 480);
+  // 32000 x 32000 x 4 bytes is beyond 32 bits.
+  EXPECT_NE(NewPictureMemoryText(32000, 32000).find("4,096,000,000"), std::string::npos);
+  SavePicture(dialog, "new_picture_dialog");
+
+  Type(dialog, kNewPictureWidth, "3");
+  Type(dialog, kNewPictureHeight, "2");
+  Click(dialog, kNewPictureForeground);
+  Click(dialog, kNewPictureOk);
+  std::unique_ptr<CPicture> picture = dialog.TakeResult();
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(dialog.result(), 1);
+  EXPECT_EQ(picture->GetWidth(), 3);
+  EXPECT_EQ(picture->GetHeight(), 2);
+  EXPECT_EQ(picture->GetFilePath(), "Untitled-0");
+  uint8_t bgr[3];
+  picture->GetPixel(2, 1, bgr);
+  EXPECT_EQ(bgr[0], 0x10);
+  EXPECT_EQ(bgr[1], 0x20);
+  EXPECT_EQ(bgr[2], 0x30);
+  EXPECT_EQ(counter_, 1);
+  EXPECT_EQ(ReadSettingInt("NewPicture", "BackgroundColor", -1), 1);
+  EXPECT_EQ(ReadSettingInt("NewPicture", "Width", -1), 3);
+}
+
+TEST_F(NewPictureDialog, EachFillKindIsStoredAndCheckedAgain) {
+  const std::pair<int, int> kinds[] = {{kNewPictureBackground, 0}, {kNewPictureForeground, 1},
+                                       {kNewPictureCustom, 2}, {kNewPictureWhite, 3}, {kNewPictureBlack, 4}};
+  for (auto [radio, kind] : kinds) {
+    {
+      CNewPictureDlg dialog(Input(), nullptr);
+      dialog.show();
+      Type(dialog, kNewPictureName, "Mine");
+      Click(dialog, radio);
+      Click(dialog, kNewPictureOk);
+      ASSERT_NE(dialog.TakeResult(), nullptr);
+    }
+    EXPECT_EQ(ReadSettingInt("NewPicture", "BackgroundColor", -1), kind);
+    CNewPictureDlg again(Input(), nullptr);
+    again.show();
+    EXPECT_EQ(vyx_test::Control<CVyxRadio>(again, radio)->GetCheck(), 1) << kind;
+  }
+  EXPECT_EQ(counter_, 0);  // another name leaves the counter alone
+}
+
+TEST_F(NewPictureDialog, ZeroSizeMakesOnePixelAndCancelStoresNothing) {
+  {
+    CNewPictureDlg dialog(Input(), nullptr);
+    dialog.show();
+    Type(dialog, kNewPictureWidth, "0");
+    Click(dialog, kNewPictureWhite);
+    Click(dialog, kNewPictureOk);
+    std::unique_ptr<CPicture> picture = dialog.TakeResult();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 1);
+    uint8_t bgr[3];
+    picture->GetPixel(0, 0, bgr);
+    EXPECT_EQ(bgr[0], 255);
+  }
+  DeleteSettingSection("NewPicture");
+  CNewPictureDlg dialog(Input(), nullptr);
+  QTimer::singleShot(0, &dialog, [&] { Click(dialog, kNewPictureCancel); });
+  EXPECT_EQ(dialog.Run(), nullptr);
+  EXPECT_EQ(ReadSettingInt("NewPicture", "Width", -1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NewPictureDialog, FailedAllocationShowsAnErrorAndEndsWithoutAPicture) {
+  CNewPictureDlg dialog(Input(), nullptr);
+  dialog.show();
+  Type(dialog, kNewPictureWidth, "32000");
+  Type(dialog, kNewPictureHeight, "32000");
+  {
+    dialogs_test::MemoryCap cap;
+    Click(dialog, kNewPictureOk);
+  }
+  EXPECT_EQ(dialog.TakeResult(), nullptr);
+  EXPECT_EQ(dialog.result(), 2);
+  EXPECT_EQ(hooks_.messages, std::vector<std::string>{kOutOfMemoryText});
+  EXPECT_EQ(counter_, 0);
+}
+
+}  // namespace

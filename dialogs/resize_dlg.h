@@ -1,0 +1,59 @@
+// The Resize dialog: a new width and height in pixels or in percent of the current size, the ratio kept
+// or not, then an interpolated or nearest-neighbour resample in place with optional smoothing and
+// sharpening.
+#pragma once
+
+#include <functional>
+
+#include "picture/picture.h"
+#include "vyx/vyx_window.h"
+
+enum ResizeId {
+  kResizeWidth = 1104,
+  kResizeWidthSpin = 1118,
+  kResizeHeight = 1105,
+  kResizeHeightSpin = 1119,
+  kResizeWidthPercent = 1112,
+  kResizeWidthPercentSpin = 1121,
+  kResizeHeightPercent = 1113,
+  kResizeHeightPercentSpin = 1123,
+  kResizeExtrapolations = 1116,
+  kResizeSmooth = 1117,
+  kResizeSharpen = 1122,
+  kResizeAspect = 1120,
+  kResizeCurrentWidth = 1291,
+  kResizeCurrentHeight = 1283,
+  kResizeView = 1103,
+  kResizeApply = 1099,
+  kResizeCancel = 1102,
+  kResizeX = 1124,
+  kResizeReset = 1111,
+};
+
+class CResizeDlg : public CVyxWindow {
+ public:
+  explicit CResizeDlg(QWidget* parent);
+  ~CResizeDlg() override;
+
+  // Runs modally on the picture, which Apply resizes in place after `saveUndo` (when given) has taken
+  // its whole-picture snapshot. 1 after Apply, 2 after Cancel or "X".
+  int Run(CPicture* picture, std::function<void()> saveUndo);
+  // Opens the dialog modelessly on the picture (the modal run uses it too).
+  void Attach(CPicture* picture, std::function<void()> saveUndo);
+
+ protected:
+  void OnInitDialog() override;
+  void OnCommand(int id) override;
+
+ private:
+  void Reset();
+  void PixelsEdited(bool width);
+  void PercentEdited(bool width);
+  void Show(int width, int height, int widthPercent, int heightPercent);
+  bool Checked(int id) const;
+  void Apply();
+
+  CPicture* picture_ = nullptr;
+  std::function<void()> saveUndo_;
+  bool guard_ = true;
+};

@@ -1,0 +1,46 @@
+#include "modules/lanyard/webtools/button_settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "modframe/module_frame.h"
+#include "modframe/module_settings.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+TEST(ButtonSettingsStore, EmptyStoreGivesDefaultsAndValuesRoundTrip) {
+  testsupport::TempSettingsStore store;
+  SetModuleName("Lanyard");
+  ButtonSettings settings = ButtonPresets()[5];
+  ReadButtonSettings(&settings);
+  const ButtonSettings defaults = DefaultButtonSettings();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(settings.sides[i].transparency, defaults.sides[i].transparency);
+    EXPECT_EQ(settings.sides[i].color[0], defaults.sides[i].color[0]);
+    EXPECT_EQ(settings.sides[i].percent, 1);
+  }
+
+  ButtonSettings written = ButtonPresets()[2];
+  written.sides[3].shadeColor[2] = 77;
+  written.sides[0].percent = 0;
+  WriteButtonSettings(&written);
+  EXPECT_EQ(ReadModuleSettingInt("ButtonsFactory\\Bottom", "ShadeColor_Red", 0), 77);
+  EXPECT_EQ(ReadModuleSettingInt("ButtonsFactory\\Left", "bPercent", 1), 0);
+  ButtonSettings read;
+  ReadButtonSettings(&read);
+  EXPECT_EQ(read.stretch, 1);
+  EXPECT_EQ(read.fillBackground, 1);
+  EXPECT_EQ(read.backgroundColor[1], 255);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(read.sides[i].size, written.sides[i].size);
+    EXPECT_EQ(read.sides[i].transparency, written.sides[i].transparency);
+    EXPECT_EQ(read.sides[i].type, 1);
+    EXPECT_EQ(read.sides[i].invert, 1);
+    EXPECT_EQ(0, std::memcmp(read.sides[i].shadeColor, written.sides[i].shadeColor, 3));
+    EXPECT_EQ(read.sides[i].percent, written.sides[i].percent);
+  }
+}
+
+}  // namespace
