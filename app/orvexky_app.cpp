@@ -27,6 +27,7 @@
 #include "picture/settings.h"
 #include "vyx/picture_menu.h"
 #include "vyx/system_fonts.h"
+#include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
 #include "vyx/tool_bar.h"
 #include "vyx/tool_tip_settings.h"
@@ -56,6 +57,7 @@ COrvexKyApp& TheApp() { return *gApp; }
 COrvexKyApp::COrvexKyApp(std::vector<std::string> arguments, std::string programPath)
     : arguments_(std::move(arguments)), programPath_(std::move(programPath)) {
   gApp = this;
+  platform::UseDesktopClipboard();
   LoadToolTipSettings();
   SetOptionsDeliverable(8, true);
   BuildSteps();

@@ -21,6 +21,7 @@
 #include "app/progress_bar.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
+#include "docview/picture_command_ids.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_tracker.h"
@@ -184,6 +185,19 @@ void RegisterFileCommands() {
                                  [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
 }
 
+// The pixel commands and undo go to the active picture document; each is enabled by the document's rule.
+void RegisterPictureCommands() {
+  for (const int id : kPictureCommandIds) {
+    RegisterCommand(id, {[id] {
+                           if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->RunPictureCommand(id);
+                         },
+                         [id] {
+                           const COrvexKyPictureDoc* document = ActivePictureDocument();
+                           return CommandState{document != nullptr && document->IsPictureCommandEnabled(id), false};
+                         }});
+  }
+}
+
 }  // namespace
 
 std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver) {
@@ -264,5 +278,6 @@ void InstallPictureDocuments() {
     if (free) free();
   };
   RegisterFileCommands();
+  RegisterPictureCommands();
   LoadTrackerBitmaps();
 }

@@ -81,6 +81,21 @@ class COrvexKyPictureDoc : public CVyxDocument {
   bool CanUndo() const;
   bool CanRedo() const;
 
+  // The Colors, Image and Edit menu commands that change pixels. Each takes an undo snapshot first and
+  // works on the selection when there is one, in the channels whose switches are on.
+  void OnGrayScale();
+  void OnNegative();
+  void OnFlipVertical();
+  void OnFlipHorizontal();
+  // Turns the whole picture, alpha plane included: 1 quarter clockwise, -1 counter-clockwise, 2 half.
+  void OnRotateQuarters(int quarters);
+  void OnEditUndo();
+  void OnEditRedo();
+  // Runs a picture command by its menu id; false when the id is not one of them or it is disabled.
+  bool RunPictureCommand(int id);
+  // Whether the command's menu item is enabled now.
+  bool IsPictureCommandEnabled(int id) const;
+
   // The closing query: true when the document may close.
   bool SaveModified();
   // File Save: the picture (or the composite) through a saver, or the composition as a composition
@@ -114,6 +129,13 @@ class COrvexKyPictureDoc : public CVyxDocument {
   void DropCurrentSprite();
   // A selection always has the picture's size: one left from another size is dropped.
   void DropMismatchedSelection();
+  // The box a pixel command works on: the selection's inclusive box made right and bottom exclusive, or
+  // the whole picture.
+  PictureRect CommandBox() const;
+  // Runs a per-row pixel change over the command box of the display copy with an undo snapshot, progress
+  // and commit. The row function gets the display row, the stored row, the mask row (null without a
+  // selection) and the box's column range.
+  void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
 
   CPicture picture_;
   CPicture display_;

@@ -4,6 +4,7 @@
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "vyx/system_fonts.h"
+#include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
 
 HostCall* CurrentHostCall = nullptr;
@@ -36,6 +37,7 @@ int RunModuleInit(const ModuleFrameSpec& spec) {
   SetModuleName(spec.name);
   faultShown = false;
   CurrentHostCall = nullptr;
+  platform::UseDesktopClipboard();
   ReadModuleOptions(&moduleOptions, spec.defaultPatternSize);
   if (!LoadThemeOrReport(kDefaultThemePath)) return 0;
   LoadHelpSettings();

@@ -413,7 +413,7 @@ TEST(SelectionFileTest, FailedWritesKeepThePreviousFile) {
   EXPECT_EQ(WriteSelectionFile(path, &empty), 0);
   EXPECT_EQ(testsupport::ReadFileBytes(path), "previous");
   std::filesystem::create_directory(folder.File("dir.sel"));
-  EXPECT_EQ(WriteSelectionFile(folder.File("dir.sel"), &f.selection), 0);  // rename onto a folder fails
+  EXPECT_EQ(WriteSelectionFile(folder.File("dir.sel"), &f.selection), -1);  // a folder is never replaced
   EXPECT_TRUE(std::filesystem::is_directory(folder.File("dir.sel")));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2);  // no temporary left
 }

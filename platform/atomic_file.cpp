@@ -17,6 +17,14 @@ std::atomic<unsigned> gTemporaryCounter{0};
 }  // namespace
 
 AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
+  // Only plain files are replaced: renaming over a device, a pipe or a folder would change what the path is.
+  struct stat previous {};
+  const bool exists = ::stat(path.c_str(), &previous) == 0;
+  if (exists && !S_ISREG(previous.st_mode)) {
+    errno = S_ISDIR(previous.st_mode) ? EISDIR : EINVAL;
+    Fail("cannot replace " + path);
+    return;
+  }
   int fd = -1;
   // The temporary file is named after the target; a target whose name is already near the longest a file
   // name may be gets a short hidden name in the same folder instead.
@@ -36,8 +44,7 @@ AtomicFileWriter::AtomicFileWriter(const std::string& path) : path_(path) {
     temporaryPath_.clear();
     return;
   }
-  struct stat previous {};
-  if (::stat(path.c_str(), &previous) == 0) ::fchmod(fd, previous.st_mode & 07777);
+  if (exists) ::fchmod(fd, previous.st_mode & 07777);
   file_ = ::fdopen(fd, "wb");
   if (file_ == nullptr) {
     Fail("cannot open " + temporaryPath_);

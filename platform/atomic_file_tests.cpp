@@ -41,6 +41,24 @@ TEST(AtomicFileTest, AnUncommittedOrFailedWriteLeavesNoTrace) {
 }
 
 // A name of the longest length a file name may have still saves, through a short temporary name.
+TEST(AtomicFileTest, APipeOrAFolderAtThePathIsNeverReplaced) {
+  testsupport::TempFolder folder;
+  const std::string pipe = folder.File("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string subfolder = folder.File("folder");
+  std::filesystem::create_directory(subfolder);
+  for (const std::string& path : {pipe, subfolder}) {
+    std::string reason;
+    EXPECT_FALSE(ReplaceFileContents(path, "bytes", &reason)) << path;
+    EXPECT_NE(reason.find("cannot replace"), std::string::npos) << reason;
+  }
+  struct stat info {};
+  ASSERT_EQ(stat(pipe.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_TRUE(std::filesystem::is_directory(subfolder));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "no temporary file left";
+}
+
 TEST(AtomicFileTest, ANameNearTheLimitStillSaves) {
   testsupport::TempFolder folder;
   const std::string path = folder.File(std::string(250, 'n') + ".Bmp");

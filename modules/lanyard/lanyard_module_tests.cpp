@@ -17,8 +17,9 @@ namespace {
 // The Call record and module loading of the module tests, on lanyard.ovp.
 const ModuleHeader& Lanyard() {
   static platform::DynamicLibrary library;
-  if (!library.IsOpen())
+  if (!library.IsOpen()) {
     EXPECT_TRUE(library.Open(portolan_test::kProduct + "programs/lanyard.ovp")) << library.Error();
+  }
   return *library.GetFunction<const ModuleHeader*>("ovxHeaderBloc");
 }
 

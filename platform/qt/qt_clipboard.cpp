@@ -149,4 +149,9 @@ bool QtClipboard::Has(ClipboardFormat format) {
   return data->hasFormat(QString::fromStdString(MimeTypeOf(format)));
 }
 
+void UseDesktopClipboard() {
+  static QtClipboard desktop;
+  InstallClipboardBackend(&desktop);
+}
+
 }  // namespace platform

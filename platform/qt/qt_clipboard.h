@@ -36,4 +36,9 @@ class QtClipboard : public ClipboardBackend {
   bool open_ = false;
 };
 
+// Puts the desktop's clipboard behind Clipboard() for this copy of the platform layer; every deliverable that
+// has windows calls it once its application object exists, so that the program, its add-ons and other
+// programs share one clipboard.
+void UseDesktopClipboard();
+
 }  // namespace platform

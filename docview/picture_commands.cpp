@@ -1,0 +1,256 @@
+// The picture document's pixel commands: grey scale, negative, flips, turns, undo and redo.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "docview/picture_command_ids.h"
+#include "docview/picture_document.h"
+#include "engine/pixel_ops.h"
+#include "picture/sprite.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+constexpr int kProgressRows = 10;
+
+// Busy state and wait cursor for the life of a command.
+class BusyScope {
+ public:
+  BusyScope() { platform::BeginBusy(); }
+  ~BusyScope() { platform::EndBusy(); }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  platform::WaitCursorScope wait_;
+};
+
+// Reports rows to the main window's gauge every few rows.
+class RowProgress {
+ public:
+  RowProgress(int first, int last) : ops_(platform::Ui().MainWindowProgress()) {
+    if (ops_ != nullptr && ops_->SetRange != nullptr) ops_->SetRange(first, last);
+  }
+  void Row(int y) {
+    if (ops_ != nullptr && ops_->Step != nullptr && y % kProgressRows == 0) ops_->Step(y);
+  }
+  const ProgressOps* Ops() const { return ops_; }
+
+ private:
+  const ProgressOps* ops_;
+};
+
+}  // namespace
+
+PictureRect COrvexKyPictureDoc::CommandBox() const {
+  const CSelection* selection = selection_.get();
+  if (selection == nullptr || !selection->HasMask() || selection->IsBoxEmpty()) {
+    return {0, 0, static_cast<int>(picture_.GetWidth()), static_cast<int>(picture_.GetHeight())};
+  }
+  // The box's edges are inclusive, but a rectangle's box ends one past its last column and row: the
+  // selected pixels inside it give the exact extent, so flips mirror exactly what is selected.
+  const int left = std::max(0, selection->XMin());
+  const int right = std::min<int>(picture_.GetWidth(), selection->XMax() + 1);
+  PictureRect extent{right, 0, left, 0};
+  bool any = false;
+  for (int y = std::max(0, selection->YMin()); y <= selection->YMax() && y < picture_.GetHeight(); ++y) {
+    const uint8_t* mask = selection->MaskRow(y).data();
+    const uint8_t* first = std::find_if(mask + left, mask + right, [](uint8_t byte) { return byte != 0; });
+    if (first == mask + right) continue;
+    const uint8_t* last = std::find_if(std::make_reverse_iterator(mask + right), std::make_reverse_iterator(first),
+                                       [](uint8_t byte) { return byte != 0; }).base();
+    if (!any) extent.top = y;
+    any = true;
+    extent.bottom = y + 1;
+    extent.left = std::min<int>(extent.left, static_cast<int>(first - mask));
+    extent.right = std::max<int>(extent.right, static_cast<int>(last - mask));
+  }
+  return any ? extent : PictureRect{};
+}
+
+void COrvexKyPictureDoc::RunPixelCommand(
+    const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row) {
+  if (IsCompositionMode() || picture_.GetWidth() == 0) return;
+  BusyScope busy;
+  const PictureRect box = CommandBox();
+  if (box.IsEmpty()) return;
+  const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
+  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  RowProgress progress(box.top, box.bottom);
+  for (int y = box.top; y < box.bottom; ++y) {
+    const uint8_t* mask = masked ? selection_->MaskRow(y).data() : nullptr;
+    row(display_.GetRow(y), picture_.GetRow(y), mask, box.left, box.right);
+    progress.Row(y);
+  }
+  CommitDisplay();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnGrayScale() {
+  // The mean is taken of the stored colours, so a switched-off channel still counts in it.
+  if (flags_.alpha) return;
+  const bool on[3] = {flags_.blue != 0, flags_.green != 0, flags_.red != 0};
+  RunPixelCommand([&on](uint8_t* shown, const uint8_t* stored, const uint8_t* mask, int left, int right) {
+    for (int x = left; x < right; ++x) {
+      if (mask != nullptr && mask[x] == 0) continue;
+      const uint8_t* in = stored + x * 3;
+      uint8_t* out = shown + x * 3;
+      const auto grey = static_cast<uint8_t>((in[0] + in[1] + in[2]) / 3);
+      for (int c = 0; c < 3; ++c) {
+        if (on[c]) out[c] = grey;
+      }
+    }
+  });
+}
+
+void COrvexKyPictureDoc::OnNegative() {
+  if (flags_.alpha && picture_.HasAlpha()) {
+    RunPixelCommand([](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {
+      for (int x = left; x < right; ++x) {
+        if (mask != nullptr && mask[x] == 0) continue;
+        uint8_t* out = shown + x * 3;
+        out[0] = out[1] = out[2] = static_cast<uint8_t>(255 - (out[0] + out[1] + out[2]) / 3);
+      }
+    });
+    return;
+  }
+  const uint8_t flip[3] = {static_cast<uint8_t>(flags_.blue ? 0xff : 0), static_cast<uint8_t>(flags_.green ? 0xff : 0),
+                           static_cast<uint8_t>(flags_.red ? 0xff : 0)};
+  RunPixelCommand([&flip](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {
+    uint8_t* out = shown + left * 3;
+    if (mask == nullptr) {
+      for (int x = left; x < right; ++x, out += 3) {
+        out[0] ^= flip[0];
+        out[1] ^= flip[1];
+        out[2] ^= flip[2];
+      }
+      return;
+    }
+    for (int x = left; x < right; ++x, out += 3) {
+      if (mask[x] == 0) continue;
+      out[0] ^= flip[0];
+      out[1] ^= flip[1];
+      out[2] ^= flip[2];
+    }
+  });
+}
+
+void COrvexKyPictureDoc::OnFlipVertical() {
+  if (IsCompositionMode() || picture_.GetWidth() == 0) return;
+  BusyScope busy;
+  const PictureRect box = CommandBox();
+  if (box.IsEmpty()) return;
+  const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
+  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  const int pairs = (box.bottom - box.top) / 2;
+  if (masked) {
+    for (int k = 0; k < pairs; ++k) {
+      const int ya = box.top + k;
+      const int yb = box.bottom - 1 - k;
+      uint8_t* a = display_.GetRow(ya);
+      uint8_t* b = display_.GetRow(yb);
+      const uint8_t* maskA = selection_->MaskRow(ya).data();
+      const uint8_t* maskB = selection_->MaskRow(yb).data();
+      for (int x = box.left; x < box.right; ++x) {
+        uint8_t pixelA[3];
+        std::memcpy(pixelA, a + x * 3, 3);
+        if (maskA[x] != 0) std::memcpy(a + x * 3, b + x * 3, 3);
+        if (maskB[x] != 0) std::memcpy(b + x * 3, pixelA, 3);
+      }
+    }
+  } else {
+    RowProgress progress(0, pairs);
+    const size_t rowBytes = static_cast<size_t>(picture_.GetWidth()) * 3;
+    for (int k = 0; k < pairs; ++k) {
+      uint8_t* a = display_.GetRow(k);
+      std::swap_ranges(a, a + rowBytes, display_.GetRow(picture_.GetHeight() - 1 - k));
+      progress.Row(k);
+    }
+  }
+  CommitDisplay();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnFlipHorizontal() {
+  RunPixelCommand([](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {
+    const int pairs = (right - left) / 2;
+    uint8_t* a = shown + left * 3;
+    uint8_t* b = shown + (right - 1) * 3;
+    for (int k = 0; k < pairs; ++k, a += 3, b -= 3) {
+      if (mask == nullptr) {
+        std::swap_ranges(a, a + 3, b);
+        continue;
+      }
+      uint8_t pixelA[3];
+      std::memcpy(pixelA, a, 3);
+      if (mask[left + k] != 0) std::memcpy(a, b, 3);
+      if (mask[right - 1 - k] != 0) std::memcpy(b, pixelA, 3);
+    }
+  });
+}
+
+void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
+  if (IsCompositionMode() || picture_.GetWidth() == 0) return;
+  BusyScope busy;
+  CommitDisplay();
+  SaveUndo(0, 0, 0, 0, 1);
+  const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  if (quarters == 1) RotatePictureRight(&picture_, progress);
+  else if (quarters == -1) RotatePictureLeft(&picture_, progress);
+  else RotatePicture180(&picture_, progress);
+  UpdateDisplay();
+  OnChangedViewList();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnEditUndo() {
+  if (IsCompositionMode()) return;
+  CommitDisplay();
+  undo_.Undo(&picture_);
+  UpdateDisplay();
+  OnChangedViewList();
+}
+
+void COrvexKyPictureDoc::OnEditRedo() {
+  if (IsCompositionMode()) return;
+  const bool floating = currentSprite_ != nullptr;
+  if (floating) currentSprite_->RestoreBackground();
+  CommitDisplay();
+  undo_.Redo(&picture_);
+  UpdateDisplay();
+  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  OnChangedViewList();
+  UpdateViews(nullptr, nullptr);
+}
+
+bool COrvexKyPictureDoc::IsPictureCommandEnabled(int id) const {
+  switch (id) {
+    case kCmdEditUndo:
+      return CanUndo();
+    case kCmdEditRedo:
+      return CanRedo();
+    default:
+      return std::find(std::begin(kPictureCommandIds), std::end(kPictureCommandIds), id) !=
+                 std::end(kPictureCommandIds) &&
+             !IsCompositionMode();
+  }
+}
+
+bool COrvexKyPictureDoc::RunPictureCommand(int id) {
+  if (!IsPictureCommandEnabled(id)) return false;
+  switch (id) {
+    case kCmdGrayScale: OnGrayScale(); break;
+    case kCmdNegative: OnNegative(); break;
+    case kCmdFlipVertical: OnFlipVertical(); break;
+    case kCmdFlipHorizontal: OnFlipHorizontal(); break;
+    case kCmdRotate90: OnRotateQuarters(1); break;
+    case kCmdRotateMinus90: OnRotateQuarters(-1); break;
+    case kCmdRotate180: OnRotateQuarters(2); break;
+    case kCmdEditUndo: OnEditUndo(); break;
+    case kCmdEditRedo: OnEditRedo(); break;
+    default: return false;
+  }
+  return true;
+}
