@@ -57,7 +57,7 @@ std::string XmlEscaped(const std::string& text) {
   return out;
 }
 
-// One argument of a desktop entry's Exec line: quoted, with the marks the specification reserves escaped,
+// One argument of a desktop entry's Exec line: quoted, with the marks desktop entries reserve escaped,
 // then escaped once more as a desktop-entry string.
 std::string DesktopExecArgument(const std::string& argument) {
   std::string quoted = "\"";

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "bench/sample_folder.h"
 #include "formats/bmp_file.h"
 #include "formats/codec_adapters.h"
 #include "formats/codec_bitmap.h"
@@ -28,12 +29,9 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-class CSampleFiles {
+class CSampleFiles : public CSampleFolder {
  public:
-  CSampleFiles() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("orvexky-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
+  CSampleFiles() : CSampleFolder("orvexky-bench-") {
     const std::string source = Path("source.ppm");
     Run("convert -size 800x600 -seed 3 plasma:red-blue -resize " + std::to_string(kWidth) + "x" +
         std::to_string(kHeight) + "! -depth 8 " + source);
@@ -50,16 +48,8 @@ class CSampleFiles {
     Run("convert " + source + " -depth 8 -compress RLE " + Path("rle.psd"));
     Run("sh -c \"ppmtoilbm -24force " + source + " > " + Path("true.iff") + " 2>/dev/null\"");
   }
-  ~CSampleFiles() {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-  }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
 
  private:
-  static void Run(const std::string& command) {
-    if (std::system((command + " > /dev/null").c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
   // The suite's PCX files keep the picture size in the words at 12 and 14.
   static void StoreSizeWords(const std::string& path) {
     std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
@@ -69,7 +59,6 @@ class CSampleFiles {
     file.seekp(12);
     file.write(reinterpret_cast<char*>(words), 4);
   }
-  std::filesystem::path folder_;
 };
 
 const CSampleFiles& Samples() {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/sample_folder.h"
 #include "formats/format_table.h"
 #include "picture/picture.h"
 
@@ -26,12 +27,9 @@ namespace {
 
 constexpr int kWidth = 4000, kHeight = 3000;
 
-class CSampleFiles {
+class CSampleFiles : public CSampleFolder {
  public:
-  CSampleFiles() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("orvexky-open-" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
+  CSampleFiles() : CSampleFolder("orvexky-open-") {
     const std::string source = Path("source.ppm");
     Run("convert -size 800x600 -seed 3 plasma:red-blue -resize " + std::to_string(kWidth) + "x" +
         std::to_string(kHeight) + "! -attenuate 0.3 +noise Gaussian -depth 8 " + source);
@@ -40,17 +38,6 @@ class CSampleFiles {
     Run("convert " + source + " " + Path("true.png"));
     Run("convert " + source + " -type TrueColor BMP3:" + Path("true.bmp"));
   }
-  ~CSampleFiles() {
-    std::error_code error;
-    std::filesystem::remove_all(folder_, error);
-  }
-  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
-
- private:
-  static void Run(const std::string& command) {
-    if (std::system((command + " > /dev/null").c_str()) != 0) throw std::runtime_error("failed: " + command);
-  }
-  std::filesystem::path folder_;
 };
 
 const CSampleFiles& Samples() {
