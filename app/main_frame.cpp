@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -21,6 +22,7 @@
 #include "app/internal_error.h"
 #include "app/main_menu.h"
 #include "app/mdi_client.h"
+#include "app/picture_window_menu.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
 #include "app/progress_bar.h"
@@ -106,6 +108,7 @@ int CMainFrame::OnCreate() {
     }
   }
   BuildMenus();
+  InstallAccelerators(this, MainAccelerators());
   CreateToolWindows(this);
   RegisterFrameCommands();
   setAcceptDrops(true);
@@ -122,7 +125,10 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::BuildMenus() {
-  BuildMenuBar(menuBar(), MainMenu());
+  pictureMenu_ = UiState().activeDocument != nullptr;
+  menuBar()->clear();
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  BuildMenuBar(menuBar(), pictureMenu_ ? PictureWindowMenu() : MainMenu());
   if (QAction* exit = ActionFor(kCmdExit)) {
     QMenu* file = qobject_cast<QMenu*>(exit->parent());
     if (file != nullptr) connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
@@ -132,7 +138,14 @@ void CMainFrame::BuildMenus() {
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
   }
-  InstallAccelerators(this, MainAccelerators());
+}
+
+void CMainFrame::SyncMenuBar() {
+  if ((UiState().activeDocument != nullptr) == pictureMenu_) return;
+  // Never while one of the menus is open: the next tick comes back to it.
+  if (QApplication::activePopupWidget() != nullptr) return;
+  BuildMenus();
+  UpdateCommandStates();
 }
 
 void CMainFrame::ListRecentFiles(QMenu* file) {
@@ -313,7 +326,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
   if (event->timerId() == animationTimer_.timerId())
     TickCaptionIcon();
   else if (event->timerId() == updateTimer_.timerId())
-    UpdateCommandStates();
+    SyncMenuBar(), UpdateCommandStates();
   else
     CVyxMDIFrameWnd::timerEvent(event);
 }

@@ -37,6 +37,9 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // the command's picture; empty when the command has none.
   std::string GetMessageString(int id);
 
+  // Shows the picture window's menu bar while a picture document is active, the main menu otherwise.
+  void SyncMenuBar();
+  bool ShowsPictureMenu() const { return pictureMenu_; }
   // Brings every menu item and tool-bar button in line with its command's state.
   void UpdateCommandStates();
   // The menu item of a command, or null.
@@ -83,6 +86,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   bool ticking_ = false;
   int captionIcon_ = 29;
   bool fullScreen_ = false;
+  bool pictureMenu_ = false;
   QRect savedGeometry_;
   std::function<void()> onDestroyed_;
 };

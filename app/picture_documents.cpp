@@ -16,6 +16,7 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_dialogs.h"
 #include "app/picture_document_host.h"
 #include "app/picture_service_document.h"
 #include "app/progress_bar.h"
@@ -116,6 +117,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   frame->show();
   main->MdiArea()->setActiveSubWindow(frame);
   SetActiveDocument(raw);
+  QMetaObject::invokeMethod(main, [main] { main->SyncMenuBar(); }, Qt::QueuedConnection);
 }
 
 std::string DialogStart(const NativeFileDialog& dialog) { return dialog.startPath; }
@@ -258,6 +260,12 @@ std::vector<CChildFrame*> PictureFrames() {
   return frames;
 }
 
+std::vector<COrvexKyPictureDoc*> OpenPictureDocuments() {
+  std::vector<COrvexKyPictureDoc*> documents;
+  for (const auto& entry : Entries()) documents.push_back(entry->Document());
+  return documents;
+}
+
 COrvexKyPictureDoc* ActivePictureDocument() {
   for (const auto& entry : Entries())
     if (UiState().activeDocument == entry.get()) return entry->Document();
@@ -279,5 +287,6 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
+  InstallPictureDialogs();
   LoadTrackerBitmaps();
 }

@@ -16,6 +16,7 @@
 #include "picture/undo_stack.h"
 #include "vyx/vyx_document.h"
 
+class CDocumentWindow;
 class CSprite;
 
 // A rectangle in picture coordinates, right and bottom exclusive.
@@ -91,6 +92,22 @@ class COrvexKyPictureDoc : public CVyxDocument {
   void OnRotateQuarters(int quarters);
   void OnEditUndo();
   void OnEditRedo();
+  // The commands that open a dialog or window through its port (docview/picture_dialog_ports.h).
+  void OnColorsAdjust();
+  void OnCountColors();
+  void OnChangeColorDepth();
+  void OnImageRotate();
+  void OnImageResize();
+  void OnImageCanvas();
+  void OnImageInformation();
+  void OnHistogram();
+  void OnFullScreenPreview();
+  // The clipboard commands of the Edit menu.
+  void OnEditDelete();
+  void OnEditCopy();
+  void OnEditCut();
+  void OnEditCopyAsSprite();
+  CDocumentWindow* GetHistogram() const { return histogram_.get(); }
   // Runs a picture command by its menu id; false when the id is not one of them or it is disabled.
   bool RunPictureCommand(int id);
   // Whether the command's menu item is enabled now.
@@ -136,6 +153,14 @@ class COrvexKyPictureDoc : public CVyxDocument {
   // and commit. The row function gets the display row, the stored row, the mask row (null without a
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
+  // A dialog that replaced the picture (its size may have changed): the display copy follows.
+  void AfterPictureDialog(int result);
+  // The selected part of the display copy as a leaf sprite on the clipboard.
+  void CopySelectionAsSprite();
+  // Puts the current sprites on the clipboard: the composition's selected ones, or the floating sprite.
+  void CopyCurrentSprites();
+  // Drops the selection after Copy and Cut, as Select None does.
+  void DropSelectionAfterCopy();
 
   CPicture picture_;
   CPicture display_;
@@ -146,4 +171,5 @@ class COrvexKyPictureDoc : public CVyxDocument {
   PictureRect changed_;
   PictureRect band_;
   CSprite* currentSprite_ = nullptr;
+  std::unique_ptr<CDocumentWindow> histogram_;
 };
