@@ -127,13 +127,18 @@ int CMainFrame::OnCreate() {
 void CMainFrame::BuildMenus() {
   pictureMenu_ = UiState().activeDocument != nullptr;
   menuBar()->clear();
-  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) old->deleteLater();
+  // Only our own menus: the bar keeps a menu of its own for the items that do not fit. CVyxMenu has no
+  // meta-object of its own, so the type is told by dynamic_cast, not by the finder.
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<CVyxMenu*>(old) != nullptr) old->deleteLater();
   BuildMenuBar(menuBar(), pictureMenu_ ? PictureWindowMenu() : MainMenu());
   if (QAction* exit = ActionFor(kCmdExit)) {
     QMenu* file = qobject_cast<QMenu*>(exit->parent());
     if (file != nullptr) connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   }
-  for (auto* menu : menuBar()->findChildren<CVyxMenu*>()) {
+  for (QMenu* found : menuBar()->findChildren<QMenu*>()) {
+    auto* menu = dynamic_cast<CVyxMenu*>(found);
+    if (menu == nullptr) continue;
     menu->AttachPopup(this, nullptr);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });

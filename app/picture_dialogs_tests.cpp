@@ -3,6 +3,8 @@
 // New Composition make documents through their dialogs.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -11,6 +13,9 @@
 
 #include "app/commands.h"
 #include "app/document_list.h"
+#include "app/file_filters.h"
+#include "app/host_services.h"
+#include "app/module_manager.h"
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -31,6 +36,7 @@
 #include "picture/settings.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/check_box.h"
 #include "vyx/picture_menu.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -55,6 +61,15 @@ void Type(CVyxWindow& dialog, int id, const char* text) {
   QTest::keyClicks(edit, text);
 }
 
+// Toggles a check box with the mouse, as the user does.
+void Toggle(CVyxWindow& dialog, int id) {
+  QWidget* box = dialog.GetDlgItem(id);
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+}
+
+bool IsChecked(CVyxWindow& dialog, int id) { return dynamic_cast<CVyxCheckBox*>(dialog.GetDlgItem(id))->GetCheck() != 0; }
+
 void Press(CVyxWindow& dialog, int id) {
   auto* button = dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(id));
   ASSERT_NE(button, nullptr);
@@ -69,6 +84,7 @@ class PictureDialogsInProgram : public ::testing::Test {
     WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
     AppliedOptions().KeepPluginsInMem = 0;
     AppliedOptions().UndoLevel = 4;
+    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
     Seams() = {};
     InstallPictureDocuments();
     photo_ = folder_.File("photo.bmp");
@@ -88,6 +104,9 @@ class PictureDialogsInProgram : public ::testing::Test {
     DocPorts() = DocumentPorts{};
     DialogPorts() = PictureDialogPorts{};
     Seams() = {};
+    SetDocumentHost(nullptr);
+    ForgetFileFilters();
+    FreeModuleList();
     qunsetenv(kInstanceFolderVariable);
   }
   QStringList MenuTitles() const {
@@ -147,25 +166,26 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   Choose(kCmdEditUndo);
   EXPECT_EQ(document_->GetPicture()->GetWidth(), 30);
 
-  // A half turn about the centre, without extrapolations: the top row becomes the bottom one.
-  const std::array<int, 3> top = PixelAt(3, 0);
+  // A half turn about the centre (15, 10) without extrapolations: row 1 lands on row 19.
+  const std::array<int, 3> top = PixelAt(4, 1);
+  const std::array<int, 3> bottom = PixelAt(4, 19);
+  ASSERT_NE(top, bottom);
   WhenShown<CRotateDlg>([](CRotateDlg& dialog) {
-    if (dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(kRotateExtrapolations))->isChecked())
-      Press(dialog, kRotateExtrapolations);
+    if (IsChecked(dialog, kRotateExtrapolations)) Toggle(dialog, kRotateExtrapolations);
     Type(dialog, kRotateAngle, "180");
     Press(dialog, kRotateApply);
   });
   Choose(kCmdRotateDialog);
-  EXPECT_EQ(PixelAt(30 - 1 - 3, 19), top);
-  EXPECT_NE(PixelAt(3, 0), top);
+  EXPECT_EQ(PixelAt(26, 19), top);
   Choose(kCmdEditUndo);
-  EXPECT_EQ(PixelAt(3, 0), top);
+  EXPECT_EQ(PixelAt(4, 19), bottom);
 
   // Brightness up on red only: blue and green stay.
   const std::array<int, 3> before = PixelAt(10, 10);
   WhenShown<CColorsEnhancementDlg>([](CColorsEnhancementDlg& dialog) {
-    Press(dialog, kEnhanceApplyGreen);
-    Press(dialog, kEnhanceApplyBlue);
+    Toggle(dialog, kEnhanceApplyGreen);
+    Toggle(dialog, kEnhanceApplyBlue);
+    EXPECT_FALSE(IsChecked(dialog, kEnhanceApplyBlue));
     Type(dialog, kEnhanceBrightness, "40");
     Press(dialog, kEnhanceApply);
   });
