@@ -41,9 +41,9 @@ constexpr int kNoId = -1;
   {spin, ControlKind::kSpin, "", x + 74, y, 10, 12}
 #define MANDREL_COLOUR(label, y, text, well, button, buttonText)        \
   {kNoId, ControlKind::kText, label, 32, y + 2, 44, 10, kStyleLeft},    \
-  {text, ControlKind::kText, "", 76, y + 2, 36, 10, kStyleLeft},        \
-  {well, ControlKind::kColorWell, "", 112, y, 16, 12},                  \
-  {button, ControlKind::kButton, buttonText, 130, y, 34, 12}
+  {text, ControlKind::kText, "", 76, y + 2, 56, 10, kStyleLeft},        \
+  {well, ControlKind::kColorWell, "", 134, y, 16, 12},                  \
+  {button, ControlKind::kButton, buttonText, 152, y, 34, 12}
 
 const DialogControl kMandrelControls[] = {
     {kMandrelX, ControlKind::kCaptionButton, "X", 4, 4, 16, 12},
@@ -53,11 +53,11 @@ const DialogControl kMandrelControls[] = {
     {kMandrelPreferences, ControlKind::kSysButton, "Preferences...", 4, 70, 16, 14},
     {kMandrelHelp, ControlKind::kSysButton, "Help", 4, 86, 16, 14},
     {kNoId, ControlKind::kText, "Based Type", 26, 6, 40, 10, kStyleLeft},
-    {kMandrelType, ControlKind::kCombo, "", 70, 4, 138, 120},
-    {kNoId, ControlKind::kGroupBox, "Dimensions", 26, 20, 184, 30},
+    {kMandrelType, ControlKind::kCombo, "", 70, 4, 160, 120},
+    {kNoId, ControlKind::kGroupBox, "Dimensions", 26, 20, 204, 30},
     MANDREL_NUMBER("Width", 32, 32, kMandrelWidth, kMandrelWidthSpin),
     MANDREL_NUMBER("Height", 118, 32, kMandrelHeight, kMandrelHeightSpin),
-    {kNoId, ControlKind::kGroupBox, "Parameters", 26, 54, 184, 44},
+    {kNoId, ControlKind::kGroupBox, "Parameters", 26, 54, 204, 44},
     {kNoId, ControlKind::kText, "c =", 32, 68, 14, 10, kStyleLeft},
     {kMandrelCr, ControlKind::kEdit, "", 48, 66, 60, 12},
     {kNoId, ControlKind::kText, "+", 110, 68, 8, 10, kStyleCenter},
@@ -66,7 +66,7 @@ const DialogControl kMandrelControls[] = {
     {kNoId, ControlKind::kText, "n Iterations", 32, 84, 44, 10, kStyleLeft},
     {kMandrelIterations, ControlKind::kEdit, "", 80, 82, 50, 12},
     {kMandrelIterationsSpin, ControlKind::kSpin, "", 130, 82, 10, 12},
-    {kNoId, ControlKind::kGroupBox, "Region", 26, 102, 184, 92},
+    {kNoId, ControlKind::kGroupBox, "Region", 26, 102, 204, 92},
     MANDREL_NUMBER("X Center", 32, 114, kMandrelCentreX, kMandrelCentreXSpin),
     MANDREL_NUMBER("Y Center", 118, 114, kMandrelCentreY, kMandrelCentreYSpin),
     MANDREL_NUMBER("Left", 32, 128, kMandrelLeft, kMandrelLeftSpin),
@@ -79,7 +79,7 @@ const DialogControl kMandrelControls[] = {
     {kMandrelZoom, ControlKind::kEdit, "", 66, 174, 40, 12},
     {kMandrelZoomIn, ControlKind::kButton, "+", 110, 174, 16, 12},
     {kMandrelZoomOut, ControlKind::kButton, "-", 128, 174, 16, 12},
-    {kNoId, ControlKind::kGroupBox, "Colors", 26, 198, 184, 82},
+    {kNoId, ControlKind::kGroupBox, "Colors", 26, 198, 204, 82},
     {kNoId, ControlKind::kText, "Palette Size", 32, 212, 44, 10, kStyleLeft},
     {kMandrelColors, ControlKind::kEdit, "", 76, 210, 36, 12},
     {kMandrelColorsSpin, ControlKind::kSpin, "", 112, 210, 10, 12},
@@ -88,22 +88,22 @@ const DialogControl kMandrelControls[] = {
     MANDREL_COLOUR("Last Color", 254, kMandrelLastText, kMandrelLastWell, kMandrelLastSelect, "S&elect..."),
     MANDREL_COLOUR("Infinity Color", 268, kMandrelInfinityText, kMandrelInfinityWell, kMandrelInfinitySelect,
                    "&Select..."),
-    {kMandrelSwatch, ControlKind::kCustom, "", 170, 210, 34, 66, 0, FrameKind::kNone},
-    {kNoId, ControlKind::kGroupBox, "Preview", 216, 4, 230, 200},
-    {kMandrelPreview, ControlKind::kPictureView, "Preview", 222, 16, 210, 160, 0, FrameKind::kSunken},
-    {kMandrelScrollY, ControlKind::kScrollBar, "", 434, 16, 8, 160, kStyleVertical},
-    {kMandrelScrollX, ControlKind::kScrollBar, "", 222, 178, 210, 8},
-    {kMandrelSavePicture, ControlKind::kSysButton, "Save Picture", 222, 188, 16, 12},
-    {kMandrelCopy, ControlKind::kSysButton, "Copy To Clipboard", 240, 188, 16, 12},
-    {kMandrelExport, ControlKind::kSysButton, "Export To Orvex Ky", 258, 188, 16, 12},
-    {kMandrelView, ControlKind::kSysButton, "View", 276, 188, 16, 12},
-    {kMandrelApply, ControlKind::kButton, "&Apply", 344, 264, 48, 14, kStyleGroup},
-    {kMandrelClose, ControlKind::kButton, "Close", 396, 264, 48, 14},
+    {kMandrelSwatch, ControlKind::kCustom, "", 190, 210, 34, 66, 0, FrameKind::kNone},
+    {kNoId, ControlKind::kGroupBox, "Preview", 236, 4, 230, 200},
+    {kMandrelPreview, ControlKind::kPictureView, "Preview", 242, 16, 210, 160, 0, FrameKind::kSunken},
+    {kMandrelScrollY, ControlKind::kScrollBar, "", 454, 16, 8, 160, kStyleVertical},
+    {kMandrelScrollX, ControlKind::kScrollBar, "", 242, 178, 210, 8},
+    {kMandrelSavePicture, ControlKind::kSysButton, "Save Picture", 242, 188, 16, 12},
+    {kMandrelCopy, ControlKind::kSysButton, "Copy To Clipboard", 260, 188, 16, 12},
+    {kMandrelExport, ControlKind::kSysButton, "Export To Orvex Ky", 278, 188, 16, 12},
+    {kMandrelView, ControlKind::kSysButton, "View", 296, 188, 16, 12},
+    {kMandrelApply, ControlKind::kButton, "&Apply", 364, 264, 48, 14, kStyleGroup},
+    {kMandrelClose, ControlKind::kButton, "Close", 416, 264, 48, 14},
 };
 #undef MANDREL_NUMBER
 #undef MANDREL_COLOUR
 
-const DialogTemplate kMandrelTemplate{"Brelix Mandrel v1.0", 450, 284, 0, kFont, 8, kMandrelControls};
+const DialogTemplate kMandrelTemplate{"Brelix Mandrel v1.0", 470, 284, 0, kFont, 8, kMandrelControls};
 
 struct TypeItem {
   const char* text;
