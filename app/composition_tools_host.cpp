@@ -65,8 +65,6 @@ void ShowPictureMenu(QPoint screen) {
 CompositionToolsHost MakeHost() {
   CompositionToolsHost host;
   host.activeDocument = [] { return ActivePictureDocument(); };
-  host.currentTool = [] { return UiState().currentTool; };
-  host.setCurrentTool = SetCurrentToolId;
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
@@ -75,7 +73,6 @@ CompositionToolsHost MakeHost() {
 
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
-  ports.currentTool = [] { return UiState().currentTool; };
   ports.tolerance = [] { return UiState().tolerance; };
   ports.backgroundColor = [] {
     ColorBgr color = UiState().background;
@@ -116,8 +113,3 @@ void InstallCompositionTools() {
 }
 
 CCompositionToolsDlg* CompositionToolsWindow() { return Window(); }
-
-void SetCurrentToolId(int tool) {
-  UiState().currentTool = tool;
-  if (CCompositionToolsDlg* window = Window()) window->UpdateToolButtons();
-}

@@ -9,5 +9,3 @@ class CCompositionToolsDlg;
 void InstallCompositionTools();
 // The window, once the main frame built it; null before.
 CCompositionToolsDlg* CompositionToolsWindow();
-// Sets the current drawing tool and brings the tool buttons of the composition tools up to date.
-void SetCurrentToolId(int tool);

@@ -28,7 +28,6 @@ struct SharedUiState {
   ColorBytes foreground{255, 255, 255};
   ColorBytes background{0, 0, 0};
   int tolerance = 0;
-  int currentTool = 0;  // the drawing tool: 0 normal, 1 zoom, 23 rectangle selection, ...
   int pageSetupType = 1;
   int pageSetupAlignment = 4;
   CColorTable palette;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "docview/picture_document.h"
+#include "engine/tool_state.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
 #include "vyx/check_box.h"
@@ -14,10 +15,6 @@
 #include "vyx/static_controls.h"
 
 namespace {
-
-constexpr int kToolNormal = 0;
-constexpr int kToolZoom = 1;
-constexpr int kToolSelect = 23;
 
 const DialogControl kControls[] = {
     {1428, ControlKind::kText, "Tools", 4, 2, 40, 8, kStyleLeft},
@@ -219,9 +216,9 @@ void CCompositionToolsDlg::UpdateControls() {
 
 void CCompositionToolsDlg::UpdateToolButtons() {
   if (GetDlgItem(kCompToolNormal) == nullptr) return;
-  const int tool = host_.currentTool ? host_.currentTool() : kToolNormal;
-  const std::pair<int, int> latches[] = {{kCompToolNormal, kToolNormal}, {kCompToolZoom, kToolZoom}, {kCompToolSelect, kToolSelect}};
-  for (auto [id, latchedTool] : latches) dynamic_cast<COvXButton*>(GetDlgItem(id))->SetCheck(tool == latchedTool ? 1 : 0);
+  const std::pair<int, int> latches[] = {
+      {kCompToolNormal, kToolNormal}, {kCompToolZoom, kToolZoom}, {kCompToolSelect, kToolSelectRectangle}};
+  for (auto [id, latchedTool] : latches) dynamic_cast<COvXButton*>(GetDlgItem(id))->SetCheck(ToolId == latchedTool ? 1 : 0);
 }
 
 void CCompositionToolsDlg::PixelsEdited(bool widthChanged) {
@@ -251,7 +248,7 @@ void CCompositionToolsDlg::OnCommand(int id) {
     case kCompToolNormal:
     case kCompToolZoom:
     case kCompToolSelect:
-      if (host_.setCurrentTool) host_.setCurrentTool(id == kCompToolNormal ? kToolNormal : id == kCompToolZoom ? kToolZoom : kToolSelect);
+      SetCurrentTool(id == kCompToolNormal ? kToolNormal : id == kCompToolZoom ? kToolZoom : kToolSelectRectangle, 1);
       UpdateToolButtons();
       return;
     case kCompToolText:

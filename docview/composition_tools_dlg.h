@@ -73,8 +73,6 @@ inline constexpr const char* kCompositionToolsSection = "CompositionTools";
 
 struct CompositionToolsHost {
   std::function<COrvexKyPictureDoc*()> activeDocument;
-  std::function<int()> currentTool;
-  std::function<void(int tool)> setCurrentTool;
   // The Text button: the text tool window.
   std::function<void()> textTool;
   // The side buttons, Help and About, by control id; and whether a side button applies now.

@@ -8,6 +8,7 @@
 #include "docview/composition_tools_dlg.h"
 #include "docview/docview_test_support.h"
 #include "docview/picture_command_ids.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "picture/sprite_test_support.h"
@@ -99,8 +100,6 @@ class CompositionToolsWindowTest : public CompositionToolsTest {
   CompositionToolsWindowTest() {
     CompositionToolsHost host;
     host.activeDocument = [this] { return active; };
-    host.currentTool = [this] { return tool; };
-    host.setCurrentTool = [this](int value) { tool = value; };
     host.sideButton = [this](int id) { sides.push_back(id); };
     host.sideButtonEnabled = [](int id) { return id == kCompLoadPicture; };
     window = std::make_unique<CCompositionToolsDlg>(host, nullptr);
@@ -115,7 +114,6 @@ class CompositionToolsWindowTest : public CompositionToolsTest {
   }
 
   COrvexKyPictureDoc* active = nullptr;
-  int tool = 0;
   std::vector<int> sides;
   std::unique_ptr<CCompositionToolsDlg> window;
 };
@@ -179,12 +177,13 @@ TEST_F(CompositionToolsWindowTest, ToolButtonsLatchAndAlignmentMovesTheSprite) {
   document.ClickSprite(0, 1, 1);
   window->UpdateControls();
   Click(kCompToolSelect);
-  EXPECT_EQ(tool, 23);
+  EXPECT_EQ(ToolId, kToolSelectRectangle);
   EXPECT_EQ(dynamic_cast<COvXButton*>(Item(kCompToolSelect))->GetCheck(), 1);
   EXPECT_EQ(dynamic_cast<COvXButton*>(Item(kCompToolNormal))->GetCheck(), 0);
   dynamic_cast<CVyxCheckBox*>(Item(kCompRelativeToScreen))->SetCheck(1);
   Click(kCompAlignButtons[8]);  // lower-right of the picture
   EXPECT_EQ(sprite->GetBounds(), (SpriteRect{30, 20, 40, 30}));
+  SetCurrentTool(kToolNormal, 0);
 }
 
 }  // namespace

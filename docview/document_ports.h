@@ -58,8 +58,6 @@ struct DocumentPorts {
   std::function<void(const std::string& text)> setInfoText;
   // Whether closing asks about unsaved changes (option AskSaveDocument).
   std::function<bool()> askSaveDocument;
-  // The current drawing tool (0 normal, 1 zoom, 16 filled rectangle, 23 rectangle selection, ...).
-  std::function<int()> currentTool;
   // The colour tolerance of the magic wand and the similar-colour selection.
   std::function<int()> tolerance;
   // The background colour as the active document shows it (blue, green, red).

@@ -2,7 +2,7 @@
 
 #include <QTimerEvent>
 
-#include "docview/document_ports.h"
+#include "engine/tool_state.h"
 
 CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), canvas_(new CPictureCanvas(this)) {
@@ -11,7 +11,7 @@ CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
   canvas_->SetDocument(document);
   canvas_->framed = 0;
   canvas_->setGeometry(rect());
-  canvas_->currentTool = [] { return DocPorts().currentTool ? DocPorts().currentTool() : 0; };
+  canvas_->currentTool = [] { return ToolId; };
   canvas_->rectangleDragFinished = [this](const PictureRect& rect, bool resized) {
     if (document_ != nullptr) document_->FinishRectangleDrag(rect, resized);
   };

@@ -9,6 +9,7 @@
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "engine/brush_stroke.h"
+#include "engine/tool_state.h"
 #include "engine/fill_engine.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"
@@ -19,13 +20,6 @@
 namespace {
 
 constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|All Files (*.*)|*.*||";
-constexpr int kToolFilledRectangle = 16;
-constexpr int kToolFilledEllipse = 17;
-constexpr int kToolRectangleSelection = 23;
-constexpr int kToolRectangleOutline = 26;
-constexpr int kToolEllipseOutline = 27;
-
-int CurrentTool() { return DocPorts().currentTool ? DocPorts().currentTool() : 0; }
 int CurrentTolerance() { return DocPorts().tolerance ? DocPorts().tolerance() : 0; }
 
 void RefreshToolWindows() {
@@ -181,9 +175,9 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
                          std::max(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom)};
   const PictureRect old = band_;
   band_ = rect;
-  const int tool = CurrentTool();
+  const int tool = ToolId;
   if (IsCompositionMode()) {
-    if (tool == kToolRectangleSelection) {
+    if (tool == kToolSelectRectangle) {
       composition_->SelectInRect(rect.left, rect.top, rect.right, rect.bottom);
       MakeCompositionCurrentSpriteCurrent();
       return;
@@ -222,18 +216,18 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
       break;
     }
-    case kToolRectangleSelection: {
+    case kToolSelectRectangle: {
       auto selection = std::make_unique<CSelection>();
       if (selection->Create(&picture_) != 1) return;
       selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
       AdoptSelection(std::move(selection));
       return;
     }
-    case kToolRectangleOutline:
+    case kToolRectangle:
       SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
       StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
       break;
-    case kToolEllipseOutline: {
+    case kToolEllipse: {
       SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
       const int w = rect.right - rect.left;
       const int h = rect.bottom - rect.top;

@@ -7,6 +7,7 @@
 #include "docview/sprite_command_ids.h"
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
+#include "engine/tool_state.h"
 #include "picture/native_records.h"
 #include "picture/options.h"
 #include "picture/sprite_clipboard.h"
@@ -26,7 +27,7 @@ uint8_t OriginalAlpha(int x, int y) { return static_cast<uint8_t>(x * 16 + y); }
 class SpriteCommandsTest : public ::testing::Test {
  protected:
   SpriteCommandsTest() {
-    DocPorts().currentTool = [this] { return tool; };
+    ToolId = kToolNormal;
     DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{0, 0, 0}; };
   }
 
@@ -64,7 +65,6 @@ class SpriteCommandsTest : public ::testing::Test {
     UndoLevels() { AppliedOptions().UndoLevel = 8; }
   } levels;
   RecordingPorts ports;
-  int tool = 0;
   COrvexKyPictureDoc document;
 };
 
@@ -87,7 +87,7 @@ TEST_F(SpriteCommandsTest, SelectAllThenInverseLeavesAnEmptyMaskWithoutOutline) 
 
 TEST_F(SpriteCommandsTest, RectangleSelectionDragAdoptsAndSimilarNeedsASeed) {
   OpenPicture(6, 5);
-  tool = 23;
+  ToolId = kToolSelectRectangle;
   document.FinishRectangleDrag({4, 3, 1, 1}, false);  // corners in any order
   ASSERT_NE(document.GetSelection(), nullptr);
   EXPECT_EQ(document.SelectedExtent(), (PictureRect{1, 1, 4, 3}));
@@ -138,7 +138,7 @@ TEST_F(SpriteCommandsTest, FilledShapesKeepToTheSelection) {
   DisplayedColors.foreground[0] = 1, DisplayedColors.foreground[1] = 2, DisplayedColors.foreground[2] = 3;
   TheFillState.fillType = kFillSolid;
   document.EnsureSelection()->AddRectangle(2, 2, 4, 4);
-  tool = 16;
+  ToolId = kToolFilledRectangle;
   document.FinishRectangleDrag({0, 0, 6, 5}, false);
   const Bgr filled{1, 2, 3};
   auto inside = [](int x, int y) { return x >= 2 && x < 4 && y >= 2 && y < 4; };
