@@ -112,6 +112,11 @@ void CFillingDlg::UpdatePreview() {
   if (auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kFillingPreview))) view->ShowPicture(&preview_, 0);
 }
 
+void CFillingDlg::showEvent(QShowEvent* event) {
+  UpdatePreview();
+  CVyxWindow::showEvent(event);
+}
+
 void CFillingDlg::OnCommand(int id) {
   switch (id) {
     case kFillingSwap:

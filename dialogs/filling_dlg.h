@@ -40,6 +40,7 @@ class CFillingDlg : public CVyxWindow {
  protected:
   void OnInitDialog() override;
   void OnCommand(int id) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ApplyEnableRule();

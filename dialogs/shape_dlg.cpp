@@ -1,7 +1,7 @@
 #include "dialogs/shape_dlg.h"
 
 #include "dialogs/tool_window_ports.h"
-#include "engine/tool_settings.h"
+#include "engine/tool_state.h"
 #include "picture/settings.h"
 #include "vyx/combo_box.h"
 #include "vyx/push_buttons.h"
@@ -36,11 +36,8 @@ void CShapeDlg::OnInitDialog() {
 
 void CShapeDlg::KindChosen() {
   ShapeKind = dynamic_cast<CVyxComboBox*>(GetDlgItem(kShapeCombo))->GetCurValue();
-  const ToolWindowPorts& ports = ToolPorts();
-  if (ports.currentTool && ports.setCurrentTool) {
-    const int variant = ShapeToolVariant(ports.currentTool(), ShapeKind);
-    if (variant >= 0) ports.setCurrentTool(variant);
-  }
+  const int variant = ShapeToolVariant(ToolId, ShapeKind);
+  if (variant >= 0) SetCurrentTool(variant, 1);
   WriteSettingInt(kShapeSection, kShapeTypeValue, ShapeKind);
 }
 

@@ -5,6 +5,11 @@
 
 #include "vyx/vyx_window.h"
 
+inline constexpr const char* kShapeSection = "Shape";
+inline constexpr const char* kShapeTypeValue = "Type";
+inline constexpr int kShapeOutlined = 0;
+inline constexpr int kShapeFilled = 1;
+
 enum ShapeId {
   kShapeCombo = 1265,
   kShapeHelp = 1231,

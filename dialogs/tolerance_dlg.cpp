@@ -1,8 +1,9 @@
 #include "dialogs/tolerance_dlg.h"
 
+#include <algorithm>
+
 #include "dialogs/tool_window_ports.h"
 #include "engine/paint_host.h"
-#include "engine/tool_settings.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
@@ -44,7 +45,7 @@ void CToleranceDlg::ShowTolerance() {
 void CToleranceDlg::Edited() {
   if (!ready_) return;
   // The edit may hold anything typed; the tools get a byte.
-  Tolerance = static_cast<uint8_t>(ClampTolerance(dynamic_cast<CVyxEdit*>(GetDlgItem(kToleranceEdit))->GetInt()));
+  Tolerance = static_cast<uint8_t>(std::clamp(dynamic_cast<CVyxEdit*>(GetDlgItem(kToleranceEdit))->GetInt(), 0, 255));
 }
 
 void CToleranceDlg::showEvent(QShowEvent* event) {

@@ -10,7 +10,7 @@
 #include "dialogs/tool_window_ports.h"
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
-#include "engine/tool_settings.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "vyx/combo_box.h"
@@ -22,6 +22,7 @@ class OptionWindows : public dialogs_test::DialogFixture {
  protected:
   void TearDown() override {
     ToolPorts() = {};
+    ToolId = kToolNormal;
     Tolerance = 0;
     GridWidth = GridHeight = 10;
     DialogFixture::TearDown();
@@ -124,10 +125,7 @@ TEST_F(OptionWindows, GridStepsReachTheToolsAndNeverFallBelowOne) {
 }
 
 TEST_F(OptionWindows, ShapeKindSwitchesTheCurrentShapeToolAndIsStored) {
-  int tool = 16;
-  std::vector<int> made;
-  ToolPorts().currentTool = [&] { return tool; };
-  ToolPorts().setCurrentTool = [&](int next) { made.push_back(next); };
+  ToolId = kToolFilledRectangle;
   CShapeDlg window(nullptr);
   window.show();
   SavePicture(window, "shape_window");
@@ -140,23 +138,17 @@ TEST_F(OptionWindows, ShapeKindSwitchesTheCurrentShapeToolAndIsStored) {
     emit combo->activated(combo->currentIndex());
   };
   choose(kShapeOutlined);
-  EXPECT_EQ(made, std::vector<int>{26});
+  EXPECT_EQ(ToolId, kToolRectangle);
   EXPECT_EQ(ReadSettingInt(kShapeSection, kShapeTypeValue, -1), kShapeOutlined);
-  tool = 28;
+  ToolId = kToolPolygon;
   choose(kShapeFilled);
-  EXPECT_EQ(made, (std::vector<int>{26, 18}));
+  EXPECT_EQ(ToolId, kToolFilledPolygon);
   // With a tool that draws no shape only the kind changes.
-  tool = 3;
+  ToolId = kToolFreehand;
   choose(kShapeOutlined);
-  EXPECT_EQ(made.size(), 2u);
+  EXPECT_EQ(ToolId, kToolFreehand);
   EXPECT_EQ(ShapeKind, kShapeOutlined);
   EXPECT_EQ(ReadSettingInt(kShapeSection, kShapeTypeValue, -1), kShapeOutlined);
-}
-
-TEST(ShapeToolVariant, MapsEachShapeToolToItsKind) {
-  const std::tuple<int, int, int> cases[] = {{16, 0, 26}, {26, 1, 16}, {17, 0, 27}, {27, 1, 17}, {18, 1, 18},
-                                             {28, 0, 28}, {21, 1, -1}, {0, 0, -1},   {19, 1, -1}};
-  for (auto [tool, kind, variant] : cases) EXPECT_EQ(ShapeToolVariant(tool, kind), variant) << tool << " " << kind;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // What the tool windows need of the program around them: help pages, the About box, the preview
 // buttons' clipboard, full-screen and new-document operations, the program's colour pair and the
-// current drawing tool. The main program installs them; tests install their own. A port left empty does
+// brush libraries. The main program installs them; tests install their own. A port left empty does
 // nothing and answers 0.
 #pragma once
 
@@ -37,9 +37,6 @@ struct ToolWindowPorts {
   std::function<ToolColor()> foreground;
   std::function<ToolColor()> background;
   std::function<void(const ToolColor& foreground, const ToolColor& background)> setColors;
-  // The current drawing tool, and making another current.
-  std::function<int()> currentTool;
-  std::function<void(int tool)> setCurrentTool;
   // The loaded brush libraries, and the news that the paint brush was reshaped (the status area's brush
   // preview follows it).
   std::function<std::vector<BrushLibraryView>()> brushLibraries;
