@@ -121,19 +121,12 @@ TEST_F(OvcThroughHost, TooLargeIsToldAndChangesNothing) {
   EXPECT_EQ(document_.picture.GetWidth(), 31990);
 }
 
-// A host that has an active picture but cannot resize it.
-CPicture* g_onlyPicture = nullptr;
-intptr_t ServicesWithoutResize(uint32_t id, uintptr_t) {
-  return id == kServiceActivePicture ? reinterpret_cast<intptr_t>(g_onlyPicture) : 0;
-}
-
 TEST_F(OvcThroughHost, AMissingResizeServiceAnswers0AndLeavesThePicture) {
   CPicture before;
   before.Copy(&document_.picture);
-  g_onlyPicture = &document_.picture;
   CHostCall call(&document_.picture);
+  OfferOnlyThePicture(call.Get(), &document_.picture);
   call.Get()->code = kCallApply;
-  call.Get()->services = ServicesWithoutResize;
   EXPECT_EQ(Command("Skew").Run(call.Get()), 0);
   EXPECT_TRUE(testsupport::SamePixels(document_.picture, before));
 }

@@ -416,13 +416,13 @@ TEST_F(OvcDialogs, TransparencyPreviewsOverTheCheckerOnlyWhenEnabled) {
   dialog.show();
   Edit(&dialog, kTransparencyAmount)->SetInt(100);
   EXPECT_EQ(Bgra(dialog.Display(), 0, 0).at(2), 200) << "preview off: the pane keeps what it shows";
-  Click(&dialog, kTransparencyEnable);
+  Click(&dialog, kSmallEnable);
   const uint8_t* checker = ModuleOptions().PatternColor0.data();
   EXPECT_EQ(Bgra(dialog.Display(), 0, 0).at(0), checker[0]) << "fully transparent: the checker shows";
   Edit(&dialog, kTransparencyAmount)->SetInt(0);
   EXPECT_EQ(Bgra(dialog.Display(), 0, 0).at(2), 200);
   Edit(&dialog, kTransparencyAmount)->SetInt(30);
-  Click(&dialog, kTransparencyApply);
+  Click(&dialog, kSmallApply);
   EXPECT_EQ(ReadTransparencyAmount(), 30);
   EXPECT_EQ(ReadModuleSettingInt("Transparency", "EnablePreview", 0), 1);
 }
@@ -441,10 +441,10 @@ TEST_F(OvcDialogs, SkewShowsStoredAnglesAndAppliesShownPlus90) {
   CSkewDlg dialog(&target, &s);
   dialog.show();
   EXPECT_EQ(Edit(&dialog, kSkewHorizontal)->text(), "90");
-  Click(&dialog, kSkewEnable);
+  Click(&dialog, kSmallEnable);
   EXPECT_EQ(dialog.Display().GetWidth(), 16) << "cos(180) = -1 widens by the height";
   Edit(&dialog, kSkewVertical)->SetInt(30);
-  Click(&dialog, kSkewApply);
+  Click(&dialog, kSmallApply);
   EXPECT_EQ(s.horizontalAngle, 180);
   EXPECT_EQ(s.verticalAngle, 120);
 }

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kNoId = -1;
-
 const DialogControl kSkewControls[] = {
     {1013, ControlKind::kText, "Horizontal Angle :", 8, 8, 62, 10, kStyleLeft},
     {kSkewHorizontal, ControlKind::kEdit, "", 72, 6, 34, 12},
@@ -21,21 +19,7 @@ const DialogControl kSkewControls[] = {
     {kSkewVertical, ControlKind::kEdit, "", 72, 22, 34, 12},
     {kSkewVerticalSpin, ControlKind::kSpin, "", 106, 22, 10, 12},
     {1018, ControlKind::kText, "\xC2\xB0", 118, 24, 8, 10, kStyleLeft},
-    {kNoId, ControlKind::kText, "Preview", 8, 40, 100, 10, kStyleLeft},
-    {kSkewPane, ControlKind::kPictureView, "", 8, 50, 104, 84, 0, FrameKind::kSunken},
-    {kSkewSave, ControlKind::kSysButton, "Save", 116, 50, 16, 12, kStyleTextToolTip},
-    {kSkewCopy, ControlKind::kSysButton, "Copy to clipboard", 116, 64, 16, 12, kStyleTextToolTip},
-    {kSkewView, ControlKind::kSysButton, "View", 116, 78, 16, 12, kStyleTextToolTip},
-    {kSkewExport, ControlKind::kSysButton, "Export to Orvex Ky", 116, 92, 16, 12, kStyleTextToolTip},
-    {kNoId, ControlKind::kText, "0", 136, 108, 12, 8, kStyleCenter},
-    {kSkewWell0, ControlKind::kColorWell, "", 136, 116, 12, 10},
-    {kNoId, ControlKind::kText, "1", 116, 108, 16, 8, kStyleCenter},
-    {kSkewWell1, ControlKind::kColorWell, "", 116, 116, 16, 10},
-    {kSkewEnable, ControlKind::kCheckBox, "Enable Preview", 8, 138, 100, 10},
-    {kSkewApply, ControlKind::kButton, "&Apply", 30, 152, 50, 14, kStyleGroup},
-    {kSkewCancel, ControlKind::kButton, "&Cancel", 86, 152, 50, 14},
-    {kSkewHelp, ControlKind::kSysButton, "Help", 4, 4, 16, 12, 0, FrameKind::kCaptionButton},
-    {kSkewClose, ControlKind::kCaptionButton, "X", 4, 4, 16, 12},
+    OVC_SMALL_PREVIEW_CONTROLS(50),
 };
 const DialogTemplate kSkewTemplate{"OVC - Skew", 152, 172, 0, "MS Sans Serif", 8, kSkewControls};
 
@@ -53,8 +37,8 @@ int SkewShownValue(int angle) {
 }
 
 CSkewDlg::CSkewDlg(const CPicture* target, SkewSettings* settings)
-    : COvcPreviewDlg(&kSkewTemplate, {kSkewApply, kSkewCancel, kSkewClose, kSkewHelp},
-                     {kSkewPane, kSkewSave, kSkewCopy, kSkewView, kSkewExport, kSkewWell0, kSkewWell1, kSkewEnable}, 7,
+    : COvcPreviewDlg(&kSkewTemplate, {kSmallApply, kSmallCancel, kSmallClose, kSmallHelp},
+                     kSmallPaneIds, 7,
                      "plug-ins/ovc/skew.htm"),
       target_(target), settings_(settings) {}
 
@@ -62,7 +46,7 @@ void CSkewDlg::OnInitDialog() {
   COvcPreviewDlg::OnInitDialog();
   BindNumberEdit(this, kSkewHorizontal, kSkewHorizontalSpin, 0, 180, SkewShownValue(settings_->horizontalAngle));
   BindNumberEdit(this, kSkewVertical, kSkewVerticalSpin, 0, 180, SkewShownValue(settings_->verticalAngle));
-  Check(kSkewEnable, ReadModuleSettingInt("Skew", "EnablePreview", 0));
+  Check(kSmallEnable, ReadModuleSettingInt("Skew", "EnablePreview", 0));
   display_.Copy(target_);
   Pane()->SetPictureFitted(&display_);
   for (int id : {kSkewHorizontal, kSkewVertical})
@@ -84,5 +68,5 @@ void CSkewDlg::DrawPreview() {
 void CSkewDlg::OnOk() {
   settings_->horizontalAngle = EditValue(this, kSkewHorizontal) + 90;
   settings_->verticalAngle = EditValue(this, kSkewVertical) + 90;
-  WriteModuleSettingInt("Skew", "EnablePreview", Checked(kSkewEnable));
+  WriteModuleSettingInt("Skew", "EnablePreview", Checked(kSmallEnable));
 }

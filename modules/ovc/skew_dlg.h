@@ -6,18 +6,6 @@
 #include "modules/ovc/ovc_settings.h"
 
 enum SkewDlgId {
-  kSkewHelp = 1000,
-  kSkewClose = 1001,
-  kSkewApply = 1002,
-  kSkewCancel = 1003,
-  kSkewPane = 1004,
-  kSkewSave = 1005,
-  kSkewCopy = 1006,
-  kSkewView = 1007,
-  kSkewExport = 1008,
-  kSkewWell0 = 1009,
-  kSkewEnable = 1014,
-  kSkewWell1 = 1015,
   kSkewVertical = 1016,
   kSkewVerticalSpin = 1017,
   kSkewHorizontal = 1065,

@@ -4,20 +4,8 @@
 #include "modules/ovc/ovc_preview_dlg.h"
 
 enum TransparencyDlgId {
-  kTransparencyHelp = 1000,
-  kTransparencyClose = 1001,
-  kTransparencyApply = 1002,
-  kTransparencyCancel = 1003,
-  kTransparencyPane = 1004,
-  kTransparencySave = 1005,
-  kTransparencyCopy = 1006,
-  kTransparencyView = 1007,
-  kTransparencyExport = 1008,
-  kTransparencyWell0 = 1009,
   kTransparencyAmount = 1010,
   kTransparencySpin = 1011,
-  kTransparencyEnable = 1014,
-  kTransparencyWell1 = 1015,
 };
 
 class CTransparencyDlg : public COvcPreviewDlg {

@@ -82,20 +82,13 @@ TEST_F(TumbrilThroughHost, ASelectedSpriteTakesTheResultWithItsUndo) {
     EXPECT_TRUE(std::equal(expected.GetRow(y), expected.GetRow(y) + 27, sprite.GetRow(y))) << y;
 }
 
-// A host that has an active picture but cannot resize it.
-CPicture* g_onlyPicture = nullptr;
-intptr_t ServicesWithoutResize(uint32_t id, uintptr_t) {
-  return id == kServiceActivePicture ? reinterpret_cast<intptr_t>(g_onlyPicture) : 0;
-}
-
 TEST_F(TumbrilThroughHost, AFailedWriteBackAnswersMinusOneAndLeavesThePicture) {
   CPicture before;
   before.Copy(&document_.picture);
-  g_onlyPicture = &document_.picture;
   CHostCall call(&document_.picture);
+  OfferOnlyThePicture(call.Get(), &document_.picture);
   call.Get()->code = kCallApply;
   call.Get()->param = 11;
-  call.Get()->services = ServicesWithoutResize;
   EXPECT_EQ(Command("Blur 3x3").Run(call.Get()), -1);
   EXPECT_TRUE(testsupport::SamePixels(document_.picture, before));
 }

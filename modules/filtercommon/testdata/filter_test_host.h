@@ -119,6 +119,19 @@ class CFilterHostTest : public ::testing::Test {
   CTestDocumentHost host_;
 };
 
+// Makes the call's host offer the active picture and nothing else (no resize, no sprite).
+inline CPicture*& OnlyPicture() {
+  static CPicture* picture = nullptr;
+  return picture;
+}
+inline intptr_t OnlyPictureServices(uint32_t id, uintptr_t) {
+  return id == kServiceActivePicture ? reinterpret_cast<intptr_t>(OnlyPicture()) : 0;
+}
+inline void OfferOnlyThePicture(HostCall* call, CPicture* picture) {
+  OnlyPicture() = picture;
+  call->services = OnlyPictureServices;
+}
+
 // The texts a modal window shows, after which it is closed.
 inline void ReadAndCloseWhenModal(QString* shown) {
   WhenModal([shown](QWidget* box) {
