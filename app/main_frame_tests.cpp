@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-#include "app/atom_registry.h"
+#include "vyx/atom_registry.h"
 #include "app/commands.h"
 #include "app/document_list.h"
 #include "app/internal_error.h"

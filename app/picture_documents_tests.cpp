@@ -19,6 +19,8 @@
 #include "app/file_filters.h"
 #include "app/filters_dlg.h"
 #include "app/host_services.h"
+#include "app/loader_commands.h"
+#include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -239,6 +241,34 @@ TEST_F(PictureDocumentsInProgram, ServicesListOpenAndColourTheOpenDocuments) {
   uint8_t pixel[3];
   opened->GetPicture()->GetPixel(4, 4, pixel);
   EXPECT_EQ(pixel[1], 200);
+}
+
+TEST_F(PictureDocumentsInProgram, ExplorerGeneratorsAndLoadersOpenNewDocuments) {
+  ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("test_module.ovp"), ""), 1);
+  ModuleRecord* record = ModuleList().back().get();
+  int first = 0, again = 0;
+  CModuleCommand* generator = record->FindCommand(kCommandGenerator, first);
+  CModuleCommand* loader = record->FindCommand(kCommandLoader, again);
+  ASSERT_NE(generator, nullptr);
+  ASSERT_NE(loader, nullptr);
+
+  EXPECT_EQ(RunLoaderCommand(*generator, true), 1);
+  ASSERT_EQ(PictureFrames().size(), 2u);
+  const CPicture* made = ActivePictureDocument()->GetPicture();
+  EXPECT_EQ(made->GetWidth(), 16);
+  EXPECT_EQ(made->GetRow(7)[45], 128);
+
+  // A loader asks for files of its own format only, then opens what was chosen.
+  std::string filter;
+  DocPorts().askOpenPaths = [&](const NativeFileDialog& dialog) {
+    filter = dialog.filter;
+    return std::vector<std::string>{photo_};
+  };
+  EXPECT_EQ(RunLoaderCommand(*loader, false), 1);
+  EXPECT_EQ(filter, ModuleFilterText(*loader) + "All Files (*.*)|*.*||");
+  EXPECT_EQ(PictureFrames().size(), 3u);
+  DocPorts().askOpenPaths = [](const NativeFileDialog&) { return std::vector<std::string>{}; };
+  EXPECT_EQ(RunLoaderCommand(*loader, false), -1);
 }
 
 }  // namespace

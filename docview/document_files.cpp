@@ -198,8 +198,10 @@ std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet)
   return picture;
 }
 
-int LoadFilesWithDialog(bool addToRecent) {
-  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), "", "BMP", "Orvex Ky - Load", true};
+int LoadFilesWithDialog(bool addToRecent) { return LoadFilesWithFilter("", "BMP", addToRecent); }
+
+int LoadFilesWithFilter(const std::string& filter, const char* defaultExtension, bool addToRecent) {
+  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), filter.c_str(), defaultExtension, "Orvex Ky - Load", true};
   const std::vector<std::string> paths = AskOpenPaths(dialog);
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());

@@ -50,6 +50,8 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet);
 std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet);
 // File Open: 1 opened what was chosen, 0 nothing chosen, -1 cancelled.
 int LoadFilesWithDialog(bool addToRecent);
+// The same with a filter of its own ("desc|pattern|...||"; empty: every loader's).
+int LoadFilesWithFilter(const std::string& filter, const char* defaultExtension, bool addToRecent);
 // Insert: fills the insert lists; 1, 0 nothing chosen, -1 cancelled.
 int LoadFilesForInsert(bool multiple);
 int LoadCompositionsWithDialog(bool addToRecent);
