@@ -140,7 +140,7 @@ void CMainFrame::BuildMenus() {
     auto* menu = dynamic_cast<CVyxMenu*>(found);
     if (menu == nullptr) continue;
     menu->AttachPopup(this, nullptr);
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateItemStates(); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
   }
 }
@@ -150,7 +150,7 @@ void CMainFrame::SyncMenuBar() {
   // Never while one of the menus is open: the next tick comes back to it.
   if (QApplication::activePopupWidget() != nullptr) return;
   BuildMenus();
-  UpdateCommandStates();
+  UpdateItemStates();
 }
 
 void CMainFrame::ListRecentFiles(QMenu* file) {
@@ -208,6 +208,8 @@ void CMainFrame::RegisterFrameCommands() {
                                          return CommandState{true, IsToolWindowVisible(composition ? ToolWindowId::kCompositionTools
                                                                                                    : ToolWindowId::kTool)};
                                        }});
+  }
+  if (GetToolWindow(ToolWindowId::kCompositionTools) != nullptr) {
     RegisterCommand(kCmdCompositionTools, {[this] { ToggleDrawingTools(); }, [] {
                                              const CActiveDocument* document = UiState().activeDocument;
                                              const bool composition = document != nullptr &&
@@ -228,6 +230,11 @@ void CMainFrame::RegisterFrameCommands() {
 QAction* CMainFrame::ActionFor(int id) const { return FindCommandAction(menuBar(), id); }
 
 void CMainFrame::UpdateCommandStates() {
+  SyncMenuBar();
+  UpdateItemStates();
+}
+
+void CMainFrame::UpdateItemStates() {
   for (QAction* action : menuBar()->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
     if (id == 0 || action->menu() != nullptr) continue;
@@ -331,7 +338,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
   if (event->timerId() == animationTimer_.timerId())
     TickCaptionIcon();
   else if (event->timerId() == updateTimer_.timerId())
-    SyncMenuBar(), UpdateCommandStates();
+    UpdateCommandStates();
   else
     CVyxMDIFrameWnd::timerEvent(event);
 }

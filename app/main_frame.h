@@ -40,7 +40,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // Shows the picture window's menu bar while a picture document is active, the main menu otherwise.
   void SyncMenuBar();
   bool ShowsPictureMenu() const { return pictureMenu_; }
-  // Brings every menu item and tool-bar button in line with its command's state.
+  // Shows the menu bar the active document needs, then brings every menu item and tool-bar button in
+  // line with its command's state.
   void UpdateCommandStates();
   // The menu item of a command, or null.
   QAction* ActionFor(int id) const;
@@ -69,6 +70,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
 
  private:
   void BuildMenus();
+  // The items' and buttons' states alone: what an opening menu asks for (its bar must stay as it is).
+  void UpdateItemStates();
   // The recent files, numbered, above Exit.
   void ListRecentFiles(QMenu* file);
   void BuildToolBar();

@@ -10,7 +10,9 @@
 #include "dialogs/canvas_dlg.h"
 #include "dialogs/color_depth_dlg.h"
 #include "dialogs/colors_enhancement_dlg.h"
+#include "dialogs/count_colors_dlg.h"
 #include "dialogs/dialog_services.h"
+#include "dialogs/histogram_dlg.h"
 #include "dialogs/new_composition_dlg.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/resize_dlg.h"
@@ -50,12 +52,34 @@ std::unique_ptr<CPicture> RunNewComposition() {
   return dialog.Run();
 }
 
+// A document's histogram window: modeless, without a parent window, destroyed with the document.
+class CDocumentHistogram : public CDocumentWindow {
+ public:
+  explicit CDocumentHistogram(CPicture* picture) : window_(std::make_unique<CHistogramDlg>(nullptr)) {
+    window_->SetPicture(picture);
+  }
+  void Show() override {
+    window_->show();
+    window_->raise();
+  }
+
+ private:
+  std::unique_ptr<CHistogramDlg> window_;
+};
+
 void InstallDialogPorts() {
   PictureDialogPorts& ports = DialogPorts();
   ports.adjustColors = [](CPicture* display, bool red, bool green, bool blue, const CSelection* selection,
                           RectUndo undo) {
     CColorsEnhancementDlg dialog(Parent());
     return dialog.Run(display, {red, green, blue, selection, std::move(undo)});
+  };
+  ports.countColors = [](CPicture* display) {
+    CCountColorsDlg dialog(Parent());
+    dialog.Run(display);
+  };
+  ports.createHistogram = [](CPicture* picture) -> std::unique_ptr<CDocumentWindow> {
+    return std::make_unique<CDocumentHistogram>(picture);
   };
   ports.changeColorDepth = [](CPicture* picture, WholeUndo undo) {
     CColorDepthDlg dialog(Parent());
@@ -74,7 +98,6 @@ void InstallDialogPorts() {
     return dialog.Run(picture, ToColorRef(UiState().background), std::move(undo));
   };
   ports.viewFullScreen = [](CPicture* picture) { ovxDlgFullScreen(picture); };
-  ports.backgroundColor = [] { return UiState().background; };
   ports.newPicture = RunNewPicture;
   ports.newComposition = RunNewComposition;
 }

@@ -136,7 +136,7 @@ class PictureDialogsInProgram : public ::testing::Test {
 
 TEST_F(PictureDialogsInProgram, ThePictureWindowMenuBarShowsWhileADocumentIsActive) {
   app_->Frame()->SyncMenuBar();
-  EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Image", "&Colors", "&Help"}));
+  EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Select", "&Image", "&Colors", "S&prite", "Compositio&n", "&Help"}));
   app_->Frame()->UpdateCommandStates();
   for (int id : {kCmdGrayScale, kCmdResize, kCmdCanvas, kCmdRotateDialog, kCmdColorsAdjust, kCmdChangeColorDepth,
                  kCmdEditCopy, kCmdFullScreenView, kCmdFlipVertical})

@@ -5,6 +5,7 @@
 
 #include "app/commands.h"
 #include "app/main_menu.h"
+#include "app/sprite_menus.h"
 #include "docview/picture_command_ids.h"
 
 namespace {
@@ -61,9 +62,8 @@ const MenuTemplateItem kViewAdditions[] = {
     {kCmdFullScreenView, "&Full Screen Preview", 0},
 };
 
-// The main menu's popup of that title, its closing entry included; empty when there is none.
-std::span<const MenuTemplateItem> MainPopup(std::string_view title) {
-  const std::span<const MenuTemplateItem> menu = MainMenu();
+// The popup of that title in a menu table, its closing entry included; empty when there is none.
+std::span<const MenuTemplateItem> PopupOf(std::span<const MenuTemplateItem> menu, std::string_view title) {
   for (size_t at = 0; at < menu.size(); ++at) {
     if (!(menu[at].flags & kMenuPopup) || menu[at].text == nullptr || title != menu[at].text) continue;
     int depth = 0;
@@ -74,6 +74,8 @@ std::span<const MenuTemplateItem> MainPopup(std::string_view title) {
   }
   return {};
 }
+
+std::span<const MenuTemplateItem> MainPopup(std::string_view title) { return PopupOf(MainMenu(), title); }
 
 std::vector<MenuTemplateItem> BuildPictureWindowMenu() {
   std::vector<MenuTemplateItem> items;
@@ -87,10 +89,11 @@ std::vector<MenuTemplateItem> BuildPictureWindowMenu() {
     add(kViewAdditions);
     items.push_back(view.back());
   }
-  // The selection menu goes here, after View.
+  add(PopupOf(SelectionSpriteMenus(), "&Select"));
   add(PictureImageMenu());
   add(PictureColorsMenu());
-  // The sprite and composition menus go here, after Colors.
+  add(PopupOf(SelectionSpriteMenus(), "S&prite"));
+  add(PopupOf(SelectionSpriteMenus(), "Compositio&n"));
   add(MainPopup("&Help"));
   return items;
 }

@@ -1,6 +1,5 @@
 // The menu bar the main window shows while a picture document is active: the main menu's File, View
-// and Help, with the picture document's Edit, Image and Colors menus and the selection, sprite and
-// composition menus between them.
+// and Help, with the picture document's Edit, Select, Image, Colors, Sprite and Composition menus.
 #pragma once
 
 #include <span>

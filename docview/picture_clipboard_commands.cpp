@@ -1,68 +1,20 @@
-// The picture document's clipboard commands: Delete, Copy, Cut and Copy as sprite. Pixels travel as a
-// picture (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
-#include <algorithm>
+// The picture document's Edit menu clipboard commands: Delete, Copy and Cut. Pixels travel as a picture
+// (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
 #include <cstring>
-#include <vector>
 
-#include "docview/picture_command_ids.h"
-#include "docview/picture_dialog_ports.h"
+#include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/sprite.h"
-#include "picture/sprite_clipboard.h"
 #include "platform/ui_hooks.h"
 
 namespace {
 
 ColorBgr BackgroundColor() {
-  return DialogPorts().backgroundColor ? DialogPorts().backgroundColor() : ColorBgr{0, 0, 0};
-}
-
-// The whole picture, or the part of it a selection box covers, as a leaf sprite placed where it lies.
-// The alpha is the picture's, cleared where the mask (when given) is not set.
-std::unique_ptr<CSprite> LeafSprite(const CPicture& shown, const CPicture& stored, const CSelection* mask,
-                                    const PictureRect& box) {
-  std::unique_ptr<CPicture> part(shown.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
-  if (!part) return nullptr;
-  auto sprite = std::make_unique<CSprite>(box.left, box.top);
-  if (sprite->SetPicture(part.get(), nullptr) != 1) return nullptr;
-  const int width = box.right - box.left;
-  for (int y = box.top; y < box.bottom; ++y) {
-    uint8_t* alpha = sprite->GetAlphaRow(y - box.top);
-    if (stored.HasAlpha()) std::memcpy(alpha, stored.GetAlphaRow(y) + box.left, static_cast<size_t>(width));
-    if (mask == nullptr) continue;
-    const uint8_t* selected = mask->MaskRow(y).data();
-    for (int x = 0; x < width; ++x)
-      if (selected[box.left + x] == 0) alpha[x] = 0;
-  }
-  return sprite;
+  return DocPorts().backgroundColor ? DocPorts().backgroundColor() : ColorBgr{0, 0, 0};
 }
 
 }  // namespace
-
-void COrvexKyPictureDoc::CopyCurrentSprites() {
-  std::vector<CSprite*> sprites;
-  if (IsCompositionMode()) {
-    for (int index = 0; index < static_cast<int>(composition_->GetSprites().size()); ++index)
-      if (composition_->IsSelected(index)) sprites.push_back(composition_->GetSprite(index));
-  } else if (currentSprite_ != nullptr) {
-    sprites.push_back(currentSprite_);
-  }
-  if (sprites.empty()) return;
-  const ColorBgr background = BackgroundColor();
-  CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data());
-}
-
-void COrvexKyPictureDoc::CopySelectionAsSprite() {
-  platform::WaitCursorScope wait;
-  const PictureRect box = CommandBox();
-  if (box.IsEmpty()) return;
-  std::unique_ptr<CSprite> sprite = LeafSprite(display_, picture_, selection_.get(), box);
-  if (!sprite) return;
-  CSprite* list[] = {sprite.get()};
-  const ColorBgr background = BackgroundColor();
-  CopySpritesToClipboard(list, 1, background.data());
-}
 
 void COrvexKyPictureDoc::DropSelectionAfterCopy() {
   if (selection_ != nullptr) DropSelection();
@@ -70,7 +22,7 @@ void COrvexKyPictureDoc::DropSelectionAfterCopy() {
 
 void COrvexKyPictureDoc::OnEditCopy() {
   if (currentSprite_ != nullptr) {
-    CopyCurrentSprites();
+    OnSpriteCopy();
     return;
   }
   if (IsCompositionMode()) return;
@@ -83,30 +35,10 @@ void COrvexKyPictureDoc::OnEditCopy() {
   SetClipboardPicture(&display_);
 }
 
-void COrvexKyPictureDoc::OnEditCopyAsSprite() {
-  if (currentSprite_ != nullptr) {
-    CopyCurrentSprites();
-    return;
-  }
-  if (IsCompositionMode()) return;
-  CommitDisplay();
-  if (selection_ != nullptr && selection_->HasMask()) {
-    CopySelectionAsSprite();
-    return;
-  }
-  platform::WaitCursorScope wait;
-  const PictureRect whole{0, 0, picture_.GetWidth(), picture_.GetHeight()};
-  std::unique_ptr<CSprite> sprite = LeafSprite(display_, picture_, nullptr, whole);
-  if (!sprite) return;
-  CSprite* list[] = {sprite.get()};
-  const ColorBgr background = BackgroundColor();
-  CopySpritesToClipboard(list, 1, background.data());
-}
-
 void COrvexKyPictureDoc::OnEditDelete() {
   platform::WaitCursorScope wait;
   if (currentSprite_ != nullptr || IsCompositionMode()) {
-    RunPictureCommand(kCmdSpriteDelete);
+    DeleteSprite(true);
     return;
   }
   if (picture_.GetWidth() == 0) return;
@@ -130,7 +62,7 @@ void COrvexKyPictureDoc::OnEditDelete() {
 
 void COrvexKyPictureDoc::OnEditCut() {
   if (currentSprite_ != nullptr) {
-    CopyCurrentSprites();
+    OnSpriteCopy();
   } else if (!IsCompositionMode()) {
     CommitDisplay();
     if (selection_ != nullptr && selection_->HasMask()) CopySelectionAsSprite();

@@ -23,8 +23,6 @@ inline constexpr int kCmdEditDelete = 32781;
 inline constexpr int kCmdImageInformation = 32800;
 inline constexpr int kCmdEditHistogram = 32809;
 inline constexpr int kCmdFullScreenView = 32812;
-// The Sprite menu's Delete, which Delete runs when sprites are what it removes.
-inline constexpr int kCmdSpriteDelete = 32818;
 
 inline constexpr int kPictureCommandIds[] = {
     kCmdGrayScale,      kCmdNegative,    kCmdColorsAdjust,  kCmdCountColors,      kCmdChangeColorDepth,

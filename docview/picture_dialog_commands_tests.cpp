@@ -275,7 +275,7 @@ TEST_F(PictureDialogCommandsTest, NewPictureAndNewCompositionOpenWhatTheirDialog
 class ClipboardCommandsTest : public PictureDialogCommandsTest {
  protected:
   ClipboardCommandsTest() {
-    DialogPorts().backgroundColor = [] { return ColorBgr{10, 20, 30}; };
+    DocPorts().backgroundColor = [] { return ColorBgr{10, 20, 30}; };
   }
   std::unique_ptr<CSprite> PastedSprite() {
     auto sprites = PasteSpritesFromClipboard();

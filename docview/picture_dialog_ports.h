@@ -6,8 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "docview/channel_flags.h"
-
 class CPicture;
 class CSelection;
 
@@ -45,8 +43,6 @@ struct PictureDialogPorts {
   // The shared full-screen view, and the drawing tools' normal tool chosen before it shows.
   std::function<void(CPicture* picture)> viewFullScreen;
   std::function<void()> selectNormalTool;
-  // The program's background colour, as the document's commands paint it before the channel switches.
-  std::function<ColorBgr()> backgroundColor;
   // File New and New Composition: the new picture, or null when cancelled.
   std::function<std::unique_ptr<CPicture>()> newPicture;
   std::function<std::unique_ptr<CPicture>()> newComposition;
