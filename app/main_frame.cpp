@@ -24,6 +24,7 @@
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
 #include "app/progress_bar.h"
+#include "app/scanner_acquisition.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "picture/options.h"
@@ -67,7 +68,8 @@ CMainFrame::~CMainFrame() {
   if (MainProgressBar() == progressBar_) SetMainProgressBar(nullptr);
   ForgetToolWindows();
   for (int id : {kCmdBrushOptions, kCmdPalette, kCmdFillingOptions, kCmdInfoWindow, kCmdGridOptions, kCmdDrawingTools,
-                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard})
+                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard, kCmdSelectSource,
+                 kCmdAcquire})
     UnregisterCommand(id);
   if (onDestroyed_) onDestroyed_();
 }
@@ -108,6 +110,7 @@ int CMainFrame::OnCreate() {
   BuildMenus();
   CreateToolWindows(this);
   RegisterFrameCommands();
+  twain_ = InstallScannerCommands(this);
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
@@ -162,6 +165,11 @@ bool CMainFrame::OnCommand(int id) {
   if (!QueryCommandState(id).enabled) return false;
   RunGuarded([id] { RunCommand(id); });
   return true;
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (twain_ && twain_->ProcessEvent(event)) return true;
+  return CVyxMDIFrameWnd::event(event);
 }
 
 void CMainFrame::RegisterFrameCommands() {

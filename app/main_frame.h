@@ -15,6 +15,7 @@
 #include "vyx/mdi_frame_wnd.h"
 
 class CMDIClientWnd;
+class CProgramTwainClient;
 class CProgressBar;
 class CVyxToolBar;
 class QAction;
@@ -58,6 +59,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
 
  protected:
   bool OnCommand(int id) override;
+  // The scanner's events reach its client before anything else.
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -74,6 +77,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   void ToggleFullScreenEdit();
   void TickCaptionIcon();
 
+  std::unique_ptr<CProgramTwainClient> twain_;
   CMDIClientWnd* workspacePainter_ = nullptr;
   CProgressBar* progressBar_ = nullptr;
   CVyxToolBar* toolBar_ = nullptr;
