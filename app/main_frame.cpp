@@ -23,6 +23,7 @@
 #include "app/mdi_client.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
+#include "app/printing_commands.h"
 #include "app/progress_bar.h"
 #include "app/scanner_acquisition.h"
 #include "app/tool_windows.h"
@@ -111,6 +112,7 @@ int CMainFrame::OnCreate() {
   CreateToolWindows(this);
   RegisterFrameCommands();
   twain_ = InstallScannerCommands(this);
+  printing_ = std::make_unique<CPrintingCommands>(this);
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);

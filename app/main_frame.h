@@ -15,6 +15,7 @@
 #include "vyx/mdi_frame_wnd.h"
 
 class CMDIClientWnd;
+class CPrintingCommands;
 class CProgramTwainClient;
 class CProgressBar;
 class CVyxToolBar;
@@ -78,6 +79,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   void TickCaptionIcon();
 
   std::unique_ptr<CProgramTwainClient> twain_;
+  std::unique_ptr<CPrintingCommands> printing_;
   CMDIClientWnd* workspacePainter_ = nullptr;
   CProgressBar* progressBar_ = nullptr;
   CVyxToolBar* toolBar_ = nullptr;

@@ -134,8 +134,8 @@ void LoadApplicationSettings() {
   LoadOptions(options);
   ApplyOptions(options);
   SharedUiState& state = UiState();
-  state.pageSetupType = ReadSettingInt(kPageSetupSection, "Type", 1);
-  state.pageSetupAlignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
+  state.pageSetup.type = ReadSettingInt(kPageSetupSection, "Type", 1);
+  state.pageSetup.alignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
   state.tolerance = ReadSettingInt(kOptionsSection, "Tolerance", 0);
   const int count = ClampPaletteCount(ReadSettingInt(kPaletteSection, kPaletteCountValue, 256));
   state.palette.SetSize(count);
@@ -151,8 +151,8 @@ void SaveApplicationSettings() {
   const SharedUiState& state = UiState();
   WriteColor("ForegroundColor", state.foreground);
   WriteColor("BackgroundColor", state.background);
-  WriteSettingInt(kPageSetupSection, "Type", state.pageSetupType);
-  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetupAlignment);
+  WriteSettingInt(kPageSetupSection, "Type", state.pageSetup.type);
+  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetup.alignment);
   WriteSettingInt(kOptionsSection, "Tolerance", state.tolerance);
   SaveOptions(AppliedOptions());
   if (StoredPaletteMatches(state.palette)) return;
