@@ -54,7 +54,7 @@ void SetChannels(const ChannelFlags& flags) {
 }
 
 void InstallPorts() {
-  ToolPorts& colours = ToolHost();
+  ToolHostPorts& colours = ToolHost();
   colours.foreground = [] { return UiState().foreground; };
   colours.background = [] { return UiState().background; };
   colours.setForeground = [](const std::array<uint8_t, 3>& c) {
@@ -106,8 +106,6 @@ void InstallDrawingTools() {
   seams.loadModuleLists = [previous = seams.loadModuleLists] {
     if (previous) previous();
     GetBrushLibraryList().LoadFromRegistry();
-    // The tools read the stored tolerance through the engine.
-    SetToolTolerance(UiState().tolerance);
   };
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] { GetBrushLibraryList().FreeAll(); });
 }

@@ -253,6 +253,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   }
   const bool left = event->button() == Qt::LeftButton;
   if (!left && event->button() != Qt::RightButton) return;
+  if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
   if (left && tracker_ && tracker_->Track(at.x(), at.y())) {
     update();
     return;

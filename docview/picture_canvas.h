@@ -58,6 +58,8 @@ class CPictureCanvas : public CVyxPicture {
   // kToolKeyControl; move 1 for a mouse move). 1 when the current tool handled it.
   int ToolEvent(int flags, int x, int y, int move) { return tools_.ToolEvent(flags, x, y, move); }
   const CToolEngine& Tools() const { return tools_; }
+  // A button went down: the painting colour follows the button (left foreground, right background).
+  void TakePaintingColor(int flags) { tools_.TakePaintingColor(flags); }
   // The cursor of a tool over the canvas (the brush variant when asked).
   void SetToolCursor(int tool, bool brushFlag);
   // The form that holds the canvas, as the document's view; null without one.

@@ -34,38 +34,10 @@ PictureRect SegmentFootprint(int x1, int y1, int x2, int y2) {
   return Union(BrushFootprint(std::min(x1, x2), std::min(y1, y2)), BrushFootprint(std::max(x1, x2), std::max(y1, y2)));
 }
 
-// The document's selection becomes, gains or loses the given one; the outline and the views follow.
-void ShowNewSelection(COrvexKyPictureDoc* document) {
-  CSelection* selection = document->GetSelection();
-  if (selection != nullptr && selection->IsBoxEmpty()) {
-    document->DropSelection();
-    return;
-  }
-  if (selection != nullptr) selection->BuildOutline();
-  document->OnChangedViewList();
-  document->UpdateViews(nullptr, nullptr);
-}
-
-void ReplaceSelection(COrvexKyPictureDoc* document, const CSelection& selection) {
-  document->DeleteSelection();
-  if (CSelection* own = document->EnsureSelection()) own->Copy(selection);
-  ShowNewSelection(document);
-}
-
-void AddToSelection(COrvexKyPictureDoc* document, const CSelection& selection) {
-  if (CSelection* own = document->GetSelection()) own->Union(&selection);
-  ShowNewSelection(document);
-}
-
-void SubtractFromSelection(COrvexKyPictureDoc* document, const CSelection& selection) {
-  if (CSelection* own = document->GetSelection()) own->Subtract(&selection);
-  ShowNewSelection(document);
-}
-
 }  // namespace
 
-ToolPorts& ToolHost() {
-  static ToolPorts ports;
+ToolHostPorts& ToolHost() {
+  static ToolHostPorts ports;
   return ports;
 }
 
@@ -99,7 +71,7 @@ void CToolEngine::SetPaintingColor(const uint8_t* bgr) {
 // The displayed colours follow the document's channel switches; the fills and the replace rule read
 // them from the engine.
 void CToolEngine::TakeDisplayedColors() {
-  const ToolPorts& ports = ToolHost();
+  const ToolHostPorts& ports = ToolHost();
   COrvexKyPictureDoc* document = Document();
   const ChannelFlags flags = document ? document->GetChannelFlags() : ChannelFlags{};
   const std::array<uint8_t, 3> foreground = ports.foreground ? ports.foreground() : std::array<uint8_t, 3>{0, 0, 0};
@@ -118,6 +90,15 @@ void CToolEngine::TakeDisplayedColors() {
   message.channelGreen = flags.green;
   message.channelBlue = flags.blue;
   message.channelAlpha = flags.alpha;
+}
+
+void CToolEngine::TakePaintingColor(int flags) {
+  // The stamp rules and the brushes paint into the document of the canvas under the mouse.
+  ActivePictureDocument = Document();
+  TakeDisplayedColors();
+  LightenFlag = (flags & kToolButtonLeft) ? 1 : 0;
+  SetPaintingColor((flags & kToolButtonLeft) ? DisplayedColors.foreground : DisplayedColors.background);
+  DeriveToolRules();
 }
 
 PictureRect CToolEngine::SendBrush(int code, int x0, int y0, int x1, int y1) {
@@ -146,8 +127,6 @@ PictureRect CToolEngine::SendBrush(int code, int x0, int y0, int x1, int y1) {
 int CToolEngine::ToolEvent(int flags, int x, int y, int move) {
   COrvexKyPictureDoc* document = Document();
   if (document == nullptr || document->IsCompositionMode()) return 0;
-  // The stamp rules and the brushes paint into the document of the canvas under the mouse.
-  ActivePictureDocument = document;
   const int tool = ToolId;
   if ((flags & (kToolButtonLeft | kToolButtonRight)) == 0) return Release();
   if (tool == kToolZoom) {
@@ -178,10 +157,7 @@ int CToolEngine::ToolEvent(int flags, int x, int y, int move) {
   GrowRect({current_.x(), current_.y(), current_.x() + 1, current_.y() + 1});
   firstEvent_ = !IsStrokeUnderWay();
   if (firstEvent_) first_ = last_ = current_;
-  TakeDisplayedColors();
-  LightenFlag = (flags & kToolButtonLeft) ? 1 : 0;
-  SetPaintingColor((flags & kToolButtonLeft) ? DisplayedColors.foreground : DisplayedColors.background);
-  DeriveToolRules();
+  TakePaintingColor(flags);
 
   switch (tool) {
     case kToolFreehandDots: FreehandDots(); break;
@@ -435,7 +411,7 @@ void CToolEngine::ClosePolygon() {
   polygon_.CreateRegion();
   polygon_.AddToSelection(selection);
   if (tool == kToolLasso) {
-    ReplaceSelection(document, selection);
+    document->ReplaceSelection(std::move(polygonSelection_));
     hasRect_ = false;
   } else if (tool == kToolFilledPolygon) {
     selection.Intersect(document->GetSelection());
@@ -466,12 +442,12 @@ void CToolEngine::MagicWand(int flags) {
   const bool extend = (flags & (kToolKeyShift | kToolKeyControl)) != 0;
   const CSelection* selection = document->GetSelection();
   if (selection != nullptr && !selection->IsUnselected(current_.x(), current_.y())) {
-    if (extend) SubtractFromSelection(document, *makeWand());
-    else document->DropSelection();
+    if (extend) document->SubtractFromSelection(*makeWand());
+    else document->DropSelection(true);
   } else if (extend && selection != nullptr) {
-    AddToSelection(document, *makeWand());
+    document->AddToSelection(makeWand());
   } else {
-    ReplaceSelection(document, *makeWand());
+    document->ReplaceSelection(makeWand());
   }
   first_ = {-1, 0};
   DeriveToolRules();
@@ -550,7 +526,7 @@ void CToolEngine::Dropper(int flags) {
   uint8_t bgr[3];
   if (Document()->ShownPicture()->GetPixel(current_.x(), current_.y(), bgr) == 0) return;
   const std::array<uint8_t, 3> colour{bgr[0], bgr[1], bgr[2]};
-  const ToolPorts& ports = ToolHost();
+  const ToolHostPorts& ports = ToolHost();
   if (!(flags & kToolButtonLeft)) {
     if (ports.setBackground) ports.setBackground(colour);
   } else if (ports.setForeground) {

@@ -33,14 +33,14 @@ inline constexpr const char* kCloneSourceWarning =
 // What the tools need of the program: the chosen foreground and background colours (blue, green, red)
 // and the way to set them, and word of a change to a document's pixels or selection (the tool palette
 // then shows the new Undo, Redo and Crop states). Installed by the main program; tests install their own.
-struct ToolPorts {
+struct ToolHostPorts {
   std::function<std::array<uint8_t, 3>()> foreground;
   std::function<std::array<uint8_t, 3>()> background;
   std::function<void(const std::array<uint8_t, 3>&)> setForeground;
   std::function<void(const std::array<uint8_t, 3>&)> setBackground;
   std::function<void()> documentChanged;
 };
-ToolPorts& ToolHost();
+ToolHostPorts& ToolHost();
 
 // The footprint of the current paint brush centred on a point: ceil(w / 2) and ceil(h / 2) on each side.
 PictureRect BrushFootprint(int x, int y);
@@ -59,6 +59,10 @@ class CToolEngine {
   bool CancelDrag();
   // Draws the rubber line, the polygon outline so far and the clone marker over the picture.
   void DrawOverlay(QPainter& painter) const;
+
+  // A button went down: the painting colour becomes the displayed foreground (left button) or background
+  // colour, and the document under the mouse the one the brushes paint on.
+  void TakePaintingColor(int flags);
 
   // What tests and the canvas read.
   bool IsStrokeUnderWay() const { return first_.x() != -1; }

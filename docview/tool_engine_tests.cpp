@@ -56,7 +56,7 @@ class ToolEngineTest : public ::testing::Test {
   }
   void TearDown() override {
     frame.reset();
-    ToolHost() = ToolPorts{};
+    ToolHost() = ToolHostPorts{};
     ActivePictureDocument = nullptr;
     GridSwitch = 0;
     SetCurrentTool(kToolNormal, 0);
@@ -289,6 +289,20 @@ TEST_F(ToolEngineTest, FilledPolygonKeepsToTheSelection) {
   EXPECT_EQ(PixelOf(*document->GetPicture(), 10, 10), kRed);
   EXPECT_EQ(PixelOf(*document->GetPicture(), 20, 20), kGrey);
   EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ToolEngineTest, OutlinedShapesCommitTheWholeBrushFootprint) {
+  GetCurrentPaintBrush().SetShape(5, 5, 0, 0);
+  for (const int tool : {kToolRectangle, kToolEllipse}) {
+    UseSource(FilledPicture(40, 30, kGrey[0], kGrey[1], kGrey[2]));
+    SetCurrentTool(tool, 0);
+    Canvas()->TakePaintingColor(kToolButtonLeft);
+    document->FinishRectangleDrag({8, 6, 30, 22}, false);
+    EXPECT_TRUE(DisplayCommitted()) << tool;
+    EXPECT_EQ(UndoCount(), 1);
+    // The outline reaches two pixels beyond the rectangle's edges, and that is in the picture too.
+    EXPECT_EQ(PixelOf(*document->GetPicture(), 6, 14), kRed) << tool;
+  }
 }
 
 TEST_F(ToolEngineTest, LibraryBrushDabsAlongTheStroke) {

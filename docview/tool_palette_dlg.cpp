@@ -252,7 +252,7 @@ void CToolPaletteDlg::SetChannelButtons(const ChannelFlags& flags) {
 
 // The "True" well shows the chosen colours, the "Colors" well what the active document displays.
 void CToolPaletteDlg::ShowColors() {
-  const ToolPorts& colours = ToolHost();
+  const ToolHostPorts& colours = ToolHost();
   const std::array<uint8_t, 3> foreground = Colour(colours.foreground, {255, 255, 255});
   const std::array<uint8_t, 3> background = Colour(colours.background, {0, 0, 0});
   COrvexKyPictureDoc* document = PalettePorts().activeDocument ? PalettePorts().activeDocument() : nullptr;
@@ -285,7 +285,7 @@ void CToolPaletteDlg::PickWellColor(CFgBgColorCtrl* well, QPoint at, bool fromSh
   const int part = well->HitTest(at);
   if (part == 2) return;
   const ToolPalettePorts& ports = PalettePorts();
-  const ToolPorts& colours = ToolHost();
+  const ToolHostPorts& colours = ToolHost();
   const ColorRef start = part == 0 ? well->foreground : well->background;
   const ColorRef chosen = ports.pickColor ? ports.pickColor(start) : start;
   (void)fromShown;
@@ -343,7 +343,7 @@ void CToolPaletteDlg::OnCommand(int id) {
       if (ports.undoInfo) ports.undoInfo();
       break;
     case kPaletteExchange: {
-      const ToolPorts& colours = ToolHost();
+      const ToolHostPorts& colours = ToolHost();
       const std::array<uint8_t, 3> foreground = Colour(colours.foreground, {255, 255, 255});
       const std::array<uint8_t, 3> background = Colour(colours.background, {0, 0, 0});
       if (colours.setBackground) colours.setBackground(foreground);

@@ -37,7 +37,7 @@ class ToolPaletteTest : public ::testing::Test {
   void TearDown() override {
     palette.reset();
     PalettePorts() = ToolPalettePorts{};
-    ToolHost() = ToolPorts{};
+    ToolHost() = ToolHostPorts{};
     SetCurrentTool(kToolNormal, 0);
     ShapeKind = 0;
     GridSwitch = 0;

@@ -102,6 +102,4 @@ int SnapToGrid(int value, int step, int size) {
   return size > 0 ? std::clamp(snapped, 0, size - 1) : snapped;
 }
 
-void SetToolTolerance(int tolerance) { Tolerance = static_cast<uint8_t>(std::clamp(tolerance, 0, 255)); }
-
 void SetActivePaintDocument(CPaintDocument* document) { ActivePictureDocument = document; }

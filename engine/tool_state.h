@@ -80,9 +80,6 @@ void SetToolChangedHandler(void (*handler)(int toolGiven, int refreshPalette));
 class CPaintDocument;
 void SetActivePaintDocument(CPaintDocument* document);
 
-// Sets the colour tolerance the tools read (Tolerance of engine/paint_host.h), brought into 0..255.
-void SetToolTolerance(int tolerance);
-
 // The grid snap of a picture point: to the nearest multiple of the grid step (at least 1), then clamped
 // into a picture of that size so that a point near the right or bottom edge stays inside it.
 int SnapToGrid(int value, int step, int size);
