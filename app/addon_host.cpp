@@ -19,8 +19,8 @@ namespace {
 
 CVyxDirTree* g_tree = nullptr;
 
-// A double click on a command runs the commands that need no document code: companion programs, and
-// filters on the active picture.
+// A double click on a command runs the commands that need no document code: companion programs, filters
+// on the active picture, and the savers that choose their own files.
 void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
   const int kind = tree->GetItemKind(item);
   if (kind != kItemProgram && kind != kItemModuleCommand) return;
@@ -32,6 +32,8 @@ void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
     ApplyModuleCommand(*command, DocumentHost()->ActiveDocument());
   } else if (command->Kind() == kCommandPluginFilter && DocumentHost() != nullptr) {
     RunFilterPluginCommand(*command, DocumentHost()->ActiveDocument(), tree->window());
+  } else if (command->Kind() == kCommandSaver && DocumentHost() != nullptr) {
+    RunPathlessSaver(*command, DocumentHost()->ActiveDocument());
   }
 }
 
