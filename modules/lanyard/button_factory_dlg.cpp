@@ -11,6 +11,7 @@
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "modules/lanyard/button_resources.h"
+#include "modules/lanyard/dialog_item.h"
 #include "modules/lanyard/pane_buttons.h"
 #include "modules/lanyard/webtools/button_file.h"
 #include "modules/lanyard/webtools/button_render.h"
@@ -77,11 +78,6 @@ const DialogControl kButtonControls[] = {
 };
 const DialogTemplate kButtonTemplate{"Brelix Lanyard - Button Factory", 338, 218, 0, "MS Sans Serif", 8,
                                      kButtonControls};
-
-template <class T>
-T* Item(const CVyxWindow* dialog, int id) {
-  return static_cast<T*>(dialog->GetDlgItem(id));
-}
 
 QWidget* MakeButtonControl(const DialogControl& control, QWidget* parent) {
   if (control.id != kButtonLibrary) return nullptr;

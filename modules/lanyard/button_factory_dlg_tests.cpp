@@ -9,6 +9,8 @@
 #include "modframe/module_settings.h"
 #include "modules/lanyard/button_factory_dlg.h"
 #include "modules/lanyard/button_resources.h"
+#include "modules/lanyard/dialog_item.h"
+#include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/webtools/button_render.h"
 #include "picture/picture.h"
 #include "picture/registry.h"
@@ -19,11 +21,6 @@
 #include "vyx/testdata/qt_application.h"
 
 namespace {
-
-template <class T>
-T* Item(QWidget* dialog, int id) {
-  return static_cast<T*>(static_cast<CVyxWindow*>(dialog)->GetDlgItem(id));
-}
 
 TEST(ButtonLibraryTest, ThumbnailsAreTheSampleDrawnWithEveryPresetInABlackFrame) {
   const std::unique_ptr<CPicture> sample = LoadTgaResource(kButtonSampleResource);
@@ -50,10 +47,7 @@ TEST(ButtonLibraryTest, ThumbnailsAreTheSampleDrawnWithEveryPresetInABlackFrame)
 class ButtonFactoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue,
-                        std::string(ORVEX_BINARY_DIR) + "/product/");
-    ASSERT_EQ(RunModuleInit({"Brelix Lanyard", 8, {}}), 1);
+    StartLanyardForDialogs();
     ASSERT_EQ(picture_.Create(100, 40), 1);
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 100; ++x) {
@@ -70,7 +64,7 @@ class ButtonFactoryTest : public ::testing::Test {
     return result;
   }
 
-  static void Click(QWidget* dialog, int id) { QTest::mouseClick(Item<QWidget>(dialog, id), Qt::LeftButton); }
+  static void Click(CVyxWindow* dialog, int id) { QTest::mouseClick(Item<QWidget>(dialog, id), Qt::LeftButton); }
 
   testsupport::TempSettingsStore store_;
   CPicture picture_;

@@ -12,6 +12,7 @@
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "modframe/size_time_texts.h"
+#include "modules/lanyard/dialog_item.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/page_preview_pane.h"
@@ -107,11 +108,6 @@ const DialogTemplate kHtmlTemplate{"Brelix Lanyard - HTML Saver", 436, 348, 0, "
 
 // The dialog the generator's progress goes to; progress tables carry no user value.
 QPointer<CHtmlSaverDlg> progressTarget;
-
-template <class T>
-T* Item(const CVyxWindow* dialog, int id) {
-  return static_cast<T*>(dialog->GetDlgItem(id));
-}
 
 QWidget* MakeHtmlControl(const DialogControl& control, QWidget* parent) {
   return control.id == kHtmlBrowser ? new CTextBrowserPane(parent) : nullptr;

@@ -7,7 +7,9 @@
 
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
+#include "modules/lanyard/dialog_item.h"
 #include "modules/lanyard/html_saver_dlg.h"
+#include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/page_preview_pane.h"
 #include "modules/lanyard/split_grid.h"
 #include "picture/picture.h"
@@ -21,11 +23,6 @@
 #include "vyx/testdata/qt_application.h"
 
 namespace {
-
-template <class T>
-T* Item(QWidget* dialog, int id) {
-  return static_cast<T*>(static_cast<CVyxWindow*>(dialog)->GetDlgItem(id));
-}
 
 TEST(SplitGridTest, LinesAndBlocksFollowEachOther) {
   struct Case {
@@ -53,10 +50,7 @@ TEST(SplitGridTest, LinesAndBlocksFollowEachOther) {
 class HtmlSaverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue,
-                        std::string(ORVEX_BINARY_DIR) + "/product/");
-    ASSERT_EQ(RunModuleInit({"Brelix Lanyard", 8, {}}), 1);
+    StartLanyardForDialogs();
     ASSERT_EQ(picture_.Create(100, 50), 1);
     for (int y = 0; y < 50; ++y)
       for (int x = 0; x < 100; ++x) {
@@ -72,7 +66,7 @@ class HtmlSaverTest : public ::testing::Test {
     return dialog.Run(&picture_, &options_);
   }
 
-  static void Type(QWidget* dialog, int id, const QString& text) {
+  static void Type(CVyxWindow* dialog, int id, const QString& text) {
     auto* edit = Item<CVyxEdit>(dialog, id);
     edit->selectAll();
     QTest::keyClicks(edit, text);

@@ -31,6 +31,16 @@ int RunCommand(portolan_test::Call& call, uint32_t kind) {
   return 0;
 }
 
+// Reads the text of the message box that the next call shows, then closes it.
+void ReadMessageBoxSoon(QString* shown) {
+  QTimer::singleShot(50, [shown] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    for (QTextEdit* text : box->findChildren<QTextEdit*>()) *shown += text->toPlainText();
+    box->close();
+  });
+}
+
 const std::string kOptionsKey = std::string(kProductKey) + "Plug-ins\\Brelix Lanyard\\Options\\";
 
 class LanyardModuleTest : public ::testing::Test {
@@ -95,12 +105,7 @@ TEST_F(LanyardModuleTest, ApplyExportsAndLeavesTheDocumentUnrenamed) {
 TEST_F(LanyardModuleTest, FailedExportAnswersZeroAndTellsTheUser) {
   const std::string path = folder_.File("no/such/folder/out.png");
   QString shown;
-  QTimer::singleShot(50, [&shown] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    for (QTextEdit* text : box->findChildren<QTextEdit*>()) shown += text->toPlainText();
-    box->close();
-  });
+  ReadMessageBoxSoon(&shown);
   portolan_test::Call save(kCallApply, 6, path, &picture_);
   EXPECT_EQ(RunCommand(save, kCommandSaver), 0);
   EXPECT_TRUE(shown.contains(QString::fromStdString("Cannot save file \"" + path + "\"."))) << shown.toStdString();
@@ -155,12 +160,7 @@ TEST_F(LanyardModuleTest, SplitSaverThatCannotWriteAnswersZeroAndTellsTheUser) {
   WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Path", missing);
   WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Prefix", "cut");
   QString shown;
-  QTimer::singleShot(50, [&shown] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    for (QTextEdit* text : box->findChildren<QTextEdit*>()) shown += text->toPlainText();
-    box->close();
-  });
+  ReadMessageBoxSoon(&shown);
   portolan_test::Call apply(kCallApply, 3, "", &picture_);
   EXPECT_EQ(RunCommand(apply, kCommandSaver), 0);
   EXPECT_TRUE(shown.contains(QString::fromStdString("Cannot save file \"" + missing + "/cut.html\"."))) << shown.toStdString();

@@ -9,6 +9,7 @@
 #include "modframe/module_frame.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "modules/lanyard/dialog_item.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/pane_buttons.h"
@@ -108,12 +109,6 @@ int CWebSaverDlg::Run(CPicture* picture, WebExportOptions* options) {
   source_ = picture;
   options_ = options;
   return DoModal() == 1 ? 1 : 2;
-}
-
-// Item helpers: every control is found by its id.
-template <class T>
-static T* Item(const CVyxWindow* dialog, int id) {
-  return static_cast<T*>(dialog->GetDlgItem(id));
 }
 
 void CWebSaverDlg::OnInitDialog() {
