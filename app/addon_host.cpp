@@ -7,6 +7,7 @@
 #include "app/commands.h"
 #include "app/filters_dlg.h"
 #include "app/help_system.h"
+#include "app/loader_commands.h"
 #include "app/host_services.h"
 #include "app/main_frame.h"
 #include "app/module_call.h"
@@ -19,8 +20,9 @@ namespace {
 
 CVyxDirTree* g_tree = nullptr;
 
-// A double click on a command runs the commands that need no document code: companion programs, filters
-// on the active picture, and the savers that choose their own files.
+// A double click on a command runs it: companion programs start, filters apply to the active picture,
+// loaders ask for files, generators make a new document and the savers that choose their own files write
+// the active picture.
 void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
   const int kind = tree->GetItemKind(item);
   if (kind != kItemProgram && kind != kItemModuleCommand) return;
@@ -32,6 +34,8 @@ void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
     ApplyModuleCommand(*command, DocumentHost()->ActiveDocument());
   } else if (command->Kind() == kCommandPluginFilter && DocumentHost() != nullptr) {
     RunFilterPluginCommand(*command, DocumentHost()->ActiveDocument(), tree->window());
+  } else if (command->Kind() == kCommandLoader || command->Kind() == kCommandGenerator) {
+    RunLoaderCommand(*command, true);
   } else if (command->Kind() == kCommandSaver && DocumentHost() != nullptr) {
     RunPathlessSaver(*command, DocumentHost()->ActiveDocument());
   }
