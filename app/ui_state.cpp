@@ -129,8 +129,6 @@ void SetBackgroundColor(const ColorBytes& color, bool notify) {
   if (notify) ColorsChanged();
 }
 
-int ProgramTolerance() { return Tolerance; }
-
 int ClampPaletteCount(int stored) {
   if (stored < 0) return 256;
   return std::clamp(stored, 1, 256);

@@ -45,9 +45,6 @@ void SetActiveDocument(CActiveDocument* document);
 // pair shown when either is, 0 hides both, 1 swaps to the one the document needs.
 void UpdateToolWindowForDocument(int mode);
 
-// The colour tolerance the colour tools read (0..255), kept by the painting host.
-int ProgramTolerance();
-
 void SetForegroundColor(const ColorBytes& color, bool notify);
 void SetBackgroundColor(const ColorBytes& color, bool notify);
 

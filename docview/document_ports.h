@@ -58,8 +58,6 @@ struct DocumentPorts {
   std::function<void(const std::string& text)> setInfoText;
   // Whether closing asks about unsaved changes (option AskSaveDocument).
   std::function<bool()> askSaveDocument;
-  // The colour tolerance of the magic wand and the similar-colour selection.
-  std::function<int()> tolerance;
   // The background colour as the active document shows it (blue, green, red).
   std::function<std::array<uint8_t, 3>()> backgroundColor;
   // The tool windows follow a change of the current sprite or selection.
