@@ -246,6 +246,29 @@ int LoadCompositionsWithDialog(bool addToRecent) {
   return 1;
 }
 
+int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique_ptr<CSprite>>* inserted) {
+  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), kSpriteFilter, "OVS", "Orvex Ky - Load", true};
+  const std::vector<std::string> paths = AskOpenPaths(dialog);
+  if (paths.empty()) return -1;
+  RememberFolder("FileOpenDir", paths.front());
+  for (const std::string& path : paths) {
+    if (!insert) {
+      OpenSpriteFile(path, false, addToRecent);
+      continue;
+    }
+    auto sprite = std::make_unique<CSprite>(0, 0);
+    const int result = ReadSpriteFile(path, sprite.get(), nullptr);
+    if (result != 1) {
+      ShowError(NativeReadMessage(result, true), FindFileName(path));
+      continue;
+    }
+    sprite->SetFilePath(path.c_str());
+    AddToRecent(path, addToRecent);
+    if (inserted != nullptr) inserted->push_back(std::move(sprite));
+  }
+  return 1;
+}
+
 int SavePictureAs(CPicture* picture, bool addToRecent) {
   if (picture == nullptr || !DocPorts().askPictureSavePath) return -1;
   std::optional<PictureSaveTarget> target = DocPorts().askPictureSavePath(picture);

@@ -3,13 +3,17 @@
 // The main program installs them; tests install their own. A port left empty does nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+class CComposition;
 class CPicture;
+class CSprite;
 class COrvexKyPictureDoc;
 
 inline constexpr const char* kMessageTitle = "Orvex Ky - Message";
@@ -54,6 +58,13 @@ struct DocumentPorts {
   std::function<void(const std::string& text)> setInfoText;
   // Whether closing asks about unsaved changes (option AskSaveDocument).
   std::function<bool()> askSaveDocument;
+  // The background colour as the active document shows it (blue, green, red).
+  std::function<std::array<uint8_t, 3>()> backgroundColor;
+  // The tool windows follow a change of the current sprite or selection.
+  std::function<void()> refreshToolWindows;
+  // The Sprite Information and Composition Information dialogs; empty until they are installed.
+  std::function<void(CSprite* sprite)> showSpriteProperties;
+  std::function<void(CComposition* composition)> showCompositionProperties;
 };
 DocumentPorts& DocPorts();
 

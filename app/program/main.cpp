@@ -11,6 +11,7 @@
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/termination_signal.h"
+#include "app/tool_option_windows.h"
 
 int main(int argc, char** argv) {
   COrvexKyApplication application(argc, argv);
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   }
   InstallAddonHost();
   InstallPictureDocuments();
+  InstallToolOptionWindows();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;
