@@ -173,25 +173,29 @@ void CExplorerTree::startDrag(Qt::DropActions) {
   if (kind == kEntryDrive || IsFolderOrFile(kind)) StartSingleFileDrag(this, GetItemPath(item), false);
 }
 
-void CExplorerTree::contextMenuEvent(QContextMenuEvent* event) {
-  QTreeWidgetItem* item = itemAt(viewport()->mapFromGlobal(event->globalPos()));
-  if (item == nullptr) return;
-  setCurrentItem(item);
-  if (!IsFolderOrFile(GetItemKind(item))) return;
-  QMenu menu(this);
-  menu.setObjectName("ExplorerItemMenu");
+std::unique_ptr<QMenu> CExplorerTree::MakeItemMenu(QTreeWidgetItem* item) {
+  if (item == nullptr || !IsFolderOrFile(GetItemKind(item))) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  menu->setObjectName("ExplorerItemMenu");
   const std::pair<int, const char*> entries[] = {
       {kCmdShellOpen, "&Open"}, {kCmdOpenInProgram, "Open &in Orvex Ky..."}, {0, nullptr}, {kCmdProperties, "&Properties..."}};
   for (const auto& [id, text] : entries) {
     if (text == nullptr) {
-      menu.addSeparator();
+      menu->addSeparator();
       continue;
     }
-    QAction* action = menu.addAction(text, this, [id] { RunCommand(id); });
+    QAction* action = menu->addAction(text, this, [id] { RunCommand(id); });
     action->setData(id);
     action->setEnabled(QueryCommandState(id).enabled);
   }
-  menu.exec(event->globalPos());
+  return menu;
+}
+
+void CExplorerTree::contextMenuEvent(QContextMenuEvent* event) {
+  QTreeWidgetItem* item = itemAt(viewport()->mapFromGlobal(event->globalPos()));
+  if (item == nullptr) return;
+  setCurrentItem(item);
+  if (std::unique_ptr<QMenu> menu = MakeItemMenu(item)) menu->exec(event->globalPos());
 }
 
 CExplorerTree* ExplorerBarTree() { return g_tree; }

@@ -4,6 +4,7 @@
 // for; folders and files drag to other programs and have a menu of their own.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 
 class CMainFrame;
 class QDockWidget;
+class QMenu;
 
 // One help or web-link item: the help file, page or address and its topic number.
 struct HelpItem {
@@ -35,6 +37,9 @@ class CExplorerTree : public CVyxDirTree {
   void ListDocuments();
   // Runs what the item stands for (a double click).
   void RunItem(QTreeWidgetItem* item);
+  // The menu of a folder or file item (Open, Open in Orvex Ky, Properties), its commands going to the main
+  // frame; null for other items.
+  std::unique_ptr<QMenu> MakeItemMenu(QTreeWidgetItem* item);
   const std::vector<HelpItem>& HelpItems() const { return helpItems_; }
   QTreeWidgetItem* DocumentsBranch() const { return documents_; }
   QTreeWidgetItem* DesktopRoot() const { return desktop_; }

@@ -35,6 +35,7 @@ class CBxBrowsePicture;
 
 // The process-wide browser state. Only the user-interface thread starts and stops workers.
 std::atomic<bool> gStop{false};
+std::atomic<bool> gRunning{false};
 std::atomic<const ProgressOps*> gCallerProgress{nullptr};
 std::mutex gThreadMutex;
 std::thread gThread;
@@ -251,21 +252,20 @@ void StartBrowse(const std::string& folder, void* owner, BrowseNotifyFn notify, 
   if (gThread.joinable()) gThread.join();
   if (folder.empty()) return;
   gStop = false;
+  gRunning = true;
   gCallerProgress = progress;
   auto worker = std::make_unique<CBxBrowsePicture>(folder, owner, std::move(notify), std::move(loader), cellWidth,
                                                    cellHeight, rebuild);
   gThread = std::thread([owned = std::move(worker)] {
     platform::SetCurrentThreadPriority(platform::kPriorityNormal);
     owned->Run();
+    gRunning = false;
   });
 }
 
 void StopBrowse() { StartBrowse(std::string(), nullptr, nullptr, nullptr, nullptr, -1, -1, false); }
 
-bool IsBrowsing() {
-  std::lock_guard lock(gThreadMutex);
-  return gThread.joinable();
-}
+bool IsBrowsing() { return gRunning.load(); }
 
 int ReadCacheCellSize(const std::string& folder, int* width, int* height) {
   return ReadBrowserCacheCellSize(FolderCachePath(folder), width, height) ? 1 : 0;

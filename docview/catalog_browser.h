@@ -33,6 +33,7 @@ void StartBrowse(const std::string& folder, void* owner, BrowseNotifyFn notify, 
                  BrowseLoaderFn loader, int cellWidth, int cellHeight, bool rebuild);
 // Stops the running worker and waits until it has ended.
 void StopBrowse();
+// Whether a worker is still running.
 bool IsBrowsing();
 
 // 80 x 60, or the cell size of the first item of the folder's cache file; 1 when read from the file.
