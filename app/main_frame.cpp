@@ -20,6 +20,7 @@
 #include "app/document_list.h"
 #include "app/internal_error.h"
 #include "app/main_menu.h"
+#include "app/sprite_menus.h"
 #include "app/mdi_client.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
@@ -190,6 +191,8 @@ void CMainFrame::RegisterFrameCommands() {
                                          return CommandState{true, IsToolWindowVisible(composition ? ToolWindowId::kCompositionTools
                                                                                                    : ToolWindowId::kTool)};
                                        }});
+  }
+  if (GetToolWindow(ToolWindowId::kCompositionTools) != nullptr) {
     RegisterCommand(kCmdCompositionTools, {[this] { ToggleDrawingTools(); }, [] {
                                              const CActiveDocument* document = UiState().activeDocument;
                                              const bool composition = document != nullptr &&
@@ -210,6 +213,9 @@ void CMainFrame::RegisterFrameCommands() {
 QAction* CMainFrame::ActionFor(int id) const { return FindCommandAction(menuBar(), id); }
 
 void CMainFrame::UpdateCommandStates() {
+  const bool picture = UiState().activeDocument != nullptr;
+  for (QAction* popup : menuBar()->actions())
+    if (IsPictureWindowPopup(popup->text())) popup->setVisible(picture);
   for (QAction* action : menuBar()->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
     if (id == 0 || action->menu() != nullptr) continue;

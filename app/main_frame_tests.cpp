@@ -11,7 +11,7 @@
 
 #include <stdexcept>
 
-#include "app/atom_registry.h"
+#include "vyx/atom_registry.h"
 #include "app/commands.h"
 #include "app/document_list.h"
 #include "app/internal_error.h"
@@ -101,7 +101,8 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(MainFrame(), frame);
   QStringList menus;
-  for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
+  for (QAction* menu : frame->menuBar()->actions())
+    if (menu->isVisible()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
   EXPECT_EQ(frame->ToolBar()->ButtonCount(), 18);
   EXPECT_EQ(frame->ToolBar()->windowTitle(), "Standard");

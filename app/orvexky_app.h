@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/atom_registry.h"
+#include "vyx/atom_registry.h"
 #include "app/startup_sequence.h"
 #include "picture/options.h"
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/composition_tools_host.h"
 #include "app/document_list.h"
 #include "app/file_filters.h"
 #include "app/main_frame.h"
@@ -330,5 +331,6 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
+  InstallCompositionTools();
   LoadTrackerBitmaps();
 }

@@ -4,7 +4,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include "app/atom_registry.h"
+#include "vyx/atom_registry.h"
 #include "app/orvexky_app.h"
 #include "app/single_instance.h"
 #include "picture/bmp_writer.h"

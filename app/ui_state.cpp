@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/progress_bar.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "platform/registry_store.h"
@@ -54,6 +57,11 @@ void WriteColor(const char* name, const ColorBytes& color) {
 }
 
 void ColorsChanged() {
+  // The fills read the colours as the active document shows them.
+  const auto [foreground, background] = ShownProgramColors();
+  std::memcpy(DisplayedColors.foreground, foreground.data(), 3);
+  std::memcpy(DisplayedColors.background, background.data(), 3);
+  ToolOptionColorsChanged();
   if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
 }
 
@@ -136,7 +144,8 @@ void LoadApplicationSettings() {
   SharedUiState& state = UiState();
   state.pageSetupType = ReadSettingInt(kPageSetupSection, "Type", 1);
   state.pageSetupAlignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
-  state.tolerance = ReadSettingInt(kOptionsSection, "Tolerance", 0);
+  // The tolerance the colour tools read is a byte, whatever the stored text says.
+  Tolerance = static_cast<uint8_t>(std::clamp(ReadSettingInt(kOptionsSection, "Tolerance", 0), 0, 255));
   const int count = ClampPaletteCount(ReadSettingInt(kPaletteSection, kPaletteCountValue, 256));
   state.palette.SetSize(count);
   for (int i = 0; i < count; ++i) {
@@ -153,7 +162,7 @@ void SaveApplicationSettings() {
   WriteColor("BackgroundColor", state.background);
   WriteSettingInt(kPageSetupSection, "Type", state.pageSetupType);
   WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetupAlignment);
-  WriteSettingInt(kOptionsSection, "Tolerance", state.tolerance);
+  WriteSettingInt(kOptionsSection, "Tolerance", Tolerance);
   SaveOptions(AppliedOptions());
   if (StoredPaletteMatches(state.palette)) return;
   DeleteSettingSection(kPaletteSection);

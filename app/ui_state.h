@@ -1,5 +1,5 @@
 // What the parts of the main window share: the active picture document, the foreground and background
-// colours, the tolerance, the page-setup choice, the current palette, and the settings that hold them.
+// colours, the page-setup choice, the current palette, and the settings that hold them.
 #pragma once
 
 #include <array>
@@ -27,7 +27,6 @@ struct SharedUiState {
   CActiveDocument* activeDocument = nullptr;
   ColorBytes foreground{255, 255, 255};
   ColorBytes background{0, 0, 0};
-  int tolerance = 0;
   int pageSetupType = 1;
   int pageSetupAlignment = 4;
   CColorTable palette;

@@ -199,8 +199,10 @@ std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet,
   return picture;
 }
 
-int LoadFilesWithDialog(bool addToRecent) {
-  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), "", "BMP", "Orvex Ky - Load", true};
+int LoadFilesWithDialog(bool addToRecent) { return LoadFilesWithFilter("", "BMP", addToRecent); }
+
+int LoadFilesWithFilter(const std::string& filter, const char* defaultExtension, bool addToRecent) {
+  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), filter.c_str(), defaultExtension, "Orvex Ky - Load", true};
   const std::vector<std::string> paths = AskOpenPaths(dialog);
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());
@@ -242,6 +244,29 @@ int LoadCompositionsWithDialog(bool addToRecent) {
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());
   for (const std::string& path : paths) OpenCompositionFile(path, false, addToRecent);
+  return 1;
+}
+
+int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique_ptr<CSprite>>* inserted) {
+  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), kSpriteFilter, "OVS", "Orvex Ky - Load", true};
+  const std::vector<std::string> paths = AskOpenPaths(dialog);
+  if (paths.empty()) return -1;
+  RememberFolder("FileOpenDir", paths.front());
+  for (const std::string& path : paths) {
+    if (!insert) {
+      OpenSpriteFile(path, false, addToRecent);
+      continue;
+    }
+    auto sprite = std::make_unique<CSprite>(0, 0);
+    const int result = ReadSpriteFile(path, sprite.get(), nullptr);
+    if (result != 1) {
+      ShowError(NativeReadMessage(result, true), FindFileName(path));
+      continue;
+    }
+    sprite->SetFilePath(path.c_str());
+    AddToRecent(path, addToRecent);
+    if (inserted != nullptr) inserted->push_back(std::move(sprite));
+  }
   return 1;
 }
 

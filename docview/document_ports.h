@@ -3,6 +3,8 @@
 // The main program installs them; tests install their own. A port left empty does nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -11,7 +13,9 @@
 
 #include "include/progress_ops.h"
 
+class CComposition;
 class CPicture;
+class CSprite;
 class COrvexKyPictureDoc;
 
 inline constexpr const char* kMessageTitle = "Orvex Ky - Message";
@@ -62,6 +66,15 @@ struct DocumentPorts {
   std::function<void()> releaseLoaderModules;
   // The program's progress bar and status text, for the user-interface thread only.
   std::function<const ProgressOps*()> programProgress;
+  // The colour tolerance of the magic wand and the similar-colour selection.
+  std::function<int()> tolerance;
+  // The background colour as the active document shows it (blue, green, red).
+  std::function<std::array<uint8_t, 3>()> backgroundColor;
+  // The tool windows follow a change of the current sprite or selection.
+  std::function<void()> refreshToolWindows;
+  // The Sprite Information and Composition Information dialogs; empty until they are installed.
+  std::function<void(CSprite* sprite)> showSpriteProperties;
+  std::function<void(CComposition* composition)> showCompositionProperties;
 };
 DocumentPorts& DocPorts();
 

@@ -12,6 +12,7 @@
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/termination_signal.h"
+#include "app/tool_option_windows.h"
 
 int main(int argc, char** argv) {
   COrvexKyApplication application(argc, argv);
@@ -26,7 +27,11 @@ int main(int argc, char** argv) {
   }
   InstallAddonHost();
   InstallPictureDocuments();
+<<<<<<< HEAD
   InstallCatalogDocuments();
+=======
+  InstallToolOptionWindows();
+>>>>>>> main
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

@@ -1,4 +1,4 @@
-#include "app/atom_registry.h"
+#include "vyx/atom_registry.h"
 
 #include <charconv>
 #include <cstdio>

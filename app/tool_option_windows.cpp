@@ -1,0 +1,70 @@
+#include "app/tool_option_windows.h"
+
+#include "app/commands.h"
+#include "app/help_system.h"
+#include "app/picture_documents.h"
+#include "app/preview_buttons.h"
+#include "app/progress_bar.h"
+#include "app/tool_windows.h"
+#include "app/ui_state.h"
+#include "dialogs/brush_options_dlg.h"
+#include "dialogs/filling_dlg.h"
+#include "dialogs/grid_dlg.h"
+#include "dialogs/info_dlg.h"
+#include "dialogs/shape_dlg.h"
+#include "dialogs/tolerance_dlg.h"
+#include "dialogs/tool_window_ports.h"
+#include "docview/channel_flags.h"
+#include "docview/picture_document.h"
+#include "include/ovx_dialogs.h"
+
+
+namespace {
+
+template <typename Window>
+void Register(ToolWindowId id) {
+  RegisterToolWindowBuilder(id, [](QWidget* parent) -> CVyxWindow* { return new Window(parent); });
+}
+
+}  // namespace
+
+void InstallToolOptionWindows() {
+  Register<CBrushOptionsDlg>(ToolWindowId::kBrush);
+  Register<CGridDlg>(ToolWindowId::kGrill);
+  Register<CInfoDlg>(ToolWindowId::kInfo);
+  Register<CFillingDlg>(ToolWindowId::kFill);
+  Register<CToleranceDlg>(ToolWindowId::kTolerance);
+  Register<CShapeDlg>(ToolWindowId::kShape);
+  ToolWindowPorts& ports = ToolPorts();
+  ports.showHelp = [](const char* helpFile, int topic, const char* page) { return ShowHelp(helpFile, topic, page); };
+  ports.showAbout = [] { RunCommand(kCmdAbout); };
+  ports.copyPicture = [](const CPicture* picture) { return CopyPictureToClipboard(picture); };
+  ports.viewFullScreen = [](CPicture* picture) {
+    ovxDlgFullScreen(picture);
+    return 1;
+  };
+  ports.openAsDocument = [](CPicture* picture) { return OpenPictureAsDocument(picture); };
+  ports.foreground = [] { return UiState().foreground; };
+  ports.background = [] { return UiState().background; };
+  ports.setColors = [](const ToolColor& foreground, const ToolColor& background) {
+    SetForegroundColor(foreground, true);
+    SetBackgroundColor(background, true);
+  };
+  ports.brushShapeChanged = [] {
+    if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
+  };
+}
+
+std::pair<ColorBytes, ColorBytes> ShownProgramColors() {
+  ColorBgr foreground = UiState().foreground, background = UiState().background;
+  if (const COrvexKyPictureDoc* document = ActivePictureDocument()) {
+    foreground = DisplayedColor(foreground, document->GetChannelFlags());
+    background = DisplayedColor(background, document->GetChannelFlags());
+  }
+  return {foreground, background};
+}
+
+void ToolOptionColorsChanged() {
+  auto* fill = dynamic_cast<CFillingDlg*>(GetToolWindow(ToolWindowId::kFill));
+  if (fill != nullptr && fill->isVisible()) fill->UpdatePreview();
+}
