@@ -12,6 +12,7 @@
 #include "app/document_list.h"
 #include "app/filters_dlg.h"
 #include "app/help_system.h"
+#include "app/loader_commands.h"
 #include "app/host_services.h"
 #include "app/main_frame.h"
 #include "app/module_call.h"

@@ -248,22 +248,6 @@ int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std
   return result == 1 ? 0 : result;
 }
 
-int RunLoaderCommand(CModuleCommand& command, bool addToRecent) {
-  const std::string text = ModuleFilterText(command);
-  if (text.empty()) {
-    ModulePictureResult generated = RunGeneratorCommand(command);
-    FileLayer().cancelled = generated.cancelled;
-    return generated.picture ? CreatePictureDocument(generated.picture.get(), false) : 0;
-  }
-  const NativeFileDialog dialog{ReadSettingString(kSelectorsSection, "FileOpenDir", ""), "", "", "Orvex Ky - Load",
-                                true};
-  const std::vector<std::string> paths = AskOpenPaths(dialog, text + "All Files (*.*)|*.*||");
-  if (paths.empty()) return -1;
-  WriteSettingString(kSelectorsSection, "FileOpenDir", ExtractFolder(paths.front(), true));
-  for (const std::string& path : paths) OpenAnyFile(path, addToRecent);
-  return 1;
-}
-
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
   COrvexKyPictureDoc* document = ActivePictureDocument();
   if (document == nullptr) return -1;

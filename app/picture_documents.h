@@ -27,9 +27,6 @@ std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver
 // The same with the given filter; without `saver` no saver is chosen (the filter is one saver's own).
 std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& filter, CModuleCommand** saver);
 
-// An explorer or menu command of a loader module: its open dialog, then every chosen file opened (1, -1
-// cancelled); of a generator: its settings and rendering into a new document (1, or 0).
-int RunLoaderCommand(CModuleCommand& command, bool addToRecent);
 // A saver's command on the active picture document (a composition saved whole): its own save dialog when
 // it has a filter text, then the saver. The saver's result, or -1 without a document or when cancelled.
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent);

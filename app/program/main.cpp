@@ -27,11 +27,8 @@ int main(int argc, char** argv) {
   }
   InstallAddonHost();
   InstallPictureDocuments();
-<<<<<<< HEAD
   InstallCatalogDocuments();
-=======
   InstallToolOptionWindows();
->>>>>>> main
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;
