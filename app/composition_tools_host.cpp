@@ -73,7 +73,6 @@ CompositionToolsHost MakeHost() {
 
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
-  ports.tolerance = [] { return UiState().tolerance; };
   ports.backgroundColor = [] {
     ColorBgr color = UiState().background;
     if (const COrvexKyPictureDoc* document = ActivePictureDocument())

@@ -1,6 +1,6 @@
 // The program side of the composition tools window and of the document's selection, sprite and
-// composition commands: the window's builder and host, the document ports they read (tolerance,
-// background colour, tool-window refresh) and the commands by menu id.
+// composition commands: the window's builder and host, the document ports they read (background
+// colour, tool-window refresh) and the commands by menu id.
 #pragma once
 
 class CCompositionToolsDlg;

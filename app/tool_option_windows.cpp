@@ -53,6 +53,13 @@ void InstallToolOptionWindows() {
   ports.brushShapeChanged = [] {
     if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
   };
+  // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
+  for (const auto [id, step] : {std::pair{kCmdZoomIn, 1}, std::pair{kCmdZoomOut, -1}})
+    RegisterCommand(id, {[step] {
+                           if (auto* brush = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush)))
+                             brush->GrowBrush(step);
+                         },
+                         [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
 }
 
 std::pair<ColorBytes, ColorBytes> ShownProgramColors() {

@@ -66,8 +66,6 @@ struct DocumentPorts {
   std::function<void()> releaseLoaderModules;
   // The program's progress bar and status text, for the user-interface thread only.
   std::function<const ProgressOps*()> programProgress;
-  // The colour tolerance of the magic wand and the similar-colour selection.
-  std::function<int()> tolerance;
   // The background colour as the active document shows it (blue, green, red).
   std::function<std::array<uint8_t, 3>()> backgroundColor;
   // The tool windows follow a change of the current sprite or selection.

@@ -11,6 +11,7 @@
 #include "engine/brush_stroke.h"
 #include "engine/tool_state.h"
 #include "engine/fill_engine.h"
+#include "engine/paint_host.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"
 #include "picture/settings.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|All Files (*.*)|*.*||";
-int CurrentTolerance() { return DocPorts().tolerance ? DocPorts().tolerance() : 0; }
 
 void RefreshToolWindows() {
   if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
@@ -43,7 +43,7 @@ void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
   if (x != -1) {
     auto selection = std::make_unique<CSelection>();
     if (selection->Create(&display_) != 1) return;
-    selection->MagicWand(x, y, CurrentTolerance(), nullptr);
+    selection->MagicWand(x, y, Tolerance, nullptr);
     selection_ = std::move(selection);
     if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
   }
@@ -125,7 +125,7 @@ void COrvexKyPictureDoc::OnSelectInverse() {
 
 void COrvexKyPictureDoc::OnSelectSimilar() {
   if (!selection_ || !selection_->SeedColor() || IsCompositionMode()) return;
-  selection_->SelectSimilar(&display_, CurrentTolerance());
+  selection_->SelectSimilar(&display_, Tolerance);
   SelectionChanged();
 }
 
