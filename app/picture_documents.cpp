@@ -12,6 +12,7 @@
 #include "app/composition_tools_host.h"
 #include "app/document_list.h"
 #include "app/file_filters.h"
+#include "app/host_services.h"
 #include "app/main_frame.h"
 #include "app/module_call.h"
 #include "app/module_manager.h"
@@ -243,6 +244,11 @@ int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std
     picture->SetFilePath(path.c_str());
     return 1;
   }
+  // An export (-1) leaves the document's name alone, but the file it wrote still goes to its place.
+  if (result == -1 && FileExists(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(previousPath.c_str());
+    return -1;
+  }
   std::remove(temporary.c_str());
   picture->SetFilePath(previousPath.c_str());
   return result == 1 ? 0 : result;
@@ -251,6 +257,8 @@ int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
   COrvexKyPictureDoc* document = ActivePictureDocument();
   if (document == nullptr) return -1;
+  const std::string text = ModuleFilterText(saver);
+  if (text.empty()) return RunPathlessSaver(saver, DocumentHost() != nullptr ? DocumentHost()->ActiveDocument() : nullptr);
   CPicture* picture = nullptr;
   if (document->IsCompositionMode()) {
     CComposition* composition = document->GetComposition();
@@ -260,14 +268,10 @@ int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
     document->CommitDisplay();
     picture = document->GetPicture();
   }
-  const std::string text = ModuleFilterText(saver);
-  std::string path;
-  if (!text.empty()) {
-    path = AskPictureSavePathWithFilter(picture, text + "All Files (*.*)|*.*||", nullptr);
-    if (path.empty()) return -1;
-  }
-  const ModuleSaveResult saved = SaveWithModule(saver, picture, path.empty() ? nullptr : path.c_str());
-  if (saved.result == 1 && addToRecent && !saved.savedPath.empty()) TheApp().AddToRecentFileList(saved.savedPath);
+  const std::string path = AskPictureSavePathWithFilter(picture, text + "All Files (*.*)|*.*||", nullptr);
+  if (path.empty()) return -1;
+  const ModuleSaveResult saved = SaveWithModule(saver, picture, path.c_str());
+  if (saved.result == 1 && addToRecent) TheApp().AddToRecentFileList(saved.savedPath.empty() ? path : saved.savedPath);
   return saved.result;
 }
 

@@ -28,7 +28,8 @@ std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver
 std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& filter, CModuleCommand** saver);
 
 // A saver's command on the active picture document (a composition saved whole): its own save dialog when
-// it has a filter text, then the saver. The saver's result, or -1 without a document or when cancelled.
+// it has a filter text, then the saver; a saver without one asks for its file itself. The saver's result,
+// or -1 without a document or when cancelled.
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent);
 
 // Saves through the saver into a temporary file beside the target, renamed over it once written, so a

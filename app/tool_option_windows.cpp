@@ -2,6 +2,7 @@
 
 #include "app/commands.h"
 #include "app/help_system.h"
+#include "app/main_frame.h"
 #include "app/picture_documents.h"
 #include "app/preview_buttons.h"
 #include "app/progress_bar.h"
@@ -12,9 +13,11 @@
 #include "dialogs/grid_dlg.h"
 #include "dialogs/info_dlg.h"
 #include "dialogs/shape_dlg.h"
+#include "dialogs/text_dlg.h"
 #include "dialogs/tolerance_dlg.h"
 #include "dialogs/tool_window_ports.h"
 #include "docview/channel_flags.h"
+#include "docview/document_files.h"
 #include "docview/picture_document.h"
 #include "include/ovx_dialogs.h"
 
@@ -60,6 +63,26 @@ void InstallToolOptionWindows() {
                              brush->GrowBrush(step);
                          },
                          [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
+}
+
+int RunTextTool() {
+  CTextDlg dialog(MainFrame());
+  std::unique_ptr<CSprite> sprite = dialog.Run();
+  if (sprite == nullptr) return 0;
+  if (COrvexKyPictureDoc* document = ActivePictureDocument()) {
+    document->PasteSprite(sprite.release());
+    return 1;
+  }
+  CPicture picture;
+  if (!picture.Create(sprite->GetWidth(), sprite->GetHeight())) return 0;
+  const ColorBgr background = ShownProgramColors().second;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    uint8_t* row = picture.GetRow(y);
+    for (int x = 0; x < picture.GetWidth(); ++x) std::copy(background.begin(), background.end(), row + 3 * x);
+  }
+  sprite->SetOwner(&picture);
+  sprite->Draw(nullptr, 0, 0);
+  return CreatePictureDocument(&picture, false);
 }
 
 std::pair<ColorBytes, ColorBytes> ShownProgramColors() {

@@ -10,6 +10,9 @@
 // Registers the windows' builders and fills the tool windows' ports; called once before the main frame
 // is made.
 void InstallToolOptionWindows();
+// The text tool: runs the text window modally; its sprite floats over the active picture, or without one
+// becomes a new picture of its size on the displayed background colour. 1 when a sprite was placed.
+int RunTextTool();
 // The foreground and background colours as the active document displays them (through its channel
 // switches).
 std::pair<ColorBytes, ColorBytes> ShownProgramColors();

@@ -8,6 +8,7 @@
 
 #include "app/addon_host.h"
 #include "app/catalog_documents.h"
+#include "app/drawing_tools.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   InstallPictureDocuments();
   InstallCatalogDocuments();
   InstallToolOptionWindows();
+  InstallDrawingTools();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;
