@@ -85,6 +85,11 @@ int RunTextTool() {
   return CreatePictureDocument(&picture, false);
 }
 
+void ShowInfoReadout(const InfoReadout& r) {
+  if (auto* info = dynamic_cast<CInfoDlg*>(GetToolWindow(ToolWindowId::kInfo)))
+    info->ShowReadout({r.x, r.y, r.width, r.height, r.zoom, r.red, r.green, r.blue, r.hue, r.saturation, r.value});
+}
+
 std::pair<ColorBytes, ColorBytes> ShownProgramColors() {
   ColorBgr foreground = UiState().foreground, background = UiState().background;
   if (const COrvexKyPictureDoc* document = ActivePictureDocument()) {
