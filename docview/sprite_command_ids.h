@@ -22,13 +22,14 @@ inline constexpr int kCmdCompositionSave = 32850;
 inline constexpr int kCmdCompositionSaveAsPicture = 32856;
 inline constexpr int kCmdCompositionProperties = 32848;
 inline constexpr int kCmdEditPaste = 57637;
+inline constexpr int kCmdCopyAsSprite = 32843;
 
 inline constexpr int kSpriteCommandIds[] = {
     kCmdSelectionAll,        kCmdSelectionNone,   kCmdSelectionInverse,        kCmdSelectionSimilar, kCmdSelectionLoad,
     kCmdSelectionSave,    kCmdSpriteLoad,   kCmdSpriteSave,           kCmdSpriteSaveAsPicture, kCmdInsertSprite,
     kCmdInsert,           kCmdSpriteMerge,  kCmdSpriteDelete,         kCmdSpriteEdit,    kCmdSpriteProperties,
     kCmdSpriteCopy,       kCmdSpriteCut,    kCmdCompositionSave,      kCmdCompositionSaveAsPicture,
-    kCmdCompositionProperties, kCmdEditPaste,
+    kCmdCompositionProperties, kCmdEditPaste, kCmdCopyAsSprite,
 };
 
 // The mouse keys a click on a sprite carries.

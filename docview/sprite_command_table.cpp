@@ -23,6 +23,7 @@ bool COrvexKyPictureDoc::IsSpriteCommandEnabled(int id) const {
   const bool sprite = currentSprite_ != nullptr;
   switch (id) {
     case kCmdSelectionAll:
+    case kCmdCopyAsSprite:
     case kCmdSpriteLoad:
     case kCmdInsertSprite:
     case kCmdInsert:
@@ -85,6 +86,7 @@ bool COrvexKyPictureDoc::RunSpriteCommand(int id) {
     case kCmdCompositionSaveAsPicture: OnCompositionSaveAsPicture(); break;
     case kCmdCompositionProperties: DocPorts().showCompositionProperties(composition_.get()); break;
     case kCmdEditPaste: OnPaste(); break;
+    case kCmdCopyAsSprite: OnCopyAsSprite(); break;
     default: return false;
   }
   return true;

@@ -123,7 +123,7 @@ TEST_F(SpriteCommandsTest, CropKeepsExactlyTheSelectedPixelsAndUndoRestoresTheSi
 TEST_F(SpriteCommandsTest, CopyAsSpriteTakesTheSelectedPixelsWithTheirAlpha) {
   OpenPicture(6, 5);
   document.EnsureSelection()->AddRectangle(1, 1, 4, 3);
-  document.OnCopyAsSprite();
+  ASSERT_TRUE(document.RunSpriteCommand(kCmdCopyAsSprite));
   std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
   ASSERT_EQ(sprites.size(), 1u);
   ASSERT_EQ(sprites[0]->GetWidth(), 3);
