@@ -4,10 +4,12 @@
 #include <QMdiArea>
 
 #include "app/commands.h"
+#include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/program_resources.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
@@ -73,6 +75,15 @@ void InstallPorts() {
   palette.nextPicture = [] {
     if (CMainFrame* main = TheApp().Frame()) main->MdiArea()->activateNextSubWindow();
   };
+  palette.crop = [] {
+    if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->CropToSelection();
+    RefreshPalette();
+  };
+  palette.textTool = [] {
+    RunTextTool();
+    RefreshPalette();
+  };
+  palette.help = [] { ShowHelp("book3.hlp", 0, "book3/index.htm"); };
   palette.setChannelFlags = SetChannels;
   palette.showGridWindow = [](bool show) { ShowToolWindow(ToolWindowId::kGrill, show); };
   palette.showToolOptions = [] { ShowToolOptionWindows(1, 1); };
