@@ -35,16 +35,17 @@ constexpr int kIconReach = 32;
 const char* const kNoDiskText = "no disk";
 const char* const kNoFileText = "no file";
 
-// Sets a flag for the life of a scope.
+// Sets a flag for the life of a scope; nested scopes leave it set until the outermost ends.
 class BusyScope {
  public:
-  explicit BusyScope(int* flag) : flag_(flag) { *flag_ = 1; }
-  ~BusyScope() { *flag_ = 0; }
+  explicit BusyScope(int* flag) : flag_(flag), previous_(*flag) { *flag_ = 1; }
+  ~BusyScope() { *flag_ = previous_; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
   int* flag_;
+  int previous_;
 };
 
 std::string AsFolderPath(std::string path) {
@@ -314,6 +315,8 @@ void CVyxDirTree::Open(QTreeWidgetItem* item) {
 }
 
 void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
+  // Opened first: opening a root lists its drives afresh, which would delete the items found below.
+  if (root != nullptr && !root->isExpanded()) root->setExpanded(true);
   const BusyScope busy(&busy_);
   std::string full = platform::ToPosixSeparators(path.substr(0, kMaxSelectPath));
   if (full.empty() || full.front() != '/') full = JoinPath(platform::CurrentFolder(), full);
