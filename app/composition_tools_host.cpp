@@ -9,6 +9,7 @@
 #include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/picture_documents.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "docview/composition_tools_dlg.h"
@@ -65,6 +66,7 @@ void ShowPictureMenu(QPoint screen) {
 CompositionToolsHost MakeHost() {
   CompositionToolsHost host;
   host.activeDocument = [] { return ActivePictureDocument(); };
+  host.textTool = [] { RunTextTool(); };
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
@@ -73,12 +75,7 @@ CompositionToolsHost MakeHost() {
 
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
-  ports.backgroundColor = [] {
-    ColorBgr color = UiState().background;
-    if (const COrvexKyPictureDoc* document = ActivePictureDocument())
-      color = DisplayedColor(color, document->GetChannelFlags());
-    return color;
-  };
+  ports.backgroundColor = [] { return ShownProgramColors().second; };
   ports.refreshToolWindows = [] {
     UpdateToolWindowForDocument(-1);
     UpdateDocumentStatusText();
