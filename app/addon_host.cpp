@@ -21,7 +21,8 @@ namespace {
 CVyxDirTree* g_tree = nullptr;
 
 // A double click on a command runs it: companion programs start, filters apply to the active picture,
-// loaders ask for files and generators make a new document.
+// loaders ask for files, generators make a new document and the savers that choose their own files write
+// the active picture.
 void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
   const int kind = tree->GetItemKind(item);
   if (kind != kItemProgram && kind != kItemModuleCommand) return;
@@ -35,6 +36,8 @@ void RunTreeItem(CVyxDirTree* tree, QTreeWidgetItem* item) {
     RunFilterPluginCommand(*command, DocumentHost()->ActiveDocument(), tree->window());
   } else if (command->Kind() == kCommandLoader || command->Kind() == kCommandGenerator) {
     RunLoaderCommand(*command, true);
+  } else if (command->Kind() == kCommandSaver && DocumentHost() != nullptr) {
+    RunPathlessSaver(*command, DocumentHost()->ActiveDocument());
   }
 }
 

@@ -231,6 +231,11 @@ int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std
     picture->SetFilePath(path.c_str());
     return 1;
   }
+  // An export (-1) leaves the document's name alone, but the file it wrote still goes to its place.
+  if (result == -1 && FileExists(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(previousPath.c_str());
+    return -1;
+  }
   std::remove(temporary.c_str());
   picture->SetFilePath(previousPath.c_str());
   return result == 1 ? 0 : result;

@@ -9,6 +9,7 @@
 #include "app/tool_windows.h"
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "platform/registry_store.h"
@@ -117,6 +118,8 @@ void SetActiveDocument(CActiveDocument* document) {
   SetForegroundColor(UiState().foreground, true);
   SetBackgroundColor(UiState().background, true);
   UpdateDocumentStatusText();
+  // The current tool again for the new document: its stamp rule, and the tool palette's buttons.
+  SetCurrentTool(-1, 1);
 }
 
 void SetForegroundColor(const ColorBytes& color, bool notify) {

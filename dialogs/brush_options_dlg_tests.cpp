@@ -87,7 +87,7 @@ class BrushOptionsWindow : public dialogs_test::DialogFixture {
     ASSERT_EQ(items.size(), 1);
     tree->setCurrentItem(items[0]);
   }
-  std::vector<BrushEntry*> savedBrushes_;
+  std::vector<const BrushEntry*> savedBrushes_;
 };
 
 TEST_F(BrushOptionsWindow, ChosenBrushAndItsSizeReachTheProcedureThePaintBrushAndTheStroke) {

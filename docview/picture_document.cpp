@@ -5,6 +5,7 @@
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
+#include "engine/brush_dabs.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
@@ -201,6 +202,12 @@ void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   if (planes != 0) undo_.Push(&picture_, left, top, right, bottom, planes);
   if (floating) RedrawFloatingSprite();
   SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  const int w = brush.GetWidth(), h = brush.GetHeight();
+  SaveUndo(std::min(x0, x1) - w, std::min(y0, y1) - h, std::max(x0, x1) + w, std::max(y0, y1) + h, 0);
 }
 
 void COrvexKyPictureDoc::UpdateViews(CPictureDocumentView* skip, const PictureRect* rect) {

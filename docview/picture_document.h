@@ -10,6 +10,7 @@
 #include <string>
 
 #include "docview/channel_flags.h"
+#include "engine/paint_document.h"
 #include "picture/composition.h"
 #include "picture/composition_history.h"
 #include "picture/picture.h"
@@ -63,7 +64,8 @@ inline constexpr const char* kSelectionNotSelectionMessage =
 inline constexpr const char* kSelectionSizeMessage =
     "The selection in file \"%s\" does not have the size of the picture.";
 
-class COrvexKyPictureDoc : public CVyxDocument {
+// The document is also what the painting engine paints on: its display copy, picture and selection.
+class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
  public:
   COrvexKyPictureDoc();
   ~COrvexKyPictureDoc() override;
@@ -81,6 +83,11 @@ class COrvexKyPictureDoc : public CVyxDocument {
   void UpdateDisplay();
   void CommitDisplay();
   void SaveUndo(int left, int top, int right, int bottom, int whole);
+  // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
+  // height on each side, so that every pixel a stamp centred inside it can touch is kept.
+  void SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
+  // The snapshot of an outline along the rectangle's edges, grown by half the paint brush.
+  void SaveUndoAroundOutline(const PictureRect& rect);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   void SetCurrentSprite(CSprite* sprite, bool keepBand, bool updateViews);
@@ -186,6 +193,9 @@ class COrvexKyPictureDoc : public CVyxDocument {
 
   CPicture* GetPicture() { return &picture_; }
   CPicture* GetDisplay() { return &display_; }
+  CPicture* GetWorkingPicture() override { return &display_; }
+  CPicture* GetDocumentPicture() override { return &picture_; }
+  CSelection* GetSelection() override { return selection_.get(); }
   // The picture the views show: the composite in composition mode, else the display copy.
   CPicture* ShownPicture();
   CComposition* GetComposition() const { return composition_.get(); }

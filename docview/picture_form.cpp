@@ -12,7 +12,6 @@ CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
   canvas_->SetDocument(document);
   canvas_->framed = 0;
   canvas_->setGeometry(rect());
-  canvas_->currentTool = [] { return ToolId; };
   canvas_->rectangleDragFinished = [this](const PictureRect& rect, bool resized) {
     if (document_ != nullptr) document_->FinishRectangleDrag(rect, resized);
   };

@@ -8,6 +8,7 @@
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
+#include "engine/brush_dabs.h"
 #include "engine/brush_stroke.h"
 #include "engine/tool_state.h"
 #include "engine/fill_engine.h"
@@ -170,6 +171,14 @@ void COrvexKyPictureDoc::CropToSelection() {
   SetModifiedFlag(true);
 }
 
+// An outline drawn along the rectangle's edges reaches half the brush beyond them: the snapshot, and
+// with it the commit, covers the rectangle grown by that much.
+void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  const int halfWidth = (brush.GetWidth() + 1) / 2, halfHeight = (brush.GetHeight() + 1) / 2;
+  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth + 1, rect.bottom + halfHeight + 1, 0);
+}
+
 void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool resize) {
   const PictureRect rect{std::min(dragged.left, dragged.right), std::min(dragged.top, dragged.bottom),
                          std::max(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom)};
@@ -224,11 +233,11 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       return;
     }
     case kToolRectangle:
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      SaveUndoAroundOutline(rect);
       StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
       break;
     case kToolEllipse: {
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      SaveUndoAroundOutline(rect);
       const int w = rect.right - rect.left;
       const int h = rect.bottom - rect.top;
       StrokeEllipse(rect.left + w / 2, rect.top + h / 2, w / 2, h / 2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/addon_host.h"
+#include "app/drawing_tools.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   InstallAddonHost();
   InstallPictureDocuments();
   InstallToolOptionWindows();
+  InstallDrawingTools();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;
