@@ -24,7 +24,9 @@
 #include "app/mdi_client.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
+#include "app/printing_commands.h"
 #include "app/progress_bar.h"
+#include "app/scanner_acquisition.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "picture/options.h"
@@ -68,7 +70,8 @@ CMainFrame::~CMainFrame() {
   if (MainProgressBar() == progressBar_) SetMainProgressBar(nullptr);
   ForgetToolWindows();
   for (int id : {kCmdBrushOptions, kCmdPalette, kCmdFillingOptions, kCmdInfoWindow, kCmdGridOptions, kCmdDrawingTools,
-                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard})
+                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard, kCmdSelectSource,
+                 kCmdAcquire})
     UnregisterCommand(id);
   if (onDestroyed_) onDestroyed_();
 }
@@ -109,6 +112,8 @@ int CMainFrame::OnCreate() {
   BuildMenus();
   CreateToolWindows(this);
   RegisterFrameCommands();
+  twain_ = InstallScannerCommands(this);
+  printing_ = std::make_unique<CPrintingCommands>(this);
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
@@ -163,6 +168,11 @@ bool CMainFrame::OnCommand(int id) {
   if (!QueryCommandState(id).enabled) return false;
   RunGuarded([id] { RunCommand(id); });
   return true;
+}
+
+bool CMainFrame::event(QEvent* event) {
+  if (twain_ && twain_->ProcessEvent(event)) return true;
+  return CVyxMDIFrameWnd::event(event);
 }
 
 void CMainFrame::RegisterFrameCommands() {

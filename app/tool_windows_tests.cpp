@@ -115,7 +115,7 @@ TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(UiState().background, (ColorBytes{0, 0, 0}));
   SetForegroundColor({1, 2, 3}, false);
   Tolerance = 42;
-  UiState().pageSetupAlignment = 7;
+  UiState().pageSetup.alignment = 7;
   UiState().palette.SetSize(3);
   UiState().palette.SetColor(2, 200, 100, 50);
   SaveApplicationSettings();
@@ -129,7 +129,7 @@ TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   WriteSettingInt("Options", "Tolerance", 900);
   LoadApplicationSettings();
   EXPECT_EQ(Tolerance, 255);
-  EXPECT_EQ(UiState().pageSetupAlignment, 7);
+  EXPECT_EQ(UiState().pageSetup.alignment, 7);
   ASSERT_EQ(UiState().palette.GetCount(), 3);
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{50, 100, 200}));
   // Entries beyond the count left by another copy go when the palette is saved.

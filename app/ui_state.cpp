@@ -145,8 +145,8 @@ void LoadApplicationSettings() {
   LoadOptions(options);
   ApplyOptions(options);
   SharedUiState& state = UiState();
-  state.pageSetupType = ReadSettingInt(kPageSetupSection, "Type", 1);
-  state.pageSetupAlignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
+  state.pageSetup.type = ReadSettingInt(kPageSetupSection, "Type", 1);
+  state.pageSetup.alignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
   // The tolerance the colour tools read is a byte, whatever the stored text says.
   Tolerance = static_cast<uint8_t>(std::clamp(ReadSettingInt(kOptionsSection, "Tolerance", 0), 0, 255));
   const int count = ClampPaletteCount(ReadSettingInt(kPaletteSection, kPaletteCountValue, 256));
@@ -163,8 +163,8 @@ void SaveApplicationSettings() {
   const SharedUiState& state = UiState();
   WriteColor("ForegroundColor", state.foreground);
   WriteColor("BackgroundColor", state.background);
-  WriteSettingInt(kPageSetupSection, "Type", state.pageSetupType);
-  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetupAlignment);
+  WriteSettingInt(kPageSetupSection, "Type", state.pageSetup.type);
+  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetup.alignment);
   WriteSettingInt(kOptionsSection, "Tolerance", Tolerance);
   SaveOptions(AppliedOptions());
   if (StoredPaletteMatches(state.palette)) return;

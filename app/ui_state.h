@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dialogs/page_setup.h"
 #include "picture/color_table.h"
 
 // What the shell needs of the active picture document; the picture document implements it.
@@ -27,8 +28,7 @@ struct SharedUiState {
   CActiveDocument* activeDocument = nullptr;
   ColorBytes foreground{255, 255, 255};
   ColorBytes background{0, 0, 0};
-  int pageSetupType = 1;
-  int pageSetupAlignment = 4;
+  PageSetupRecord pageSetup;
   CColorTable palette;
 };
 SharedUiState& UiState();
