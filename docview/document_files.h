@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "include/progress_ops.h"
+
 class CComposition;
 class CPicture;
 class CSprite;
@@ -44,10 +46,12 @@ struct LoadedFile {
   std::unique_ptr<CComposition> composition;
   std::unique_ptr<CSprite> sprite;
   std::unique_ptr<CPicture> picture;
+  bool cancelled = false;  // a loader module answered -1
 };
-LoadedFile LoadAnyFile(const std::string& path, bool quiet);
+// Touches no state of the file layer: workers call it with their own progress table (null: the program's).
+LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
 // A flat picture of any file (a composition rendered whole); null when nothing reads it.
-std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet);
+std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
 // File Open: 1 opened what was chosen, 0 nothing chosen, -1 cancelled.
 int LoadFilesWithDialog(bool addToRecent);
 // The same with a filter of its own ("desc|pattern|...||"; empty: every loader's).

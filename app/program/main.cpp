@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/addon_host.h"
+#include "app/catalog_documents.h"
 #include "app/drawing_tools.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv) {
   }
   InstallAddonHost();
   InstallPictureDocuments();
+  InstallCatalogDocuments();
   InstallToolOptionWindows();
   InstallDrawingTools();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
