@@ -18,15 +18,6 @@ std::string TopicSection(const char* root, const char* first, const char* second
   return section;
 }
 
-void WriteTopic(const std::string& section, const char* helpFile, int topic, const char* page) {
-  WriteSettingString(section, "Help File", "");
-  WriteSettingString(section, "Topic ID", "");
-  const char* target = HelpTargetAvailable(helpFile) ? helpFile : page;
-  if (target == nullptr) return;
-  WriteSettingString(section, "Help File", target);
-  WriteSettingInt(section, "Topic ID", topic);
-}
-
 }  // namespace
 
 int ShowHelp(const char* helpFile, int topic, const char* page) {
@@ -34,20 +25,11 @@ int ShowHelp(const char* helpFile, int topic, const char* page) {
 }
 
 void RegisterHelpTopic(const char* book, const char* title, const char* helpFile, int topic, const char* page) {
-  WriteTopic(TopicSection(kHelpSection, book, title), helpFile, topic, page);
-}
-
-void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
-                             const char* page) {
-  WriteTopic(TopicSection(kPluginHelpSection, family, title), helpFile, topic, page);
+  WriteHelpTopic(TopicSection(kHelpSection, book, title), helpFile, topic, page);
 }
 
 void DeleteHelpSection(const char* name) {
   if (name != nullptr && *name != '\0') DeleteSettingSection(TopicSection(kHelpSection, name, nullptr));
-}
-
-void DeletePluginHelpSection(const char* family) {
-  if (family != nullptr && *family != '\0') DeleteSettingSection(TopicSection(kPluginHelpSection, family, nullptr));
 }
 
 void RegisterInternetLink(const char* name, const char* address) {

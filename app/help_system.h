@@ -5,8 +5,6 @@
 
 #include "vyx/help_opener.h"
 
-inline constexpr const char* kHelpSection = "Help";
-inline constexpr const char* kPluginHelpSection = "Help\\Plug-ins";
 inline constexpr const char* kInternetSection = "Internet";
 
 // Opens the help of a button or a topic: the page when given (asking before going on-line when it is
@@ -15,8 +13,5 @@ int ShowHelp(const char* helpFile, int topic, const char* page);
 
 // Registry writers of the help lists; a null book or title leaves its level out.
 void RegisterHelpTopic(const char* book, const char* title, const char* helpFile, int topic, const char* page);
-void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
-                             const char* page);
 void DeleteHelpSection(const char* name);
-void DeletePluginHelpSection(const char* family);
 void RegisterInternetLink(const char* name, const char* address);

@@ -582,14 +582,7 @@ void JpegWriter::ConvertPlanes() {
       for (int32_t x = 0; x < w; ++x) luma[x] = RgbToY(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
       continue;
     }
-    uint8_t* cb = planes_[2].data() + at;
-    uint8_t* cr = planes_[3].data() + at;
-    for (int32_t x = 0; x < w; ++x) {
-      const int r = row[3 * x + 2], g = row[3 * x + 1], b = row[3 * x];
-      luma[x] = RgbToY(r, g, b);
-      cb[x] = RgbToCb(r, g, b);
-      cr[x] = RgbToCr(r, g, b);
-    }
+    JpegSplitLine(row, luma, planes_[2].data() + at, planes_[3].data() + at, static_cast<uint32_t>(w));
   }
 }
 

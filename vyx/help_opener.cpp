@@ -164,3 +164,23 @@ int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestio
   ask(kErrorTitle, text.c_str(), 0);
   return 0;
 }
+
+void WriteHelpTopic(const std::string& section, const char* helpFile, int topic, const char* page) {
+  WriteSettingString(section, "Help File", "");
+  WriteSettingString(section, "Topic ID", "");
+  const char* target = HelpTargetAvailable(helpFile) ? helpFile : page;
+  if (target == nullptr) return;
+  WriteSettingString(section, "Help File", target);
+  WriteSettingInt(section, "Topic ID", topic);
+}
+
+void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
+                             const char* page) {
+  std::string section = std::string(kPluginHelpSection) + "\\" + (family != nullptr ? family : "");
+  if (title != nullptr) section += std::string("\\") + title;
+  WriteHelpTopic(section, helpFile, topic, page);
+}
+
+void DeletePluginHelpSection(const char* family) {
+  if (family != nullptr && *family != '\0') DeleteSettingSection(std::string(kPluginHelpSection) + "\\" + family);
+}

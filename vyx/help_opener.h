@@ -40,3 +40,15 @@ using HelpQuestion = int (*)(const char* title, const char* text, int yesNo);
 // Opens the help of a button or a topic: the page when given (asking before going on-line when it is
 // missing), else the help file or address, reporting a failure through the question. 1 when opened.
 int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestion ask);
+
+// The help lists under the product key that the explorer shows: "Help\<book>\<title>\" for the program,
+// "Help\Plug-ins\<family>\<title>\" for the add-ons.
+inline constexpr const char* kHelpSection = "Help";
+inline constexpr const char* kPluginHelpSection = "Help\\Plug-ins";
+// Writes a topic's "Help File" (the help file when it is present, else the page; empty when neither) and
+// "Topic ID" into the section.
+void WriteHelpTopic(const std::string& section, const char* helpFile, int topic, const char* page);
+// The topic of an add-on family, and the whole family's list removed; a null title leaves its level out.
+void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
+                             const char* page);
+void DeletePluginHelpSection(const char* family);

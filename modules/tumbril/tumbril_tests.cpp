@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSlider>
 #include <QTest>
 
 #include <chrono>
@@ -388,6 +389,9 @@ TEST_F(TumbrilEditor, OpensOnTheLastMatrixCentredWithTheFileNameInTheTitle) {
   EXPECT_EQ(Cell(2, 2)->text(), "1");
   EXPECT_EQ(Cell(1, 1)->text(), "1");
   EXPECT_EQ(dialog_->ReadGrid().columns, 3);
+  EXPECT_EQ(static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilMixSlider))->value(), 255) << "the slider shows the mix";
+  static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilOffsetSlider))->setValue(-40);
+  EXPECT_EQ(static_cast<CVyxEdit*>(dialog_->GetDlgItem(kTumbrilOffset))->text(), "-40");
 }
 
 TEST_F(TumbrilEditor, AFullGridReadsAs5x5AndAClearedRingAs3x3) {
