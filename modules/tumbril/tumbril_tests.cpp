@@ -431,6 +431,9 @@ TEST_F(TumbrilEditor, PreviewRunsOnlyWhenEnabledAndShowsTheConvolution) {
   EXPECT_TRUE(same);
   Cell(2, 2)->SetInt(9);  // a change restarts the running worker safely
   EXPECT_NE(dialog_->Worker(), nullptr);
+  Click(kTumbrilCancel);  // every way out ends the worker and keeps the box's state
+  EXPECT_EQ(dialog_->Worker(), nullptr);
+  EXPECT_EQ(ReadModuleSettingInt(nullptr, "bEnablePreview", 0), 1);
 }
 
 TEST_F(TumbrilEditor, ApplyStoresTheMatrixAndCancelStoresNothing) {
