@@ -70,6 +70,7 @@ CompositionToolsHost MakeHost() {
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
+  host.textTool = [] { RunTextTool(); };
   return host;
 }
 
