@@ -70,7 +70,6 @@ CompositionToolsHost MakeHost() {
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
-  host.textTool = [] { RunTextTool(); };
   return host;
 }
 
