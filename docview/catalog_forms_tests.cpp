@@ -110,6 +110,9 @@ TEST_F(CatalogFormsTest, FolderOpensWithItsTreeSelectionAndThumbnailList) {
   EXPECT_EQ(document->GetTitle(), Folder() + " - 2 objects");
   EXPECT_EQ(platform::BusyLevel(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.File("orvexky.ovb")));
+  // Selecting the folder in the tree started no second browse.
+  QTest::qWait(CCatalogTreeForm::kFolderDelayMs + 50);
+  EXPECT_EQ(modulesLoaded, 1);
 }
 
 TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {
