@@ -20,6 +20,7 @@
 #include "app/picture_document_host.h"
 #include "app/picture_service_document.h"
 #include "app/progress_bar.h"
+#include "app/tool_option_windows.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
 #include "docview/picture_command_ids.h"
@@ -28,6 +29,7 @@
 #include "docview/file_preview_dlg.h"
 #include "docview/picture_tracker.h"
 #include "docview/picture_document.h"
+#include "docview/picture_form.h"
 #include "include/ovx_dialogs.h"
 #include "picture/composition.h"
 #include "picture/file_helpers.h"
@@ -112,6 +114,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   raw->SetFrame(frame);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->onCloseRequest = [document] { return document->SaveModified(); };
+  if (frame->Form() != nullptr) frame->Form()->Canvas()->infoReadout = ShowInfoReadout;
   frame->onClosed = [raw] { ForgetDocument(raw); };
   frame->onChannelsChanged = [main](const ChannelFlags& flags) {
     const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
