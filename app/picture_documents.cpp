@@ -17,6 +17,7 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_dialogs.h"
 #include "app/picture_document_host.h"
 #include "app/picture_service_document.h"
 #include "app/progress_bar.h"
@@ -129,6 +130,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   frame->show();
   main->MdiArea()->setActiveSubWindow(frame);
   SetActiveDocument(raw);
+  QMetaObject::invokeMethod(main, [main] { main->SyncMenuBar(); }, Qt::QueuedConnection);
 }
 
 // The selector's start: a folder ends with '/', a file name may follow it.
@@ -301,6 +303,12 @@ std::vector<CChildFrame*> PictureFrames() {
   return frames;
 }
 
+std::vector<COrvexKyPictureDoc*> OpenPictureDocuments() {
+  std::vector<COrvexKyPictureDoc*> documents;
+  for (const auto& entry : Entries()) documents.push_back(entry->Document());
+  return documents;
+}
+
 COrvexKyPictureDoc* ActivePictureDocument() {
   for (const auto& entry : Entries())
     if (UiState().activeDocument == entry.get()) return entry->Document();
@@ -322,6 +330,7 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
+  InstallPictureDialogs();
   InstallCompositionTools();
   LoadTrackerBitmaps();
 }
