@@ -66,21 +66,16 @@ void ShowPictureMenu(QPoint screen) {
 CompositionToolsHost MakeHost() {
   CompositionToolsHost host;
   host.activeDocument = [] { return ActivePictureDocument(); };
+  host.textTool = [] { RunTextTool(); };
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
-  host.textTool = [] { RunTextTool(); };
   return host;
 }
 
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
-  ports.backgroundColor = [] {
-    ColorBgr color = UiState().background;
-    if (const COrvexKyPictureDoc* document = ActivePictureDocument())
-      color = DisplayedColor(color, document->GetChannelFlags());
-    return color;
-  };
+  ports.backgroundColor = [] { return ShownProgramColors().second; };
   ports.refreshToolWindows = [] {
     UpdateToolWindowForDocument(-1);
     UpdateDocumentStatusText();
