@@ -336,11 +336,19 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete:
       SendCommand(this, kCmdDelete);
       return;
+    case Qt::Key_Tab:
+      if (document_ != nullptr) document_->SelectNextSprite();
+      return;
     default:
       CVyxPicture::keyPressEvent(event);
       return;
   }
   if (tracker_) TrackerChanged(false, dx, dy);
+}
+
+bool CPictureCanvas::focusNextPrevChild(bool next) {
+  (void)next;
+  return false;
 }
 
 void CPictureCanvas::focusOutEvent(QFocusEvent* event) {

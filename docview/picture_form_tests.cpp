@@ -183,6 +183,14 @@ TEST_F(PictureFormTest, APressInACompositionPicksTheSpriteUnderIt) {
   QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, Canvas()->PictureToClient(50, 5));
   EXPECT_EQ(sprites->GetSelectedCount(), 0);
   EXPECT_EQ(document.GetCurrentSprite(), nullptr);
+  // Tab walks the sprites, wrapping to the first.
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(1));
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
+  EXPECT_EQ(sprites->GetSelectedCount(), 1);
 }
 
 }  // namespace
