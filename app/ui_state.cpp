@@ -7,6 +7,7 @@
 #include "app/progress_bar.h"
 #include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
+#include "docview/tool_palette_dlg.h"
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "engine/tool_state.h"
@@ -63,6 +64,9 @@ void ColorsChanged() {
   std::memcpy(DisplayedColors.foreground, foreground.data(), 3);
   std::memcpy(DisplayedColors.background, background.data(), 3);
   ToolOptionColorsChanged();
+  // The drawing-tool palette's wells show the pair wherever it was changed from (the Palette window,
+  // the brush options).
+  if (auto* palette = dynamic_cast<CToolPaletteDlg*>(GetToolWindow(ToolWindowId::kTool))) palette->UpdateControls();
   if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
 }
 

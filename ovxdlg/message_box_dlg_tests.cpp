@@ -72,6 +72,9 @@ TEST_F(MessageBoxFixture, InternalErrorsAreReportedOncePerProcess) {
   // The second error, in another export, answers its failure value without a message.
   EXPECT_EQ(GuardExport<char**>(nullptr, [] () -> char** { throw std::bad_alloc(); }), nullptr);
   EXPECT_EQ(reports, 1);
+  // A question that fails is cancelled, never answered "No"; a plain message answers 0.
+  EXPECT_EQ(GuardExport(MessageBoxFailure(1), failing), -1);
+  EXPECT_EQ(GuardExport(MessageBoxFailure(0), failing), 0);
   Library().internalError = 0;
 }
 

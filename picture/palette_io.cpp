@@ -18,6 +18,8 @@ constexpr std::size_t kHeaderSize = 40;
 constexpr std::size_t kVersionOffset = 26;
 constexpr std::size_t kCountOffset = 32;
 constexpr int kVersion = 1;
+// A palette holds at least one entry and no more than a picture side's worth.
+constexpr std::int64_t kMaxEntries = 32000;
 
 }  // namespace
 
@@ -40,7 +42,7 @@ int ReadPaletteFile(const std::string& path, CColorTable& table) {
   if (std::memcmp(header, kMagic, sizeof kMagic) != 0) return -2;
   if (ReadLe16(header + kVersionOffset) > kVersion) return -3;
   const std::int64_t count = static_cast<std::int32_t>(ReadLe32(header + kCountOffset));
-  if (count < 0) return -2;
+  if (count < 1 || count > kMaxEntries) return -2;
   struct stat info {};
   if (::fstat(::fileno(file.get()), &info) != 0) return -1;
   if (static_cast<std::int64_t>(headerRead) + count * 3 > static_cast<std::int64_t>(info.st_size)) return -2;

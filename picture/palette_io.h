@@ -12,6 +12,6 @@
 int WritePaletteFile(const std::string& path, const CColorTable& table);
 
 // Reads a palette file into the table. 1 when read; -1 when the file cannot be opened; -2 when it is not
-// a palette file (other magic, a negative count, or fewer entries than its count promises); -3 when its
+// a palette file (other magic, a count outside 1..32000, or fewer entries than its count promises); -3 when its
 // version is newer than 1. On failure the table is unchanged.
 int ReadPaletteFile(const std::string& path, CColorTable& table);

@@ -46,10 +46,11 @@ TEST(PaletteFileTest, WritesTheLayoutAndReadsItBack) {
   ASSERT_EQ(loaded.GetCount(), 256);
   EXPECT_TRUE(std::equal(loaded.GetEntries().begin(), loaded.GetEntries().end(), table.GetEntries().begin()));
 
+  // An empty table writes a header alone, which no reader takes back as a palette.
   ASSERT_EQ(WritePaletteFile(path, CColorTable()), 1);
   EXPECT_EQ(ReadFileBytes(path).size(), 40u);
-  EXPECT_EQ(ReadPaletteFile(path, loaded), 1);
-  EXPECT_EQ(loaded.GetCount(), 0);
+  EXPECT_EQ(ReadPaletteFile(path, loaded), -2);
+  EXPECT_EQ(loaded.GetCount(), 256);
 }
 
 TEST(PaletteFileTest, RefusesBadFilesAndLeavesTheTableAlone) {
@@ -66,6 +67,8 @@ TEST(PaletteFileTest, RefusesBadFilesAndLeavesTheTableAlone) {
       {"negative count", PaletteBytes(1, -1, 3), -2},
       {"count beyond the file", PaletteBytes(1, 3, 8), -2},
       {"huge count", PaletteBytes(1, 0x7FFFFFFF, 30), -2},
+      {"no entries", PaletteBytes(1, 0, 0), -2},
+      {"32001 entries, all present", PaletteBytes(1, 32001, 3 * 32001), -2},
   };
   for (const Case& c : cases) {
     WriteFileBytes(folder.File("bad.oip"), c.bytes);
@@ -79,6 +82,9 @@ TEST(PaletteFileTest, RefusesBadFilesAndLeavesTheTableAlone) {
   WriteFileBytes(folder.File("v0.oip"), PaletteBytes(0, 1, 3));
   EXPECT_EQ(ReadPaletteFile(folder.File("v0.oip"), table), 1);
   EXPECT_EQ(table.GetEntries()[0], (PaletteEntry{0x11, 0x11, 0x11}));
+  WriteFileBytes(folder.File("widest.oip"), PaletteBytes(1, 32000, 3 * 32000));
+  EXPECT_EQ(ReadPaletteFile(folder.File("widest.oip"), table), 1);
+  EXPECT_EQ(table.GetCount(), 32000);
 }
 
 TEST(PaletteFileTest, AFailedWriteReportsAndKeepsThePreviousFile) {

@@ -34,8 +34,7 @@ void DecodeSettings(const uint8_t* in, TrueColorMapSettings* settings) {
 }  // namespace
 
 bool IsValidTrueColorMapSettings(const TrueColorMapSettings& s) {
-  if (s.size < (s.shading ? 2 : 1) || s.size > kMaxPictureSide) return false;
-  if (static_cast<int64_t>(s.size) * 6 + (s.strip == 1 ? kStripColumns : 0) > kMaxPictureSide) return false;
+  if (s.size < kMinTrueColorMapSize || s.size > kMaxTrueColorMapSize) return false;
   const int32_t* colours = &s.keys[0][0];
   for (int i = 0; i < 7 * 3 + 3; ++i)
     if (colours[i] < 0 || colours[i] > 255) return false;

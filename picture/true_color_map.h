@@ -22,8 +22,12 @@ static_assert(sizeof(TrueColorMapSettings) == 108, "the settings block is 27 32-
 inline constexpr const char* kTrueColorMapMagic = "OrvexKy\xA7TrueColorMap";
 inline constexpr int kTrueColorMapHeaderSize = 30;
 
-// True when a map can be built from the settings: colours in 0..255, a size that gives a picture of at
-// most 32000 pixels a side, and a size of at least 2 when shading halves it.
+// The gradation sizes a map is built with: shading needs two rows to halve, and the options window's
+// spin stops at 255.
+inline constexpr int kMinTrueColorMapSize = 2;
+inline constexpr int kMaxTrueColorMapSize = 255;
+
+// True when a map can be built from the settings: colours in 0..255 and a size in 2..255.
 bool IsValidTrueColorMapSettings(const TrueColorMapSettings& settings);
 
 class CTrueColorMap : public CPicture {

@@ -56,10 +56,11 @@ TEST(TrueColorMapTest, SettingsNoMapCanBeBuiltFromAreRefused) {
   } cases[] = {
       {"defaults", [](TrueColorMapSettings&) {}, true},
       {"size 1 with shading", [](TrueColorMapSettings& s) { s.size = 1; }, false},
-      {"size 1 without shading", [](TrueColorMapSettings& s) { s.size = 1, s.shading = 0; }, true},
+      {"size 1 without shading", [](TrueColorMapSettings& s) { s.size = 1, s.shading = 0; }, false},
+      {"size 2", [](TrueColorMapSettings& s) { s.size = 2; }, true},
       {"size 0", [](TrueColorMapSettings& s) { s.size = 0; }, false},
-      {"too wide", [](TrueColorMapSettings& s) { s.size = 5330; }, false},
-      {"widest", [](TrueColorMapSettings& s) { s.size = 5328; }, true},
+      {"size 255", [](TrueColorMapSettings& s) { s.size = 255; }, true},
+      {"size 256", [](TrueColorMapSettings& s) { s.size = 256; }, false},
       {"huge size", [](TrueColorMapSettings& s) { s.size = 0x7FFFFFFF; }, false},
       {"colour above 255", [](TrueColorMapSettings& s) { s.keys[3][1] = 256; }, false},
       {"negative shade", [](TrueColorMapSettings& s) { s.shade[2] = -1; }, false},
@@ -113,6 +114,8 @@ TEST_F(TrueColorMapFileTest, RefusedFilesLeaveTheSettingsAlone) {
       {"version 2", 26, 2, 138, 0},             {"negative version", 27, '\xFF', 138, 1},
       {"magic", 7, '%', 138, 0},                {"short file", 0, 'O', 100, 0},
       {"size 0 in the settings", 30, 0, 138, 0}, {"colour 511", 43, 1, 138, 0},
+      {"size 1", 30, 1, 138, 0},                {"size 255", 30, '\xFF', 138, 1},
+      {"size 320", 31, 1, 138, 0},              {"negative colour", 45, '\xFF', 138, 0},
   };
   for (const Case& c : cases) {
     std::string bytes = good.substr(0, c.keep);

@@ -74,6 +74,12 @@ void CColorMapCtrl::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void CColorMapCtrl::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) Report(event);
+  // A pick is the control's own: passed on, a press near the edge would reach the panel around the
+  // control and tear it off.
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    Report(event);
+    event->accept();
+    return;
+  }
   QWidget::mousePressEvent(event);
 }

@@ -11,6 +11,7 @@
 #include "app/drawing_tools.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
+#include "app/palette_windows.h"
 #include "app/picture_documents.h"
 #include "app/termination_signal.h"
 #include "app/tool_option_windows.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   InstallPictureDocuments();
   InstallCatalogDocuments();
   InstallToolOptionWindows();
+  InstallPaletteWindows();
   InstallDrawingTools();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();

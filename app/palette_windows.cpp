@@ -1,0 +1,18 @@
+#include "app/palette_windows.h"
+
+#include "app/commands.h"
+#include "app/main_frame.h"
+#include "app/tool_windows.h"
+#include "app/ui_state.h"
+#include "dialogs/palette_dlg.h"
+#include "dialogs/palette_editor_dlg.h"
+
+void InstallPaletteWindows() {
+  RegisterToolWindowBuilder(ToolWindowId::kPalette, [](QWidget* parent) -> CVyxWindow* { return new CPaletteDlg(parent); });
+  RegisterCommand(kCmdPaletteEditor, {[] { RunPaletteEditor(UiState().palette); }, {}});
+}
+
+int RunPaletteEditor(CColorTable& table) {
+  CPaletteEditorDlg editor(MainFrame());
+  return editor.EditPalette(table);
+}

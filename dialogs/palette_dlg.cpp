@@ -1,0 +1,72 @@
+#include "dialogs/palette_dlg.h"
+
+#include "dialogs/palette_options_dlg.h"
+#include "dialogs/tool_window_ports.h"
+#include "vyx/color_map_ctrl.h"
+#include "vyx/push_buttons.h"
+
+namespace {
+
+const DialogControl kControls[] = {
+    {kPaletteMap, ControlKind::kColorMap, "Palette", 14, 6, 200, 48},
+    {kPaletteLoad, ControlKind::kSysButton, "Load", 220, 6, 14, 14},
+    {kPaletteSave, ControlKind::kSysButton, "Save", 236, 6, 14, 14},
+    {kPaletteReset, ControlKind::kSysButton, "Reset", 220, 23, 14, 14},
+    {kPalettePreferences, ControlKind::kSysButton, "Preferences", 236, 23, 14, 14},
+    {kPaletteHelp, ControlKind::kSysButton, "Help...", 220, 40, 14, 14},
+    {kPaletteAbout, ControlKind::kSysButton, "About...", 236, 40, 14, 14},
+    {kPaletteX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
+};
+const DialogTemplate kTemplate{"Palette", 256, 60, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
+
+}  // namespace
+
+CPaletteDlg::CPaletteDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
+
+CColorMapCtrl* CPaletteDlg::Picker() const { return dynamic_cast<CColorMapCtrl*>(GetDlgItem(kPaletteMap)); }
+
+void CPaletteDlg::OnInitDialog() {
+  CVyxWindow::OnInitDialog();
+  AddPanel(Picker(), "Palette");
+  const std::pair<int, int> keys[] = {{kPaletteLoad, 1043},        {kPaletteSave, 1067}, {kPaletteReset, 1082},
+                                      {kPalettePreferences, 1047}, {kPaletteHelp, 1027}, {kPaletteAbout, 1002}};
+  for (auto [id, key] : keys) dynamic_cast<CVyxSysButton*>(GetDlgItem(id))->SetThemeKey(key);
+  // The map lives with the picker for the window's life; it is made now so that Load and Options have
+  // settings to work on before the first paint.
+  if (Picker()->Map() == nullptr) Picker()->RebuildMap();
+  Picker()->SetMouseCallback(this, [this](int, int, uint32_t rgb, int left, int right) { OnColorPick(rgb, left, right); });
+  SetTitle("Orvex Ky - Palette");
+}
+
+void CPaletteDlg::OnColorPick(uint32_t rgb, int left, int right) {
+  if (left == 0 && right == 0) return;
+  const ToolColor colour{static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb >> 16)};
+  if (!ToolPorts().setColors) return;
+  ToolPorts().setColors(left != 0 ? colour : ProgramForeground(), right != 0 ? colour : ProgramBackground());
+}
+
+void CPaletteDlg::OnCommand(int id) {
+  CTrueColorMap* map = Picker()->Map();
+  switch (id) {
+    case kPaletteLoad:
+      if (LoadTrueColorMapWithDialog(&map->Settings()) == 1) {
+        map->Build();
+        Picker()->update();
+      }
+      break;
+    case kPaletteSave: SaveTrueColorMapWithDialog(map->Settings()); break;
+    case kPaletteReset:
+      map->Reset();
+      Picker()->update();
+      break;
+    case kPalettePreferences: {
+      CPaletteOptionsDlg options(this);
+      if (options.Run(map) == 1) Picker()->update();
+      break;
+    }
+    case kPaletteHelp: ShowToolHelp("book3.hlp", 35, "book3/palette.htm"); break;
+    case kPaletteAbout: ShowToolAbout(); break;
+    case kPaletteX: hide(); break;
+    default: break;
+  }
+}
