@@ -8,14 +8,14 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {kPaletteMap, ControlKind::kColorMap, "Palette", 14, 6, 200, 48},
-    {kPaletteLoad, ControlKind::kSysButton, "Load", 220, 6, 14, 14},
-    {kPaletteSave, ControlKind::kSysButton, "Save", 236, 6, 14, 14},
-    {kPaletteReset, ControlKind::kSysButton, "Reset", 220, 23, 14, 14},
-    {kPalettePreferences, ControlKind::kSysButton, "Preferences", 236, 23, 14, 14},
-    {kPaletteHelp, ControlKind::kSysButton, "Help...", 220, 40, 14, 14},
-    {kPaletteAbout, ControlKind::kSysButton, "About...", 236, 40, 14, 14},
-    {kPaletteX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
+    {kColorPaletteMap, ControlKind::kColorMap, "Palette", 14, 6, 200, 48},
+    {kColorPaletteLoad, ControlKind::kSysButton, "Load", 220, 6, 14, 14},
+    {kColorPaletteSave, ControlKind::kSysButton, "Save", 236, 6, 14, 14},
+    {kColorPaletteReset, ControlKind::kSysButton, "Reset", 220, 23, 14, 14},
+    {kColorPalettePreferences, ControlKind::kSysButton, "Preferences", 236, 23, 14, 14},
+    {kColorPaletteHelp, ControlKind::kSysButton, "Help...", 220, 40, 14, 14},
+    {kColorPaletteAbout, ControlKind::kSysButton, "About...", 236, 40, 14, 14},
+    {kColorPaletteX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 const DialogTemplate kTemplate{"Palette", 256, 60, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
 
@@ -23,13 +23,13 @@ const DialogTemplate kTemplate{"Palette", 256, 60, kDialogToolWindow, "Ms Sans S
 
 CPaletteDlg::CPaletteDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
-CColorMapCtrl* CPaletteDlg::Picker() const { return dynamic_cast<CColorMapCtrl*>(GetDlgItem(kPaletteMap)); }
+CColorMapCtrl* CPaletteDlg::Picker() const { return dynamic_cast<CColorMapCtrl*>(GetDlgItem(kColorPaletteMap)); }
 
 void CPaletteDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   AddPanel(Picker(), "Palette");
-  const std::pair<int, int> keys[] = {{kPaletteLoad, 1043},        {kPaletteSave, 1067}, {kPaletteReset, 1082},
-                                      {kPalettePreferences, 1047}, {kPaletteHelp, 1027}, {kPaletteAbout, 1002}};
+  const std::pair<int, int> keys[] = {{kColorPaletteLoad, 1043},        {kColorPaletteSave, 1067}, {kColorPaletteReset, 1082},
+                                      {kColorPalettePreferences, 1047}, {kColorPaletteHelp, 1027}, {kColorPaletteAbout, 1002}};
   for (auto [id, key] : keys) dynamic_cast<CVyxSysButton*>(GetDlgItem(id))->SetThemeKey(key);
   // The map lives with the picker for the window's life; it is made now so that Load and Options have
   // settings to work on before the first paint.
@@ -48,25 +48,25 @@ void CPaletteDlg::OnColorPick(uint32_t rgb, int left, int right) {
 void CPaletteDlg::OnCommand(int id) {
   CTrueColorMap* map = Picker()->Map();
   switch (id) {
-    case kPaletteLoad:
+    case kColorPaletteLoad:
       if (LoadTrueColorMapWithDialog(&map->Settings()) == 1) {
         map->Build();
         Picker()->update();
       }
       break;
-    case kPaletteSave: SaveTrueColorMapWithDialog(map->Settings()); break;
-    case kPaletteReset:
+    case kColorPaletteSave: SaveTrueColorMapWithDialog(map->Settings()); break;
+    case kColorPaletteReset:
       map->Reset();
       Picker()->update();
       break;
-    case kPalettePreferences: {
+    case kColorPalettePreferences: {
       CPaletteOptionsDlg options(this);
       if (options.Run(map) == 1) Picker()->update();
       break;
     }
-    case kPaletteHelp: ShowToolHelp("book3.hlp", 35, "book3/palette.htm"); break;
-    case kPaletteAbout: ShowToolAbout(); break;
-    case kPaletteX: hide(); break;
+    case kColorPaletteHelp: ShowToolHelp("book3.hlp", 35, "book3/palette.htm"); break;
+    case kColorPaletteAbout: ShowToolAbout(); break;
+    case kColorPaletteX: hide(); break;
     default: break;
   }
 }

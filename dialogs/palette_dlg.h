@@ -10,14 +10,14 @@
 class CColorMapCtrl;
 
 enum PaletteWindowId {
-  kPaletteMap = 1097,
-  kPaletteLoad = 1096,
-  kPaletteSave = 1068,
-  kPaletteReset = 1069,
-  kPalettePreferences = 1070,
-  kPaletteHelp = 1071,
-  kPaletteAbout = 1083,
-  kPaletteX = 1084,
+  kColorPaletteMap = 1097,
+  kColorPaletteLoad = 1096,
+  kColorPaletteSave = 1068,
+  kColorPaletteReset = 1069,
+  kColorPalettePreferences = 1070,
+  kColorPaletteHelp = 1071,
+  kColorPaletteAbout = 1083,
+  kColorPaletteX = 1084,
 };
 
 class CPaletteDlg : public CVyxWindow {

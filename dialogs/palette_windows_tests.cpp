@@ -127,7 +127,7 @@ TEST_F(PaletteWindows, ColoursPickedOffTheMapReachTheColourControl) {
   // A move without a button changes nothing.
   vyx_test::SendMouse(picker, QEvent::MouseMove, cyan, Qt::NoButton, Qt::NoButton);
   EXPECT_EQ(colours_.first, MapColor(picker, red));
-  Click(window, kPaletteX);
+  Click(window, kColorPaletteX);
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -138,20 +138,20 @@ TEST_F(PaletteWindows, MapSettingsSaveLoadAndReset) {
   map->Settings().size = 20;
   map->Settings().keys[0][1] = 99;
   files_.savePath = folder_.File("map.tcm");
-  Click(window, kPaletteSave);
+  Click(window, kColorPaletteSave);
   map->Reset();
   files_.openPath = files_.savePath;
-  Click(window, kPaletteLoad);
+  Click(window, kColorPaletteLoad);
   EXPECT_EQ(map->Settings().size, 20);
   EXPECT_EQ(map->Settings().keys[0][1], 99);
   EXPECT_EQ(map->GetHeight(), 20) << "the loaded map is built";
   // A file that is not a map leaves the map as it was, with a message.
   testsupport::WriteFileBytes(folder_.File("junk.tcm"), std::string(138, 'x'));
   files_.openPath = folder_.File("junk.tcm");
-  Click(window, kPaletteLoad);
+  Click(window, kColorPaletteLoad);
   EXPECT_EQ(map->Settings().size, 20);
   EXPECT_EQ(files_.messages.size(), 1u);
-  Click(window, kPaletteReset);
+  Click(window, kColorPaletteReset);
   EXPECT_EQ(map->Settings().size, 64);
   EXPECT_EQ(map->GetWidth(), 416);
 }
