@@ -60,7 +60,7 @@ void CPaletteDlg::OnCommand(int id) {
       Picker()->update();
       break;
     case kColorPalettePreferences: {
-      CPaletteOptionsDlg options(this);
+      CPaletteOptionsDlg options(parentWidget() != nullptr ? parentWidget() : this);
       if (options.Run(map) == 1) Picker()->update();
       break;
     }
