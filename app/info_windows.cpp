@@ -25,7 +25,6 @@
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
 #include "docview/tool_palette_dlg.h"
-#include "engine/paint_host.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
 
@@ -118,7 +117,7 @@ void InstallPorts() {
 
 void InstallInfoWindows() {
   InstallPorts();
-  SetShowCornucopiaHandler(ShowCornucopiaWindow);
+  InstallCornucopiaWindow();
   RegisterCommand(kCmdPreferences, {RunPreferences, {}});
   RegisterCommand(kCmdProperties, {RunFileProperties, [] {
                                      CommandState state;

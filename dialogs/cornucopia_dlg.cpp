@@ -7,6 +7,7 @@
 
 #include "dialogs/dialog_services.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
 #include "engine/pixel_ops.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/file_helpers.h"
@@ -308,3 +309,5 @@ void ShowCornucopiaWindow(int show) {
 }
 
 CCornucopiaDlg* CornucopiaWindow() { return cornucopia; }
+
+void InstallCornucopiaWindow() { SetShowCornucopiaHandler(ShowCornucopiaWindow); }

@@ -94,5 +94,7 @@ class CCornucopiaDlg : public CVyxWindow {
 // Shows the Cornucopia window, created without parent on the first request and kept until the program
 // ends, and refreshes its list; 0 does nothing.
 void ShowCornucopiaWindow(int show);
+// Makes the picture brush's requests show the window.
+void InstallCornucopiaWindow();
 // The window once it was made, else null.
 CCornucopiaDlg* CornucopiaWindow();
