@@ -314,8 +314,8 @@ void CPictureCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
-  // A key ends a drag of the drawing tools first; the line tool's rubber line is dropped.
-  if (tools_.CancelDrag()) return;
+  // During a drag of the drawing tools keys do nothing else; the line tool's rubber line is dropped.
+  if (tools_.CancelDrag(false)) return;
   int dx = 0, dy = 0;
   switch (event->key()) {
     case Qt::Key_Left: dx = -1; break;
@@ -334,7 +334,7 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
 
 void CPictureCanvas::focusOutEvent(QFocusEvent* event) {
   // Another window took the mouse: a drag cannot see its release any more.
-  tools_.CancelDrag();
+  tools_.CancelDrag(true);
   CVyxPicture::focusOutEvent(event);
 }
 
