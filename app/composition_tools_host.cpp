@@ -9,6 +9,7 @@
 #include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/picture_documents.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "docview/composition_tools_dlg.h"
@@ -68,6 +69,7 @@ CompositionToolsHost MakeHost() {
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
+  host.textTool = [] { RunTextTool(); };
   return host;
 }
 

@@ -12,7 +12,6 @@
 #include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
-#include "dialogs/tool_window_ports.h"
 #include "docview/child_frame.h"
 #include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
@@ -93,19 +92,6 @@ void InstallPorts() {
   };
 }
 
-// The brush libraries as the Brush Options window lists them, with their brushes' thumbnails.
-std::vector<BrushLibraryView> BrushLibraryViews() {
-  std::vector<BrushLibraryView> views;
-  for (const auto& library : GetBrushLibraryList().libraries) {
-    BrushLibraryView view;
-    view.name = library->header->name;
-    for (size_t i = 0; i < library->entries.size(); ++i)
-      view.brushes.push_back({library->entries[i]->name, library->thumbnails[i].get()});
-    views.push_back(std::move(view));
-  }
-  return views;
-}
-
 }  // namespace
 
 void ShowToolOptionWindows(int show, int force) {
@@ -123,7 +109,6 @@ void ShowToolOptionWindows(int show, int force) {
 
 void InstallDrawingTools() {
   InstallPorts();
-  ToolPorts().brushLibraries = BrushLibraryViews;
   SetToolChangedHandler(ToolChanged);
   SetProgramTgaLoader(LoadProgramTga);
   RegisterToolWindowBuilder(ToolWindowId::kTool, [](QWidget* parent) { return new CToolPaletteDlg(parent); });
