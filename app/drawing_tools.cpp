@@ -4,6 +4,7 @@
 #include <QMdiArea>
 
 #include "app/commands.h"
+#include "app/composition_tools_host.h"
 #include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
@@ -13,6 +14,7 @@
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
+#include "docview/composition_tools_dlg.h"
 #include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
 #include "docview/tool_cursor.h"
@@ -31,6 +33,7 @@ CToolPaletteDlg* Palette() { return dynamic_cast<CToolPaletteDlg*>(GetToolWindow
 
 void RefreshPalette() {
   if (CToolPaletteDlg* palette = Palette()) palette->UpdateControls();
+  if (CCompositionToolsDlg* tools = CompositionToolsWindow()) tools->UpdateToolButtons();
 }
 
 // The tool changed: its option windows, the cursor over every picture and, when asked, the palette.

@@ -23,7 +23,7 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {kBrushTree, ControlKind::kDirTree, "", 4, 4, 100, 120, 0, FrameKind::kSunken},
+    {kBrushTree, ControlKind::kDirTree, "", 12, 4, 92, 120, 0, FrameKind::kSunken},
     {kBrushPreviewView, ControlKind::kPictureView, "Preview", 110, 4, 56, 56, 0, FrameKind::kSunken},
     {kBrushSizeLabel, ControlKind::kText, "Size", 172, 4, 40, 10, kStyleLeft},
     {kBrushWidth, ControlKind::kEdit, "", 172, 14, 26, 12},

@@ -45,6 +45,12 @@ class CPictureDocumentView {
   virtual void SetOutlineTimer(bool on) = 0;
   // The picture point shown at the view's top-left corner, where pasted sprites land.
   virtual PictureRect ScrollOrigin() const { return {}; }
+  // Plays the zoom of a sprite arriving (from the view's corner to the sprite's size) or leaving (the
+  // rectangle shrinking), in picture coordinates.
+  virtual void AnimateSprite(const PictureRect& rect, bool opening) {
+    (void)rect;
+    (void)opening;
+  }
 };
 
 inline constexpr const char* kSaveChangesQuestion =
@@ -247,6 +253,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
   void AfterOrderChange(void (CComposition::*change)());
   void AfterGrouping(void (CComposition::*change)());
+  // The view pasted sprites land in and animate in: the first one, or null.
+  CPictureDocumentView* FirstPictureView();
 
   CPicture picture_;
   CPicture display_;

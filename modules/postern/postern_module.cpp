@@ -11,6 +11,7 @@
 #include "modules/filtercommon/filter_write_back.h"
 #include "modules/postern/filter_run.h"
 #include "modules/postern/plugin_database.h"
+#include "modules/postern/postern_dlg.h"
 #include "picture/picture.h"
 #include "picture/sprite.h"
 
@@ -68,19 +69,28 @@ int FilterBody(HostCall* call) {
   return written == 1 ? 1 : 0;
 }
 
+int PanelBody(HostCall* call) {
+  CurrentHostCall = call;
+  if (call->code == kCallOptions) return 1;
+  if (call->code != kCallApply) return 0;
+  return CPosternDlg(&State().database, call).Run() == 1 ? 1 : -1;
+}
+
 int PosternFilterEntry(HostCall* call) { return RunGuarded(call, FilterBody); }
+int PosternPanelEntry(HostCall* call) { return RunGuarded(call, PanelBody); }
 
 int PosternInit();
 void PosternExit();
 
-const ModuleCommand kEmptyTable[] = {{nullptr, 0, nullptr, 0}};
+constexpr const char* kPanelText = "_Adobe Photoshop";
+const ModuleCommand kPanelOnly[] = {{kPanelText, kCommandFilter, PosternPanelEntry, 0}, {nullptr, 0, nullptr, 0}};
 
 }  // namespace
 
 // Not const: init points it at the table of the filters found.
 extern "C" {
 __attribute__((visibility("default"))) ModuleHeader ovxHeaderBloc = {
-    0, kPosternName, 0, 1, "Adobe Photoshop Emulator", PosternInit, PosternExit, kEmptyTable};
+    0, kPosternName, 0, 1, "Adobe Photoshop Emulator", PosternInit, PosternExit, kPanelOnly};
 }
 
 namespace {
@@ -99,9 +109,11 @@ int PosternInit() {
         if (!text.empty()) state.texts.push_back(std::move(text));
       }
   state.commands.clear();
+  state.commands.push_back({kPanelText, kCommandFilter, PosternPanelEntry, 0});
   for (size_t row = 0; row < state.texts.size(); ++row)
     state.commands.push_back({state.texts[row].c_str(), kCommandFilter, PosternFilterEntry, static_cast<uint32_t>(row + 1)});
   state.commands.push_back({nullptr, 0, nullptr, 0});
+  RunContext().pickColor = PosternPickColor;
   ovxHeaderBloc.commands = state.commands.data();
   return 1;
 }
