@@ -19,6 +19,8 @@
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
+#include "app/progress_bar.h"
+#include "app/status_text.h"
 #include "app/single_instance.h"
 #include "app/ui_state.h"
 #include "dialogs/colors_enhancement_dlg.h"
@@ -163,6 +165,7 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   EXPECT_EQ(document_->GetPicture()->GetWidth(), 15);
   EXPECT_EQ(document_->GetPicture()->GetHeight(), 10);
   EXPECT_EQ(document_->GetDisplay()->GetWidth(), 15);
+  EXPECT_EQ(app_->Frame()->ProgressBar()->InfoText()->Text(), "Image : 15 x 10");
   Choose(kCmdEditUndo);
   EXPECT_EQ(document_->GetPicture()->GetWidth(), 30);
 
