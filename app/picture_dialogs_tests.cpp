@@ -33,6 +33,7 @@
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
@@ -199,6 +200,19 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   EXPECT_GT(after[2], before[2]);
   Choose(kCmdEditUndo);
   EXPECT_EQ(PixelAt(10, 10), before);
+}
+
+TEST_F(PictureDialogsInProgram, FullScreenPreviewChoosesTheNormalToolAndShowsThePicture) {
+  SetCurrentTool(kToolZoom, 1);
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* view = QApplication::activeModalWidget();
+    shown = view != nullptr;
+    if (view != nullptr) QTest::keyClick(view, Qt::Key_Escape);
+  });
+  Choose(kCmdFullScreenView);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ToolId, kToolNormal);
 }
 
 TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDialogsMake) {
