@@ -7,6 +7,7 @@
 
 #include "dialogs/color_count.h"
 #include "dialogs/count_colors_dlg.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/histogram_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "engine/histogram_thread.h"
@@ -110,6 +111,24 @@ TEST_F(HistogramWindow, BoxesShowAndHideCurvesWithoutARecount) {
   EXPECT_EQ(graph->GetSeries(0).visible, 1);
   EXPECT_EQ(window.Generation(), generation);
   EXPECT_EQ(Value(window, 0, 3), 16);
+}
+
+TEST_F(HistogramWindow, PaneAndHelpButtonsReachTheProgram) {
+  CPicture picture;
+  Paint(picture, 4, 4, 4, {1, 2, 3}, {});
+  std::vector<const CPicture*> copied;
+  std::string page;
+  TheDialogServices().copyPicture = [&](CPicture* p) { copied.push_back(p); };
+  TheDialogServices().showHelp = [&](const char*, int topic, const char* target) { page = std::to_string(topic) + " " + target; };
+  CHistogramDlg window(nullptr);
+  window.show();
+  window.SetPicture(&picture);
+  WaitForCount(window);
+  Click(window, kHistogramCopy);
+  Click(window, kHistogramHelp);
+  TheDialogServices() = {};
+  EXPECT_EQ(copied, std::vector<const CPicture*>{&picture});
+  EXPECT_EQ(page, "3 book5/histogram.htm");
 }
 
 TEST(ColorCount, MaximumFollowsTheBitCountUpToTrueColour) {
