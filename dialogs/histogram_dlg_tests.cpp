@@ -11,6 +11,8 @@
 #include "dialogs/histogram_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "engine/histogram_thread.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/temp_folder.h"
 #include "vyx/graph.h"
 #include "vyx/static_controls.h"
 
@@ -152,6 +154,26 @@ TEST(ColorCount, CountsEachColourOnce) {
     }
   EXPECT_EQ(CountUniqueColors(many, nullptr), 16 * 64);
   EXPECT_EQ(CountUniqueColors(CPicture(), nullptr), 0);
+}
+
+TEST(ColorCount, AgreesWithImageMagick) {
+  // A picture ImageMagick makes: plasma noise, counted by it and by us.
+  testsupport::TempFolder folder;
+  const std::string path = (folder.Path() / "noise.ppm").string();
+  testsupport::RunTool("convert -size 97x61 -seed 7 plasma:fractal -depth 8 " + testsupport::ShellQuote(path));
+  const testsupport::RgbImage image = testsupport::DecodeWithImageMagick(path);
+  ASSERT_GT(image.width, 0);
+  CPicture picture;
+  picture.Create(image.width, image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* rgb = image.Pixel(x, y);
+      const uint8_t bgr[3] = {rgb[2], rgb[1], rgb[0]};
+      picture.SetPixel(x, y, bgr);
+    }
+  const std::string theirs = testsupport::ToolOutput("identify -format %k " + testsupport::ShellQuote(path));
+  EXPECT_EQ(CountUniqueColors(picture, nullptr), std::stoll(theirs));
+  EXPECT_GT(std::stoll(theirs), 1000);
 }
 
 class CountColorsDialog : public dialogs_test::DialogFixture {};
