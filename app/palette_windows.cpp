@@ -16,3 +16,12 @@ int RunPaletteEditor(CColorTable& table) {
   CPaletteEditorDlg editor(MainFrame());
   return editor.EditPalette(table);
 }
+
+std::optional<std::vector<uint8_t>> EditCurrentPaletteEntries() {
+  CColorTable& palette = UiState().palette;
+  if (RunPaletteEditor(palette) != 1) return std::nullopt;
+  std::vector<uint8_t> entries;
+  entries.reserve(3 * static_cast<size_t>(palette.GetCount()));
+  for (const PaletteEntry& entry : palette.GetEntries()) entries.insert(entries.end(), entry.begin(), entry.end());
+  return entries;
+}

@@ -4,6 +4,7 @@
 #include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
+#include "app/palette_windows.h"
 #include "app/picture_documents.h"
 #include "app/preview_buttons.h"
 #include "app/ui_state.h"
@@ -20,6 +21,7 @@
 #include "docview/document_files.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "engine/tool_state.h"
 #include "include/ovx_dialogs.h"
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
@@ -83,7 +85,7 @@ void InstallDialogPorts() {
   };
   ports.changeColorDepth = [](CPicture* picture, WholeUndo undo) {
     CColorDepthDlg dialog(Parent());
-    return dialog.Run(picture, {std::move(undo), {}});
+    return dialog.Run(picture, {std::move(undo), EditCurrentPaletteEntries});
   };
   ports.rotate = [](CPicture* display, const CSelection* selection, WholeUndo undo) {
     CRotateDlg dialog(Parent());
@@ -98,6 +100,7 @@ void InstallDialogPorts() {
     return dialog.Run(picture, ToColorRef(UiState().background), std::move(undo));
   };
   ports.viewFullScreen = [](CPicture* picture) { ovxDlgFullScreen(picture); };
+  ports.selectNormalTool = [] { SetCurrentTool(kToolNormal, 1); };
   ports.newPicture = RunNewPicture;
   ports.newComposition = RunNewComposition;
 }

@@ -63,8 +63,6 @@ void CMessageBoxDlg::OnCommand(int id) {
 
 void CMessageBoxDlg::reject() { EndDialog(kMessageClosed); }
 
-int MessageBoxFailure(int showNo) { return showNo != 0 ? kMessageClosed : 0; }
-
 int RunMessageBox(const char* caption, const char* text, int showYes, int showOk, int showNo) {
   CMessageBoxDlg dialog(caption, text, showYes, showOk, showNo);
   return dialog.DoModal();

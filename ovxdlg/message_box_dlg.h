@@ -35,9 +35,6 @@ class CMessageBoxDlg : public CVyxWindow {
   QString text_;
 };
 
-// What a message box answers when it fails inside: a question (one with No) answers as its close box
-// does, so that its caller cancels rather than take the failure for "No"; a plain message answers 0.
-int MessageBoxFailure(int showNo);
 // Runs a message box and answers 1 for Yes or OK, 0 for No, -1 for the close box.
 int RunMessageBox(const char* caption, const char* text, int showYes, int showOk, int showNo);
 // The help opener's question in the library's own message box: Yes and No (yesNo 1) or OK alone.

@@ -72,9 +72,17 @@ TEST_F(MessageBoxFixture, InternalErrorsAreReportedOncePerProcess) {
   // The second error, in another export, answers its failure value without a message.
   EXPECT_EQ(GuardExport<char**>(nullptr, [] () -> char** { throw std::bad_alloc(); }), nullptr);
   EXPECT_EQ(reports, 1);
-  // A question that fails is cancelled, never answered "No"; a plain message answers 0.
-  EXPECT_EQ(GuardExport(MessageBoxFailure(1), failing), -1);
-  EXPECT_EQ(GuardExport(MessageBoxFailure(0), failing), 0);
+  Library().internalError = 0;
+}
+
+TEST_F(MessageBoxFixture, AQuestionThatFailsInternallyIsCancelledNeverAnsweredNo) {
+  Library().internalError = 1;  // the report was shown before: no further message
+  auto failing = [] () -> int { throw std::runtime_error("broken"); };
+  const struct {
+    int yes, ok, no, expected;
+  } cases[] = {{1, 0, 1, -1}, {1, 1, 1, -1}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GuardExport(MessageBoxFailure(c.yes, c.no), failing), c.expected) << c.yes << c.ok << c.no;
   Library().internalError = 0;
 }
 

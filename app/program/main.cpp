@@ -9,6 +9,7 @@
 #include "app/addon_host.h"
 #include "app/catalog_documents.h"
 #include "app/drawing_tools.h"
+#include "app/info_windows.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/palette_windows.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
   InstallToolOptionWindows();
   InstallPaletteWindows();
   InstallDrawingTools();
+  InstallInfoWindows();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;
