@@ -1,6 +1,7 @@
 #include "dialogs/palette_dlg.h"
 
 #include "dialogs/palette_options_dlg.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/tool_window_ports.h"
 #include "vyx/color_map_ctrl.h"
 #include "vyx/push_buttons.h"
@@ -64,8 +65,8 @@ void CPaletteDlg::OnCommand(int id) {
       if (options.Run(map) == 1) Picker()->update();
       break;
     }
-    case kColorPaletteHelp: ShowToolHelp("book3.hlp", 35, "book3/palette.htm"); break;
-    case kColorPaletteAbout: ShowToolAbout(); break;
+    case kColorPaletteHelp: ShowDialogHelp({"book3.hlp", 35, "book3/palette.htm"}); break;
+    case kColorPaletteAbout: ShowAboutBox(); break;
     case kColorPaletteX: hide(); break;
     default: break;
   }

@@ -10,7 +10,7 @@
 
 #include "dialogs/palette_editing.h"
 #include "dialogs/palette_list_ctrl.h"
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "picture/file_helpers.h"
 #include "picture/palette_io.h"
 #include "picture/settings.h"
@@ -337,8 +337,8 @@ void CPaletteEditorDlg::OnCommand(int id) {
     case kEditorApply: ApplyCount(); break;
     case kEditorLoad: LoadPalette(); break;
     case kEditorSave: SavePalette(); break;
-    case kEditorHelp: ShowToolHelp("book5.hlp", 35, "book5/palette.htm"); break;
-    case kEditorAbout: ShowToolAbout(); break;
+    case kEditorHelp: ShowDialogHelp({"book5.hlp", 35, "book5/palette.htm"}); break;
+    case kEditorAbout: ShowAboutBox(); break;
     case kEditorOk: EndDialog(1); break;
     case kEditorCancel:
     case kEditorX: EndDialog(2); break;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "vyx/check_box.h"
 #include "vyx/color_well.h"
 #include "vyx/push_buttons.h"
@@ -192,8 +192,8 @@ void CPaletteOptionsDlg::OnCommand(int id) {
     }
     case kOptionsSave: SaveTrueColorMapWithDialog(Read()); break;
     case kOptionsReset: Fill(TrueColorMapSettings{}); break;
-    case kOptionsHelp: ShowToolHelp("book3.hlp", 37, "book3/palette.htm"); break;
-    case kOptionsAbout: ShowToolAbout(); break;
+    case kOptionsHelp: ShowDialogHelp({"book3.hlp", 37, "book3/palette.htm"}); break;
+    case kOptionsAbout: ShowAboutBox(); break;
     default: break;
   }
 }
