@@ -24,7 +24,7 @@
 #include "docview/picture_command_ids.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
-#include "docview/picture_tracker.h"
+#include "vyx/picture_tracker.h"
 #include "docview/picture_document.h"
 #include "include/ovx_dialogs.h"
 #include "picture/file_helpers.h"

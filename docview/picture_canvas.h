@@ -12,7 +12,7 @@
 #include <string>
 
 #include "docview/picture_document.h"
-#include "docview/picture_tracker.h"
+#include "vyx/picture_tracker.h"
 #include "vyx/picture_view.h"
 
 class CPictureForm;
