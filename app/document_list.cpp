@@ -9,6 +9,15 @@ std::vector<DocumentTemplate>& Registered() {
   return templates;
 }
 
+std::function<void()>& Listener() {
+  static std::function<void()> listener;
+  return listener;
+}
+
+void TellListener() {
+  if (Listener()) Listener()();
+}
+
 std::vector<DocumentTemplate>& Added() {
   static std::vector<DocumentTemplate> templates;
   return templates;
@@ -22,11 +31,18 @@ std::vector<COpenDocument*>& OpenDocuments() {
 }
 
 void AddOpenDocument(COpenDocument* document) {
-  if (document != nullptr && std::find(OpenDocuments().begin(), OpenDocuments().end(), document) == OpenDocuments().end())
-    OpenDocuments().push_back(document);
+  if (document == nullptr ||
+      std::find(OpenDocuments().begin(), OpenDocuments().end(), document) != OpenDocuments().end())
+    return;
+  OpenDocuments().push_back(document);
+  TellListener();
 }
 
-void RemoveOpenDocument(COpenDocument* document) { std::erase(OpenDocuments(), document); }
+void RemoveOpenDocument(COpenDocument* document) {
+  if (std::erase(OpenDocuments(), document) > 0) TellListener();
+}
+
+void SetOpenDocumentsListener(std::function<void()> listener) { Listener() = std::move(listener); }
 
 bool CloseAllDocuments() {
   const std::vector<COpenDocument*> documents = OpenDocuments();

@@ -18,12 +18,18 @@ class COpenDocument {
   virtual void Close() = 0;
   // Exit drops every picture document's selection first; other documents have none.
   virtual void SelectNone() {}
+  // The title the explorer lists it under (empty: not listed, as the catalog), and bringing its window to
+  // the front.
+  virtual std::string Title() const { return {}; }
+  virtual void Activate() {}
 };
 
 // Open documents, oldest first.
 std::vector<COpenDocument*>& OpenDocuments();
 void AddOpenDocument(COpenDocument* document);
 void RemoveOpenDocument(COpenDocument* document);
+// Called after a document joined or left the list (the explorer's Documents branch follows it).
+void SetOpenDocumentsListener(std::function<void()> listener);
 
 // Every document is asked first (nothing closes when one refuses), then all are closed. False when
 // one refused.

@@ -107,9 +107,14 @@ const DialogControl kControls[] = {
     {kFiltersApply, ControlKind::kButton, "&Apply", 206, 212, 60, 14},
     {kFiltersCancel, ControlKind::kButton, "&Cancel", 272, 212, 60, 14},
     {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 338, 212, 60, 14},
+    {1486, ControlKind::kText, "X Alpha", 406, 0, 96, 8, kStyleCenter},
+    {kFiltersMaskView, ControlKind::kPicturePreview, "", 406, 8, 96, 76, 0, FrameKind::kSunken},
+    {kFiltersMaskSave, ControlKind::kButton, "Save Alpha", 406, 87, 47, 10, kStyleDisabled},
+    {kFiltersMaskCopy, ControlKind::kButton, "Copy Alpha", 455, 87, 47, 10, kStyleDisabled},
+    {kFiltersMaskFullScreen, ControlKind::kButton, "View Alpha", 406, 98, 47, 10, kStyleDisabled},
     {kFiltersX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Orvex Ky - Filters", 408, 232, 0, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Orvex Ky - Filters", 508, 232, 0, "Ms Sans Serif", 8, kControls};
 
 // The spin range of a parameter kind; false for kinds edited by a button or by the edit alone.
 bool SpinRange(int kind, int* lower, int* upper) {
@@ -207,6 +212,10 @@ int CFiltersDlg::LoadPlugin(const std::string& path) {
     return 0;
   }
   return 1;
+}
+
+CPicture* CFiltersDlg::MaskPicture() const {
+  return working_ && working_->record.mask != nullptr ? working_->record.mask->mask : nullptr;
 }
 
 bool CFiltersDlg::Checked(int id) const {
@@ -388,8 +397,14 @@ void CFiltersDlg::WriteMask() {
   working_->record.transparency = static_cast<float>(std::clamp(percent.value_or(0.0), 0.0, 100.0));
   auto* masks = dynamic_cast<CDocumentCombo*>(GetDlgItem(kFiltersMaskCombo));
   mask.mask = masks != nullptr ? masks->GetSelectedPicture() : nullptr;
-  for (int id : {kFiltersClipMap, kFiltersXAlpha, kFiltersNegative, kFiltersStretch, kFiltersRepeat})
+  for (int id : {kFiltersClipMap, kFiltersXAlpha, kFiltersNegative, kFiltersStretch, kFiltersRepeat, kFiltersMaskSave,
+                 kFiltersMaskCopy, kFiltersMaskFullScreen})
     GetDlgItem(id)->setEnabled(mask.mask != nullptr);
+  // The X alpha pane shows the chosen mask picture.
+  if (auto* view = dynamic_cast<CPicturePreview*>(GetDlgItem(kFiltersMaskView))) {
+    view->picture = mask.mask;
+    view->update();
+  }
   Changed();
 }
 
@@ -445,6 +460,11 @@ void CFiltersDlg::OnCommand(int id) {
     case kFiltersPreviewButtons[1][1]: CopyPictureToClipboard(&alphaPreview_); return;
     case kFiltersPreviewButtons[1][2]: ovxDlgFullScreen(&alphaPreview_); return;
     case kFiltersPreviewButtons[1][3]: OpenPictureAsDocument(&alphaPreview_); return;
+    case kFiltersMaskSave: SavePictureAsBmp(MaskPicture()); return;
+    case kFiltersMaskCopy: CopyPictureToClipboard(MaskPicture()); return;
+    case kFiltersMaskFullScreen:
+      if (CPicture* mask = MaskPicture()) ovxDlgFullScreen(mask);
+      return;
     case kFiltersHelp: ShowHelp("book5.hlp", 11, "book5/filters.htm"); return;
     case kFiltersAbout: RunCommand(kCmdAbout); return;
     case kFiltersFilterHelp:

@@ -50,6 +50,10 @@ enum FiltersDlgId {
   kFiltersApply = 1361,
   kFiltersCancel = 1362,
   kFiltersFilterHelp = 1372,
+  kFiltersMaskView = 1473,
+  kFiltersMaskSave = 1397,
+  kFiltersMaskCopy = 1398,
+  kFiltersMaskFullScreen = 1399,
 };
 // Save, Copy, View and Export of the colour and the alpha preview.
 inline constexpr int kFiltersPreviewButtons[2][4] = {{1369, 1370, 1371, 1400}, {1373, 1390, 1392, 1401}};
@@ -95,6 +99,8 @@ class CFiltersDlg : public CVyxWindow {
   void EndWith(int result);
   void EnablePreviewButtons(bool enable);
   bool Checked(int id) const;
+  // The picture the X alpha pane shows: the chosen mask, or null.
+  CPicture* MaskPicture() const;
   void SetChecked(int id, bool on);
 
   CPicture* target_ = nullptr;

@@ -20,6 +20,10 @@
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/check_box.h"
+#include "vyx/combo_box.h"
+#include "vyx/picture_preview.h"
+#include "platform/clipboard.h"
+#include "picture/clipboard_transfer.h"
 #include "vyx/static_controls.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -157,6 +161,38 @@ TEST_F(FiltersDlgTest, MaskBoxesAndChannelsOnApply) {
   // The opaque picture's alpha plane, inverted by the alpha pass.
   ASSERT_TRUE(picture_.HasAlpha());
   EXPECT_EQ(picture_.GetAlpha(5, 5), 0);
+}
+
+TEST_F(FiltersDlgTest, XAlphaPaneShowsTheChosenMaskAndItsButtonsWorkOnIt) {
+  CPicture mask;
+  ASSERT_EQ(mask.Create(8, 6), 1);
+  const uint8_t white[3] = {255, 255, 255};
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 4; ++x) mask.SetPixel(x, y, white);
+  SetOpenDocumentSource([&mask] { return std::vector<OpenDocument>{{"mask.bmp", &mask}}; });
+  const int result = RunDialog(0, [&](CFiltersDlg& dialog) {
+    auto* view = dynamic_cast<CPicturePreview*>(dialog.GetDlgItem(kFiltersMaskView));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->picture, nullptr);
+    for (int id : {kFiltersMaskSave, kFiltersMaskCopy, kFiltersMaskFullScreen})
+      EXPECT_FALSE(dialog.GetDlgItem(id)->isEnabled()) << id;
+    auto* masks = dynamic_cast<CDocumentCombo*>(dialog.GetDlgItem(kFiltersMaskCombo));
+    masks->setCurrentIndex(1);
+    EXPECT_EQ(view->picture, &mask);
+    EXPECT_EQ(dialog.WorkingCopy()->mask->mask, &mask);
+    for (int id : {kFiltersMaskSave, kFiltersMaskCopy, kFiltersMaskFullScreen, kFiltersXAlpha, kFiltersRepeat})
+      EXPECT_TRUE(dialog.GetDlgItem(id)->isEnabled()) << id;
+    Click(dialog, kFiltersMaskCopy);
+    std::unique_ptr<CPicture> copied(GetClipboardPicture(false));
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(testsupport::SamePixels(*copied, mask));
+    masks->setCurrentIndex(0);  // "(none)"
+    EXPECT_EQ(view->picture, nullptr);
+    EXPECT_FALSE(dialog.GetDlgItem(kFiltersMaskCopy)->isEnabled());
+    Click(dialog, kFiltersCancel);
+  });
+  SetOpenDocumentSource({});
+  EXPECT_EQ(result, 2);
 }
 
 TEST_F(FiltersDlgTest, CancelLeavesThePictureAndAMissingPluginEndsTheDialog) {

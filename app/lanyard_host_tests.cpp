@@ -5,9 +5,13 @@
 #include <QApplication>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
+#include <iterator>
 
+#include "app/host_services.h"
 #include "app/module_call.h"
 #include "app/module_manager.h"
+#include "app/picture_documents.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
@@ -67,6 +71,58 @@ TEST_F(LanyardThroughHost, SaversExportThroughTheirDialogAndRenameNothing) {
   ClickInDialog(kSaverCancelId);
   EXPECT_EQ(SaveWithModule(*Saver(6), &picture, cancelled.c_str()).result, 0);
   EXPECT_FALSE(std::filesystem::exists(cancelled));
+}
+
+TEST_F(LanyardThroughHost, SavingThroughATemporaryFileKeepsTheExportAndTheDocumentsName) {
+  CPicture picture;
+  testsupport::FillPattern(picture, 33, 21, false);
+  picture.SetFilePath("/pictures/original.bmp");
+  const std::string path = folder_.File("kept.jpg");
+  ClickInDialog(kSaverOkId);
+  EXPECT_EQ(SaveThroughTemporaryFile(*Saver(4), &picture, path), -1);
+  EXPECT_EQ(picture.GetFilePath(), "/pictures/original.bmp");
+  EXPECT_EQ(testsupport::IdentifySize(path), std::make_pair(33, 21));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1) << "no temporary file left";
+}
+
+// The document side a pathless saver needs: the picture, nothing else.
+class PictureOnlyDocument : public CServiceDocument {
+ public:
+  explicit PictureOnlyDocument(CPicture* picture) : picture_(picture) {}
+  CPicture* ServicePicture() override { return picture_; }
+  CComposition* ServiceComposition() override { return nullptr; }
+  CSprite* ServiceCurrentSprite() override { return nullptr; }
+  CSelection* ServiceSelection() override { return nullptr; }
+  bool InCompositionMode() override { return false; }
+  bool PushSpriteUndo(CSprite*) override { return false; }
+  void CommitDisplay() override { ++commits; }
+  void SaveUndo() override {}
+  void UpdateDisplay() override {}
+  void RefreshComposition() override {}
+  void RedrawFloatingSprite() override {}
+  int commits = 0;
+
+ private:
+  CPicture* picture_;
+};
+
+TEST_F(LanyardThroughHost, SplitSaverRunsWithoutAPathAndWritesWhereItsDialogSays) {
+  CPicture picture;
+  testsupport::FillPattern(picture, 40, 30, false);
+  picture.SetFilePath("/pictures/original.bmp");
+  const std::string options = std::string(kProductKey) + "Plug-ins\\Brelix Lanyard\\Options\\";
+  WriteRegistryString(RegistryRoot::CurrentUser, options, "Path", folder_.Path().string());
+  PictureOnlyDocument document(&picture);
+  CModuleCommand* split = Saver(3);
+  ASSERT_NE(split, nullptr);
+  EXPECT_TRUE(ModuleFilterText(*split).empty());
+  ClickInDialog(kSaverOkId);
+  EXPECT_EQ(RunPathlessSaver(*split, &document), -1);
+  EXPECT_EQ(document.commits, 1);
+  EXPECT_EQ(testsupport::RunTool("xmllint --html --noout " + testsupport::ShellQuote(folder_.File("original.html"))), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("original0008.jpg")));
+  EXPECT_EQ(picture.GetFilePath(), "/pictures/original.bmp");
+  EXPECT_EQ(RunPathlessSaver(*Saver(4), &document), 0) << "a saver that wants a path is not run";
 }
 
 }  // namespace

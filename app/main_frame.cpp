@@ -20,10 +20,13 @@
 #include "app/document_list.h"
 #include "app/internal_error.h"
 #include "app/main_menu.h"
+#include "app/sprite_menus.h"
 #include "app/mdi_client.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
+#include "app/printing_commands.h"
 #include "app/progress_bar.h"
+#include "app/scanner_acquisition.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "picture/options.h"
@@ -67,7 +70,8 @@ CMainFrame::~CMainFrame() {
   if (MainProgressBar() == progressBar_) SetMainProgressBar(nullptr);
   ForgetToolWindows();
   for (int id : {kCmdBrushOptions, kCmdPalette, kCmdFillingOptions, kCmdInfoWindow, kCmdGridOptions, kCmdDrawingTools,
-                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard})
+                 kCmdCompositionTools, kCmdToolBar, kCmdStatusBar, kCmdFullScreenEdit, kCmdEmptyClipboard, kCmdSelectSource,
+                 kCmdAcquire})
     UnregisterCommand(id);
   if (onDestroyed_) onDestroyed_();
 }
@@ -108,6 +112,8 @@ int CMainFrame::OnCreate() {
   BuildMenus();
   CreateToolWindows(this);
   RegisterFrameCommands();
+  twain_ = InstallScannerCommands(this);
+  printing_ = std::make_unique<CPrintingCommands>(this);
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
@@ -164,6 +170,11 @@ bool CMainFrame::OnCommand(int id) {
   return true;
 }
 
+bool CMainFrame::event(QEvent* event) {
+  if (twain_ && twain_->ProcessEvent(event)) return true;
+  return CVyxMDIFrameWnd::event(event);
+}
+
 void CMainFrame::RegisterFrameCommands() {
   // Caption channel buttons: red, green and blue on, all hidden until a picture frame is maximised.
   for (const char* name : {"Red", "Green", "Blue", "Alpha", "Composition"}) Caption().AddItem(name, Caption().Items().size());
@@ -190,6 +201,8 @@ void CMainFrame::RegisterFrameCommands() {
                                          return CommandState{true, IsToolWindowVisible(composition ? ToolWindowId::kCompositionTools
                                                                                                    : ToolWindowId::kTool)};
                                        }});
+  }
+  if (GetToolWindow(ToolWindowId::kCompositionTools) != nullptr) {
     RegisterCommand(kCmdCompositionTools, {[this] { ToggleDrawingTools(); }, [] {
                                              const CActiveDocument* document = UiState().activeDocument;
                                              const bool composition = document != nullptr &&
@@ -210,6 +223,9 @@ void CMainFrame::RegisterFrameCommands() {
 QAction* CMainFrame::ActionFor(int id) const { return FindCommandAction(menuBar(), id); }
 
 void CMainFrame::UpdateCommandStates() {
+  const bool picture = UiState().activeDocument != nullptr;
+  for (QAction* popup : menuBar()->actions())
+    if (IsPictureWindowPopup(popup->text())) popup->setVisible(picture);
   for (QAction* action : menuBar()->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
     if (id == 0 || action->menu() != nullptr) continue;

@@ -15,6 +15,8 @@
 #include "vyx/mdi_frame_wnd.h"
 
 class CMDIClientWnd;
+class CPrintingCommands;
+class CProgramTwainClient;
 class CProgressBar;
 class CVyxToolBar;
 class QAction;
@@ -58,6 +60,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
 
  protected:
   bool OnCommand(int id) override;
+  // The scanner's events reach its client before anything else.
+  bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -74,6 +78,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
   void ToggleFullScreenEdit();
   void TickCaptionIcon();
 
+  std::unique_ptr<CProgramTwainClient> twain_;
+  std::unique_ptr<CPrintingCommands> printing_;
   CMDIClientWnd* workspacePainter_ = nullptr;
   CProgressBar* progressBar_ = nullptr;
   CVyxToolBar* toolBar_ = nullptr;

@@ -101,7 +101,8 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(MainFrame(), frame);
   QStringList menus;
-  for (QAction* menu : frame->menuBar()->actions()) menus << menu->text();
+  for (QAction* menu : frame->menuBar()->actions())
+    if (menu->isVisible()) menus << menu->text();
   EXPECT_EQ(menus, (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
   EXPECT_EQ(frame->ToolBar()->ButtonCount(), 18);
   EXPECT_EQ(frame->ToolBar()->windowTitle(), "Standard");

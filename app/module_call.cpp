@@ -171,6 +171,13 @@ ModuleSaveResult SaveWithModule(CModuleCommand& command, CPicture* picture, cons
   return outcome;
 }
 
+int RunPathlessSaver(CModuleCommand& command, CServiceDocument* document) {
+  // A saver with an empty filter text asks for no file name: it writes where its own dialog says.
+  if (document == nullptr || document->ServicePicture() == nullptr || !ModuleFilterText(command).empty()) return 0;
+  document->CommitDisplay();
+  return SaveWithModule(command, document->ServicePicture(), nullptr).result;
+}
+
 void ApplyModuleCommand(CModuleCommand& command, CServiceDocument* document) {
   platform::WaitCursorScope wait;
   if (document == nullptr || document->ServicePicture() == nullptr) return;

@@ -74,5 +74,8 @@ struct ModuleSaveResult {
 // filter text). When it saves and names a path, the picture takes that path.
 ModuleSaveResult SaveWithModule(CModuleCommand& command, CPicture* picture, const char* path);
 
+// A saver whose filter text is empty, run on the document's picture with no path (code 12): it chooses its
+// own files. 0 for a saver that wants a path.
+int RunPathlessSaver(CModuleCommand& command, CServiceDocument* document);
 // A filter or tool on the document's picture: its options (24), then, with an undo snapshot, applying (15).
 void ApplyModuleCommand(CModuleCommand& command, CServiceDocument* document);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 
 #include "app/filter_list.h"
 #include "app/shell_integration.h"
@@ -29,6 +30,11 @@ void WriteListEntry(const char* list, const char* name, const std::string& fileP
 
 }  // namespace
 
+std::recursive_mutex& ModuleCallMutex() {
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
 // ---- CModuleCommand
 
 CModuleCommand::CModuleCommand(ModuleRecord* owner, const ModuleCommand& entry) : owner_(owner) { Refresh(entry); }
@@ -49,6 +55,7 @@ int CModuleCommand::Run(HostCall* call) {
     case kCommandSaver:
     case kCommandFilter:
     case kCommandGenerator: {
+      const std::lock_guard lock(ModuleCallMutex());
       if (!owner_->Load()) return 0;
       // The load refreshes the entry: the module as now loaded may no longer have this command.
       if (Entry() == nullptr || entry_.entry == nullptr) {
@@ -136,6 +143,7 @@ int ModuleRecord::ReadFilterPlugin(const std::string& filePath) {
 }
 
 int ModuleRecord::Load() {
+  const std::lock_guard lock(ModuleCallMutex());
   ++refCount;
   if (library.IsOpen()) return 1;
   if (path.empty() || !library.Open(path, true)) {
@@ -163,6 +171,7 @@ int ModuleRecord::Load() {
 }
 
 int ModuleRecord::Release() {
+  const std::lock_guard lock(ModuleCallMutex());
   if (refCount > 0) --refCount;
   if (refCount >= 1) return 1;
   if (!library.IsOpen()) return 0;

@@ -6,6 +6,8 @@
 // loaded by absolute path and stay mapped once loaded, so each module's init starts its own state anew.
 #pragma once
 
+#include <mutex>
+
 #include <QIcon>
 
 #include <cstdint>
@@ -128,6 +130,10 @@ void LoadProgramModuleLists();
 // 1 when the command belongs to a record of the list.
 int IsModuleCommand(const CModuleCommand* command);
 // Take and give back one reference on every record with a loader command, around a search of the loaders.
+// Held around every module load, release and command call: the catalog's and the file preview's workers
+// load pictures through the loader modules while the user-interface thread may call modules too, and a
+// module keeps one current call record.
+std::recursive_mutex& ModuleCallMutex();
 void LoadLoaderModules();
 void ReleaseLoaderModules();
 

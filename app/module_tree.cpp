@@ -8,15 +8,10 @@
 #include "vyx/file_icons.h"
 #include "vyx/theme_client.h"
 
-namespace {
-
-// Adds a theme picture to the tree's images; -1 without a theme.
-int ThemeImage(CVyxDirTree* tree, int key) {
+int AddThemeImage(CVyxDirTree* tree, int key) {
   CPicture picture;
   return CopyThemePicture(key, &picture) ? tree->AddImage(picture) : -1;
 }
-
-}  // namespace
 
 void AddModuleToTree(CVyxDirTree* tree, ModuleRecord* record, uint32_t kind, QTreeWidgetItem* parent, int image,
                      int moduleImage) {
@@ -36,7 +31,7 @@ void AddModuleToTree(CVyxDirTree* tree, ModuleRecord* record, uint32_t kind, QTr
 }
 
 void AddModuleBranches(CVyxDirTree* tree) {
-  const int plugins = ThemeImage(tree, kImagePlugins);
+  const int plugins = AddThemeImage(tree, kImagePlugins);
   QTreeWidgetItem* root = tree->AddItem("Plug-ins", nullptr, plugins, plugins, kItemBranch, nullptr, 0)->item;
   struct Branch {
     const char* label;
@@ -46,11 +41,11 @@ void AddModuleBranches(CVyxDirTree* tree) {
   Branch branches[] = {{"Loaders", kImageLoaders}, {"Savers", kImageSavers}, {"Filters", kImagePlugins},
                        {"Generators", kImageGenerators}};
   for (Branch& branch : branches) {
-    const int image = ThemeImage(tree, branch.image);
+    const int image = AddThemeImage(tree, branch.image);
     branch.item = tree->AddItem(branch.label, root, image, image, kItemBranch, nullptr, 0)->item;
     branch.image = image;
   }
-  const int applicationsImage = ThemeImage(tree, kImageApplications);
+  const int applicationsImage = AddThemeImage(tree, kImageApplications);
   QTreeWidgetItem* applications =
       tree->AddItem("Applications", nullptr, applicationsImage, applicationsImage, kItemBranch, nullptr, 0)->item;
   for (const auto& record : ModuleList()) {

@@ -221,7 +221,8 @@ void COrvexKyApp::ShowMainFrame() {
     // Start-up measurement and smoke tests: say what was built, then close as the user would.
     QTimer::singleShot(0, frame_, [this] {
       std::string menus;
-      for (QAction* menu : frame_->menuBar()->actions()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
+      for (QAction* menu : frame_->menuBar()->actions())
+        if (menu->isVisible()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
       std::printf("main frame shown: menus %s; tool bar buttons %d\n", menus.c_str(),
                   frame_->ToolBar()->ButtonCount());
       std::fflush(stdout);

@@ -17,8 +17,8 @@ class CPictureDocumentHost : public CDocumentHost {
   const uint8_t* DisplayForeColor() override { return Displayed(UiState().foreground, &fore_); }
   const uint8_t* DisplayBackColor() override { return Displayed(UiState().background, &back_); }
   int OpenPictureAsDocument(CPicture* picture) override { return CreatePictureDocument(picture, false); }
-  CPicture* LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps*) override {
-    return ::LoadFileAsPicture(path, quiet).release();
+  CPicture* LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress) override {
+    return ::LoadFileAsPicture(path, quiet, progress).release();
   }
   std::string OpenFilter() override { return TheFileFilters().open; }
   std::string AskPictureSavePath(CPicture* picture, CModuleCommand** saver) override {

@@ -1,6 +1,5 @@
 #include "app/picture_documents.h"
 
-#include <QFileDialog>
 #include <QMdiArea>
 
 #include <unistd.h>
@@ -10,8 +9,10 @@
 #include <memory>
 
 #include "app/commands.h"
+#include "app/composition_tools_host.h"
 #include "app/document_list.h"
 #include "app/file_filters.h"
+#include "app/host_services.h"
 #include "app/main_frame.h"
 #include "app/module_call.h"
 #include "app/module_manager.h"
@@ -24,9 +25,11 @@
 #include "docview/picture_command_ids.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
+#include "docview/file_preview_dlg.h"
 #include "vyx/picture_tracker.h"
 #include "docview/picture_document.h"
 #include "include/ovx_dialogs.h"
+#include "picture/composition.h"
 #include "picture/file_helpers.h"
 #include "picture/options.h"
 #include "picture/settings.h"
@@ -47,6 +50,13 @@ class CPictureDocumentEntry : public COpenDocument, public CActiveDocument, publ
   bool CanClose() override { return document_->SaveModified(); }
   void Close() override;
   void SelectNone() override { document_->DropSelection(); }
+  std::string Title() const override { return document_->FileName(); }
+  void Activate() override {
+    if (frame_ != nullptr && frame_->mdiArea() != nullptr) {
+      if (frame_->isMinimized()) frame_->showNormal();
+      frame_->mdiArea()->setActiveSubWindow(frame_);
+    }
+  }
 
   bool IsCompositionMode() const override { return document_->IsCompositionMode(); }
   bool HasFloatingSprite() const override { return !IsCompositionMode() && document_->GetCurrentSprite() != nullptr; }
@@ -118,26 +128,23 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   SetActiveDocument(raw);
 }
 
-std::string DialogStart(const NativeFileDialog& dialog) { return dialog.startPath; }
+// The selector's start: a folder ends with '/', a file name may follow it.
+std::string SelectorStart(const std::string& path) {
+  if (!path.empty() && path.back() != '/' && FolderExists(path)) return path + "/";
+  return path;
+}
 
-QString QtFilter(const std::string& filter) {
-  QStringList entries;
-  for (const std::string& entry : QtFilterEntries(filter)) entries << QString::fromStdString(entry);
-  return entries.join(";;");
+// The paths the selector handed back (it keeps the array).
+std::vector<std::string> SelectorPaths(char** paths) {
+  std::vector<std::string> list;
+  for (char** path = paths; path != nullptr && *path != nullptr; ++path) list.emplace_back(*path);
+  return list;
 }
 
 std::vector<std::string> AskOpenPaths(const NativeFileDialog& dialog, const std::string& filter) {
-  QWidget* parent = TheApp().Frame();
-  const QString start = QString::fromStdString(DialogStart(dialog));
-  std::vector<std::string> paths;
-  if (dialog.multiple) {
-    for (const QString& path : QFileDialog::getOpenFileNames(parent, dialog.title, start, QtFilter(filter)))
-      paths.push_back(path.toStdString());
-  } else {
-    const QString path = QFileDialog::getOpenFileName(parent, dialog.title, start, QtFilter(filter));
-    if (!path.isEmpty()) paths.push_back(path.toStdString());
-  }
-  return paths;
+  const int32_t flags = kFileSelectorOpen | (dialog.multiple ? kFileSelectorMultiple : 0);
+  return SelectorPaths(ovxDlgOpenFileDialog(SelectorStart(dialog.startPath).c_str(), dialog.defaultExtension,
+                                            dialog.title, filter.c_str(), flags, nullptr, nullptr, FilePreviewHook));
 }
 
 std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
@@ -154,8 +161,8 @@ void InstallPorts() {
   ports.messageBox = [](const char* caption, const std::string& text, int yes, int ok, int no) {
     return ovxDlgMessageBox(caption, text.c_str(), yes, ok, no);
   };
-  ports.loadPicture = [](const std::string& path, bool quiet) {
-    ModulePictureResult loaded = LoadPictureWithModules(path, quiet, nullptr);
+  ports.loadPicture = [](const std::string& path, bool quiet, const ProgressOps* progress) {
+    ModulePictureResult loaded = LoadPictureWithModules(path, quiet, progress);
     return ModuleLoadResult{std::move(loaded.picture), loaded.cancelled};
   };
   ports.askPictureSavePath = AskPictureSavePath;
@@ -163,9 +170,10 @@ void InstallPorts() {
     return AskOpenPaths(dialog, *dialog.filter != '\0' ? std::string(dialog.filter) : TheFileFilters().open);
   };
   ports.askSavePath = [](const NativeFileDialog& dialog) {
-    return QFileDialog::getSaveFileName(TheApp().Frame(), dialog.title, QString::fromStdString(dialog.startPath),
-                                        QtFilter(dialog.filter))
-        .toStdString();
+    const std::vector<std::string> paths =
+        SelectorPaths(ovxDlgOpenFileDialog(SelectorStart(dialog.startPath).c_str(), dialog.defaultExtension,
+                                           dialog.title, dialog.filter, 0, nullptr, nullptr, FilePreviewHook));
+    return paths.empty() ? std::string() : paths.front();
   };
   ports.addToRecent = [](const std::string& path) { TheApp().AddToRecentFileList(path); };
   ports.documentCreated = ShowDocument;
@@ -201,22 +209,28 @@ void RegisterPictureCommands() {
 }  // namespace
 
 std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver) {
+  return AskPictureSavePathWithFilter(picture, TheFileFilters().save, saver);
+}
+
+std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& filter, CModuleCommand** saver) {
   const FileFilters& filters = TheFileFilters();
-  if (filters.savers.empty()) return {};
-  const std::vector<std::string> entries = QtFilterEntries(filters.save);
-  QStringList names;
-  for (const std::string& entry : entries) names << QString::fromStdString(entry);
+  if (filters.savers.empty() && saver != nullptr) return {};
   std::string start = picture->GetFilePath();
   if (start.find('/') == std::string::npos)
-    start = ReadSettingString(kSelectorsSection, "FileSaveDir", "") + "/" + start;
-  QString chosen;
-  const QString path = QFileDialog::getSaveFileName(TheApp().Frame(), "Orvex Ky - Save", QString::fromStdString(start),
-                                                    names.join(";;"), &chosen);
-  if (path.isEmpty()) return {};
-  const auto at = std::find(names.begin(), names.end(), chosen);
-  const size_t index = at == names.end() ? 0 : static_cast<size_t>(at - names.begin());
-  *saver = filters.savers[std::min(index, filters.savers.size() - 1)];
-  return path.toStdString();
+    start = SelectorStart(ReadSettingString(kSelectorsSection, "FileSaveDir", "")) + start;
+  // The selector reports the saver of the file type chosen by its index.
+  std::vector<int32_t> indexes(filters.savers.size());
+  for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<int32_t>(i);
+  int32_t chosen = 0;
+  const std::vector<std::string> paths = SelectorPaths(
+      ovxDlgOpenFileDialog(start.c_str(), "BMP", "Orvex Ky - Save", filter.c_str(), 0,
+                           saver != nullptr ? indexes.data() : nullptr, saver != nullptr ? &chosen : nullptr,
+                           FilePreviewHook));
+  if (paths.empty()) return {};
+  WriteSettingString(kSelectorsSection, "FileSaveDir", ExtractFolder(paths.front(), true));
+  if (saver != nullptr)
+    *saver = filters.savers[std::min(static_cast<size_t>(std::max(chosen, 0)), filters.savers.size() - 1)];
+  return paths.front();
 }
 
 int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
@@ -230,9 +244,35 @@ int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std
     picture->SetFilePath(path.c_str());
     return 1;
   }
+  // An export (-1) leaves the document's name alone, but the file it wrote still goes to its place.
+  if (result == -1 && FileExists(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
+    picture->SetFilePath(previousPath.c_str());
+    return -1;
+  }
   std::remove(temporary.c_str());
   picture->SetFilePath(previousPath.c_str());
   return result == 1 ? 0 : result;
+}
+
+int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  if (document == nullptr) return -1;
+  const std::string text = ModuleFilterText(saver);
+  if (text.empty()) return RunPathlessSaver(saver, DocumentHost() != nullptr ? DocumentHost()->ActiveDocument() : nullptr);
+  CPicture* picture = nullptr;
+  if (document->IsCompositionMode()) {
+    CComposition* composition = document->GetComposition();
+    composition->RenderAll();
+    picture = composition;
+  } else {
+    document->CommitDisplay();
+    picture = document->GetPicture();
+  }
+  const std::string path = AskPictureSavePathWithFilter(picture, text + "All Files (*.*)|*.*||", nullptr);
+  if (path.empty()) return -1;
+  const ModuleSaveResult saved = SaveWithModule(saver, picture, path.c_str());
+  if (saved.result == 1 && addToRecent) TheApp().AddToRecentFileList(saved.savedPath.empty() ? path : saved.savedPath);
+  return saved.result;
 }
 
 std::vector<std::string> QtFilterEntries(const std::string& filter) {
@@ -279,5 +319,6 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
+  InstallCompositionTools();
   LoadTrackerBitmaps();
 }

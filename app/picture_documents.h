@@ -24,6 +24,13 @@ std::vector<std::string> QtFilterEntries(const std::string& filter);
 
 // Asks for a save path and the saver module chosen for it; empty when cancelled or there is no saver.
 std::string AskPictureSavePathAndSaver(CPicture* picture, CModuleCommand** saver);
+// The same with the given filter; without `saver` no saver is chosen (the filter is one saver's own).
+std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& filter, CModuleCommand** saver);
+
+// A saver's command on the active picture document (a composition saved whole): its own save dialog when
+// it has a filter text, then the saver; a saver without one asks for its file itself. The saver's result,
+// or -1 without a document or when cancelled.
+int RunSaverCommand(CModuleCommand& saver, bool addToRecent);
 
 // Saves through the saver into a temporary file beside the target, renamed over it once written, so a
 // failed save never destroys the previous file. 1 saved, 0 failed, -1 cancelled.

@@ -4,6 +4,8 @@
 // active document's picture with one undo step, and services list and open documents.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QTimer>
 
@@ -15,6 +17,9 @@
 #include <fstream>
 
 #include "app/commands.h"
+#include "app/composition_tools_host.h"
+#include "app/main_frame.h"
+#include "app/tool_windows.h"
 #include "app/document_list.h"
 #include "app/file_filters.h"
 #include "app/filters_dlg.h"
@@ -27,12 +32,16 @@
 #include "app/single_instance.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
+#include "docview/composition_tools_dlg.h"
+#include "docview/picture_command_ids.h"
+#include "docview/sprite_command_ids.h"
 #include "docview/document_ports.h"
 #include "docview/picture_form.h"
 #include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "picture/sprite.h"
 #include "testsupport/addons/addon_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
@@ -241,6 +250,79 @@ TEST_F(PictureDocumentsInProgram, ServicesListOpenAndColourTheOpenDocuments) {
   uint8_t pixel[3];
   opened->GetPicture()->GetPixel(4, 4, pixel);
   EXPECT_EQ(pixel[1], 200);
+}
+
+TEST_F(PictureDocumentsInProgram, SelectSpriteAndCompositionMenusWorkOnTheActiveDocument) {
+  CMainFrame* frame = app_->Frame();
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(document, nullptr);
+  frame->UpdateCommandStates();
+  QStringList shown;
+  for (QAction* menu : frame->menuBar()->actions())
+    if (menu->isVisible()) shown << menu->text().remove('&');
+  EXPECT_TRUE(shown.contains("Select") && shown.contains("Sprite") && shown.contains("Composition")) << shown.join(",").toStdString();
+  QAction* selectNone = frame->ActionFor(kCmdSelectionNone);
+  ASSERT_NE(selectNone, nullptr);
+  EXPECT_FALSE(selectNone->isEnabled());
+
+  // Select All, then crop: the whole picture stays; Copy as sprite then Paste floats a copy.
+  EXPECT_TRUE(RunCommand(kCmdSelectionAll));
+  ASSERT_NE(document->GetSelection(), nullptr);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(selectNone->isEnabled());
+  EXPECT_FALSE(frame->ActionFor(kCmdSpriteMerge)->isEnabled());
+  document->OnCopyAsSprite();
+  EXPECT_TRUE(RunCommand(kCmdSelectionNone));
+  EXPECT_EQ(document->GetSelection(), nullptr);
+  EXPECT_TRUE(RunCommand(kCmdEditPaste));
+  ASSERT_NE(document->GetCurrentSprite(), nullptr);
+  EXPECT_EQ(document->GetCurrentSprite()->GetWidth(), 300);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->ActionFor(kCmdSpriteMerge)->isEnabled());
+  EXPECT_TRUE(frame->ActionFor(kCmdCompositionTools)->isEnabled());
+
+  // The composition tools window is one of the tool windows and follows the floating sprite.
+  ASSERT_NE(CompositionToolsWindow(), nullptr);
+  EXPECT_EQ(GetToolWindow(ToolWindowId::kCompositionTools), CompositionToolsWindow());
+  ShowToolWindow(ToolWindowId::kCompositionTools, true);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(CompositionToolsWindow()->GetDlgItem(kCompWidth))->text(), "300");
+  QTest::mouseClick(CompositionToolsWindow()->GetDlgItem(kCompRotateRight), Qt::LeftButton);
+  EXPECT_EQ(document->GetCurrentSprite()->GetWidth(), 200);
+  EXPECT_EQ(qobject_cast<QLineEdit*>(CompositionToolsWindow()->GetDlgItem(kCompWidth))->text(), "200");
+  EXPECT_TRUE(RunCommand(kCmdSpriteDelete));
+  EXPECT_EQ(document->GetCurrentSprite(), nullptr);
+  frame->UpdateCommandStates();
+  EXPECT_FALSE(frame->ActionFor(kCmdCompositionSave)->isEnabled());
+
+  // The picture window's popups go away with the last document.
+  SetActiveDocument(nullptr);
+  frame->UpdateCommandStates();
+  for (QAction* menu : frame->menuBar()->actions()) EXPECT_FALSE(menu->text() == "&Select" && menu->isVisible());
+}
+
+TEST_F(PictureDocumentsInProgram, SpriteUndoServiceRecordsARealCompositionStep) {
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  auto composition = std::make_unique<CComposition>();
+  auto background = std::make_unique<CPicture>();
+  ASSERT_EQ(background->Create(20, 20), 1);
+  composition->AdoptBackground(std::move(background));
+  auto* sprite = new CSprite(2, 2);
+  ASSERT_EQ(sprite->Create(4, 4), 1);
+  composition->AddSprite(sprite, false);
+  document->SetComposition(std::move(composition));
+  EXPECT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 1);
+  auto push = reinterpret_cast<int (*)(CSprite*)>(HostServiceProcedure(kServicePushSpriteUndo, 0));
+  auto resize = reinterpret_cast<int (*)(CSprite*, int, int, int)>(HostServiceProcedure(kServiceResizeSprite, 0));
+  ASSERT_NE(push, nullptr);
+  EXPECT_EQ(push(sprite), 1);
+  EXPECT_EQ(resize(sprite, 8, 6, 0), 1);
+  EXPECT_EQ(sprite->GetWidth(), 8);
+  EXPECT_TRUE(RunCommand(kCmdUndo));
+  EXPECT_EQ(document->GetComposition()->GetSprite(0)->GetWidth(), 4);
+  EXPECT_TRUE(RunCommand(kCmdRedo));
+  EXPECT_EQ(document->GetComposition()->GetSprite(0)->GetWidth(), 8);
+  CSprite stranger(0, 0);
+  EXPECT_EQ(push(&stranger), 0);
 }
 
 TEST_F(PictureDocumentsInProgram, ExplorerGeneratorsAndLoadersOpenNewDocuments) {

@@ -9,7 +9,7 @@ CComposition* CPictureServiceDocument::ServiceComposition() { return document_->
 CSprite* CPictureServiceDocument::ServiceCurrentSprite() { return document_->GetCurrentSprite(); }
 CSelection* CPictureServiceDocument::ServiceSelection() { return document_->GetSelection(); }
 bool CPictureServiceDocument::InCompositionMode() { return document_->IsCompositionMode(); }
-bool CPictureServiceDocument::PushSpriteUndo(CSprite*) { return false; }
+bool CPictureServiceDocument::PushSpriteUndo(CSprite* sprite) { return document_->PushSpriteUndo(sprite) == 1; }
 void CPictureServiceDocument::CommitDisplay() { document_->CommitDisplay(); }
 
 void CPictureServiceDocument::SaveUndo() {
@@ -24,6 +24,6 @@ void CPictureServiceDocument::RedrawFloatingSprite() {
   CSprite* sprite = document_->GetCurrentSprite();
   if (sprite == nullptr || document_->IsCompositionMode()) return;
   // Saves the background under the sprite again from the new picture and draws the sprite over it.
-  sprite->MoveTo(sprite->GetX(), sprite->GetY(), true);
+  document_->RedrawFloatingSprite();
   document_->UpdateViews(nullptr, nullptr);
 }

@@ -15,7 +15,7 @@ class CPictureServiceDocument : public CServiceDocument {
   CSprite* ServiceCurrentSprite() override;
   CSelection* ServiceSelection() override;
   bool InCompositionMode() override;
-  // The document keeps no composition history, so no sprite change can be recorded.
+  // Records the sprite in the composition history when it belongs to the document's composition.
   bool PushSpriteUndo(CSprite* sprite) override;
   void CommitDisplay() override;
   void SaveUndo() override;

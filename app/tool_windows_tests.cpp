@@ -6,6 +6,7 @@
 
 #include "app/mdi_client.h"
 #include "app/ui_state.h"
+#include "engine/paint_host.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
@@ -113,18 +114,22 @@ TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   EXPECT_EQ(UiState().foreground, (ColorBytes{255, 255, 255}));
   EXPECT_EQ(UiState().background, (ColorBytes{0, 0, 0}));
   SetForegroundColor({1, 2, 3}, false);
-  UiState().tolerance = 42;
-  UiState().pageSetupAlignment = 7;
+  Tolerance = 42;
+  UiState().pageSetup.alignment = 7;
   UiState().palette.SetSize(3);
   UiState().palette.SetColor(2, 200, 100, 50);
   SaveApplicationSettings();
   EXPECT_EQ(ReadSettingInt("Options", "ForegroundColor.Red", 0), 3);
   SetForegroundColor({9, 9, 9}, false);
-  UiState().tolerance = 0;
+  Tolerance = 0;
   LoadApplicationSettings();
   EXPECT_EQ(UiState().foreground, (ColorBytes{1, 2, 3}));
-  EXPECT_EQ(UiState().tolerance, 42);
-  EXPECT_EQ(UiState().pageSetupAlignment, 7);
+  EXPECT_EQ(Tolerance, 42);
+  // A stored tolerance outside a byte is held to one.
+  WriteSettingInt("Options", "Tolerance", 900);
+  LoadApplicationSettings();
+  EXPECT_EQ(Tolerance, 255);
+  EXPECT_EQ(UiState().pageSetup.alignment, 7);
   ASSERT_EQ(UiState().palette.GetCount(), 3);
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{50, 100, 200}));
   // Entries beyond the count left by another copy go when the palette is saved.

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "app/progress_bar.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "platform/registry_store.h"
@@ -54,6 +58,11 @@ void WriteColor(const char* name, const ColorBytes& color) {
 }
 
 void ColorsChanged() {
+  // The fills read the colours as the active document shows them.
+  const auto [foreground, background] = ShownProgramColors();
+  std::memcpy(DisplayedColors.foreground, foreground.data(), 3);
+  std::memcpy(DisplayedColors.background, background.data(), 3);
+  ToolOptionColorsChanged();
   if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
 }
 
@@ -109,6 +118,8 @@ void SetActiveDocument(CActiveDocument* document) {
   SetForegroundColor(UiState().foreground, true);
   SetBackgroundColor(UiState().background, true);
   UpdateDocumentStatusText();
+  // The current tool again for the new document: its stamp rule, and the tool palette's buttons.
+  SetCurrentTool(-1, 1);
 }
 
 void SetForegroundColor(const ColorBytes& color, bool notify) {
@@ -134,9 +145,10 @@ void LoadApplicationSettings() {
   LoadOptions(options);
   ApplyOptions(options);
   SharedUiState& state = UiState();
-  state.pageSetupType = ReadSettingInt(kPageSetupSection, "Type", 1);
-  state.pageSetupAlignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
-  state.tolerance = ReadSettingInt(kOptionsSection, "Tolerance", 0);
+  state.pageSetup.type = ReadSettingInt(kPageSetupSection, "Type", 1);
+  state.pageSetup.alignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
+  // The tolerance the colour tools read is a byte, whatever the stored text says.
+  Tolerance = static_cast<uint8_t>(std::clamp(ReadSettingInt(kOptionsSection, "Tolerance", 0), 0, 255));
   const int count = ClampPaletteCount(ReadSettingInt(kPaletteSection, kPaletteCountValue, 256));
   state.palette.SetSize(count);
   for (int i = 0; i < count; ++i) {
@@ -151,9 +163,9 @@ void SaveApplicationSettings() {
   const SharedUiState& state = UiState();
   WriteColor("ForegroundColor", state.foreground);
   WriteColor("BackgroundColor", state.background);
-  WriteSettingInt(kPageSetupSection, "Type", state.pageSetupType);
-  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetupAlignment);
-  WriteSettingInt(kOptionsSection, "Tolerance", state.tolerance);
+  WriteSettingInt(kPageSetupSection, "Type", state.pageSetup.type);
+  WriteSettingInt(kPageSetupSection, "Alignment", state.pageSetup.alignment);
+  WriteSettingInt(kOptionsSection, "Tolerance", Tolerance);
   SaveOptions(AppliedOptions());
   if (StoredPaletteMatches(state.palette)) return;
   DeleteSettingSection(kPaletteSection);

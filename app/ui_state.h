@@ -1,11 +1,12 @@
 // What the parts of the main window share: the active picture document, the foreground and background
-// colours, the tolerance, the page-setup choice, the current palette, and the settings that hold them.
+// colours, the page-setup choice, the current palette, and the settings that hold them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 
+#include "dialogs/page_setup.h"
 #include "picture/color_table.h"
 
 // What the shell needs of the active picture document; the picture document implements it.
@@ -27,9 +28,7 @@ struct SharedUiState {
   CActiveDocument* activeDocument = nullptr;
   ColorBytes foreground{255, 255, 255};
   ColorBytes background{0, 0, 0};
-  int tolerance = 0;
-  int pageSetupType = 1;
-  int pageSetupAlignment = 4;
+  PageSetupRecord pageSetup;
   CColorTable palette;
 };
 SharedUiState& UiState();

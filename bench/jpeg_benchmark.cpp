@@ -1,8 +1,9 @@
-// JPEG decoding and encoding of a 12-megapixel picture (4000 x 3000). The inputs are made once by cjpeg
-// (quality 75, 4:2:0, baseline and progressive) from a noisy plasma picture drawn by ImageMagick, which
-// compresses about as well as a photograph.
+// JPEG decoding and encoding of a 12-megapixel picture (4000 x 3000), with cjpeg encoding the same pixels
+// beside our writer. The inputs are made once by cjpeg (quality 75, 4:2:0, baseline and progressive) from a
+// noisy plasma picture drawn by ImageMagick, which compresses about as well as a photograph.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -114,5 +115,62 @@ BENCHMARK(BM_EncodeQuality75)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeQuality75Progressive(benchmark::State& state) { Encode(state, true); }
 BENCHMARK(BM_EncodeQuality75Progressive)->Unit(benchmark::kMillisecond);
+
+// cjpeg encoding the same pixels, as a PPM file, in the same run. Its time is the child's processor time
+// (user and system), which a loaded machine does not inflate the way it inflates wall time; our cases above
+// report their processor time in the CPU column.
+struct PpmSource {
+  std::filesystem::path folder;
+  std::string path;
+  ~PpmSource() { std::filesystem::remove_all(folder); }
+};
+
+const PpmSource& Ppm() {
+  static const PpmSource source = [] {
+    CodecBitmap bitmap;
+    Decode(GetInputs().baseline, bitmap);
+    PpmSource made;
+    made.folder = std::filesystem::temp_directory_path() / ("ovx_cjpeg_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(made.folder);
+    made.path = (made.folder / "source.ppm").string();
+    std::ofstream out(made.path, std::ios::binary);
+    out << "P6\n" << bitmap.Width() << ' ' << bitmap.Height() << "\n255\n";
+    std::vector<char> line(3 * static_cast<size_t>(bitmap.Width()));
+    for (uint32_t y = 0; y < bitmap.Height(); ++y) {
+      const uint8_t* bgr = bitmap.Row(y);
+      for (uint32_t x = 0; x < bitmap.Width(); ++x) {
+        line[3 * x] = static_cast<char>(bgr[3 * x + 2]);
+        line[3 * x + 1] = static_cast<char>(bgr[3 * x + 1]);
+        line[3 * x + 2] = static_cast<char>(bgr[3 * x]);
+      }
+      out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    }
+    return made;
+  }();
+  return source;
+}
+
+double ChildSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+void Cjpeg(benchmark::State& state, const std::string& options) {
+  const std::string command = "cjpeg -quality 75 " + options + " -outfile /dev/null '" + Ppm().path + "'";
+  for (auto _ : state) {
+    const double before = ChildSeconds();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("cjpeg failed");
+    state.SetIterationTime(ChildSeconds() - before);
+  }
+}
+
+// cjpeg's defaults: 4:2:0 chroma and fixed Huffman tables.
+void BM_CjpegQuality75(benchmark::State& state) { Cjpeg(state, ""); }
+BENCHMARK(BM_CjpegQuality75)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// What our writer does: full-resolution chroma and Huffman tables made for the picture.
+void BM_CjpegQuality75FullChromaOptimised(benchmark::State& state) { Cjpeg(state, "-sample 1x1 -optimize"); }
+BENCHMARK(BM_CjpegQuality75FullChromaOptimised)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace

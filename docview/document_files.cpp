@@ -137,7 +137,7 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
   if (OpenCompositionFile(path, true, addToRecent) == 1) return 1;
   if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
   FileLayer().cancelled = false;
-  ModuleLoadResult loaded = DocPorts().loadPicture ? DocPorts().loadPicture(path, false) : ModuleLoadResult{};
+  ModuleLoadResult loaded = DocPorts().loadPicture ? DocPorts().loadPicture(path, false, nullptr) : ModuleLoadResult{};
   FileLayer().cancelled = loaded.cancelled;
   if (!loaded.picture) {
     if (!loaded.cancelled) ShowError(kUnknownFileMessage, FindFileName(path));
@@ -148,10 +148,10 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
   return 1;
 }
 
-LoadedFile LoadAnyFile(const std::string& path, bool quiet) {
+LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress) {
   LoadedFile loaded;
   auto composition = std::make_unique<CComposition>();
-  if (ReadCompositionFile(path, composition.get(), nullptr) == 1) {
+  if (ReadCompositionFile(path, composition.get(), progress) == 1) {
     composition->SetFilePath(path.c_str());
     loaded.kind = 1;
     loaded.composition = std::move(composition);
@@ -170,8 +170,9 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet) {
     return loaded;
   }
   sprite.reset();
-  ModuleLoadResult result = DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet) : ModuleLoadResult{};
-  FileLayer().cancelled = result.cancelled;
+  ModuleLoadResult result =
+      DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet, progress) : ModuleLoadResult{};
+  loaded.cancelled = result.cancelled;
   if (result.picture) {
     loaded.kind = 0;
     loaded.picture = std::move(result.picture);
@@ -179,8 +180,8 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet) {
   return loaded;
 }
 
-std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet) {
-  LoadedFile loaded = LoadAnyFile(path, quiet);
+std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress) {
+  LoadedFile loaded = LoadAnyFile(path, quiet, progress);
   const CPicture* source = nullptr;
   if (loaded.kind == 1) {
     loaded.composition->Create(loaded.composition->GetBackground()->GetWidth(),
@@ -217,8 +218,8 @@ int LoadFilesForInsert(bool multiple) {
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());
   for (const std::string& path : paths) {
-    FileLayer().cancelled = false;
     LoadedFile loaded = LoadAnyFile(path, false);
+    FileLayer().cancelled = loaded.cancelled;
     switch (loaded.kind) {
       case 0:
         lists.pictures.push_back(std::move(loaded.picture));
@@ -243,6 +244,29 @@ int LoadCompositionsWithDialog(bool addToRecent) {
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());
   for (const std::string& path : paths) OpenCompositionFile(path, false, addToRecent);
+  return 1;
+}
+
+int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique_ptr<CSprite>>* inserted) {
+  NativeFileDialog dialog{RememberedFolder("FileOpenDir"), kSpriteFilter, "OVS", "Orvex Ky - Load", true};
+  const std::vector<std::string> paths = AskOpenPaths(dialog);
+  if (paths.empty()) return -1;
+  RememberFolder("FileOpenDir", paths.front());
+  for (const std::string& path : paths) {
+    if (!insert) {
+      OpenSpriteFile(path, false, addToRecent);
+      continue;
+    }
+    auto sprite = std::make_unique<CSprite>(0, 0);
+    const int result = ReadSpriteFile(path, sprite.get(), nullptr);
+    if (result != 1) {
+      ShowError(NativeReadMessage(result, true), FindFileName(path));
+      continue;
+    }
+    sprite->SetFilePath(path.c_str());
+    AddToRecent(path, addToRecent);
+    if (inserted != nullptr) inserted->push_back(std::move(sprite));
+  }
   return 1;
 }
 

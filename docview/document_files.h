@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "include/progress_ops.h"
+
 class CComposition;
 class CPicture;
 class CSprite;
@@ -44,10 +46,12 @@ struct LoadedFile {
   std::unique_ptr<CComposition> composition;
   std::unique_ptr<CSprite> sprite;
   std::unique_ptr<CPicture> picture;
+  bool cancelled = false;  // a loader module answered -1
 };
-LoadedFile LoadAnyFile(const std::string& path, bool quiet);
+// Touches no state of the file layer: workers call it with their own progress table (null: the program's).
+LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
 // A flat picture of any file (a composition rendered whole); null when nothing reads it.
-std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet);
+std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
 // File Open: 1 opened what was chosen, 0 nothing chosen, -1 cancelled.
 int LoadFilesWithDialog(bool addToRecent);
 // The same with a filter of its own ("desc|pattern|...||"; empty: every loader's).
@@ -55,6 +59,10 @@ int LoadFilesWithFilter(const std::string& filter, const char* defaultExtension,
 // Insert: fills the insert lists; 1, 0 nothing chosen, -1 cancelled.
 int LoadFilesForInsert(bool multiple);
 int LoadCompositionsWithDialog(bool addToRecent);
+// Sprite Load and Insert sprite: the sprite files chosen in the dialog. Load opens each as a document;
+// insert reads each into `inserted` (files that cannot be read are reported and skipped). 1, or -1 when
+// cancelled.
+int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique_ptr<CSprite>>* inserted);
 
 // 1 written, 0 failed (the user is told), -1 cancelled.
 int SavePictureAs(CPicture* picture, bool addToRecent);

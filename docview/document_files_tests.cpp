@@ -64,7 +64,7 @@ TEST_F(DocumentFilesTest, UnknownAndMissingFilesAreReported) {
 
 TEST_F(DocumentFilesTest, CancelledLoadGivesNoMessageAndNoDocument) {
   WriteText(folder.File("a.tst"), "TESTPIC 4 3 1 2 3");
-  DocPorts().loadPicture = [](const std::string&, bool) { return ModuleLoadResult{nullptr, true}; };
+  DocPorts().loadPicture = [](const std::string&, bool, const ProgressOps*) { return ModuleLoadResult{nullptr, true}; };
   EXPECT_EQ(OpenAnyFile(folder.File("a.tst"), true), 0);
   EXPECT_TRUE(ports.messages.empty());
   EXPECT_TRUE(ports.documents.empty());

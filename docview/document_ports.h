@@ -3,13 +3,19 @@
 // The main program installs them; tests install their own. A port left empty does nothing.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "include/progress_ops.h"
+
+class CComposition;
 class CPicture;
+class CSprite;
 class COrvexKyPictureDoc;
 
 inline constexpr const char* kMessageTitle = "Orvex Ky - Message";
@@ -40,8 +46,9 @@ struct NativeFileDialog {
 struct DocumentPorts {
   // Caption (null for "Orvex Ky - Message"), text, Yes, OK, No: 1 Yes or OK, 0 No, -1 closed.
   std::function<int(const char* caption, const std::string& text, int yes, int ok, int no)> messageBox;
-  // Probe and read through the loader modules, stopping at the first that reads the file.
-  std::function<ModuleLoadResult(const std::string& path, bool quiet)> loadPicture;
+  // Probe and read through the loader modules, stopping at the first that reads the file. A progress table
+  // (null: the program's) whose step answers 0 stops it; workers pass their own.
+  std::function<ModuleLoadResult(const std::string& path, bool quiet, const ProgressOps* progress)> loadPicture;
   // The save dialog over the saver modules; nothing when cancelled.
   std::function<std::optional<PictureSaveTarget>(CPicture* picture)> askPictureSavePath;
   // Open and save dialogs of the suite's own files; no path when cancelled.
@@ -54,6 +61,18 @@ struct DocumentPorts {
   std::function<void(const std::string& text)> setInfoText;
   // Whether closing asks about unsaved changes (option AskSaveDocument).
   std::function<bool()> askSaveDocument;
+  // The loader modules held loaded around a series of loads (catalog browses, file previews).
+  std::function<void()> loadLoaderModules;
+  std::function<void()> releaseLoaderModules;
+  // The program's progress bar and status text, for the user-interface thread only.
+  std::function<const ProgressOps*()> programProgress;
+  // The background colour as the active document shows it (blue, green, red).
+  std::function<std::array<uint8_t, 3>()> backgroundColor;
+  // The tool windows follow a change of the current sprite or selection.
+  std::function<void()> refreshToolWindows;
+  // The Sprite Information and Composition Information dialogs; empty until they are installed.
+  std::function<void(CSprite* sprite)> showSpriteProperties;
+  std::function<void(CComposition* composition)> showCompositionProperties;
 };
 DocumentPorts& DocPorts();
 

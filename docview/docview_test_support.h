@@ -67,7 +67,9 @@ class TestModulePorts {
     header_ = static_cast<const ModuleHeader*>(library_.Symbol("ovxHeaderBloc"));
     EXPECT_NE(header_, nullptr);
     if (header_ != nullptr && header_->init != nullptr) header_->init();
-    DocPorts().loadPicture = [this](const std::string& path, bool quiet) { return Load(path, quiet); };
+    DocPorts().loadPicture = [this](const std::string& path, bool quiet, const ProgressOps*) {
+      return Load(path, quiet);
+    };
   }
   ~TestModulePorts() {
     if (header_ != nullptr && header_->exit != nullptr) header_->exit();

@@ -1,5 +1,6 @@
 #include "docview/picture_canvas.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,15 +9,26 @@
 #include <cstdio>
 
 #include "docview/document_ports.h"
+#include "docview/picture_form.h"
+#include "docview/tool_cursor.h"
+#include "engine/tool_state.h"
+#include "picture/options.h"
 #include "vyx/command_target.h"
 
 namespace {
 
-constexpr int kToolZoom = 1;
-constexpr int kToolRectangleSelection = 23;
-
 bool IsRectangleTool(int tool) {
-  return tool == 16 || tool == 17 || tool == kToolRectangleSelection || tool == 26 || tool == 27;
+  return tool == kToolFilledRectangle || tool == kToolFilledEllipse || tool == kToolSelectRectangle ||
+         tool == kToolRectangle || tool == kToolEllipse;
+}
+
+int ToolEventFlags(const QMouseEvent* event) {
+  int flags = 0;
+  if (event->buttons() & Qt::LeftButton) flags |= kToolButtonLeft;
+  if (event->buttons() & Qt::RightButton) flags |= kToolButtonRight;
+  if (event->modifiers() & Qt::ShiftModifier) flags |= kToolKeyShift;
+  if (event->modifiers() & Qt::ControlModifier) flags |= kToolKeyControl;
+  return flags;
 }
 
 int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -212,6 +224,7 @@ void CPictureCanvas::DrawSelectionOutline(QPainter& painter) {
 
 void CPictureCanvas::DrawOverlay(QPainter& painter) {
   DrawSelectionOutline(painter);
+  tools_.DrawOverlay(painter);
   if (tracker_) tracker_->Draw(painter, true);
 }
 
@@ -225,6 +238,12 @@ void CPictureCanvas::Redraw(int relayout) {
   update();
 }
 
+int CPictureCanvas::Tool() const { return ToolId; }
+
+CPictureDocumentView* CPictureCanvas::FormView() const { return form_; }
+
+void CPictureCanvas::SetToolCursor(int tool, bool brushFlag) { setCursor(ToolCursor(GetToolCursorId(tool, brushFlag ? 1 : 0))); }
+
 void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
   const int tool = Tool();
@@ -232,21 +251,30 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
     CVyxPicture::mousePressEvent(event);
     return;
   }
-  if (event->button() == Qt::LeftButton && tracker_ && tracker_->Track(at.x(), at.y())) {
+  const bool left = event->button() == Qt::LeftButton;
+  if (!left && event->button() != Qt::RightButton) return;
+  if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
+  if (left && tracker_ && tracker_->Track(at.x(), at.y())) {
     update();
     return;
   }
-  if (IsRectangleTool(tool) && (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)) {
+  if (IsRectangleTool(tool)) {
     if (!tracker_) {
       tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
       readoutTimer_.start(10, this);
     }
+    // The start point snaps to whole picture pixels, and to the grid when it is on.
     const int half = View().zoom / 512;
-    const QPoint start = ClientToPicture(at.x() + half, at.y() + half);
+    QPoint start = ClientToPicture(at.x() + half, at.y() + half);
+    if (GridSwitch && Picture() != nullptr)
+      start = {SnapToGrid(start.x(), GridWidth, Picture()->GetWidth() + 1), SnapToGrid(start.y(), GridHeight, Picture()->GetHeight() + 1)};
     const QPoint snapped = PictureToClient(start.x(), start.y());
     tracker_->TrackRubberBand(snapped.x(), snapped.y());
     update();
+    return;
   }
+  if (tool == kToolNormal) return;
+  if (ToolEvent(ToolEventFlags(event), at.x(), at.y(), 0) == 0) CVyxPicture::mousePressEvent(event);
 }
 
 void CPictureCanvas::mouseMoveEvent(QMouseEvent* event) {
@@ -256,18 +284,22 @@ void CPictureCanvas::mouseMoveEvent(QMouseEvent* event) {
     update();
     return;
   }
+  if (Tool() != kToolZoom && ToolEvent(ToolEventFlags(event), at.x(), at.y(), 1) != 0) return;
   if (tracker_ && Tool() != kToolZoom) {
     setCursor(tracker_->CursorAt(at.x(), at.y(), true));
   } else {
-    unsetCursor();
+    SetToolCursor(Tool(), true);
   }
   if (document_ != nullptr) document_->SetZoomTitle(View().zoom);
   if (infoReadout) infoReadout(ReadInfoAt(View(), at.x(), at.y()));
 }
 
 void CPictureCanvas::mouseReleaseEvent(QMouseEvent* event) {
-  (void)event;
-  if (!tracker_ || !tracker_->IsTracking()) return;
+  const QPoint at = event->position().toPoint();
+  if (!tracker_ || !tracker_->IsTracking()) {
+    if (Tool() != kToolZoom) ToolEvent(ToolEventFlags(event), at.x(), at.y(), 0);
+    return;
+  }
   const bool rubberBand = tracker_->IsRubberBand();
   const bool resized = !rubberBand && tracker_->Handle() != kHandleMove;
   if (tracker_->EndTrack() || rubberBand) TrackerChanged(resized, 0, 0);
@@ -275,10 +307,15 @@ void CPictureCanvas::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void CPictureCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (Tool() == kToolZoom) CVyxPicture::mouseDoubleClickEvent(event);
+  const QPoint at = event->position().toPoint();
+  if (document_ != nullptr && document_->IsCompositionMode()) return;
+  if (Tool() == kToolZoom || ToolEvent(ToolEventFlags(event), at.x(), at.y(), 0) == 0)
+    CVyxPicture::mouseDoubleClickEvent(event);
 }
 
 void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
+  // A key ends a drag of the drawing tools first; the line tool's rubber line is dropped.
+  if (tools_.CancelDrag()) return;
   int dx = 0, dy = 0;
   switch (event->key()) {
     case Qt::Key_Left: dx = -1; break;
@@ -293,6 +330,12 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
       return;
   }
   if (tracker_) TrackerChanged(false, dx, dy);
+}
+
+void CPictureCanvas::focusOutEvent(QFocusEvent* event) {
+  // Another window took the mouse: a drag cannot see its release any more.
+  tools_.CancelDrag();
+  CVyxPicture::focusOutEvent(event);
 }
 
 void CPictureCanvas::timerEvent(QTimerEvent* event) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "docview/picture_document.h"
+#include "docview/tool_engine.h"
 #include "vyx/picture_tracker.h"
 #include "vyx/picture_view.h"
 
@@ -53,8 +54,16 @@ class CPictureCanvas : public CVyxPicture {
   std::function<void(const PictureRect& rect, bool resized)> rectangleDragFinished;
   // Told what lies under the cursor while it moves.
   std::function<void(const InfoReadout& readout)> infoReadout;
-  // The tool under the mouse: 0 normal, 1 zoom, 23 rectangle selection, ...
-  std::function<int()> currentTool;
+  // A mouse event for the drawing tools (flags: kToolButtonLeft, kToolButtonRight, kToolKeyShift,
+  // kToolKeyControl; move 1 for a mouse move). 1 when the current tool handled it.
+  int ToolEvent(int flags, int x, int y, int move) { return tools_.ToolEvent(flags, x, y, move); }
+  const CToolEngine& Tools() const { return tools_; }
+  // A button went down: the painting colour follows the button (left foreground, right background).
+  void TakePaintingColor(int flags) { tools_.TakePaintingColor(flags); }
+  // The cursor of a tool over the canvas (the brush variant when asked).
+  void SetToolCursor(int tool, bool brushFlag);
+  // The form that holds the canvas, as the document's view; null without one.
+  CPictureDocumentView* FormView() const;
 
   void Redraw(int relayout) override;
   // Picture point of a client point, outside the shown part as well.
@@ -68,10 +77,11 @@ class CPictureCanvas : public CVyxPicture {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:
-  int Tool() const { return currentTool ? currentTool() : 0; }
+  int Tool() const;
   void PlaceTrackerFromPicture();
   void AdjustTrackerRect(int handle, QRect& rect);
   void DrawSelectionOutline(QPainter& painter);
@@ -85,4 +95,5 @@ class CPictureCanvas : public CVyxPicture {
   std::array<unsigned, 6> ants_ = {0xffffff, 0xd5d5d5, 0xababab, 0x818181, 0x575757, 0x2d2d2d};
   int laidOutWidth_ = 0;
   int laidOutHeight_ = 0;
+  CToolEngine tools_{this};
 };

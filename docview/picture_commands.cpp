@@ -206,7 +206,13 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
 }
 
 void COrvexKyPictureDoc::OnEditUndo() {
-  if (IsCompositionMode()) return;
+  if (IsCompositionMode()) {
+    currentSprite_ = nullptr;
+    history_.Undo();
+    MakeCompositionCurrentSpriteCurrent();
+    OnChangedViewList();
+    return;
+  }
   CommitDisplay();
   undo_.Undo(&picture_);
   UpdateDisplay();
@@ -214,13 +220,19 @@ void COrvexKyPictureDoc::OnEditUndo() {
 }
 
 void COrvexKyPictureDoc::OnEditRedo() {
-  if (IsCompositionMode()) return;
+  if (IsCompositionMode()) {
+    currentSprite_ = nullptr;
+    history_.Redo();
+    MakeCompositionCurrentSpriteCurrent();
+    OnChangedViewList();
+    return;
+  }
   const bool floating = currentSprite_ != nullptr;
   if (floating) currentSprite_->RestoreBackground();
   CommitDisplay();
   undo_.Redo(&picture_);
   UpdateDisplay();
-  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  if (floating) RedrawFloatingSprite();
   OnChangedViewList();
   UpdateViews(nullptr, nullptr);
 }

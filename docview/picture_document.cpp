@@ -5,6 +5,7 @@
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
+#include "engine/brush_dabs.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
@@ -12,6 +13,7 @@
 COrvexKyPictureDoc::COrvexKyPictureDoc() : composition_(std::make_unique<CComposition>()) {
   composition_->SetBackground(&picture_);
   undo_.SetPicture(&picture_);
+  history_.SetComposition(composition_.get());
 }
 
 COrvexKyPictureDoc::~COrvexKyPictureDoc() = default;
@@ -48,6 +50,8 @@ void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> compositio
   }
   composition_ = std::move(composition);
   composition_->SetBackground(&picture_);
+  history_.SetComposition(composition_.get());
+  history_.Clear();
   ChannelFlags flags{0, 0, 0, 0, 1};
   SetChannelFlags(flags);
   if (!FileExists(composition_->GetFilePath())) SetModifiedFlag(true);
@@ -127,7 +131,7 @@ void COrvexKyPictureDoc::UpdateDisplay() {
     }
   }
   changed_ = {};
-  if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  RedrawFloatingSprite();
   UpdateViews(nullptr, nullptr);
 }
 
@@ -162,7 +166,7 @@ void COrvexKyPictureDoc::CommitDisplay() {
     }
   }
   changed_ = {};
-  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  if (floating) RedrawFloatingSprite();
   UpdateViews(nullptr, nullptr);
 }
 
@@ -196,8 +200,14 @@ void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   const bool floating = currentSprite_ != nullptr && !IsCompositionMode();
   if (floating) currentSprite_->RestoreBackground();
   if (planes != 0) undo_.Push(&picture_, left, top, right, bottom, planes);
-  if (floating) currentSprite_->MoveTo(currentSprite_->GetX(), currentSprite_->GetY(), true);
+  if (floating) RedrawFloatingSprite();
   SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  const int w = brush.GetWidth(), h = brush.GetHeight();
+  SaveUndo(std::min(x0, x1) - w, std::min(y0, y1) - h, std::max(x0, x1) + w, std::max(y0, y1) + h, 0);
 }
 
 void COrvexKyPictureDoc::UpdateViews(CPictureDocumentView* skip, const PictureRect* rect) {
@@ -258,8 +268,12 @@ void COrvexKyPictureDoc::RefreshComposition() {
   UpdateViews(nullptr, nullptr);
 }
 
-bool COrvexKyPictureDoc::CanUndo() const { return undo_.CanUndo() != 0; }
-bool COrvexKyPictureDoc::CanRedo() const { return undo_.CanRedo() != 0; }
+bool COrvexKyPictureDoc::CanUndo() const {
+  return IsCompositionMode() ? history_.CanUndo() != 0 : undo_.CanUndo() != 0;
+}
+bool COrvexKyPictureDoc::CanRedo() const {
+  return IsCompositionMode() ? history_.CanRedo() != 0 : undo_.CanRedo() != 0;
+}
 
 CSelection* COrvexKyPictureDoc::EnsureSelection() {
   if (!selection_) {
@@ -272,14 +286,11 @@ CSelection* COrvexKyPictureDoc::EnsureSelection() {
 void COrvexKyPictureDoc::DropSelection() {
   if (IsCompositionMode()) {
     composition_->DeselectAll();
-    currentSprite_ = nullptr;
+    SetCurrentSprite(nullptr, false, true);
+    if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
     return;
   }
-  ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
-  selection_.reset();
-  if (currentSprite_ != nullptr) currentSprite_->SetMask(nullptr, true);
-  else band_ = {};
-  UpdateViews(nullptr, nullptr);
+  DropSelection(true);
 }
 
 int COrvexKyPictureDoc::Save() {

@@ -10,7 +10,9 @@
 #include <string>
 
 #include "docview/channel_flags.h"
+#include "engine/paint_document.h"
 #include "picture/composition.h"
+#include "picture/composition_history.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
 #include "picture/undo_stack.h"
@@ -40,6 +42,8 @@ class CPictureDocumentView {
   virtual void LayoutCanvas() = 0;
   // Starts or stops the marching ants.
   virtual void SetOutlineTimer(bool on) = 0;
+  // The picture point shown at the view's top-left corner, where pasted sprites land.
+  virtual PictureRect ScrollOrigin() const { return {}; }
 };
 
 inline constexpr const char* kSaveChangesQuestion =
@@ -54,7 +58,8 @@ inline constexpr const char* kSelectionNotSelectionMessage =
 inline constexpr const char* kSelectionSizeMessage =
     "The selection in file \"%s\" does not have the size of the picture.";
 
-class COrvexKyPictureDoc : public CVyxDocument {
+// The document is also what the painting engine paints on: its display copy, picture and selection.
+class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
  public:
   COrvexKyPictureDoc();
   ~COrvexKyPictureDoc() override;
@@ -72,6 +77,11 @@ class COrvexKyPictureDoc : public CVyxDocument {
   void UpdateDisplay();
   void CommitDisplay();
   void SaveUndo(int left, int top, int right, int bottom, int whole);
+  // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
+  // height on each side, so that every pixel a stamp centred inside it can touch is kept.
+  void SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
+  // The snapshot of an outline along the rectangle's edges, grown by half the paint brush.
+  void SaveUndoAroundOutline(const PictureRect& rect);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   void SetCurrentSprite(CSprite* sprite, bool keepBand, bool updateViews);
@@ -104,8 +114,82 @@ class COrvexKyPictureDoc : public CVyxDocument {
   // Drops the selection and the band (Select None, and before closing).
   void DropSelection();
 
+  // Selection commands and the selection operations of the tools (selection_commands.cpp).
+  void OnSelectAll();
+  void OnSelectNone() { DropSelection(); }
+  void OnSelectInverse();
+  void OnSelectSimilar();
+  void OnSelectionLoad();
+  void OnSelectionSave();
+  // Stops the views' ants, makes a magic-wand selection from (x, y) unless x is -1, rebuilds the outline
+  // and starts the ants again.
+  void ShowSelectionOutline(int x, int y);
+  void SetOutlineTimers(bool on);
+  void AdoptSelection(std::unique_ptr<CSelection> selection);
+  void AddToSelection(std::unique_ptr<CSelection> selection);
+  void SubtractFromSelection(const CSelection& selection);
+  void ReplaceSelection(std::unique_ptr<CSelection> selection) { AdoptSelection(std::move(selection)); }
+  // Drops the selection; the band is emptied only when asked and no sprite is current.
+  void DropSelection(bool emptyBand);
+  // The end of a rectangle drag on the canvas with the current tool; rect's right and bottom exclusive.
+  void FinishRectangleDrag(const PictureRect& rect, bool resize);
+  void CropToSelection();
+  // The selected pixels' extent, right and bottom exclusive; empty without a selection or selected pixel.
+  PictureRect SelectedExtent() const;
+
+  // Sprite commands (sprite_commands.cpp). The saves answer 1 saved, 0 failed, -1 cancelled.
+  void OnPaste();
+  // Takes the sprite over and makes it the floating sprite, or the top sprite of the composition.
+  void PasteSprite(CSprite* sprite);
+  void DeleteSprite(bool history);
+  void OnMerge();
+  void OnSpriteCopy();
+  void OnSpriteCut();
+  void OnSpriteEdit();
+  int OnSpriteSave();
+  int OnSpriteSaveAsPicture();
+  void OnSpriteLoad();
+  void OnInsertSprite();
+  void OnInsert();
+  // Copies the selected part of the display copy as a sprite; alpha 0 where unselected.
+  void CopySelectionAsSprite();
+  // keys: kKeyShift and kKeyControl.
+  void ClickSprite(int keys, int x, int y);
+  void SelectNextSprite();
+  // 0 trim, 1 quarter turn counter-clockwise, 2 clockwise, 3 turn by a degrees, 4 resample to a x b,
+  // 5 mirror left-right, 6 mirror top-bottom.
+  void TransformSprite(int type, int a, int b);
+  void AlignSprite(bool toPicture, int position);
+
+  // Composition commands (composition_commands.cpp).
+  int OnCompositionSave();
+  int OnCompositionSaveAsPicture();
+  void GroupSprites();
+  void UngroupSprites();
+  void ExplodeSprites();
+  void FlattenSprites();
+  void BringSpritesToFront();
+  void SendSpritesToBack();
+  void MoveSpritesBackward();
+  void MoveSpritesForward();
+  CCompositionHistory& GetHistory() { return history_; }
+  // Records the sprite before a sprite service changes it: 1 when it belongs to the composition.
+  int PushSpriteUndo(CSprite* sprite);
+
+  // Draws the floating sprite again over the display copy, saving what lies under it.
+  void RedrawFloatingSprite();
+  // Edit > Copy as sprite: the current sprites, else the selected part, else the whole display copy.
+  void OnCopyAsSprite();
+
+  // Runs a selection, sprite or composition command by its menu id; false when not one or disabled.
+  bool RunSpriteCommand(int id);
+  bool IsSpriteCommandEnabled(int id) const;
+
   CPicture* GetPicture() { return &picture_; }
   CPicture* GetDisplay() { return &display_; }
+  CPicture* GetWorkingPicture() override { return &display_; }
+  CPicture* GetDocumentPicture() override { return &picture_; }
+  CSelection* GetSelection() override { return selection_.get(); }
   // The picture the views show: the composite in composition mode, else the display copy.
   CPicture* ShownPicture();
   CComposition* GetComposition() const { return composition_.get(); }
@@ -136,12 +220,20 @@ class COrvexKyPictureDoc : public CVyxDocument {
   // and commit. The row function gets the display row, the stored row, the mask row (null without a
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
+  // The composition's current sprite becomes the document's current sprite.
+  void MakeCompositionCurrentSpriteCurrent();
+  void SelectionChanged();
+  // The selected sprites of the composition and their indices, in order.
+  void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
+  void AfterOrderChange(void (CComposition::*change)());
+  void AfterGrouping(void (CComposition::*change)());
 
   CPicture picture_;
   CPicture display_;
   std::unique_ptr<CComposition> composition_;
   std::unique_ptr<CSelection> selection_;
   CUndoStack undo_;
+  CCompositionHistory history_;
   ChannelFlags flags_;
   PictureRect changed_;
   PictureRect band_;

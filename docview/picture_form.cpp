@@ -2,6 +2,8 @@
 
 #include <QTimerEvent>
 
+#include "engine/tool_state.h"
+
 CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), canvas_(new CPictureCanvas(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -9,6 +11,9 @@ CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
   canvas_->SetDocument(document);
   canvas_->framed = 0;
   canvas_->setGeometry(rect());
+  canvas_->rectangleDragFinished = [this](const PictureRect& rect, bool resized) {
+    if (document_ != nullptr) document_->FinishRectangleDrag(rect, resized);
+  };
   if (document_ != nullptr) {
     document_->AddView(this);
     ShowPicture(document_->ShownPicture());
@@ -58,6 +63,11 @@ void CPictureForm::RedrawRect(const PictureRect* rect) {
   if (!initialised_) return;
   if (rect != nullptr) canvas_->RedrawPictureRect(*rect);
   else canvas_->update();
+}
+
+PictureRect CPictureForm::ScrollOrigin() const {
+  const ZoomView& view = canvas_->View();
+  return {view.source.left, view.source.top, view.source.left, view.source.top};
 }
 
 void CPictureForm::LayoutCanvas() {

@@ -28,6 +28,7 @@ class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentVie
   void RedrawRect(const PictureRect* rect) override;
   void LayoutCanvas() override;
   void SetOutlineTimer(bool on) override;
+  PictureRect ScrollOrigin() const override;
   bool OutlineTimerActive() const { return outlineTimer_.isActive(); }
 
   bool OnCommand(int id) override;

@@ -189,12 +189,13 @@ class LibraryStrokeTest : public BrushStrokeTest {
   void SetUp() override {
     BrushStrokeTest::SetUp();
     entry_ = BrushEntry{"Recorder", 0, RecordingBrush, 7};
+    saved_ = GetBrushLibraryList().brushes;
     GetBrushLibraryList().brushes = {&entry_};
     GetBrushLibraryList().current = 0;
     received.clear();
   }
   void TearDown() override {
-    GetBrushLibraryList().brushes.clear();
+    GetBrushLibraryList().brushes = saved_;
     BrushStrokeTest::TearDown();
   }
   std::vector<std::array<int, 4>> Segments() const {
@@ -204,6 +205,7 @@ class LibraryStrokeTest : public BrushStrokeTest {
     return segments;
   }
   BrushEntry entry_{};
+  std::vector<const BrushEntry*> saved_;
 };
 
 TEST_F(LibraryStrokeTest, RectangleOutline) {

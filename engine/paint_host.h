@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-class CPicture;
-class CSelection;
+#include "engine/paint_document.h"
 
 // The displayed foreground and background colours (blue, green, red), after the channel rules; read at the
 // moment of use by the fills and the replace rules.
@@ -25,16 +24,6 @@ extern uint8_t PaintingColor[3];
 extern int LightenFlag;
 
 // The picture document the user works on, as the painting engine sees it.
-class CPaintDocument {
- public:
-  virtual ~CPaintDocument() = default;
-  // The picture the view shows and the brushes paint on.
-  virtual CPicture* GetWorkingPicture() = 0;
-  // The document's own picture.
-  virtual CPicture* GetDocumentPicture() = 0;
-  // The document's selection, or null.
-  virtual CSelection* GetSelection() = 0;
-};
 extern CPaintDocument* ActivePictureDocument;
 
 // A stamp rule: applies the current brush centred on (x, y); copy rules read around (sx, sy).

@@ -81,12 +81,16 @@ bool HasToolOptionWindows(int tool) {
   return windows.fill || windows.shape || windows.tolerance;
 }
 
-void SetCurrentTool(int tool, int refreshPalette) {
-  if (tool >= 0) ToolId = tool;
+void DeriveToolRules() {
   const RulePair rules = RulesOf(ToolId);
   const bool selected = ActivePictureDocument != nullptr && ActivePictureDocument->GetSelection() != nullptr;
   CurrentStampRule = selected ? rules.masked : rules.plain;
   CurrentLineRoutine = StampLine;
+}
+
+void SetCurrentTool(int tool, int refreshPalette) {
+  if (tool >= 0) ToolId = tool;
+  DeriveToolRules();
   if (toolChangedHandler != nullptr) toolChangedHandler(tool, refreshPalette);
 }
 
@@ -97,3 +101,5 @@ int SnapToGrid(int value, int step, int size) {
   const int snapped = ((value + step / 2) / step) * step;
   return size > 0 ? std::clamp(snapped, 0, size - 1) : snapped;
 }
+
+void SetActivePaintDocument(CPaintDocument* document) { ActivePictureDocument = document; }

@@ -69,9 +69,16 @@ ToolOptionWindows OptionWindowsOf(int tool);
 // the user interface (option windows, cursor, palette) through the installed handler. `refreshPalette`
 // asks the tool palette to refresh its buttons.
 void SetCurrentTool(int tool, int refreshPalette);
+// Chooses the stamp rule and the line routine of the current tool again (the masked rule while the
+// active document has a selection), without telling the user interface.
+void DeriveToolRules();
 // The user interface's part of SetCurrentTool, called with the tool given (-1 or a number) and the
 // refresh flag, after the tool state has changed.
 void SetToolChangedHandler(void (*handler)(int toolGiven, int refreshPalette));
+
+// Makes the document the one the stamp rules and brushes paint on (null for none).
+class CPaintDocument;
+void SetActivePaintDocument(CPaintDocument* document);
 
 // The grid snap of a picture point: to the nearest multiple of the grid step (at least 1), then clamped
 // into a picture of that size so that a point near the right or bottom edge stays inside it.

@@ -252,7 +252,7 @@ inline void FdctGraph(double* d, int step) {
 
 }  // namespace
 
-void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, int16_t destination[64]) {
+void ForwardDctScalar(const uint8_t samples[64], const JpegEncoderQuantTable& table, int16_t destination[64]) {
   double d[64];
   for (int i = 0; i < 64; ++i) d[i] = samples[i] - 128.0;
   for (int col = 0; col < 8; ++col) FdctGraph(d + col, 8);
@@ -262,4 +262,95 @@ void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, i
     // Conversion to an integer truncates toward zero; the quantised values lie far inside its range.
     destination[i] = static_cast<int16_t>(static_cast<int32_t>(v < 0.0 ? v - 0.5 : v + 0.5));
   }
+}
+
+#if defined(__x86_64__)
+namespace {
+
+// The forward flow graph on four lanes at once: lane j of v[k] is input k of line j. Every lane sees the
+// same double operations in the same order as FdctGraph, so the results are identical.
+__attribute__((target("avx2"))) inline void FdctGraphAvx2(__m256d v[8]) {
+  const __m256d c4 = _mm256_set1_pd(kCos2), c6 = _mm256_set1_pd(kCos3);
+  const __m256d c2m6 = _mm256_set1_pd(kCos1 - kCos3), c2p6 = _mm256_set1_pd(kCos1 + kCos3);
+  const __m256d t0 = _mm256_add_pd(v[0], v[7]), t7 = _mm256_sub_pd(v[0], v[7]);
+  const __m256d t1 = _mm256_add_pd(v[1], v[6]), t6 = _mm256_sub_pd(v[1], v[6]);
+  const __m256d t2 = _mm256_add_pd(v[2], v[5]), t5 = _mm256_sub_pd(v[2], v[5]);
+  const __m256d t3 = _mm256_add_pd(v[3], v[4]), t4 = _mm256_sub_pd(v[3], v[4]);
+  const __m256d t10 = _mm256_add_pd(t0, t3), t13 = _mm256_sub_pd(t0, t3);
+  const __m256d t11 = _mm256_add_pd(t1, t2), t12 = _mm256_sub_pd(t1, t2);
+  v[0] = _mm256_add_pd(t10, t11);
+  v[4] = _mm256_sub_pd(t10, t11);
+  const __m256d z1 = _mm256_mul_pd(_mm256_add_pd(t12, t13), c4);
+  v[2] = _mm256_add_pd(t13, z1);
+  v[6] = _mm256_sub_pd(t13, z1);
+  const __m256d o10 = _mm256_add_pd(t4, t5), o11 = _mm256_add_pd(t5, t6), o12 = _mm256_add_pd(t6, t7);
+  const __m256d z5 = _mm256_mul_pd(_mm256_sub_pd(o10, o12), c6);
+  const __m256d z2 = _mm256_add_pd(_mm256_mul_pd(c2m6, o10), z5);
+  const __m256d z4 = _mm256_add_pd(_mm256_mul_pd(c2p6, o12), z5);
+  const __m256d z3 = _mm256_mul_pd(o11, c4);
+  const __m256d z11 = _mm256_add_pd(t7, z3), z13 = _mm256_sub_pd(t7, z3);
+  v[5] = _mm256_add_pd(z13, z2);
+  v[3] = _mm256_sub_pd(z13, z2);
+  v[1] = _mm256_add_pd(z11, z4);
+  v[7] = _mm256_sub_pd(z11, z4);
+}
+
+__attribute__((target("avx2"))) inline void Transpose4(const __m256d in[4], __m256d out[4]) {
+  const __m256d t0 = _mm256_unpacklo_pd(in[0], in[1]), t1 = _mm256_unpackhi_pd(in[0], in[1]);
+  const __m256d t2 = _mm256_unpacklo_pd(in[2], in[3]), t3 = _mm256_unpackhi_pd(in[2], in[3]);
+  out[0] = _mm256_permute2f128_pd(t0, t2, 0x20);
+  out[1] = _mm256_permute2f128_pd(t1, t3, 0x20);
+  out[2] = _mm256_permute2f128_pd(t0, t2, 0x31);
+  out[3] = _mm256_permute2f128_pd(t1, t3, 0x31);
+}
+
+// An 8 x 8 matrix as left halves (columns 0..3) and right halves (4..7) of its rows, transposed the same way.
+__attribute__((target("avx2"))) inline void Transpose8(const __m256d left[8], const __m256d right[8], __m256d outLeft[8],
+                                                     __m256d outRight[8]) {
+  Transpose4(left, outLeft);
+  Transpose4(right, outLeft + 4);
+  Transpose4(left + 4, outRight);
+  Transpose4(right + 4, outRight + 4);
+}
+
+__attribute__((target("avx2"))) void ForwardDctAvx2(const uint8_t samples[64], const JpegEncoderQuantTable& table,
+                                                    int16_t destination[64]) {
+  const __m256d level = _mm256_set1_pd(128.0);
+  __m256d left[8], right[8];
+  for (int r = 0; r < 8; ++r) {
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(samples + 8 * r));
+    left[r] = _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(bytes)), level);
+    right[r] = _mm256_sub_pd(_mm256_cvtepi32_pd(_mm_cvtepu8_epi32(_mm_srli_si128(bytes, 4))), level);
+  }
+  // Columns: lane j of row vector k is input k of column j.
+  FdctGraphAvx2(left);
+  FdctGraphAvx2(right);
+  // Rows: transposed, lane j of vector k is input k of row j.
+  __m256d tLeft[8], tRight[8];
+  Transpose8(left, right, tLeft, tRight);
+  FdctGraphAvx2(tLeft);
+  FdctGraphAvx2(tRight);
+  Transpose8(tLeft, tRight, left, right);
+  const __m256d zero = _mm256_setzero_pd(), half = _mm256_set1_pd(0.5), minusHalf = _mm256_set1_pd(-0.5);
+  for (int r = 0; r < 8; ++r) {
+    const __m256d a = _mm256_mul_pd(left[r], _mm256_loadu_pd(table.divisors + 8 * r));
+    const __m256d b = _mm256_mul_pd(right[r], _mm256_loadu_pd(table.divisors + 8 * r + 4));
+    const __m256d ra = _mm256_add_pd(a, _mm256_blendv_pd(half, minusHalf, _mm256_cmp_pd(a, zero, _CMP_LT_OQ)));
+    const __m256d rb = _mm256_add_pd(b, _mm256_blendv_pd(half, minusHalf, _mm256_cmp_pd(b, zero, _CMP_LT_OQ)));
+    const __m128i words = _mm_packs_epi32(_mm256_cvttpd_epi32(ra), _mm256_cvttpd_epi32(rb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 8 * r), words);
+  }
+}
+
+}  // namespace
+#endif
+
+void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, int16_t destination[64]) {
+#if defined(__x86_64__)
+  if (kHaveAvx2) {
+    ForwardDctAvx2(samples, table, destination);
+    return;
+  }
+#endif
+  ForwardDctScalar(samples, table, destination);
 }

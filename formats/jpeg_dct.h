@@ -25,5 +25,7 @@ inline void InverseDct(uint8_t destination[64], const int16_t coefficients[64],
   InverseDct(destination, 8, coefficients, table);
 }
 
-// Level-shifts, transforms and quantises 64 samples (row-major) into 64 coefficients in natural order.
+// Level-shifts, transforms and quantises 64 samples (row-major) into 64 coefficients in natural order. Uses
+// vector instructions where the processor has them, with results identical to ForwardDctScalar.
 void ForwardDct(const uint8_t samples[64], const JpegEncoderQuantTable& table, int16_t destination[64]);
+void ForwardDctScalar(const uint8_t samples[64], const JpegEncoderQuantTable& table, int16_t destination[64]);

@@ -193,6 +193,30 @@ TEST(JpegDctTest, FastPathGivesTheSamplesOfThePortableOne) {
   }
 }
 
+TEST(JpegDctTest, FastForwardPathGivesTheCoefficientsOfThePortableOne) {
+  std::mt19937 random(5);
+  for (int quality : {1, 10, 50, 75, 90, 100}) {
+    JpegEncoderQuantTable table;
+    table.SetQuality(quality, quality % 2 ? kJpegChrominanceBase : kJpegLuminanceBase);
+    for (int n = 0; n < 500; ++n) {
+      uint8_t samples[64];
+      // Noise, flat blocks, extremes and hard edges, where rounding ties and large values show.
+      for (int i = 0; i < 64; ++i) {
+        switch (n % 4) {
+          case 0: samples[i] = static_cast<uint8_t>(random()); break;
+          case 1: samples[i] = static_cast<uint8_t>(n * 7); break;
+          case 2: samples[i] = (i / 8 + i % 8) % 2 ? 255 : 0; break;
+          default: samples[i] = static_cast<uint8_t>(i % 8 < n % 8 ? 255 : 0);
+        }
+      }
+      int16_t fast[64], portable[64];
+      ForwardDct(samples, table, fast);
+      ForwardDctScalar(samples, table, portable);
+      ASSERT_TRUE(std::equal(fast, fast + 64, portable)) << quality << ' ' << n;
+    }
+  }
+}
+
 TEST(JpegColourTest, FastLineConversionMatchesThePortableOne) {
   std::mt19937 random(5);
   for (uint32_t repeat : {1u, 2u, 3u}) {

@@ -7,6 +7,10 @@
 #include "formats/jpeg_colour.h"
 #include "formats/jpeg_dct.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 constexpr char kComment[] = "Created using Brelix Portolan";
@@ -15,6 +19,34 @@ constexpr size_t kOutputChunk = 1 << 16;
 inline int BitLength(uint32_t v) { return static_cast<int>(std::bit_width(v)); }
 
 inline uint32_t SetBit(int component) { return 1u << component; }
+
+#if defined(__x86_64__)
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+__attribute__((target("avx2"))) uint64_t NonZeroMaskAvx2(const int16_t* block) {
+  const __m256i zero = _mm256_setzero_si256();
+  uint64_t mask = 0;
+  for (int half = 0; half < 2; ++half) {
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32 * half + 16));
+    // Packing interleaves the 128-bit lanes; the permutation puts the 32 results back in order.
+    const __m256i zeros = _mm256_permute4x64_epi64(
+        _mm256_packs_epi16(_mm256_cmpeq_epi16(a, zero), _mm256_cmpeq_epi16(b, zero)), 0xD8);
+    mask |= static_cast<uint64_t>(static_cast<uint32_t>(~_mm256_movemask_epi8(zeros))) << (32 * half);
+  }
+  return mask;
+}
+#endif
+
+// Bit k set when coefficient k (1..63) of a block stored in zig-zag order is not zero.
+inline uint64_t NonZeroAcMask(const int16_t* block) {
+#if defined(__x86_64__)
+  if (kHaveAvx2) return NonZeroMaskAvx2(block) & ~uint64_t{1};
+#endif
+  uint64_t mask = 0;
+  for (int k = 1; k < 64; ++k) mask |= static_cast<uint64_t>(block[k] != 0) << k;
+  return mask;
+}
 
 }  // namespace
 
@@ -36,7 +68,8 @@ class JpegScanCoder {
 
   void Emit(JpegHuffmanEncoder& encoder, int symbol) {
     if (!output_) {
-      encoder.Count(symbol);
+      // The coder forms only symbols 0..255, and the encoders are reset before every counting pass.
+      ++encoder.frequencies[symbol];
       return;
     }
     if (symbol < 0 || symbol > 255) throw EJpegIndexOutOfRange();
@@ -59,24 +92,25 @@ class JpegScanCoder {
   void SequentialBlock(JpegEncoderComponent& c, const int16_t* block) {
     CodeDc(c, block[0]);
     JpegHuffmanEncoder& ac = *c.acEncoder;
-    int run = 0;
-    for (int k = 1; k < 64; ++k) {
-      const int value = block[kJpegNaturalOrder[k]];
-      if (value == 0) {
-        ++run;
-        continue;
-      }
+    // Only the non-zero coefficients are visited; the zeros between them are the runs.
+    uint64_t mask = NonZeroAcMask(block);
+    int last = 0;
+    while (mask != 0) {
+      const int k = std::countr_zero(mask);
+      mask &= mask - 1;
+      int run = k - last - 1;
       while (run > 15) {
         Emit(ac, 0xF0);
         run -= 16;
       }
+      const int value = block[k];
       const uint32_t magnitude = static_cast<uint32_t>(value < 0 ? -value : value);
       const int n = BitLength(magnitude);
       Emit(ac, run * 16 + n);
       Bits(static_cast<uint32_t>(value < 0 ? value - 1 : value), n);
-      run = 0;
+      last = k;
     }
-    if (run > 0) Emit(ac, 0x00);
+    if (last < 63) Emit(ac, 0x00);
   }
 
   void DcFirst(JpegEncoderComponent& c, const int16_t* block, int al) { CodeDc(c, block[0] >> al); }
@@ -98,7 +132,7 @@ class JpegScanCoder {
     JpegHuffmanEncoder& ac = *c.acEncoder;
     int run = 0;
     for (int k = ss; k <= se; ++k) {
-      int value = block[kJpegNaturalOrder[k]];
+      int value = block[k];
       uint32_t magnitude = static_cast<uint32_t>(value < 0 ? -value : value) >> al;
       if (magnitude == 0) {
         ++run;
@@ -126,7 +160,7 @@ class JpegScanCoder {
     int magnitudes[64];
     int lastNew = -1;  // position of the last coefficient that becomes non-zero in this pass
     for (int k = ss; k <= se; ++k) {
-      const int value = block[kJpegNaturalOrder[k]];
+      const int value = block[k];
       magnitudes[k] = (value < 0 ? -value : value) >> al;
       if (magnitudes[k] == 1) lastNew = k;
     }
@@ -153,7 +187,7 @@ class JpegScanCoder {
       }
       FlushEobRun(c);
       Emit(ac, run * 16 + 1);
-      Bits(block[kJpegNaturalOrder[k]] < 0 ? 0 : 1, 1);
+      Bits(block[k] < 0 ? 0 : 1, 1);
       for (uint8_t bit : pending) Bits(bit, 1);
       pending.clear();
       run = 0;
@@ -276,22 +310,31 @@ void JpegWriter::FlushOutput() {
   out_.clear();
 }
 
-void JpegWriter::WriteBits(uint32_t value, int n) {
-  if (n == 0) throw EJpegFatal();
-  bitBuffer_ = bitBuffer_ << n | (value & ((1u << n) - 1));
-  state.bitCount += n;
-  while (state.bitCount >= 8) {
+void JpegWriter::PutBufferedBytes(int keep) {
+  while (state.bitCount >= 8 + keep) {
     state.bitCount -= 8;
     const uint8_t b = static_cast<uint8_t>(bitBuffer_ >> state.bitCount);
     out_.push_back(b);
     if (b == 0xFF) out_.push_back(0x00);
   }
-  state.pendingByte = static_cast<uint8_t>(bitBuffer_ << (8 - state.bitCount));
+}
+
+void JpegWriter::WriteBits(uint32_t value, int n) {
+  if (n == 0 || n > 16) throw EJpegFatal();
+  // Bits gather in the buffer and leave it four bytes at a time; at most 31 + 16 bits are held.
+  bitBuffer_ = bitBuffer_ << n | (value & ((1u << n) - 1));
+  state.bitCount += n;
+  if (state.bitCount < 32) return;
+  PutBufferedBytes(state.bitCount - 32);
   if (out_.size() >= kOutputChunk) FlushOutput();
 }
 
 void JpegWriter::FlushBits() {
-  if (state.bitCount > 0) out_.push_back(state.pendingByte);  // completed with 0-bits
+  PutBufferedBytes(0);
+  if (state.bitCount > 0) {
+    state.pendingByte = static_cast<uint8_t>(bitBuffer_ << (8 - state.bitCount));
+    out_.push_back(state.pendingByte);  // completed with 0-bits
+  }
   state.bitCount = 0;
   state.pendingByte = 0;
   bitBuffer_ = 0;
@@ -377,6 +420,7 @@ void JpegWriter::WriteImage(CStream& output, CodecBitmap& bitmap) {
   } catch (...) {
     FlushOutput();
     for (auto& c : components) c.coefficients.reset();
+    for (auto& plane : planes_) plane = {};
     state.bitmap = nullptr;
     state.output = nullptr;
     throw;
@@ -458,32 +502,9 @@ void JpegWriter::ExtractSamples(int index) {
   c.storedColumns = std::max(c.blockColumns, state.mcuColumns * static_cast<int32_t>(c.h));
   c.coefficients.reset(new int16_t[static_cast<size_t>(c.storedRows) * c.storedColumns * 64]);
 
-  // The component's value for every pixel, row 0 at the top.
-  std::vector<uint8_t> plane(static_cast<size_t>(w) * h);
-  CodecBitmap& bitmap = *state.bitmap;
-  std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
-  for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* row;
-    if (bitmap.BitCount() == 24) {
-      row = bitmap.Row(static_cast<uint32_t>(y));
-    } else {
-      for (int32_t x = 0; x < w; ++x) {
-        uint8_t r, g, b;
-        bitmap.GetPixel(static_cast<uint32_t>(y), static_cast<uint32_t>(x), r, g, b);
-        bgr[3 * x] = b;
-        bgr[3 * x + 1] = g;
-        bgr[3 * x + 2] = r;
-      }
-      row = bgr.data();
-    }
-    uint8_t* dst = plane.data() + static_cast<size_t>(y) * w;
-    if (index == 1)
-      for (int32_t x = 0; x < w; ++x) dst[x] = RgbToY(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    else if (index == 2)
-      for (int32_t x = 0; x < w; ++x) dst[x] = RgbToCb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-    else
-      for (int32_t x = 0; x < w; ++x) dst[x] = RgbToCr(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
-  }
+  // The component's value for every pixel, row 0 at the top; the plane is freed once its blocks are made.
+  const std::vector<uint8_t> plane = std::move(planes_[index]);
+  if (plane.size() != static_cast<size_t>(w) * h) throw EJpegFatal();
 
   const int32_t vf = static_cast<int32_t>(c.verticalFactor), hf = static_cast<int32_t>(c.horizontalFactor);
   const bool full = vf == 1 && hf == 1;
@@ -523,10 +544,52 @@ void JpegWriter::ExtractSamples(int index) {
             s[x] = x > 0 ? s[x - 1] : y > 0 ? s[x - 8] : 0;
         }
       }
-      ForwardDct(samples, *c.quantTable, c.Block(i, j));
+      // Blocks are kept in zig-zag order, the order every scan codes them in.
+      int16_t natural[64];
+      ForwardDct(samples, *c.quantTable, natural);
+      int16_t* block = c.Block(i, j);
+      for (int k = 0; k < 64; ++k) block[k] = natural[kJpegNaturalOrder[k]];
     }
     a += 25600 / c.storedRows;
     ReportUnitProgress(a);
+  }
+}
+
+void JpegWriter::ConvertPlanes() {
+  const int32_t w = state.width, h = state.height;
+  const int last = state.grey ? 1 : 3;
+  for (int i = 1; i <= 3; ++i) planes_[i].assign(i <= last ? static_cast<size_t>(w) * h : 0, 0);
+  CodecBitmap& bitmap = *state.bitmap;
+  std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
+  // One pass over the pixels gives every component its plane.
+  for (int32_t y = 0; y < h; ++y) {
+    const uint8_t* row;
+    if (bitmap.BitCount() == 24) {
+      row = bitmap.Row(static_cast<uint32_t>(y));
+    } else {
+      for (int32_t x = 0; x < w; ++x) {
+        uint8_t r, g, b;
+        bitmap.GetPixel(static_cast<uint32_t>(y), static_cast<uint32_t>(x), r, g, b);
+        bgr[3 * x] = b;
+        bgr[3 * x + 1] = g;
+        bgr[3 * x + 2] = r;
+      }
+      row = bgr.data();
+    }
+    const size_t at = static_cast<size_t>(y) * w;
+    uint8_t* luma = planes_[1].data() + at;
+    if (last == 1) {
+      for (int32_t x = 0; x < w; ++x) luma[x] = RgbToY(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+      continue;
+    }
+    uint8_t* cb = planes_[2].data() + at;
+    uint8_t* cr = planes_[3].data() + at;
+    for (int32_t x = 0; x < w; ++x) {
+      const int r = row[3 * x + 2], g = row[3 * x + 1], b = row[3 * x];
+      luma[x] = RgbToY(r, g, b);
+      cb[x] = RgbToCb(r, g, b);
+      cr[x] = RgbToCr(r, g, b);
+    }
   }
 }
 
@@ -621,6 +684,7 @@ void JpegWriter::WriteScanHeader(uint32_t ss, uint32_t se, int32_t ah, int32_t a
 
 void JpegWriter::WriteSequentialFrame() {
   const int last = state.grey ? 1 : 3;
+  ConvertPlanes();
   for (int i = 1; i <= last; ++i) {
     ++state.unitsDone;
     ExtractSamples(i);
@@ -661,6 +725,7 @@ void JpegWriter::WriteSequentialScan(uint32_t /*set*/) {
 
 void JpegWriter::WriteProgressiveFrame() {
   const int last = state.grey ? 1 : 3;
+  ConvertPlanes();
   for (int i = 1; i <= last; ++i) {
     ++state.unitsDone;
     ExtractSamples(i);

@@ -34,7 +34,7 @@ class JpegEncoderComponent {
   int32_t blockRows = 0, blockColumns = 0;
   // Blocks allocated: the MCU grid, which may reach past the block rows and columns.
   int32_t storedRows = 0, storedColumns = 0;
-  std::unique_ptr<int16_t[]> coefficients;
+  std::unique_ptr<int16_t[]> coefficients;  // 64 a block, in zig-zag order
   uint32_t eobRun = 0;
   uint32_t v = 1, h = 1;
   uint32_t verticalFactor = 1, horizontalFactor = 1;
@@ -96,6 +96,8 @@ class JpegWriter : public ImageEncoder {
  private:
   friend class JpegScanCoder;
   void ValidateScript();
+  // The Y (and Cb and Cr) values of every pixel, made in one pass over the bitmap.
+  void ConvertPlanes();
   void ExtractSamples(int index);
   void WriteSequentialFrame();
   void WriteProgressiveFrame();
@@ -120,6 +122,8 @@ class JpegWriter : public ImageEncoder {
 
   // Byte output through a buffer that goes to the stream in large writes.
   void FlushBits();
+  // Moves whole bytes from the bit buffer to the output until `keep` bits or fewer remain.
+  void PutBufferedBytes(int keep);
   void PutByte(uint8_t b);
   void PutWord(uint16_t w);
   void PutMarker(uint8_t code);
@@ -128,4 +132,5 @@ class JpegWriter : public ImageEncoder {
 
   std::vector<uint8_t> out_;
   uint64_t bitBuffer_ = 0;
+  std::vector<uint8_t> planes_[4];  // 1 = Y, 2 = Cb, 3 = Cr
 };

@@ -1,6 +1,8 @@
 #include "formats/png_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "formats/byte_reader.h"
 #include "formats/codec_adapters.h"
@@ -18,8 +20,30 @@ namespace {
 constexpr uint8_t kPngSignature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
 constexpr uint32_t kFirstBlock = 1 << 20;
 
+// The picture's alpha over the written rectangle, rows from the top; empty without an alpha plane.
+std::vector<uint8_t> AlphaOfRectangle(const CPicture* picture, int left, int top, int right, int bottom) {
+  if (!picture->HasAlpha()) return {};
+  if (left == -1) {
+    left = top = 0;
+    right = picture->GetWidth();
+    bottom = picture->GetHeight();
+  }
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, static_cast<int>(picture->GetWidth()));
+  bottom = std::min(bottom, static_cast<int>(picture->GetHeight()));
+  std::vector<uint8_t> alpha;
+  if (right <= left || bottom <= top) return alpha;
+  alpha.reserve(static_cast<size_t>(right - left) * static_cast<size_t>(bottom - top));
+  for (int y = top; y < bottom; ++y) {
+    const uint8_t* row = picture->GetAlphaRow(y);
+    alpha.insert(alpha.end(), row + left, row + right);
+  }
+  return alpha;
+}
+
 int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, ProgressOps* progress, int force24,
-                 int level, int left, int top, int right, int bottom) {
+                 int level, int left, int top, int right, int bottom, int keepAlpha) {
   SetCodecProgress(progress);
   SetRememberedTotal(100);
   ReportRange(progress, 0, 100);
@@ -35,6 +59,7 @@ int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, 
   SetRememberedTotal(-1);
   if (level < 0 || level > 3) level = 2;
   try {
+    if (keepAlpha) writer.alpha = AlphaOfRectangle(picture, left, top, right, bottom);
     ReportText(progress, status.c_str(), "Brelix Portolan");
     writer.SetLevel(level);
     writer.WriteImage(stream, bitmap);
@@ -106,24 +131,24 @@ int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name)
 }
 
 int EncodePng(CStream& stream, CPicture* picture, ProgressOps* progress, int force24, int level, int left, int top,
-              int right, int bottom) {
+              int right, int bottom, int keepAlpha) {
   const std::string name = stream.InMemory() ? std::string() : GetFileNamePart(stream.Path());
   return EncodePngJob(stream, EncodingStatusText("PNG", name), picture, progress, force24, level, left, top, right,
-                      bottom);
+                      bottom, keepAlpha);
 }
 
 int SavePngFile(const char* path, CPicture* picture, ProgressOps* progress, int force24, int level, int left,
-                int top, int right, int bottom) {
+                int top, int right, int bottom, int keepAlpha) {
   const std::string status = EncodingStatusText("PNG", GetFileNamePart(path ? path : ""));
   return SaveEncodedFile(path, [&](CStream& stream) {
-    return EncodePngJob(stream, status, picture, progress, force24, level, left, top, right, bottom);
+    return EncodePngJob(stream, status, picture, progress, force24, level, left, top, right, bottom, keepAlpha);
   });
 }
 
-int EncodePngToMemory(CPicture* picture, ProgressOps* progress, int force24, int level, int* size) {
+int EncodePngToMemory(CPicture* picture, ProgressOps* progress, int force24, int level, int* size, int keepAlpha) {
   CStream stream;
   if (!stream.CreateMemory(kFirstBlock)) return 0;
-  if (EncodePng(stream, picture, progress, force24, level, -1, 0, 0, 0) != 1) return 0;
+  if (EncodePng(stream, picture, progress, force24, level, -1, 0, 0, 0, keepAlpha) != 1) return 0;
   if (size) *size = static_cast<int>(stream.Position());
   return 1;
 }

@@ -15,11 +15,14 @@ int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name)
 // Decodes the open stream into the picture. A cancel (EGraphicsAbort) is passed on to the caller.
 int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress);
 // Encodes a rectangle of the picture (left = -1: all of it) at level 0 to 3 (other values: 2). 0 on any
-// failure: conversion, encoding or a write error of the stream.
+// failure: conversion, encoding or a write error of the stream. With keepAlpha, a picture's alpha plane
+// that is not wholly opaque is written as the file's transparency (tRNS for a palette, else an alpha
+// channel).
 int EncodePng(CStream& stream, CPicture* picture, ProgressOps* progress, int force24, int level, int left, int top,
-              int right, int bottom);
+              int right, int bottom, int keepAlpha = 0);
 // Writes the file through a temporary file beside it, so a failed save leaves the previous file as it was.
 int SavePngFile(const char* path, CPicture* picture, ProgressOps* progress, int force24, int level, int left,
-                int top, int right, int bottom);
+                int top, int right, int bottom, int keepAlpha = 0);
 // Encodes the whole picture in memory and reports the encoded length.
-int EncodePngToMemory(CPicture* picture, ProgressOps* progress, int force24, int level, int* size);
+int EncodePngToMemory(CPicture* picture, ProgressOps* progress, int force24, int level, int* size,
+                      int keepAlpha = 0);

@@ -1,5 +1,6 @@
 #include "formats/png_writer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -80,13 +81,19 @@ class PngWriter::ChunkWriter : public CDeflateOutput {
 };
 
 // Produces the image as PNG scanlines (filter byte, then the filtered row, 24-bit pixels as red, green,
-// blue) and reports progress by rows for both passes.
+// blue, or red, green, blue, alpha when an alpha plane is given) and reports progress by rows for both
+// passes.
 class PngWriter::Scanlines : public CDeflateInput {
  public:
-  Scanlines(PngWriter& writer, const CodecBitmap& bitmap, uint32_t filterMask)
-      : writer_(writer), bitmap_(bitmap), filterMask_(filterMask) {
-    rowBytes_ = bitmap.BitCount() == 24 ? 3 * size_t(bitmap.Width()) : (size_t(bitmap.BitCount()) * bitmap.Width() + 7) / 8;
-    distance_ = bitmap.BitCount() == 24 ? 3 : 1;
+  Scanlines(PngWriter& writer, const CodecBitmap& bitmap, uint32_t filterMask, const uint8_t* alpha)
+      : writer_(writer), bitmap_(bitmap), filterMask_(filterMask), alpha_(alpha) {
+    if (alpha_ != nullptr) {
+      rowBytes_ = 4 * size_t(bitmap.Width());
+      distance_ = 4;
+    } else {
+      rowBytes_ = bitmap.BitCount() == 24 ? 3 * size_t(bitmap.Width()) : (size_t(bitmap.BitCount()) * bitmap.Width() + 7) / 8;
+      distance_ = bitmap.BitCount() == 24 ? 3 : 1;
+    }
     raw_.assign(rowBytes_, 0);
     previous_.assign(rowBytes_, 0);
     for (int type = 1; type <= 4; ++type)
@@ -142,7 +149,24 @@ class PngWriter::Scanlines : public CDeflateInput {
     if (y % 10 == 0)
       writer_.ReportProgress(int((uint64_t(y) * 100 / bitmap_.Height() + pass_ * 100) / 3));
     const uint8_t* source = bitmap_.Row(y);
-    if (bitmap_.BitCount() == 24) {
+    if (alpha_ != nullptr) {
+      const uint32_t width = bitmap_.Width();
+      const uint8_t* a = alpha_ + size_t(y) * width;
+      uint8_t* out = raw_.data();
+      if (bitmap_.BitCount() == 24) {
+        for (uint32_t x = 0; x < width; ++x, source += 3, out += 4) {
+          out[0] = source[2];
+          out[1] = source[1];
+          out[2] = source[0];
+          out[3] = a[x];
+        }
+      } else {
+        for (uint32_t x = 0; x < width; ++x, out += 4) {
+          bitmap_.GetPixel(y, x, out[0], out[1], out[2]);
+          out[3] = a[x];
+        }
+      }
+    } else if (bitmap_.BitCount() == 24) {
       for (size_t x = 0; x < rowBytes_; x += 3) {
         raw_[x] = source[x + 2];
         raw_[x + 1] = source[x + 1];
@@ -191,6 +215,7 @@ class PngWriter::Scanlines : public CDeflateInput {
   PngWriter& writer_;
   const CodecBitmap& bitmap_;
   uint32_t filterMask_;
+  const uint8_t* alpha_;
   size_t rowBytes_ = 0;
   size_t distance_ = 1;
   std::vector<uint8_t> raw_, previous_, line_;
@@ -230,18 +255,63 @@ int PngWriter::ColorTypeFor(const CodecBitmap& bitmap) {
   return 0;
 }
 
+bool PngWriter::PaletteAlpha(const CodecBitmap& bitmap, const std::vector<uint8_t>& alpha,
+                             std::vector<uint8_t>& entries) {
+  const uint32_t depth = bitmap.BitCount();
+  if (depth == 24 || depth == 0 || depth > 8)
+    return false;
+  const uint32_t count = std::min(bitmap.ColorCount(), 1u << depth);
+  std::vector<int> seen(count, -1);
+  const uint32_t width = bitmap.Width(), mask = (1u << depth) - 1;
+  for (uint32_t y = 0; y < bitmap.Height(); ++y) {
+    const uint8_t* row = bitmap.Row(y);
+    const uint8_t* a = alpha.data() + size_t(y) * width;
+    for (uint32_t x = 0; x < width; ++x) {
+      const uint32_t bit = x * depth;
+      const uint32_t index = (row[bit / 8] >> (8 - depth - bit % 8)) & mask;
+      if (index >= count)
+        return false;
+      if (seen[index] == -1)
+        seen[index] = a[x];
+      else if (seen[index] != a[x])
+        return false;
+    }
+  }
+  entries.assign(count, 255);
+  for (uint32_t i = 0; i < count; ++i)
+    if (seen[i] != -1)
+      entries[i] = uint8_t(seen[i]);
+  return true;
+}
+
 void PngWriter::WriteImage(CStream& stream, CodecBitmap& bitmap) {
   if (bitmap.Empty() || bitmap.Width() == 0 || bitmap.Height() == 0 || (filterMask & 31) == 0)
     throw EPngError();
+  const bool transparent = std::any_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a != 255; });
+  if (transparent && alpha.size() != size_t(bitmap.Width()) * bitmap.Height())
+    throw EPngError();
   try {
-    const int colorType = ColorTypeFor(bitmap);
+    int colorType = ColorTypeFor(bitmap);
+    // Transparency: a tRNS chunk where the palette can carry it, else an alpha channel.
+    std::vector<uint8_t> paletteAlpha;
+    bool alphaChannel = false;
+    if (transparent) {
+      if (colorType != 2 && bitmap.ColorCount() != 0 && PaletteAlpha(bitmap, alpha, paletteAlpha)) {
+        colorType = 3;
+        while (!paletteAlpha.empty() && paletteAlpha.back() == 255)
+          paletteAlpha.pop_back();
+      } else {
+        colorType = 6;
+        alphaChannel = true;
+      }
+    }
     auto chunks = std::make_unique<ChunkWriter>(stream);
     stream.Write(kSignature, 8, 1);
 
     uint8_t header[13];
     PutBigEndian(header, bitmap.Width());
     PutBigEndian(header + 4, bitmap.Height());
-    header[8] = uint8_t(bitmap.BitCount() == 24 ? 8 : bitmap.BitCount());
+    header[8] = uint8_t(bitmap.BitCount() == 24 || alphaChannel ? 8 : bitmap.BitCount());
     header[9] = uint8_t(colorType);
     header[10] = header[11] = header[12] = 0;
     chunks->Begin("IHDR");
@@ -271,9 +341,14 @@ void PngWriter::WriteImage(CStream& stream, CodecBitmap& bitmap) {
         chunks->Append(rgb, 3);
       }
       chunks->End();
+      if (!paletteAlpha.empty()) {
+        chunks->Begin("tRNS");
+        chunks->Append(paletteAlpha.data(), paletteAlpha.size());
+        chunks->End();
+      }
     }
 
-    Scanlines scanlines(*this, bitmap, filterMask & 31);
+    Scanlines scanlines(*this, bitmap, filterMask & 31, alphaChannel ? alpha.data() : nullptr);
     CDeflater deflater(level_);
     chunks->Begin("IDAT");
     deflater.Compress(scanlines, *chunks);

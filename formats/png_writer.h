@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "formats/image_coder.h"
 
@@ -33,10 +34,18 @@ class PngWriter : public ImageEncoder {
   std::array<std::optional<std::string>, 9> texts;
   // Bit k allows filter type k (None, Sub, Up, Average, Paeth).
   uint32_t filterMask = 1;
+  // Optional alpha plane (255 = opaque), one byte per pixel, rows from the top; empty or wholly opaque
+  // writes no transparency. A 24-bit bitmap then gets an alpha channel; a palette bitmap whose indices each
+  // carry one alpha value gets a tRNS chunk, any other palette bitmap is written with an alpha channel.
+  std::vector<uint8_t> alpha;
 
   // Colour type written for a bitmap: 2 for 24 bits; 0 when the colour map is the grey ramp of the bit
   // depth (or empty), so that the indices are the grey levels; otherwise 3.
   static int ColorTypeFor(const CodecBitmap& bitmap);
+  // The alpha of every palette entry when each index in use carries a single alpha value (unused entries
+  // are opaque); false when an index carries two or lies beyond the colour map.
+  static bool PaletteAlpha(const CodecBitmap& bitmap, const std::vector<uint8_t>& alpha,
+                           std::vector<uint8_t>& entries);
 
  private:
   class Scanlines;

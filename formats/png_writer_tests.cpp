@@ -243,3 +243,95 @@ TEST(PngWriterTest, ProgressRunsFromACountingThirdToTheEndAndIgnoresCancel) {
   EXPECT_EQ(g_reports.back(), 100);
   EXPECT_TRUE(std::is_sorted(g_reports.begin(), g_reports.end()));
 }
+
+namespace {
+
+// Alpha as ImageMagick reads it from a written file, one byte a pixel.
+std::vector<uint8_t> AlphaOf(const std::string& path, const std::string& folder) {
+  const std::string raw = folder + "/alpha.gray";
+  if (!Tool("convert '" + path + "' -alpha extract -depth 8 'gray:" + raw + "'")) return {};
+  return ReadBytes(raw);
+}
+
+}  // namespace
+
+TEST(PngWriterConformanceTest, AlphaPlaneBecomesTrnsOrAnAlphaChannel) {
+  testsupport::TempFolder folder;
+  struct Case {
+    const char* name;
+    uint32_t bits;
+    bool sharedIndex;  // one palette index under two alpha values
+    int type;
+    bool trns;
+  } cases[] = {
+      {"24-bit", 24, false, 6, false},
+      {"8-bit palette, one alpha per index", 8, false, 3, true},
+      {"4-bit palette, one alpha per index", 4, false, 3, true},
+      {"1-bit grey ramp, one alpha per index", 1, false, 3, true},
+      {"8-bit palette, an index under two alphas", 8, true, 6, false},
+  };
+  const std::string path = folder.File("alpha.png");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CodecBitmap bitmap;
+    const uint32_t width = 23, height = 7, colours = c.bits == 24 ? 0 : 1u << c.bits;
+    bitmap.Create(colours, c.bits, width, height);
+    for (uint32_t i = 0; i < colours; ++i) {
+      uint8_t* e = bitmap.ColorMapEntry(i);
+      e[0] = e[1] = e[2] = uint8_t(c.bits == 1 ? i * 255 : i * 3);
+    }
+    std::vector<uint8_t> alpha(size_t(width) * height);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        const uint32_t index = (x + y) % (colours == 0 ? 200 : colours);
+        bitmap.SetPixel(y, x, uint8_t(index), uint8_t(2 * x), uint8_t(3 * y));
+        // Index 1 is transparent; with a shared index it is also opaque in the first row.
+        alpha[size_t(y) * width + x] = index == 1 && !(c.sharedIndex && y == 0) ? 0 : 255;
+      }
+    CStream stream;
+    stream.CreateMemory(1024);
+    PngWriter writer;
+    writer.alpha = alpha;
+    writer.WriteImage(stream, bitmap);
+    const std::vector<uint8_t> file(stream.Buffer(), stream.Buffer() + stream.Position());
+    const auto chunks = Chunks(file);
+    EXPECT_EQ(chunks[0].data[9], c.type);
+    bool trns = false;
+    for (const Chunk& chunk : chunks)
+      if (chunk.type == "tRNS") {
+        trns = true;
+        ASSERT_EQ(chunk.data.size(), 2u) << "entries up to the last transparent one";
+        EXPECT_EQ(chunk.data[0], 255);
+        EXPECT_EQ(chunk.data[1], 0);
+      }
+    EXPECT_EQ(trns, c.trns);
+    WriteBytes(path, file);
+    EXPECT_TRUE(Tool("pngcheck -q '" + path + "'"));
+    EXPECT_EQ(AlphaOf(path, folder.Path().string()), alpha);
+    // The colours stay as they were, transparent pixels included.
+    const std::vector<uint16_t> reference = ReferenceRgba16(path, folder.Path().string());
+    ASSERT_EQ(reference.size(), size_t(width) * height * 4);
+    int differ = 0;
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        uint8_t r, g, b;
+        bitmap.GetPixel(y, x, r, g, b);
+        const uint16_t* p = &reference[(size_t(y) * width + x) * 4];
+        differ += r != p[0] >> 8 || g != p[1] >> 8 || b != p[2] >> 8;
+      }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
+TEST(PngWriterTest, OpaqueAlphaPlaneWritesTheSameFileAsNone) {
+  CodecBitmap bitmap;
+  bitmap.Create(0, 24, 9, 5);
+  bitmap.SetPixel(2, 3, 10, 20, 30);
+  const std::vector<uint8_t> plain = Encode(bitmap, 2);
+  CStream stream;
+  stream.CreateMemory(1024);
+  PngWriter writer;
+  writer.alpha.assign(9 * 5, 255);
+  writer.WriteImage(stream, bitmap);
+  EXPECT_EQ(std::vector<uint8_t>(stream.Buffer(), stream.Buffer() + stream.Position()), plain);
+}

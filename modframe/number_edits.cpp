@@ -9,7 +9,8 @@
 void BindNumberEdit(CVyxWindow* dialog, int editId, int spinId, int lower, int upper, int value) {
   auto* edit = static_cast<CVyxEdit*>(dialog->GetDlgItem(editId));
   auto* spin = static_cast<CVyxSpinButton*>(dialog->GetDlgItem(spinId));
-  edit->setValidator(new QIntValidator(0, 99999, edit));
+  // A range that reaches below zero lets the edit take a sign.
+  edit->setValidator(new QIntValidator(lower < 0 ? -99999 : 0, 99999, edit));
   spin->SetBuddy(edit);
   spin->SetRange(lower, upper);
   edit->SetInt(value);

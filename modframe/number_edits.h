@@ -1,4 +1,5 @@
-// Number edits in module dialogs: an edit that takes digits only, stepped by its spin control.
+// Number edits in module dialogs: an edit that takes digits only (and a sign when the range is below
+// zero), stepped by its spin control.
 #pragma once
 
 class CVyxWindow;

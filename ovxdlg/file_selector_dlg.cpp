@@ -104,7 +104,7 @@ void CFileSelectorDlg::OnInitDialog() {
   connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
   connect(list, &QTreeWidget::itemDoubleClicked, this, [this] { OnDoubleClick(); });
   NameField()->installEventFilter(this);
-  if (hook_ != nullptr) hook_(kHookShowing, this, nullptr);
+  if (hook_ != nullptr) hook_(kHookShowing, static_cast<QWidget*>(this), nullptr);
 }
 
 void CFileSelectorDlg::OnTypeChanged() {
@@ -122,7 +122,7 @@ void CFileSelectorDlg::OnSelectionChanged() {
   const std::vector<std::string> names = SelectedFiles(*List(), false);
   if (names.empty()) return;
   NameField()->setText(QString::fromStdString(names.size() == 1 ? names.front() : QuotedNames(names)));
-  if (hook_ != nullptr) hook_(kHookSelection, this, JoinFolder(Folder(), names.front()).c_str());
+  if (hook_ != nullptr) hook_(kHookSelection, static_cast<QWidget*>(this), JoinFolder(Folder(), names.front()).c_str());
 }
 
 void CFileSelectorDlg::OnDoubleClick() {
@@ -139,7 +139,7 @@ void CFileSelectorDlg::TellHookClosing() {
   if (hook_ == nullptr) return;
   const FileSelectorHook hook = hook_;
   hook_ = nullptr;
-  hook(kHookClosing, this, nullptr);
+  hook(kHookClosing, static_cast<QWidget*>(this), nullptr);
 }
 
 void CFileSelectorDlg::OnOpen() {

@@ -77,6 +77,12 @@ std::string UserDataFolder() {
   return HomeFolder() + "/.local/share/orvexky";
 }
 
+std::string UserCacheFolder() {
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+    return std::string(cache) + "/orvexky";
+  return HomeFolder() + "/.cache/orvexky";
+}
+
 std::string PicturesFolder() {
   const char* config = std::getenv("XDG_CONFIG_HOME");
   const std::string dirsFile = (config != nullptr && config[0] == '/' ? std::string(config)

@@ -34,6 +34,8 @@ std::string CurrentFolder();
 std::string HomeFolder();
 // The suite's per-user data folder: $XDG_DATA_HOME/orvexky, else ~/.local/share/orvexky.
 std::string UserDataFolder();
+// The suite's per-user cache folder: $XDG_CACHE_HOME/orvexky, else ~/.cache/orvexky.
+std::string UserCacheFolder();
 // The user's pictures folder: XDG_PICTURES_DIR of the user-dirs file ($XDG_CONFIG_HOME/user-dirs.dirs,
 // else ~/.config/user-dirs.dirs), else ~/Pictures.
 std::string PicturesFolder();

@@ -9,6 +9,7 @@ packages=(
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil giflib-tools
   libtiff-dev libimage-exiftool-perl libxml2-utils
   xvfb xauth locales xdotool libxcb-keysyms1-dev
+  libsane-dev sane-utils poppler-utils
 )
 missing=()
 for p in "${packages[@]}"; do

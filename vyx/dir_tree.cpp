@@ -314,6 +314,8 @@ void CVyxDirTree::Open(QTreeWidgetItem* item) {
 }
 
 void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
+  // Opened first: opening a root lists its drives afresh, which would delete the items found below.
+  if (root != nullptr && !root->isExpanded()) root->setExpanded(true);
   const BusyScope busy(&busy_);
   std::string full = platform::ToPosixSeparators(path.substr(0, kMaxSelectPath));
   if (full.empty() || full.front() != '/') full = JoinPath(platform::CurrentFolder(), full);

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "app/addon_host.h"
+#include "app/catalog_documents.h"
+#include "app/drawing_tools.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/termination_signal.h"
+#include "app/tool_option_windows.h"
 
 int main(int argc, char** argv) {
   COrvexKyApplication application(argc, argv);
@@ -25,6 +28,9 @@ int main(int argc, char** argv) {
   }
   InstallAddonHost();
   InstallPictureDocuments();
+  InstallCatalogDocuments();
+  InstallToolOptionWindows();
+  InstallDrawingTools();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

@@ -10,9 +10,15 @@
 #include "include/ovx_dialogs.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
+#include "modules/lanyard/button_factory_dlg.h"
 #include "modules/lanyard/download_speed.h"
+#include "modules/lanyard/html_saver_dlg.h"
+#include "modules/lanyard/split_page_options.h"
 #include "modules/lanyard/web_export.h"
 #include "modules/lanyard/web_saver_dlg.h"
+#include "modules/lanyard/webtools/button_render.h"
+#include "modules/lanyard/webtools/button_settings_store.h"
+#include "picture/file_helpers.h"
 #include "picture/picture.h"
 
 namespace {
@@ -76,6 +82,12 @@ int LoadBody(HostCall* call) {
   }
 }
 
+int TellCannotSave(const std::string& path) {
+  const std::string text = "Cannot save file \"" + path + "\".";
+  ovxDlgMessageBox(nullptr, text.c_str(), 0, 1, 0);
+  return 0;
+}
+
 // Exports a copy of the host's picture. -1 after a good export, so that the host renames nothing; 0 after a
 // failed one, which the user is told about.
 int ExportCopy(HostCall* call, WebExportOptions* options) {
@@ -84,10 +96,17 @@ int ExportCopy(HostCall* call, WebExportOptions* options) {
   if (call->picture != nullptr && path != nullptr && work.Copy(call->picture) &&
       ExportWebPicture(&work, options, call->progress, path) == 0)
     return -1;
-  char text[kHostCallTextSize + 32];
-  std::snprintf(text, sizeof text, "Cannot save file \"%s\".", path != nullptr ? path : "");
-  ovxDlgMessageBox(nullptr, text, 0, 1, 0);
-  return 0;
+  return TellCannotSave(path != nullptr ? path : "");
+}
+
+// Writes the split page of a copy of the host's picture into the options' folder: -1 when every file was
+// written, 0 (and the user told) when one was not.
+int GenerateCopy(HostCall* call, const SplitPageOptions& options) {
+  CPicture work;
+  if (call->picture != nullptr && work.Copy(call->picture) &&
+      GenerateSplitPage(&work, SplitRequestOf(options), call->progress, nullptr, nullptr, nullptr) == 1)
+    return -1;
+  return TellCannotSave(JoinPath(options.path, options.prefix + ".html"));
 }
 
 int SaveBody(HostCall* call) {
@@ -121,8 +140,59 @@ int SaveBody(HostCall* call) {
   }
 }
 
+int SplitBody(HostCall* call) {
+  CurrentHostCall = call;
+  SplitPageOptions options;
+  ReadSplitPageOptions(&options);
+  if (call->picture != nullptr && call->picture->HasPixels()) {
+    options.image.resizeWidth = call->picture->GetWidth();
+    options.image.resizeHeight = call->picture->GetHeight();
+  }
+  switch (call->code) {
+    case kCallSave: {
+      if (call->picture == nullptr || !call->picture->HasPixels()) return 0;
+      CHtmlSaverDlg dialog;
+      if (dialog.Run(call->picture, &options) != 1) return 0;
+      return GenerateCopy(call, options);
+    }
+    case kCallApply: return GenerateCopy(call, options);
+    case kCallFilterText:
+      // An empty filter: the host asks for no file name, the folder and prefix come from the dialog.
+      if (call->strings != nullptr) CopyText(call->strings->textOut, "");
+      return 0;
+    case kCallSaverQuery1:
+    case kCallSaverQuery2: return 1;
+    case kCallOptions: {
+      if (call->picture == nullptr || !call->picture->HasPixels()) return 0;
+      CHtmlSaverDlg dialog;
+      return dialog.Run(call->picture, &options) == 1 ? 1 : 0;
+    }
+    default: return 0;
+  }
+}
+
+int ButtonBody(HostCall* call) {
+  switch (call->code) {
+    case kCallApply: {
+      if (call->picture == nullptr || !call->picture->HasPixels()) return 0;
+      ButtonSettings settings = DefaultButtonSettings();
+      ReadButtonSettings(&settings);
+      return RenderButton(call->picture, &settings);
+    }
+    case kCallOptions: {
+      if (call->picture == nullptr || !call->picture->HasPixels()) return 0;
+      CurrentHostCall = call;
+      CButtonFactoryDlg dialog;
+      return dialog.Run(call->picture) == 2 ? -1 : 1;
+    }
+    default: return 0;
+  }
+}
+
 int LanyardLoadEntry(HostCall* call) { return RunGuarded(call, LoadBody); }
 int LanyardSaveEntry(HostCall* call) { return RunGuarded(call, SaveBody); }
+int LanyardSplitEntry(HostCall* call) { return RunGuarded(call, SplitBody); }
+int LanyardButtonEntry(HostCall* call) { return RunGuarded(call, ButtonBody); }
 
 int LanyardModuleInit() {
   CPicture::SetDefaultCreatorText(kLanyardName);
@@ -136,8 +206,10 @@ void LanyardModuleExit() { WriteModuleSettingInt("Options", "BPS", static_cast<i
 const ModuleCommand kLanyardCommands[] = {
     {"Lanyard PNG : Portable Network Graphics", kCommandLoader, LanyardLoadEntry, kWebFormatPng},
     {"Lanyard JPG : Join Photographic Expert Group", kCommandLoader, LanyardLoadEntry, kWebFormatJpeg},
+    {"Lanyard : Button Wizard", kCommandFilter, LanyardButtonEntry, 0},
     {"Lanyard PNG : Portable Network Graphics", kCommandSaver, LanyardSaveEntry, kWebFormatPng},
     {"Lanyard JPG : Join Photographic Expert Group", kCommandSaver, LanyardSaveEntry, kWebFormatJpeg},
+    {"Lanyard : Split picture", kCommandSaver, LanyardSplitEntry, 3},
     {nullptr, 0, nullptr, 0},
 };
 

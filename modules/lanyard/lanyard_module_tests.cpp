@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QTextEdit>
 #include <QTimer>
+#include <cstring>
 #include <filesystem>
 
 #include "include/module_header.h"
@@ -28,6 +29,16 @@ int RunCommand(portolan_test::Call& call, uint32_t kind) {
     if (c->kind == kind && c->param == call.record.param) return c->entry(&call.record);
   ADD_FAILURE() << "no command of kind " << kind << " for " << call.record.param;
   return 0;
+}
+
+// Reads the text of the message box that the next call shows, then closes it.
+void ReadMessageBoxSoon(QString* shown) {
+  QTimer::singleShot(50, [shown] {
+    QWidget* box = QApplication::activeModalWidget();
+    ASSERT_NE(box, nullptr);
+    for (QTextEdit* text : box->findChildren<QTextEdit*>()) *shown += text->toPlainText();
+    box->close();
+  });
 }
 
 const std::string kOptionsKey = std::string(kProductKey) + "Plug-ins\\Brelix Lanyard\\Options\\";
@@ -94,16 +105,77 @@ TEST_F(LanyardModuleTest, ApplyExportsAndLeavesTheDocumentUnrenamed) {
 TEST_F(LanyardModuleTest, FailedExportAnswersZeroAndTellsTheUser) {
   const std::string path = folder_.File("no/such/folder/out.png");
   QString shown;
-  QTimer::singleShot(50, [&shown] {
-    QWidget* box = QApplication::activeModalWidget();
-    ASSERT_NE(box, nullptr);
-    for (QTextEdit* text : box->findChildren<QTextEdit*>()) shown += text->toPlainText();
-    box->close();
-  });
+  ReadMessageBoxSoon(&shown);
   portolan_test::Call save(kCallApply, 6, path, &picture_);
   EXPECT_EQ(RunCommand(save, kCommandSaver), 0);
   EXPECT_TRUE(shown.contains(QString::fromStdString("Cannot save file \"" + path + "\"."))) << shown.toStdString();
   EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(LanyardModuleTest, CommandTableListsLoadersToolAndSaversInOrder) {
+  struct Row {
+    const char* text;
+    uint32_t kind, param;
+  } rows[] = {
+      {"Lanyard PNG : Portable Network Graphics", kCommandLoader, 6},
+      {"Lanyard JPG : Join Photographic Expert Group", kCommandLoader, 4},
+      {"Lanyard : Button Wizard", kCommandFilter, 0},
+      {"Lanyard PNG : Portable Network Graphics", kCommandSaver, 6},
+      {"Lanyard JPG : Join Photographic Expert Group", kCommandSaver, 4},
+      {"Lanyard : Split picture", kCommandSaver, 3},
+  };
+  const ModuleCommand* c = Lanyard().commands;
+  for (const Row& row : rows) {
+    ASSERT_NE(c->text, nullptr);
+    EXPECT_STREQ(c->text, row.text);
+    EXPECT_EQ(c->kind, row.kind);
+    EXPECT_EQ(c->param, row.param);
+    ++c;
+  }
+  EXPECT_EQ(c->text, nullptr);
+}
+
+TEST_F(LanyardModuleTest, SplitSaverAsksForNoFileAndWritesItsPage) {
+  portolan_test::Call text(kCallFilterText, 3, "");
+  std::strcpy(text.text, "old");
+  EXPECT_EQ(RunCommand(text, kCommandSaver), 0);
+  EXPECT_STREQ(text.text, "");
+  for (int code : {kCallSaverQuery1, kCallSaverQuery2}) {
+    portolan_test::Call query(code, 3, "", &picture_);
+    EXPECT_EQ(RunCommand(query, kCommandSaver), 1);
+  }
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Path", folder_.Path().string());
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Prefix", "cut");
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "nLines", "2");
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "nColumns", "2");
+  portolan_test::Call apply(kCallApply, 3, "", &picture_);
+  EXPECT_EQ(RunCommand(apply, kCommandSaver), -1) << "a good page answers -1";
+  const std::string page = folder_.File("cut.html");
+  EXPECT_EQ(testsupport::RunTool("xmllint --html --noout " + testsupport::ShellQuote(page)), 0);
+  EXPECT_EQ(testsupport::IdentifySize(folder_.File("cut0003.jpg")), std::make_pair(30, 20));
+}
+
+TEST_F(LanyardModuleTest, SplitSaverThatCannotWriteAnswersZeroAndTellsTheUser) {
+  const std::string missing = folder_.File("no/such/folder");
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Path", missing);
+  WriteRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "Prefix", "cut");
+  QString shown;
+  ReadMessageBoxSoon(&shown);
+  portolan_test::Call apply(kCallApply, 3, "", &picture_);
+  EXPECT_EQ(RunCommand(apply, kCommandSaver), 0);
+  EXPECT_TRUE(shown.contains(QString::fromStdString("Cannot save file \"" + missing + "/cut.html\"."))) << shown.toStdString();
+}
+
+TEST_F(LanyardModuleTest, ButtonToolDrawsTheStoredButtonIntoThePicture) {
+  CPicture original;
+  ASSERT_EQ(original.Copy(&picture_), 1);
+  portolan_test::Call apply(kCallApply, 0, "", &picture_);
+  EXPECT_EQ(RunCommand(apply, kCommandFilter), 1);
+  // Default sides: the left border (10 % of 60 = 6 pixels) lightened, the inside unchanged.
+  EXPECT_GT(picture_.GetRow(20)[3 * 1 + 2], original.GetRow(20)[3 * 1 + 2]);
+  EXPECT_EQ(std::memcmp(picture_.GetRow(20) + 3 * 30, original.GetRow(20) + 3 * 30, 3), 0);
+  portolan_test::Call other(kCallProbe, 0, "", &picture_);
+  EXPECT_EQ(RunCommand(other, kCommandFilter), 0);
 }
 
 TEST_F(LanyardModuleTest, SpeedDefaultsAndIsStoredAtExit) {

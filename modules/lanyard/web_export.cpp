@@ -7,6 +7,7 @@
 #include "engine/pixel_ops.h"
 #include "formats/jpeg_file.h"
 #include "formats/png_file.h"
+#include "modules/lanyard/webtools/color_key.h"
 #include "picture/picture.h"
 #include "picture/resample.h"
 
@@ -24,27 +25,18 @@ int Encode(CPicture* picture, const WebExportOptions& options, ProgressOps* prog
     return JpegRoundTrip(picture, progress, options.compression, options.interlaced, &size) == 1 ? size : -1;
   }
   if (options.format == kWebFormatPng) {
+    // A transparent export writes its alpha plane (the keyed colour or the picture's own) into the file.
+    const int keepAlpha = options.transparent ? 1 : 0;
     if (path != nullptr)
-      return SavePngFile(path, picture, progress, trueColor, options.compression, -1, -1, -1, -1) == 1 ? 0 : -1;
+      return SavePngFile(path, picture, progress, trueColor, options.compression, -1, -1, -1, -1, keepAlpha) == 1 ? 0
+                                                                                                               : -1;
     int size = 0;
-    return EncodePngToMemory(picture, progress, trueColor, options.compression, &size) == 1 ? size : -1;
+    return EncodePngToMemory(picture, progress, trueColor, options.compression, &size, keepAlpha) == 1 ? size : -1;
   }
   return -1;
 }
 
 }  // namespace
-
-int SetAlphaFromColorKey(CPicture* picture, const uint8_t* bgr) {
-  if (!picture->HasPixels() || !picture->CreateAlpha()) return 0;
-  const int width = picture->GetWidth();
-  for (int y = 0; y < picture->GetHeight(); ++y) {
-    const uint8_t* pixel = picture->GetRow(y);
-    uint8_t* alpha = picture->GetAlphaRow(y);
-    for (int x = 0; x < width; ++x, pixel += 3)
-      alpha[x] = pixel[0] == bgr[0] && pixel[1] == bgr[1] && pixel[2] == bgr[2] ? 0 : 255;
-  }
-  return 1;
-}
 
 int ExportWebPicture(CPicture* picture, WebExportOptions* options, const ProgressOps* progress, const char* path) {
   if (picture == nullptr || !picture->HasPixels()) return -1;

@@ -7,10 +7,6 @@
 
 class CPicture;
 
-// Every pixel equal to the colour (blue, green, red) gets alpha 0, every other 255; the plane is created when
-// missing. 0 when out of memory.
-int SetAlphaFromColorKey(CPicture* picture, const uint8_t* bgr);
-
 // With a path: 0 when the file was written, -1 when not. Without a path: the encoded length in bytes (a JPEG
 // is decoded back into the picture so that it shows the losses), or -1 when encoding failed or was stopped.
 int ExportWebPicture(CPicture* picture, WebExportOptions* options, const ProgressOps* progress, const char* path);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
@@ -157,6 +158,50 @@ TEST_F(WebExportTest, KeyedAlphaFollowsTheResize) {
   EXPECT_EQ(picture.GetAlphaRow(5)[5], 0) << "inside the keyed block";
   EXPECT_EQ(picture.GetAlphaRow(25)[35], 255) << "outside it";
   EXPECT_EQ(picture.GetAlphaRow(29)[39], 255) << "the plane covers the new size";
+  // The file carries the key: ImageMagick reads the same alpha as the picture holds.
+  EXPECT_NE(testsupport::ToolOutput("pngcheck -v " + testsupport::ShellQuote(path)).find("RGB+alpha"),
+            std::string::npos);
+  const std::vector<uint8_t> alpha = testsupport::AlphaWithImageMagick(path);
+  ASSERT_EQ(alpha.size(), 40u * 30u);
+  EXPECT_EQ(std::memcmp(alpha.data(), picture.GetAlphaPlane(), alpha.size()), 0);
+}
+
+TEST_F(WebExportTest, KeyedColourOfAReducedPngBecomesATransparentPaletteEntry) {
+  for (const int dithering : {0, 1}) {
+    CPicture picture;
+    FillTestPicture(&picture, 64, 48);
+    WebExportOptions options;
+    InitWebExportOptions(kWebFormatPng, &options);  // 256 colours
+    options.dithering = dithering;
+    options.transparent = 1;
+    options.transparentColor[2] = 255;
+    const std::string path = folder_.File("keyed8.png");
+    ASSERT_EQ(ExportWebPicture(&picture, &options, nullptr, path.c_str()), 0);
+    const std::string report = testsupport::ToolOutput("pngcheck -v " + testsupport::ShellQuote(path));
+    EXPECT_EQ(testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(path)), 0);
+    // A palette whose indices each carry one alpha keeps its palette and gains tRNS; otherwise RGBA.
+    EXPECT_TRUE(report.find("tRNS") != std::string::npos || report.find("RGB+alpha") != std::string::npos) << report;
+    const std::vector<uint8_t> alpha = testsupport::AlphaWithImageMagick(path);
+    ASSERT_EQ(alpha.size(), 64u * 48u);
+    for (int y = 0; y < 48; y += 3)
+      for (int x = 0; x < 64; x += 3)
+        EXPECT_EQ(alpha[static_cast<size_t>(y) * 64 + x], x < 32 && y < 24 ? 0 : 255) << x << "," << y;
+  }
+}
+
+TEST_F(WebExportTest, OpaqueOrUnkeyedExportsWriteNoTransparency) {
+  CPicture picture;
+  FillTestPicture(&picture, 40, 30);
+  ASSERT_EQ(picture.CreateAlpha(), 1);  // an opaque plane of the picture's own
+  WebExportOptions options;
+  InitWebExportOptions(kWebFormatPng, &options);
+  options.colors = -1;
+  options.colorDepth = 24;
+  const std::string path = folder_.File("plain.png");
+  ASSERT_EQ(ExportWebPicture(&picture, &options, nullptr, path.c_str()), 0);
+  const std::string report = testsupport::ToolOutput("pngcheck -v " + testsupport::ShellQuote(path));
+  EXPECT_EQ(report.find("alpha"), std::string::npos) << report;
+  EXPECT_EQ(report.find("tRNS"), std::string::npos) << report;
 }
 
 TEST_F(WebExportTest, ResizeValuesAreClampedAndEqualSizesLeavePixels) {

@@ -6,16 +6,14 @@
 #include <cstdio>
 #include <string>
 
-#include "include/host_call.h"
-#include "include/ovx_dialogs.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "modules/lanyard/dialog_item.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
+#include "modules/lanyard/pane_buttons.h"
 #include "modules/lanyard/web_preview.h"
-#include "picture/bmp_writer.h"
-#include "picture/clipboard_transfer.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
 #include "vyx/picture_view.h"
@@ -30,8 +28,6 @@ namespace {
 constexpr int kHelpGlyph = 1027;
 constexpr int kOptionsGlyph = 1047;
 constexpr int kLargestSize = 32000;
-// Theme pictures of the pane buttons, in the order save, copy, export, view.
-constexpr int kPaneGlyphs[4] = {1067, 1009, 1094, 1080};
 
 const DialogControl kSaverControls[] = {
     {kSaverOriginalPane, ControlKind::kPictureView, "Original", 26, 6, 180, 130, 0, FrameKind::kSunken},
@@ -113,12 +109,6 @@ int CWebSaverDlg::Run(CPicture* picture, WebExportOptions* options) {
   source_ = picture;
   options_ = options;
   return DoModal() == 1 ? 1 : 2;
-}
-
-// Item helpers: every control is found by its id.
-template <class T>
-static T* Item(const CVyxWindow* dialog, int id) {
-  return static_cast<T*>(dialog->GetDlgItem(id));
 }
 
 void CWebSaverDlg::OnInitDialog() {
@@ -419,33 +409,13 @@ void CWebSaverDlg::reject() {
   EndDialog(2);
 }
 
-void CWebSaverDlg::OnPaneButton(int action, CPicture* picture) {
-  switch (action) {
-    case 0: {
-      char** paths = ovxDlgOpenFileDialog("", "bmp", "Save to disk", "Windows Bitmap (*.bmp)|*.bmp||", 0, nullptr,
-                                          nullptr, nullptr);
-      if (paths != nullptr && paths[0] != nullptr && WriteBmpFile(paths[0], picture, nullptr) != 1) {
-        const std::string text = std::string("Cannot save file \"") + paths[0] + "\".";
-        ovxDlgMessageBox(nullptr, text.c_str(), 0, 1, 0);
-      }
-      break;
-    }
-    case 1: SetClipboardPicture(picture); break;
-    case 2:
-      if (CurrentHostCall != nullptr && CurrentHostCall->services != nullptr)
-        CurrentHostCall->services(kServiceOpenAsDocument, reinterpret_cast<uintptr_t>(picture));
-      break;
-    default: ovxDlgFullScreen(picture); break;
-  }
-}
-
 void CWebSaverDlg::OnCommand(int id) {
   if (id >= kSaverOriginalSave && id <= kSaverPreviewView) {
     // The preview pane's buttons act on what the pane shows: a running preview ends first, and its pane
     // then still shows the source.
     if (id >= kSaverPreviewSave) Stop();
     CPicture* shown = id >= kSaverPreviewSave ? Item<CVyxPicture>(this, kSaverPreviewPane)->Picture() : source_;
-    if (shown != nullptr) OnPaneButton((id - kSaverOriginalSave) % 4, shown);
+    RunPaneAction((id - kSaverOriginalSave) % 4, shown);
     return;
   }
   switch (id) {

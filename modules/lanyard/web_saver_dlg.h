@@ -54,7 +54,6 @@ class CWebSaverDlg : public CVyxWindow {
   void AutoPreview();
   void OnPreviewDone(int generation, int result);
   void Stop();
-  void OnPaneButton(int action, CPicture* picture);
   static void PreviewFinished(void* user, CPicture* picture, int result);
   static void PreviewRange(int first, int last);
   static int PreviewStep(int position);

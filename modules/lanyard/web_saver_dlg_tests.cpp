@@ -10,6 +10,7 @@
 #include "modframe/module_settings.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
+#include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/web_saver_dlg.h"
 #include "picture/picture.h"
 #include "picture/registry.h"
@@ -32,11 +33,7 @@ T* Item(QWidget* dialog, int id) {
 class WebSaverDlgTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    TestApplication();
-    // The module's own start, so that the dialog draws with the theme's pictures.
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue,
-                        std::string(ORVEX_BINARY_DIR) + "/product/");
-    ASSERT_EQ(RunModuleInit({"Brelix Lanyard", 8, {}}), 1);
+    StartLanyardForDialogs();
     ASSERT_EQ(picture_.Create(200, 100), 1);
     for (int y = 0; y < 100; ++y)
       for (int x = 0; x < 200; ++x) {

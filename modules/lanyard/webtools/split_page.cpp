@@ -7,6 +7,7 @@
 #include "formats/gif_file.h"
 #include "formats/jpeg_file.h"
 #include "formats/png_file.h"
+#include "modules/lanyard/webtools/color_key.h"
 #include "modules/lanyard/webtools/html_element.h"
 #include "modules/lanyard/webtools/split_page_logo.h"
 #include "picture/file_helpers.h"
@@ -20,19 +21,6 @@ constexpr const char* kCaption = "Brelix Lanyard";
 
 void IgnoreRange(int, int) {}
 int IgnoreStep(int) { return 1; }
-
-// Alpha 0 where the pixel is the key colour (blue, green, red), 255 elsewhere.
-int SetAlphaFromColorKey(CPicture* picture, const uint8_t* bgr) {
-  if (!picture->CreateAlpha()) return 0;
-  for (int y = 0; y < picture->GetHeight(); ++y) {
-    const uint8_t* row = picture->GetRow(y);
-    uint8_t* alpha = picture->GetAlphaRow(y);
-    for (int x = 0; x < picture->GetWidth(); ++x, row += 3) {
-      alpha[x] = row[0] == bgr[0] && row[1] == bgr[1] && row[2] == bgr[2] ? 0 : 255;
-    }
-  }
-  return 1;
-}
 
 // True when every pixel of the cell equals its top-left pixel; stops at the first that differs.
 bool IsUniformCell(const CPicture& picture, int x0, int y0, int x1, int y1) {
@@ -133,7 +121,8 @@ int GenerateSplitPage(CPicture* picture, const SplitPageRequest& request, const 
               request.format == 4
                   ? SaveJpegFile(path.c_str(), picture, &cellProgress, request.compression, request.interlaced, x0, y0,
                                  x1, y1)
-                  : SavePngFile(path.c_str(), picture, &cellProgress, 0, request.compression, x0, y0, x1, y1);
+                  : SavePngFile(path.c_str(), picture, &cellProgress, 0, request.compression, x0, y0, x1, y1,
+                                request.transparent);
           if (written != 1) return 0;
           bytes += GetFileLength(path);
           auto image = std::make_unique<HtmlImage>();

@@ -1,0 +1,100 @@
+#include "app/tool_option_windows.h"
+
+#include "app/commands.h"
+#include "app/help_system.h"
+#include "app/main_frame.h"
+#include "app/picture_documents.h"
+#include "app/preview_buttons.h"
+#include "app/progress_bar.h"
+#include "app/tool_windows.h"
+#include "app/ui_state.h"
+#include "dialogs/brush_options_dlg.h"
+#include "dialogs/filling_dlg.h"
+#include "dialogs/grid_dlg.h"
+#include "dialogs/info_dlg.h"
+#include "dialogs/shape_dlg.h"
+#include "dialogs/text_dlg.h"
+#include "dialogs/tolerance_dlg.h"
+#include "dialogs/tool_window_ports.h"
+#include "docview/channel_flags.h"
+#include "docview/document_files.h"
+#include "docview/picture_document.h"
+#include "include/ovx_dialogs.h"
+
+
+namespace {
+
+template <typename Window>
+void Register(ToolWindowId id) {
+  RegisterToolWindowBuilder(id, [](QWidget* parent) -> CVyxWindow* { return new Window(parent); });
+}
+
+}  // namespace
+
+void InstallToolOptionWindows() {
+  Register<CBrushOptionsDlg>(ToolWindowId::kBrush);
+  Register<CGridDlg>(ToolWindowId::kGrill);
+  Register<CInfoDlg>(ToolWindowId::kInfo);
+  Register<CFillingDlg>(ToolWindowId::kFill);
+  Register<CToleranceDlg>(ToolWindowId::kTolerance);
+  Register<CShapeDlg>(ToolWindowId::kShape);
+  ToolWindowPorts& ports = ToolPorts();
+  ports.showHelp = [](const char* helpFile, int topic, const char* page) { return ShowHelp(helpFile, topic, page); };
+  ports.showAbout = [] { RunCommand(kCmdAbout); };
+  ports.copyPicture = [](const CPicture* picture) { return CopyPictureToClipboard(picture); };
+  ports.viewFullScreen = [](CPicture* picture) {
+    ovxDlgFullScreen(picture);
+    return 1;
+  };
+  ports.openAsDocument = [](CPicture* picture) { return OpenPictureAsDocument(picture); };
+  ports.foreground = [] { return UiState().foreground; };
+  ports.background = [] { return UiState().background; };
+  ports.setColors = [](const ToolColor& foreground, const ToolColor& background) {
+    SetForegroundColor(foreground, true);
+    SetBackgroundColor(background, true);
+  };
+  ports.brushShapeChanged = [] {
+    if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
+  };
+  // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
+  for (const auto [id, step] : {std::pair{kCmdZoomIn, 1}, std::pair{kCmdZoomOut, -1}})
+    RegisterCommand(id, {[step] {
+                           if (auto* brush = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush)))
+                             brush->GrowBrush(step);
+                         },
+                         [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
+}
+
+int RunTextTool() {
+  CTextDlg dialog(MainFrame());
+  std::unique_ptr<CSprite> sprite = dialog.Run();
+  if (sprite == nullptr) return 0;
+  if (COrvexKyPictureDoc* document = ActivePictureDocument()) {
+    document->PasteSprite(sprite.release());
+    return 1;
+  }
+  CPicture picture;
+  if (!picture.Create(sprite->GetWidth(), sprite->GetHeight())) return 0;
+  const ColorBgr background = ShownProgramColors().second;
+  for (int y = 0; y < picture.GetHeight(); ++y) {
+    uint8_t* row = picture.GetRow(y);
+    for (int x = 0; x < picture.GetWidth(); ++x) std::copy(background.begin(), background.end(), row + 3 * x);
+  }
+  sprite->SetOwner(&picture);
+  sprite->Draw(nullptr, 0, 0);
+  return CreatePictureDocument(&picture, false);
+}
+
+std::pair<ColorBytes, ColorBytes> ShownProgramColors() {
+  ColorBgr foreground = UiState().foreground, background = UiState().background;
+  if (const COrvexKyPictureDoc* document = ActivePictureDocument()) {
+    foreground = DisplayedColor(foreground, document->GetChannelFlags());
+    background = DisplayedColor(background, document->GetChannelFlags());
+  }
+  return {foreground, background};
+}
+
+void ToolOptionColorsChanged() {
+  auto* fill = dynamic_cast<CFillingDlg*>(GetToolWindow(ToolWindowId::kFill));
+  if (fill != nullptr && fill->isVisible()) fill->UpdatePreview();
+}

@@ -1,0 +1,21 @@
+// The drawing tools' option windows in the main program: the Brush Options, Grid, Info, Filling options,
+// Tolerance and Shape options windows built with the main frame's other tool windows, and what they need
+// of the program (colours, help, About, the preview buttons, the status area's brush preview).
+#pragma once
+
+#include <utility>
+
+#include "app/ui_state.h"
+
+// Registers the windows' builders and fills the tool windows' ports; called once before the main frame
+// is made.
+void InstallToolOptionWindows();
+// The text tool: runs the text window modally; its sprite floats over the active picture, or without one
+// becomes a new picture of its size on the displayed background colour. 1 when a sprite was placed.
+int RunTextTool();
+// The foreground and background colours as the active document displays them (through its channel
+// switches).
+std::pair<ColorBytes, ColorBytes> ShownProgramColors();
+// The foreground or background colour changed: the Filling options window repaints its preview when it
+// is shown.
+void ToolOptionColorsChanged();

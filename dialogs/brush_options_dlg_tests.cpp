@@ -1,0 +1,190 @@
+// The Brush Options window: the brush chosen in the tree, its size and the preview colours reaching the
+// brush procedure, the paint brush and the stroke.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTreeWidgetItem>
+
+#include <cstring>
+
+#include "dialogs/brush_options_dlg.h"
+#include "dialogs/testdata/dialog_fixture.h"
+#include "dialogs/tool_window_ports.h"
+#include "engine/brush_dabs.h"
+#include "engine/brush_library_list.h"
+#include "picture/settings.h"
+#include "vyx/check_box.h"
+#include "vyx/dir_tree.h"
+
+namespace {
+
+struct Received {
+  int code;
+  uint32_t brushId;
+  int width, height, fuzziness, transparency;
+  uint8_t paint[3];
+};
+std::vector<Received>& Log() {
+  static std::vector<Received> log;
+  return log;
+}
+
+// A brush that keeps every message, announces itself with a width-only shape on 54 and paints its
+// preview as one dot of the painting colour.
+int RecordingBrush(BrushMessage* message) {
+  Received r{message->code, message->brushId, message->width, message->height, message->fuzziness, message->transparency, {}};
+  std::memcpy(r.paint, message->paintColor, 3);
+  Log().push_back(r);
+  if (message->code == kBrushSelected || message->code == kBrushAnnounced) {
+    message->width = message->height = 12;
+    message->fuzziness = 30;
+    message->transparency = 0;
+    message->widthEnabled = message->fuzzinessEnabled = message->transparencyEnabled = 1;
+    message->heightEnabled = message->advancedEnabled = 0;
+  }
+  if (message->code == kBrushPreview) message->target->SetPixel(message->x, message->y, message->paintColor);
+  return 1;
+}
+
+BrushEntry gFirst{"First", 0, RecordingBrush, 7};
+BrushEntry gSecond{"Second", 0, RecordingBrush, 9};
+
+class BrushOptionsWindow : public dialogs_test::DialogFixture {
+ protected:
+  void SetUp() override {
+    DialogFixture::SetUp();
+    BrushLibraryList& list = GetBrushLibraryList();
+    savedBrushes_ = list.brushes;
+    list.brushes = {&gFirst, &gSecond};
+    list.current = 0;
+    ToolPorts().brushLibraries = [] {
+      return std::vector<BrushLibraryView>{{"Test library", {{"First", nullptr}, {"Second", nullptr}}}};
+    };
+    Log().clear();
+  }
+  void TearDown() override {
+    GetBrushLibraryList().brushes = savedBrushes_;
+    GetBrushLibraryList().current = 0;
+    ToolPorts() = {};
+    DialogFixture::TearDown();
+  }
+  // Lets the 50 ms timer fire.
+  static void Settle() {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 150) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  static std::vector<Received> Codes(int code) {
+    std::vector<Received> found;
+    for (const Received& r : Log())
+      if (r.code == code) found.push_back(r);
+    return found;
+  }
+  static void SelectBrush(const CBrushOptionsDlg& window, const char* name) {
+    auto* tree = vyx_test::Control<CVyxDirTree>(window, kBrushTree);
+    const QList<QTreeWidgetItem*> items = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(items.size(), 1);
+    tree->setCurrentItem(items[0]);
+  }
+  std::vector<const BrushEntry*> savedBrushes_;
+};
+
+TEST_F(BrushOptionsWindow, ChosenBrushAndItsSizeReachTheProcedureThePaintBrushAndTheStroke) {
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  SelectBrush(window, "Second");
+  EXPECT_EQ(GetBrushLibraryList().current, 1);
+  ASSERT_FALSE(Codes(kBrushSelected).empty());
+  EXPECT_EQ(Codes(kBrushSelected).back().brushId, 9u);
+  EXPECT_EQ(Codes(kBrushSelected).back().width, 8);  // the window's presets
+  EXPECT_EQ(Number(window, kBrushWidth), 12);
+  EXPECT_EQ(Number(window, kBrushFuzziness), 30);
+  EXPECT_FALSE(window.GetDlgItem(kBrushHeight)->isEnabled());
+  EXPECT_FALSE(window.GetDlgItem(kBrushAdvancedButton)->isEnabled());
+  Log().clear();
+  // A burst of edits gives one refresh; the height follows the width for a width-only brush.
+  Type(window, kBrushWidth, "20");
+  Settle();
+  ASSERT_EQ(Codes(kBrushSettingsChanged).size(), 1u);
+  const Received settings = Codes(kBrushSettingsChanged)[0];
+  EXPECT_EQ(settings.width, 20);
+  EXPECT_EQ(settings.height, 20);
+  EXPECT_EQ(settings.fuzziness, 30);
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 20);
+  EXPECT_EQ(GetCurrentPaintBrush().GetHeight(), 20);
+  // The stroke reaches the chosen brush with its size.
+  CPicture canvas;
+  canvas.Create(40, 40);
+  GetBrushLibraryList().SendSegment(5, 5, 30, 30, 1);
+  ASSERT_EQ(Codes(kBrushSegment).size(), 1u);
+  EXPECT_EQ(Codes(kBrushSegment)[0].brushId, 9u);
+  EXPECT_EQ(Codes(kBrushSegment)[0].width, 20);
+  SavePicture(window, "brush_options_window");
+}
+
+TEST_F(BrushOptionsWindow, TypedSizesAreHeldToTheirRanges) {
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  Type(window, kBrushWidth, "0");
+  Settle();
+  EXPECT_EQ(Number(window, kBrushWidth), 1);
+  Type(window, kBrushFuzziness, "250");
+  Settle();
+  EXPECT_EQ(Number(window, kBrushFuzziness), 100);
+  Type(window, kBrushHeight, "99999");
+  Settle();
+  EXPECT_EQ(Number(window, kBrushHeight), 32000);
+  EXPECT_EQ(GetBrushLibraryList().message.height, 32000);
+  Type(window, kBrushHeight, "16");
+  Type(window, kBrushWidth, "16");
+  Settle();
+}
+
+TEST_F(BrushOptionsWindow, PreviewColoursFollowTheModeAndAnUnchangedModeSendsNothing) {
+  WriteSettingInt(kBrushOptionsSection, "ColorMode", 1);
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  Type(window, kBrushWidth, "9");
+  Type(window, kBrushHeight, "9");
+  Settle();
+  const CPicture& preview = window.Preview();
+  uint8_t centre[3], corner[3];
+  preview.GetPixel(4, 4, centre);
+  preview.GetPixel(0, 0, corner);
+  EXPECT_EQ(centre[0], 255);  // white on black
+  EXPECT_EQ(corner[0], 0);
+  Log().clear();
+  Click(window, kBrushWhiteOnBlack);
+  Settle();
+  EXPECT_TRUE(Codes(kBrushSettingsChanged).empty());
+  Click(window, kBrushBlackOnWhite);
+  Settle();
+  ASSERT_EQ(Codes(kBrushPreview).size(), 1u);
+  EXPECT_EQ(Codes(kBrushPreview)[0].paint[0], 0);
+  preview.GetPixel(0, 0, corner);
+  EXPECT_EQ(corner[0], 255);
+  EXPECT_EQ(ReadSettingInt(kBrushOptionsSection, "ColorMode", -1), 0);
+  // The grow key reshapes at once.
+  Log().clear();
+  window.GrowBrush(1);
+  ASSERT_EQ(Codes(kBrushSettingsChanged).size(), 1u);
+  EXPECT_EQ(Codes(kBrushSettingsChanged)[0].width, 10);
+  EXPECT_EQ(Codes(kBrushSettingsChanged)[0].height, 10);
+}
+
+TEST_F(BrushOptionsWindow, LibraryItemsChangeNothing) {
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  Log().clear();
+  SelectBrush(window, "Test library");
+  Settle();
+  EXPECT_TRUE(Log().empty());
+  EXPECT_EQ(GetBrushLibraryList().current, 0);
+}
+
+}  // namespace

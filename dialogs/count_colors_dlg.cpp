@@ -1,0 +1,97 @@
+#include "dialogs/count_colors_dlg.h"
+
+#include "dialogs/color_count.h"
+#include "dialogs/dialog_errors.h"
+#include "dialogs/histogram_dlg.h"
+#include "dialogs/tool_window_ports.h"
+#include "platform/ui_hooks.h"
+#include "vyx/picture_view.h"
+#include "vyx/push_buttons.h"
+#include "vyx/static_controls.h"
+
+namespace {
+
+const DialogControl kControls[] = {
+    {1138, ControlKind::kGroupBox, "Information", 8, 8, 150, 44, 0, FrameKind::kGroupTitle},
+    {1172, ControlKind::kText, "Maximum number of colors", 14, 20, 96, 10, kStyleLeft},
+    {kCountMaximum, ControlKind::kText, "", 110, 20, 44, 10, kStyleRight},
+    {1171, ControlKind::kText, "Number of unique colors", 14, 34, 96, 10, kStyleLeft},
+    {kCountUnique, ControlKind::kText, "", 110, 34, 44, 10, kStyleRight},
+    {kCountHistogram, ControlKind::kButton, "&View Histogram...", 8, 58, 80, 12},
+    {kCountPreview, ControlKind::kPictureView, "Preview", 166, 8, 100, 90, 0, FrameKind::kSunken},
+    {kCountSave, ControlKind::kSysButton, "Save", 166, 102, 14, 14},
+    {kCountCopy, ControlKind::kSysButton, "Copy to clipboard", 182, 102, 14, 14},
+    {kCountView, ControlKind::kSysButton, "View", 198, 102, 14, 14},
+    {kCountExport, ControlKind::kSysButton, "Export as new picture", 214, 102, 14, 14},
+    {kCountHelp, ControlKind::kSysButton, "Help", 8, 102, 14, 14},
+    {kCountAbout, ControlKind::kSysButton, "Help", 24, 102, 14, 14},
+    {kCountClose, ControlKind::kButton, "&Close", 108, 102, 50, 12},
+    {kCountX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
+};
+const DialogTemplate kTemplate{"Orvex Ky", 274, 122, 0, "Ms Sans Serif", 8, kControls};
+
+template <typename T>
+T* Item(const CVyxWindow* window, int id) {
+  return dynamic_cast<T*>(window->GetDlgItem(id));
+}
+
+}  // namespace
+
+CCountColorsDlg::CCountColorsDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
+
+int CCountColorsDlg::Run(CPicture* picture) {
+  picture_ = picture;
+  return DoModal();
+}
+
+void CCountColorsDlg::Attach(CPicture* picture) {
+  picture_ = picture;
+  show();
+}
+
+void CCountColorsDlg::OnInitDialog() {
+  CVyxWindow::OnInitDialog();
+  Item<CVyxPicture>(this, kCountPreview)->SetPicture(picture_, 1, 1);
+  AddPanel(GetDlgItem(kCountPreview), "Picture");
+  const std::pair<int, int> keys[] = {{kCountSave, 1067}, {kCountCopy, 1009}, {kCountView, 1080},
+                                      {kCountExport, 1094}, {kCountHelp, 1027}, {kCountAbout, 1002}};
+  for (auto [id, key] : keys) Item<CVyxSysButton>(this, id)->SetThemeKey(key);
+  const int bits = picture_ != nullptr ? picture_->GetBitCount() : 0;
+  Item<CVyxText>(this, kCountMaximum)->SetText(QString::number(MaximumColorCount(bits)));
+  SetTitle("Orvex Ky");
+  repaint();
+  CountColors();
+}
+
+void CCountColorsDlg::CountColors() {
+  if (picture_ == nullptr) return;
+  platform::BeginBusy();
+  count_ = CountUniqueColors(*picture_, platform::Ui().MainWindowProgress());
+  platform::EndBusy();
+  if (count_ < 0) {
+    count_ = 0;
+    ShowOutOfMemory();
+  }
+  Item<CVyxText>(this, kCountUnique)->SetText(QString::number(count_));
+}
+
+void CCountColorsDlg::OnCommand(int id) {
+  auto* view = Item<CVyxPicture>(this, kCountPreview);
+  CPicture* shown = view != nullptr ? view->Picture() : nullptr;
+  switch (id) {
+    case kCountHistogram: {
+      CHistogramDlg histogram(nullptr);
+      histogram.Run(shown);
+      break;
+    }
+    case kCountSave: RunPreviewAction(PreviewAction::kSave, shown); break;
+    case kCountCopy: RunPreviewAction(PreviewAction::kCopy, shown); break;
+    case kCountView: RunPreviewAction(PreviewAction::kView, shown); break;
+    case kCountExport: RunPreviewAction(PreviewAction::kExport, shown); break;
+    case kCountHelp: ShowToolHelp("book5.hlp", 36, "book5/countcolors.htm"); break;
+    case kCountAbout: ShowToolAbout(); break;
+    case kCountClose:
+    case kCountX: EndDialog(2); break;
+    default: break;
+  }
+}

@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "docview/catalog_browser.h"
+#include "docview/catalog_document.h"
+#include "docview/catalog_form.h"
+#include "docview/catalog_frame.h"
+#include "docview/catalog_tree_form.h"
+#include "docview/docview_test_support.h"
+#include "picture/progress_report.h"
+#include "platform/ui_hooks.h"
+#include "vyx/dialog_template.h"
+#include "vyx/dir_tree.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+std::atomic<int> g_loads{0};
+std::atomic<bool> g_slow{false};
+std::atomic<bool> g_sawStop{false};
+
+// Pictures of "W H" text files; with g_slow the loader runs until its progress step answers stop.
+ModuleLoadResult LoadTextPicture(const std::string& path, bool, const ProgressOps* progress) {
+  ++g_loads;
+  if (g_slow) {
+    while (ReportStep(progress, 0) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    g_sawStop = true;
+    return {};
+  }
+  std::ifstream in(path);
+  int width = 0, height = 0;
+  if (!(in >> width >> height) || width < 1 || height < 1) return {};
+  auto picture = FilledPicture(width, height, 40, 80, 120);
+  picture->SetFilePath(path.c_str());
+  return {std::move(picture), false};
+}
+
+class CatalogFormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    g_loads = 0;
+    g_slow = false;
+    g_sawStop = false;
+    DocPorts().loadPicture = LoadTextPicture;
+    DocPorts().loadLoaderModules = [this] { ++modulesLoaded; };
+    DocPorts().releaseLoaderModules = [this] { ++modulesReleased; };
+    testsupport::WriteFileBytes(folder.File("one.pic"), "120 90");
+    testsupport::WriteFileBytes(folder.File("two.pic"), "30 20");
+    testsupport::WriteFileBytes(folder.File("readme.txt"), "text");
+    document = new COrvexKyCatalogDoc;
+    frame = std::make_unique<COrvexKyCatalogFrame>(document);
+    frame->resize(600, 400);
+    frame->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    frame.reset();
+    delete document;
+    StopBrowse();
+    QApplication::processEvents();
+  }
+
+  std::string Folder() const { return folder.Path().string() + "/"; }
+  QListWidget* List() const { return static_cast<QListWidget*>(FindControl(frame.get(), CCatalogForm::kListId)); }
+  CVyxDirTree* Tree() const { return static_cast<CVyxDirTree*>(FindControl(frame.get(), CCatalogTreeForm::kTreeId)); }
+  // Waits until no worker runs and its queued notifications have been handled.
+  bool BrowseEnded() {
+    return QTest::qWaitFor([this] { return !IsBrowsing() && modulesReleased == modulesLoaded; }, 20000);
+  }
+
+  RecordingPorts ports;
+  testsupport::TempFolderVariable cacheHome{"XDG_CACHE_HOME"};
+  testsupport::TempFolder folder;
+  int modulesLoaded = 0;
+  int modulesReleased = 0;
+  COrvexKyCatalogDoc* document = nullptr;
+  std::unique_ptr<COrvexKyCatalogFrame> frame;
+};
+
+}  // namespace
+
+TEST(CatalogTitleTest, CountsObjectsInTheSingularUpToOne) {
+  EXPECT_EQ(CatalogTitle("/pics/", 0), "/pics/ - 0 object");
+  EXPECT_EQ(CatalogTitle("/pics/", 1), "/pics/ - 1 object");
+  EXPECT_EQ(CatalogTitle("/pics/", 2), "/pics/ - 2 objects");
+}
+
+TEST_F(CatalogFormsTest, FolderOpensWithItsTreeSelectionAndThumbnailList) {
+  ASSERT_NE(List(), nullptr);
+  ASSERT_NE(Tree(), nullptr);
+  EXPECT_EQ(CatalogDocument(), document);
+  EXPECT_EQ(CatalogFrame(), frame.get());
+  document->SetFolder(Folder(), true, false);
+  EXPECT_EQ(Tree()->GetItemPath(nullptr), Folder());
+  ASSERT_TRUE(BrowseEnded());
+  ASSERT_EQ(List()->count(), 2);
+  EXPECT_EQ(List()->item(0)->text(), "one.pic");
+  EXPECT_EQ(List()->item(1)->text(), "two.pic");
+  EXPECT_EQ(List()->iconSize(), QSize(80, 60));
+  EXPECT_EQ(document->GetTitle(), Folder() + " - 2 objects");
+  EXPECT_EQ(platform::BusyLevel(), 0);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("orvexky.ovb")));
+}
+
+TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {
+  document->SetFolder(Folder(), false, false);
+  ASSERT_TRUE(BrowseEnded());
+  QListWidgetItem* item = List()->item(1);
+  ASSERT_NE(item, nullptr);
+  const QPoint at = List()->visualItemRect(item).center();
+  QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(List()->viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  EXPECT_EQ(ports.documents[0]->GetPicture()->GetFilePath(), folder.File("two.pic"));
+  EXPECT_EQ(ports.recent, std::vector<std::string>{folder.File("two.pic")});
+}
+
+TEST_F(CatalogFormsTest, RefreshUsesTheCacheAndRebuildMakesEveryThumbnailAgain) {
+  document->SetFolder(Folder(), false, false);
+  ASSERT_TRUE(BrowseEnded());
+  g_loads = 0;
+  frame->OnCommand(kCmdRefreshCatalog);
+  ASSERT_TRUE(BrowseEnded());
+  EXPECT_EQ(g_loads.load(), 1);  // only the unreadable text file is tried again
+  EXPECT_EQ(List()->count(), 2);
+  g_loads = 0;
+  frame->OnCommand(kCmdRebuildCatalog);
+  ASSERT_TRUE(BrowseEnded());
+  EXPECT_EQ(g_loads.load(), 3);
+  EXPECT_EQ(List()->count(), 2);
+}
+
+TEST_F(CatalogFormsTest, QuickMovesThroughTheTreeStartOneBrowse) {
+  for (const char* name : {"s1", "s2", "s3"}) {
+    std::filesystem::create_directory(folder.Path() / name);
+    testsupport::WriteFileBytes(folder.File(std::string(name) + "/a.pic"), "10 10");
+  }
+  document->SetFolder(Folder(), true, false);
+  ASSERT_TRUE(BrowseEnded());
+  const int before = modulesLoaded;
+  QTreeWidgetItem* current = Tree()->currentItem();
+  ASSERT_NE(current, nullptr);
+  ASSERT_GE(current->childCount(), 3);
+  for (int i = 0; i < 3; ++i) Tree()->setCurrentItem(current->child(i));
+  EXPECT_EQ(modulesLoaded, before);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modulesLoaded > before; }, 2000));
+  ASSERT_TRUE(BrowseEnded());
+  QTest::qWait(150);
+  EXPECT_EQ(modulesLoaded, before + 1);
+  EXPECT_EQ(document->Folder(), folder.File("s3") + "/");
+  EXPECT_EQ(List()->count(), 1);
+}
+
+TEST_F(CatalogFormsTest, ClosingDuringABrowseWaitsForTheWorkerAndDropsItsUpdates) {
+  g_slow = true;
+  document->SetFolder(Folder(), false, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return g_loads.load() > 0; }, 5000));
+  frame.reset();
+  EXPECT_TRUE(g_sawStop.load());
+  EXPECT_FALSE(IsBrowsing());
+  EXPECT_EQ(CatalogListForm(), nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(modulesReleased, modulesLoaded);
+  EXPECT_EQ(platform::BusyLevel(), 0);
+}

@@ -1,0 +1,75 @@
+// The picture document's composition commands: saving the composition or its composite, grouping,
+// flattening and the order of the sprites, and the record a sprite service makes before it changes a
+// sprite.
+#include <vector>
+
+#include "docview/document_files.h"
+#include "docview/picture_document.h"
+#include "picture/sprite.h"
+
+int COrvexKyPictureDoc::OnCompositionSave() {
+  if (!IsCompositionMode()) return 0;
+  return Save();
+}
+
+int COrvexKyPictureDoc::OnCompositionSaveAsPicture() {
+  if (!IsCompositionMode()) return Save();
+  const int result = SavePictureAs(composition_.get(), true);
+  if (result == 1) {
+    // The document now stands for the saved picture's file.
+    picture_.SetFilePath(composition_->GetFilePath().c_str());
+    SetTitle(FileName());
+    SetModifiedFlag(false);
+  }
+  return result;
+}
+
+void COrvexKyPictureDoc::AfterOrderChange(void (CComposition::*change)()) {
+  if (!IsCompositionMode()) return;
+  history_.SetComposition(composition_.get());
+  history_.BeginOrderChange();
+  (composition_.get()->*change)();
+  history_.EndOrderChange();
+  composition_->RenderAll();
+  UpdateViews(nullptr, nullptr);
+  SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::AfterGrouping(void (CComposition::*change)()) {
+  if (!IsCompositionMode()) return;
+  (composition_.get()->*change)();
+  // The history finds sprites by identity; grouping makes and unmakes sprites, so its entries go.
+  history_.Clear();
+  MakeCompositionCurrentSpriteCurrent();
+  SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::GroupSprites() { AfterGrouping(&CComposition::GroupSelected); }
+void COrvexKyPictureDoc::UngroupSprites() { AfterGrouping(&CComposition::UngroupSelected); }
+void COrvexKyPictureDoc::ExplodeSprites() { AfterGrouping(&CComposition::ExplodeSelected); }
+void COrvexKyPictureDoc::BringSpritesToFront() { AfterOrderChange(&CComposition::BringSelectedToFront); }
+void COrvexKyPictureDoc::SendSpritesToBack() { AfterOrderChange(&CComposition::SendSelectedToBack); }
+void COrvexKyPictureDoc::MoveSpritesBackward() { AfterOrderChange(&CComposition::MoveSelectedBackward); }
+void COrvexKyPictureDoc::MoveSpritesForward() { AfterOrderChange(&CComposition::MoveSelectedForward); }
+
+void COrvexKyPictureDoc::FlattenSprites() {
+  if (!IsCompositionMode() || !composition_->CanFlatten()) return;
+  std::vector<CSprite*> sprites;
+  std::vector<int> indices;
+  CollectSelected(&sprites, &indices);
+  history_.BeginFlatten(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+  currentSprite_ = nullptr;
+  composition_->FlattenSelected();
+  MakeCompositionCurrentSpriteCurrent();
+  SetModifiedFlag(true);
+  history_.EndFlatten(composition_->GetCurrentSprite());
+}
+
+int COrvexKyPictureDoc::PushSpriteUndo(CSprite* sprite) {
+  if (!IsCompositionMode() || sprite == nullptr) return 0;
+  const int index = composition_->IndexOf(sprite);
+  if (index < 0) return 0;
+  history_.PushSpriteChange(sprite, index);
+  SetModifiedFlag(true);
+  return 1;
+}

@@ -1,0 +1,253 @@
+// The picture document's selection commands and the selection operations of the tools: select all,
+// none, inverse and similar, loading and saving .sel files, the outline, the end of a rectangle drag
+// and cropping to the selection.
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
+#include "docview/document_files.h"
+#include "docview/document_ports.h"
+#include "docview/picture_document.h"
+#include "engine/brush_dabs.h"
+#include "engine/brush_stroke.h"
+#include "engine/tool_state.h"
+#include "engine/fill_engine.h"
+#include "engine/paint_host.h"
+#include "picture/file_helpers.h"
+#include "picture/selection_io.h"
+#include "picture/settings.h"
+#include "picture/sprite.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|All Files (*.*)|*.*||";
+
+void RefreshToolWindows() {
+  if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
+}
+
+// The folder part of a path, for the folder settings of the selection dialogs.
+std::string FolderOf(const std::string& path) { return ExtractFolder(path, false); }
+
+}  // namespace
+
+void COrvexKyPictureDoc::SetOutlineTimers(bool on) {
+  ForEachView([on](CPictureDocumentView* view) {
+    view->SetOutlineTimer(on);
+    if (!on) view->RedrawRect(nullptr);
+  });
+}
+
+void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
+  SetOutlineTimers(false);
+  if (x != -1) {
+    auto selection = std::make_unique<CSelection>();
+    if (selection->Create(&display_) != 1) return;
+    selection->MagicWand(x, y, Tolerance, nullptr);
+    selection_ = std::move(selection);
+    if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
+  }
+  if (!selection_) return;
+  // The outline's phases are (x + y) mod 6, so the six ant colours run along it.
+  selection_->BuildOutline();
+  SetOutlineTimers(true);
+}
+
+void COrvexKyPictureDoc::SelectionChanged() {
+  if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
+  UpdateViews(nullptr, nullptr);
+  RefreshToolWindows();
+  ShowSelectionOutline(-1, -1);
+}
+
+void COrvexKyPictureDoc::AdoptSelection(std::unique_ptr<CSelection> selection) {
+  if (!selection || IsCompositionMode()) return;
+  if (selection.get() != selection_.get()) {
+    if (selection_) DropSelection(false);
+    selection_ = std::move(selection);
+  }
+  SelectionChanged();
+}
+
+void COrvexKyPictureDoc::AddToSelection(std::unique_ptr<CSelection> selection) {
+  if (!selection) return;
+  if (!selection_) {
+    AdoptSelection(std::move(selection));
+    return;
+  }
+  selection_->Union(selection.get());
+  SelectionChanged();
+}
+
+void COrvexKyPictureDoc::SubtractFromSelection(const CSelection& selection) {
+  if (!selection_) return;
+  selection_->Subtract(&selection);
+  SelectionChanged();
+}
+
+void COrvexKyPictureDoc::DropSelection(bool emptyBand) {
+  SetOutlineTimers(false);
+  selection_.reset();
+  if (currentSprite_ != nullptr) {
+    if (!IsCompositionMode()) currentSprite_->SetMask(nullptr, true);
+  } else if (emptyBand) {
+    band_ = {};
+  }
+  RefreshToolWindows();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnSelectAll() {
+  if (IsCompositionMode()) {
+    composition_->SelectAll();
+    MakeCompositionCurrentSpriteCurrent();
+    return;
+  }
+  if (picture_.GetWidth() == 0) return;
+  platform::WaitCursorScope wait;
+  auto selection = std::make_unique<CSelection>();
+  if (selection->Create(&picture_) != 1) return;
+  selection->SelectAll();
+  AdoptSelection(std::move(selection));
+}
+
+void COrvexKyPictureDoc::OnSelectInverse() {
+  if (IsCompositionMode()) {
+    composition_->InvertSelection();
+    MakeCompositionCurrentSpriteCurrent();
+    return;
+  }
+  if (!selection_) return;
+  SetOutlineTimers(false);
+  selection_->Invert();
+  SelectionChanged();
+}
+
+void COrvexKyPictureDoc::OnSelectSimilar() {
+  if (!selection_ || !selection_->SeedColor() || IsCompositionMode()) return;
+  selection_->SelectSimilar(&display_, Tolerance);
+  SelectionChanged();
+}
+
+void COrvexKyPictureDoc::OnSelectionLoad() {
+  if (IsCompositionMode() || !DocPorts().askOpenPaths) return;
+  NativeFileDialog dialog{ReadSettingString(kSelectorsSection, "SelOpenDir", ""), kSelectionFilter, "SEL",
+                          "Orvex Ky - Open"};
+  const std::vector<std::string> paths = DocPorts().askOpenPaths(dialog);
+  if (paths.empty()) return;
+  WriteSettingString(kSelectorsSection, "SelOpenDir", FolderOf(paths.front()));
+  LoadSelectionFile(paths.front());
+}
+
+void COrvexKyPictureDoc::OnSelectionSave() {
+  if (!selection_ || IsCompositionMode() || !DocPorts().askSavePath) return;
+  NativeFileDialog dialog{ReadSettingString(kSelectorsSection, "SelSave", ""), kSelectionFilter, "SEL",
+                          "Orvex Ky - Save"};
+  const std::string path = DocPorts().askSavePath(dialog);
+  if (path.empty()) return;
+  WriteSettingString(kSelectorsSection, "SelSave", FolderOf(path));
+  if (WriteSelectionFile(path, selection_.get()) == -1)
+    DocMessageBox(kPlainErrorTitle, FormatText("Cannot create file \"%s\".", path), 0, 1, 0);
+}
+
+PictureRect COrvexKyPictureDoc::SelectedExtent() const {
+  if (!selection_ || !selection_->HasMask() || selection_->IsBoxEmpty()) return {};
+  return CommandBox();
+}
+
+void COrvexKyPictureDoc::CropToSelection() {
+  if (IsCompositionMode()) return;
+  // A rectangle's stored box ends one past its last column and row: the selected pixels give the box.
+  const PictureRect box = SelectedExtent();
+  if (box.IsEmpty()) return;
+  CommitDisplay();
+  SaveUndo(0, 0, 0, 0, 1);
+  std::unique_ptr<CPicture> cropped(picture_.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
+  if (!cropped) return;
+  cropped->SetFilePath(picture_.GetFilePath().c_str());
+  DropSelection(true);
+  SetPicture(cropped.get());
+  SetModifiedFlag(true);
+}
+
+// An outline drawn along the rectangle's edges reaches half the brush beyond them: the snapshot, and
+// with it the commit, covers the rectangle grown by that much.
+void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  const int halfWidth = (brush.GetWidth() + 1) / 2, halfHeight = (brush.GetHeight() + 1) / 2;
+  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth + 1, rect.bottom + halfHeight + 1, 0);
+}
+
+void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool resize) {
+  const PictureRect rect{std::min(dragged.left, dragged.right), std::min(dragged.top, dragged.bottom),
+                         std::max(dragged.left, dragged.right), std::max(dragged.top, dragged.bottom)};
+  const PictureRect old = band_;
+  band_ = rect;
+  const int tool = ToolId;
+  if (IsCompositionMode()) {
+    if (tool == kToolSelectRectangle) {
+      composition_->SelectInRect(rect.left, rect.top, rect.right, rect.bottom);
+      MakeCompositionCurrentSpriteCurrent();
+      return;
+    }
+    CSprite* current = composition_->GetCurrentSprite();
+    if (current == nullptr) return;
+    if (resize) history_.PushSpriteChange(current, composition_->GetCurrent());
+    composition_->MoveSelected(rect.left - old.left, rect.top - old.top, rect.right - rect.left, rect.bottom - rect.top,
+                               resize);
+    SetModifiedFlag(true);
+    SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
+    return;
+  }
+  if (currentSprite_ != nullptr) {
+    const SpriteRect before = currentSprite_->GetBounds();
+    if (resize && !rect.IsEmpty()) currentSprite_->Resize(rect.right - rect.left, rect.bottom - rect.top, true);
+    currentSprite_->MoveTo(rect.left, rect.top, true);
+    const PictureRect grown{before.left - 11, before.top - 11, before.right + 11, before.bottom + 11};
+    UpdateViews(nullptr, &grown);
+    UpdateViews(nullptr, &rect);
+    return;
+  }
+  switch (tool) {
+    case kToolFilledRectangle:
+      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      // The filled rectangle keeps to the selection as the ellipse and the polygon do.
+      if (selection_) FillPicture(&display_, rect.left, rect.top, selection_.get(), rect.left, rect.top, rect.right, rect.bottom);
+      else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
+      break;
+    case kToolFilledEllipse: {
+      CSelection ellipse;
+      if (ellipse.Create(&display_) != 1) return;
+      ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
+      if (selection_) ellipse.Intersect(selection_.get());
+      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
+      break;
+    }
+    case kToolSelectRectangle: {
+      auto selection = std::make_unique<CSelection>();
+      if (selection->Create(&picture_) != 1) return;
+      selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
+      AdoptSelection(std::move(selection));
+      return;
+    }
+    case kToolRectangle:
+      SaveUndoAroundOutline(rect);
+      StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
+      break;
+    case kToolEllipse: {
+      SaveUndoAroundOutline(rect);
+      const int w = rect.right - rect.left;
+      const int h = rect.bottom - rect.top;
+      StrokeEllipse(rect.left + w / 2, rect.top + h / 2, w / 2, h / 2);
+      break;
+    }
+    default:
+      UpdateViews(nullptr, nullptr);
+      return;
+  }
+  band_ = {};
+  CommitDisplay();
+  UpdateViews(nullptr, nullptr);
+}

@@ -1,0 +1,375 @@
+// The picture document's sprite commands: paste, the floating sprite of a picture and the sprites of a
+// composition (delete, merge, copy, cut, edit, save, load and insert), clicks on sprites, and the
+// transforms and alignment of the composition tools.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "docview/document_files.h"
+#include "docview/document_ports.h"
+#include "docview/picture_document.h"
+#include "docview/sprite_command_ids.h"
+#include "picture/clipboard_transfer.h"
+#include "picture/picture_painters.h"
+#include "picture/sprite.h"
+#include "picture/sprite_clipboard.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+void RefreshToolWindows() {
+  if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
+}
+
+std::array<uint8_t, 3> BackgroundColor() {
+  return DocPorts().backgroundColor ? DocPorts().backgroundColor() : std::array<uint8_t, 3>{0, 0, 0};
+}
+
+// Fits a pasted sprite's pixels to what the picture shows: grey in the alpha view, switched-off
+// channels 0 otherwise.
+void FitSpriteToChannels(CSprite* sprite, const ChannelFlags& flags) {
+  const bool alphaView = flags.alpha != 0;
+  const uint8_t keep[3] = {static_cast<uint8_t>(flags.blue ? 0xff : 0), static_cast<uint8_t>(flags.green ? 0xff : 0),
+                           static_cast<uint8_t>(flags.red ? 0xff : 0)};
+  const int width = sprite->CPicture::GetWidth();
+  for (int y = 0; y < sprite->CPicture::GetHeight(); ++y) {
+    uint8_t* pixel = sprite->GetRow(y);
+    for (int x = 0; x < width; ++x, pixel += 3) {
+      if (alphaView) {
+        pixel[0] = pixel[1] = pixel[2] = static_cast<uint8_t>((pixel[0] + pixel[1] + pixel[2]) / 3);
+      } else {
+        pixel[0] &= keep[0];
+        pixel[1] &= keep[1];
+        pixel[2] &= keep[2];
+      }
+    }
+  }
+}
+
+bool HasOpaquePixel(const CSprite& sprite) {
+  if (!sprite.HasAlpha()) return true;
+  const size_t count = static_cast<size_t>(sprite.CPicture::GetWidth()) * sprite.CPicture::GetHeight();
+  const uint8_t* alpha = sprite.GetAlphaPlane();
+  return std::any_of(alpha, alpha + count, [](uint8_t value) { return value != 0; });
+}
+
+}  // namespace
+
+void COrvexKyPictureDoc::MakeCompositionCurrentSpriteCurrent() {
+  SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
+  RefreshToolWindows();
+}
+
+void COrvexKyPictureDoc::RedrawFloatingSprite() {
+  if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->Draw(nullptr, 0, 0);
+}
+
+void COrvexKyPictureDoc::CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const {
+  for (int i = 0; i < composition_->GetSpriteCount(false); ++i) {
+    if (!composition_->IsSelected(i)) continue;
+    sprites->push_back(composition_->GetSprite(i));
+    if (indices != nullptr) indices->push_back(i);
+  }
+}
+
+void COrvexKyPictureDoc::OnPaste() {
+  std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
+  if (!sprites.empty()) {
+    for (auto& sprite : sprites) PasteSprite(sprite.release());
+    return;
+  }
+  std::unique_ptr<CPicture> picture(GetClipboardPicture(false));
+  if (!picture) return;
+  auto sprite = std::make_unique<CSprite>(0, 0);
+  if (sprite->SetPicture(picture.get(), nullptr) != 1) return;
+  PasteSprite(sprite.release());
+}
+
+void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
+  if (sprite == nullptr) return;
+  if (!IsCompositionMode()) {
+    if (sprite->GetChildCount() > 0) {
+      CSprite* flat = FlattenSpriteGroup(sprite);
+      if (flat == nullptr) {
+        delete sprite;
+        return;
+      }
+      sprite = flat;
+    }
+    if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
+  }
+  SetCurrentSprite(sprite, false, false);
+  PictureRect origin;
+  ForEachView([&origin, first = true](CPictureDocumentView* view) mutable {
+    if (first) origin = view->ScrollOrigin();
+    first = false;
+  });
+  sprite->MoveTo(origin.left, origin.top, false);
+  if (IsCompositionMode()) {
+    composition_->AddSprite(sprite, true);
+    SetModifiedFlag(true);
+  } else {
+    sprite->SetOwner(&display_);
+    sprite->SetSaveBackground(true);
+    sprite->SetMask(selection_.get(), false);
+    sprite->Draw(nullptr, 0, 0);
+  }
+  RefreshToolWindows();
+  const SpriteRect box = sprite->GetBounds();
+  band_ = {box.left, box.top, box.right, box.bottom};
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::DeleteSprite(bool history) {
+  if (IsCompositionMode()) {
+    if (history) {
+      std::vector<CSprite*> sprites;
+      std::vector<int> indices;
+      CollectSelected(&sprites, &indices);
+      if (!sprites.empty()) history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+      currentSprite_ = nullptr;
+      composition_->RemoveSelected(true);
+      MakeCompositionCurrentSpriteCurrent();
+      SetModifiedFlag(true);
+      return;
+    }
+    currentSprite_ = nullptr;
+  } else {
+    if (currentSprite_ == nullptr) return;
+    currentSprite_->RestoreBackground();
+    delete currentSprite_;
+    currentSprite_ = nullptr;
+  }
+  band_ = {};
+  RefreshToolWindows();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnMerge() {
+  if (IsCompositionMode() || currentSprite_ == nullptr) return;
+  const SpriteRect box = currentSprite_->GetBounds();
+  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  // The sprite goes without restoring what lay under it: its pixels stay in the display copy, and the
+  // commit takes them into the picture through the channel switches.
+  delete currentSprite_;
+  currentSprite_ = nullptr;
+  band_ = {};
+  CommitDisplay();
+  OnChangedViewList();
+  RefreshToolWindows();
+}
+
+void COrvexKyPictureDoc::OnSpriteCopy() {
+  if (currentSprite_ == nullptr) return;
+  std::vector<CSprite*> sprites;
+  if (IsCompositionMode()) CollectSelected(&sprites, nullptr);
+  else sprites.push_back(currentSprite_);
+  if (sprites.empty()) return;
+  const std::array<uint8_t, 3> background = BackgroundColor();
+  CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data());
+}
+
+void COrvexKyPictureDoc::OnSpriteCut() {
+  if (currentSprite_ == nullptr) return;
+  OnSpriteCopy();
+  DeleteSprite(true);
+}
+
+void COrvexKyPictureDoc::CopySelectionAsSprite() {
+  // A rectangle's stored box ends one past its last column and row: the selected pixels give the box.
+  const PictureRect box = SelectedExtent();
+  if (box.IsEmpty()) return;
+  platform::WaitCursorScope wait;
+  CommitDisplay();
+  std::unique_ptr<CPicture> part(display_.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
+  if (!part) return;
+  CSprite sprite(0, 0);
+  if (sprite.SetPicture(part.get(), nullptr) != 1) return;
+  for (int y = box.top; y < box.bottom; ++y) {
+    const uint8_t* mask = selection_->MaskRow(y).data();
+    const uint8_t* stored = picture_.HasAlpha() ? picture_.GetAlphaRow(y) : nullptr;
+    uint8_t* alpha = sprite.GetAlphaRow(y - box.top);
+    for (int x = box.left; x < box.right; ++x)
+      alpha[x - box.left] = mask[x] != 0 ? (stored != nullptr ? stored[x] : 255) : 0;
+  }
+  CSprite* one = &sprite;
+  const std::array<uint8_t, 3> background = BackgroundColor();
+  CopySpritesToClipboard(&one, 1, background.data());
+}
+
+void COrvexKyPictureDoc::OnCopyAsSprite() {
+  if (currentSprite_ != nullptr) {
+    OnSpriteCopy();
+    return;
+  }
+  if (!SelectedExtent().IsEmpty()) {
+    CopySelectionAsSprite();
+    return;
+  }
+  if (IsCompositionMode() || picture_.GetWidth() == 0) return;
+  platform::WaitCursorScope wait;
+  CommitDisplay();
+  CSprite sprite(0, 0);
+  if (sprite.SetPicture(&display_, &picture_) != 1) return;
+  CSprite* one = &sprite;
+  const std::array<uint8_t, 3> background = BackgroundColor();
+  CopySpritesToClipboard(&one, 1, background.data());
+}
+
+void COrvexKyPictureDoc::OnSpriteEdit() {
+  if (currentSprite_ == nullptr) return;
+  CPicture picture;
+  if (IsCompositionMode()) {
+    std::vector<CSprite*> sprites;
+    CollectSelected(&sprites, nullptr);
+    if (sprites.empty()) return;
+    CSprite joined(0, 0);
+    if (RenderSpritesInto(&joined, sprites.data(), static_cast<int>(sprites.size())) != 1) return;
+    if (picture.Copy(&joined) != 1) return;
+  } else if (picture.Copy(currentSprite_) != 1) {
+    return;
+  }
+  picture.SetFilePath("");
+  CreatePictureDocument(&picture, false);
+}
+
+int COrvexKyPictureDoc::OnSpriteSave() {
+  if (currentSprite_ != nullptr) return SaveSpriteAs(currentSprite_, true);
+  if (IsCompositionMode() || picture_.GetWidth() == 0) return 0;
+  CommitDisplay();
+  CSprite sprite(0, 0);
+  if (sprite.SetPicture(&picture_, &picture_) != 1) return 0;
+  return SaveSpriteAs(&sprite, true);
+}
+
+int COrvexKyPictureDoc::OnSpriteSaveAsPicture() {
+  std::vector<CSprite*> sprites;
+  if (IsCompositionMode()) CollectSelected(&sprites, nullptr);
+  else if (currentSprite_ != nullptr) sprites.push_back(currentSprite_);
+  if (sprites.empty()) return 0;
+  const std::array<uint8_t, 3> background = BackgroundColor();
+  std::unique_ptr<CPicture> picture(
+      RenderSpritesToPicture(sprites.data(), static_cast<int>(sprites.size()), background.data()));
+  if (!picture) return 0;
+  return SavePictureAs(picture.get(), true);
+}
+
+void COrvexKyPictureDoc::OnSpriteLoad() { LoadSpritesWithDialog(false, true, nullptr); }
+
+void COrvexKyPictureDoc::OnInsertSprite() {
+  std::vector<std::unique_ptr<CSprite>> sprites;
+  if (LoadSpritesWithDialog(true, true, &sprites) != 1) return;
+  for (auto& sprite : sprites) PasteSprite(sprite.release());
+  if (!sprites.empty()) SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::OnInsert() {
+  const int result = LoadFilesForInsert(IsCompositionMode());
+  if (result == 0 || result == -1) return;
+  InsertLists lists = std::move(FileLayer().insert);
+  FileLayer().insert = InsertLists{};
+  for (auto& picture : lists.pictures) {
+    auto sprite = std::make_unique<CSprite>(0, 0);
+    if (sprite->SetPicture(picture.get(), picture->HasAlpha() ? picture.get() : nullptr) == 1) PasteSprite(sprite.release());
+  }
+  for (auto& sprite : lists.sprites) PasteSprite(sprite.release());
+  for (auto& composition : lists.compositions) {
+    // The composition gives its top-level sprites up, bottom first, so they keep their order.
+    while (composition->GetSpriteCount(false) > 0) {
+      CSprite* sprite = composition->GetSprite(0);
+      composition->RemoveAt(0, false, false);
+      PasteSprite(sprite);
+    }
+  }
+  SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::ClickSprite(int keys, int x, int y) {
+  if (!IsCompositionMode()) return;
+  const int hit = composition_->HitTest(x, y);
+  if (hit < 0) {
+    composition_->DeselectAll();
+    SetCurrentSprite(nullptr, false, true);
+    RefreshToolWindows();
+    return;
+  }
+  const bool modifier = (keys & (kKeyShift | kKeyControl)) != 0;
+  auto showSelection = [this] {
+    SpriteRect bounds;
+    if (composition_->GetSelectionBounds(&bounds)) band_ = {bounds.left, bounds.top, bounds.right, bounds.bottom};
+    UpdateViews(nullptr, nullptr);
+    RefreshToolWindows();
+  };
+  if (!modifier) {
+    if (composition_->IsSelected(hit)) {
+      showSelection();
+      return;
+    }
+    composition_->DeselectAll();
+    composition_->SetCurrent(hit, true);
+  } else if (composition_->GetSelectedCount() > 0) {
+    if (composition_->IsSelected(hit)) composition_->Deselect(hit);
+    else composition_->SetCurrent(hit, false);
+    if (composition_->GetSelectedCount() > 0) {
+      SetCurrentSprite(composition_->GetCurrentSprite(), false, false);
+      showSelection();
+      return;
+    }
+  } else {
+    composition_->SetCurrent(hit, true);
+  }
+  RefreshToolWindows();
+  SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
+}
+
+void COrvexKyPictureDoc::SelectNextSprite() {
+  if (!IsCompositionMode() || composition_->GetSpriteCount(false) < 2) return;
+  const int current = composition_->GetCurrent();
+  const int next = current + 1 >= composition_->GetSpriteCount(false) ? 0 : current + 1;
+  if (current >= 0) composition_->Deselect(current);
+  composition_->SetCurrent(next, false);
+  SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
+}
+
+void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
+  CSprite* sprite = currentSprite_;
+  if (sprite == nullptr || type < 0 || type > 6) return;
+  // Trimming a wholly transparent sprite has nothing to keep: nothing happens.
+  if (type == 0 && !HasOpaquePixel(*sprite)) return;
+  const SpriteRect before = sprite->GetBounds();
+  if (IsCompositionMode()) history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
+  else sprite->RestoreBackground();
+  switch (type) {
+    case 0: sprite->FitToOpaque(false); break;
+    case 1: sprite->RotateLeft(false); break;
+    case 2: sprite->RotateRight(false); break;
+    case 3: sprite->RotateByAngle(a, false); break;
+    case 4: sprite->Resize(std::clamp(a, 1, kMaxPictureSide), std::clamp(b, 1, kMaxPictureSide), false); break;
+    case 5: FlipPictureHorizontal(sprite); break;
+    case 6: FlipPictureVertical(sprite); break;
+  }
+  if (IsCompositionMode()) {
+    composition_->RenderRect(before);
+    composition_->RenderRect(sprite->GetBounds());
+  } else {
+    sprite->Draw(nullptr, 0, 0);
+    UpdateViews(nullptr, nullptr);
+  }
+  SetCurrentSprite(sprite, true, true);
+  SetModifiedFlag(true);
+  RefreshToolWindows();
+}
+
+void COrvexKyPictureDoc::AlignSprite(bool toPicture, int position) {
+  if (currentSprite_ == nullptr || position < 0 || position > 8) return;
+  if (IsCompositionMode()) {
+    composition_->AlignSelected(position, toPicture, true);
+    SetModifiedFlag(true);
+  } else {
+    currentSprite_->AlignInOwner(position, true);
+  }
+  const SpriteRect box = currentSprite_->GetBounds();
+  band_ = {box.left, box.top, box.right, box.bottom};
+  UpdateViews(nullptr, nullptr);
+}

@@ -1,0 +1,49 @@
+#include "docview/tool_cursor.h"
+
+#include "engine/tool_state.h"
+#include "picture/options.h"
+
+int GetToolCursorId(int tool, int brushFlag) {
+  const OptionsRecord& options = AppliedOptions();
+  const bool colour = options.ColorCursor != 0;
+  const bool brushTool = tool == kToolFreehandDots || tool == kToolFreehand || tool == kToolMix || tool == kToolSmudge ||
+                         tool == kToolReplace || tool == kToolClone || tool == kToolLight || tool == kToolContrast;
+  if (brushFlag && options.ShowBrush != 0 && brushTool) return 346;
+  switch (tool) {
+    case kToolZoom: return colour ? 238 : 189;
+    case kToolFreehandDots:
+    case kToolFreehand:
+    case kToolReplace:
+    case kToolLight:
+    case kToolContrast: return colour ? 234 : 196;
+    case kToolLasso: return colour ? 244 : 193;
+    case kToolMagicWand: return colour ? 235 : 192;
+    case kToolMix: return 195;
+    case kToolSmudge: return 199;
+    case kToolClone: return colour ? 243 : 211;
+    case kToolLine:
+    case kToolFilledRectangle:
+    case kToolFilledEllipse:
+    case kToolFilledPolygon:
+    case kToolSelectRectangle:
+    case kToolRectangle:
+    case kToolEllipse:
+    case kToolPolygon: return 208;
+    case kToolFill: return colour ? 240 : 204;
+    case kToolDropper: return colour ? 239 : 203;
+    default: return 0;
+  }
+}
+
+QCursor ToolCursor(int cursorId) {
+  switch (cursorId) {
+    case 0: return QCursor(Qt::ArrowCursor);
+    case 238:
+    case 189: return QCursor(Qt::PointingHandCursor);
+    case 239:
+    case 203:
+    case 240:
+    case 204: return QCursor(Qt::UpArrowCursor);
+    default: return QCursor(Qt::CrossCursor);
+  }
+}
