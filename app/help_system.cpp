@@ -37,17 +37,8 @@ void RegisterHelpTopic(const char* book, const char* title, const char* helpFile
   WriteTopic(TopicSection(kHelpSection, book, title), helpFile, topic, page);
 }
 
-void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
-                             const char* page) {
-  WriteTopic(TopicSection(kPluginHelpSection, family, title), helpFile, topic, page);
-}
-
 void DeleteHelpSection(const char* name) {
   if (name != nullptr && *name != '\0') DeleteSettingSection(TopicSection(kHelpSection, name, nullptr));
-}
-
-void DeletePluginHelpSection(const char* family) {
-  if (family != nullptr && *family != '\0') DeleteSettingSection(TopicSection(kPluginHelpSection, family, nullptr));
 }
 
 void RegisterInternetLink(const char* name, const char* address) {

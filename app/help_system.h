@@ -15,8 +15,5 @@ int ShowHelp(const char* helpFile, int topic, const char* page);
 
 // Registry writers of the help lists; a null book or title leaves its level out.
 void RegisterHelpTopic(const char* book, const char* title, const char* helpFile, int topic, const char* page);
-void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
-                             const char* page);
 void DeleteHelpSection(const char* name);
-void DeletePluginHelpSection(const char* family);
 void RegisterInternetLink(const char* name, const char* address);

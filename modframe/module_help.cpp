@@ -20,25 +20,6 @@ HelpQuestion question = DefaultQuestion;
 
 void SetHelpQuestion(HelpQuestion replacement) { question = replacement ? replacement : DefaultQuestion; }
 
-void DeletePluginHelpSection(const char* moduleName) {
-  DeleteRegistrySubTree(RegistryRoot::CurrentUser, std::string(kProductKey) + "Help\\Plug-ins\\", moduleName);
-}
-
-void RegisterPluginHelpTopic(const char* moduleName, const char* title, const char* helpFile, int topic,
-                             const char* page) {
-  const std::string key = std::string(kProductKey) + "Help\\Plug-ins\\" + moduleName + "\\" + title + "\\";
-  std::string file, id;
-  if (HelpTargetAvailable(helpFile)) {
-    file = helpFile;
-    id = std::to_string(topic);
-  } else if (page != nullptr) {
-    file = page;
-    id = std::to_string(topic);
-  }
-  WriteRegistryString(RegistryRoot::CurrentUser, key, "Help File", file);
-  WriteRegistryString(RegistryRoot::CurrentUser, key, "Topic ID", id);
-}
-
 int ShowModuleHelp(const char* helpFile, int topic, const char* page) {
   HelpViewer.useDefaultViewer = ReadRegistryInt(RegistryRoot::CurrentUser, kOptionsKey, "UseDefaultHTMLViewer", 1);
   HelpViewer.viewerPath = ReadRegistryString(RegistryRoot::CurrentUser, kOptionsKey, "HTMLViewer", "");

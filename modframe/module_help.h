@@ -1,14 +1,9 @@
-// The modules' help: the topic list each module publishes under "Help\Plug-ins\<module name>\" and the
-// Help buttons of their windows, which open "plug-ins/<module>/<page>.htm" through the shared help opener.
+// The modules' help: the topic list each module publishes under "Help\Plug-ins\<module name>\" (written by
+// the shared help opener's list writers) and the Help buttons of their windows, which open
+// "plug-ins/<module>/<page>.htm" through the shared help opener.
 #pragma once
 
 #include "vyx/help_opener.h"
-
-void DeletePluginHelpSection(const char* moduleName);
-// Writes "Help File" and "Topic ID" of the topic's key: the help file when it is present, else the page,
-// else two empty values.
-void RegisterPluginHelpTopic(const char* moduleName, const char* title, const char* helpFile, int topic,
-                             const char* page);
 
 // The Help button of a module window: refreshes the viewer options, prefers the page, offers the on-line
 // copy when the local page is missing, falls back to the help file. 1 when something was opened.

@@ -164,3 +164,18 @@ int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestio
   ask(kErrorTitle, text.c_str(), 0);
   return 0;
 }
+
+void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
+                             const char* page) {
+  const std::string section = std::string("Help\\Plug-ins\\") + family + "\\" + title;
+  WriteSettingString(section, "Help File", "");
+  WriteSettingString(section, "Topic ID", "");
+  const char* target = HelpTargetAvailable(helpFile) ? helpFile : page;
+  if (target == nullptr) return;
+  WriteSettingString(section, "Help File", target);
+  WriteSettingInt(section, "Topic ID", topic);
+}
+
+void DeletePluginHelpSection(const char* family) {
+  if (family != nullptr && *family != '\0') DeleteSettingSection(std::string("Help\\Plug-ins\\") + family);
+}

@@ -40,3 +40,11 @@ using HelpQuestion = int (*)(const char* title, const char* text, int yesNo);
 // Opens the help of a button or a topic: the page when given (asking before going on-line when it is
 // missing), else the help file or address, reporting a failure through the question. 1 when opened.
 int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestion ask);
+
+// The topics the add-ons publish under "Help\Plug-ins\<family>\<title>\" (values "Help File" and "Topic
+// ID"): the help file when it is available, else the page, else two empty values. Shared by the program's
+// start-up registration and the modules' init.
+void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
+                             const char* page);
+// Deletes the family's whole list; nothing for a null or empty name.
+void DeletePluginHelpSection(const char* family);

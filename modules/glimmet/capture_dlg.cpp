@@ -9,6 +9,7 @@
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
 #include "modules/glimmet/capture/screen_capture.h"
+#include "modules/glimmet/capture/x11_connection.h"
 #include "modules/glimmet/capture_area_dlg.h"
 #include "modules/glimmet/engine/capture_keys.h"
 #include "picture/clipboard_transfer.h"
@@ -21,6 +22,8 @@
 namespace {
 
 constexpr int kNoId = -1;
+// Without a hot key, the time the window takes to get out of the way before the capture.
+constexpr int kNoKeyDelay = 500;
 
 const DialogControl kCaptureControls[] = {
     {kCaptureX, ControlKind::kCaptionButton, "X", 4, 4, 16, 12},
@@ -172,6 +175,13 @@ void CCaptureDlg::OnOk() {
 
 void CCaptureDlg::OnStart() {
   showMinimized();
+  // Without an X11 session there is no system-wide hot key: "Start" captures once the window is out of
+  // the way.
+  if (!CurrentX11Connection()) {
+    capturingWithoutKey_ = true;
+    QTimer::singleShot(kNoKeyDelay, this, [this] { CaptureNow(); });
+    return;
+  }
   const int code = static_cast<CVyxComboBox*>(GetDlgItem(kCaptureKeys))->GetCurValue();
   if (!hotKey_.Register(code, Checked(kCaptureAlt), Checked(kCaptureShift), Checked(kCaptureCtrl))) showNormal();
 }
@@ -188,7 +198,8 @@ void CCaptureDlg::changeEvent(QEvent* event) {
 }
 
 void CCaptureDlg::CaptureNow() {
-  if (!hotKey_.IsRegistered()) return;
+  if (!hotKey_.IsRegistered() && !capturingWithoutKey_) return;
+  capturingWithoutKey_ = false;
   const int zone = CheckedZone();
   CPicture picture;
   int captured = 0;
@@ -211,7 +222,7 @@ void CCaptureDlg::CaptureNow() {
     default: captured = CaptureScreen(&picture); break;
   }
   if (captured) AddCapture(picture);
-  if (!Checked(kCaptureMultiple) || zone == kZoneCustom) Restore();
+  if (!Checked(kCaptureMultiple) || zone == kZoneCustom || !hotKey_.IsRegistered()) Restore();
 }
 
 void CCaptureDlg::AddCapture(const CPicture& picture) {

@@ -1,6 +1,6 @@
 // The capture window: the hot key, the zone to capture, and the list of captured pictures with a preview
 // and buttons that save, copy, show or open them in the host. "&Start" minimises it and waits for the hot
-// key; each press captures the zone.
+// key; each press captures the zone. Without an X11 session "&Start" captures once by itself.
 #pragma once
 
 #include <memory>
@@ -60,4 +60,5 @@ class CCaptureDlg : public CModuleDialog {
   std::vector<std::unique_ptr<CPicture>> pictures_;
   int shown_ = -1;
   CCaptureHotKey hotKey_;
+  bool capturingWithoutKey_ = false;  // "Start" without an X11 session: one capture is on its way
 };
