@@ -128,7 +128,9 @@ int CCaptureAreaDlg::Run(const CPicture& screen, CaptureArea* area) {
     return 2;
   setGeometry(0, 0, screen.GetWidth(), screen.GetHeight());
   Start();
-  showFullScreen();
+  // Shown by exec, so that it is the modal window: one shown before would leave the input blocked by the
+  // capture window below it.
+  setWindowState(windowState() | Qt::WindowFullScreen);
   const int result = exec() == 1 ? 1 : 2;
   if (result == 1) *area = Area();
   panel_.reset();

@@ -242,14 +242,14 @@ TEST_F(GlimmetCaptures, CustomAreaAcceptedWithEnterAndCancelledWithEscape) {
   RunWindow([](CCaptureDlg* window) {
     for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
       Click(window, kCaptureStart);
-      // The overlay runs inside the capture: the key reaches it from a timer of its own loop.
+      // The overlay runs inside the capture: the key reaches it from a timer of its own loop, once it is the
+      // modal window (input to any other window is blocked while it is up).
       QTimer answer;
       QObject::connect(&answer, &QTimer::timeout, [&answer, key] {
-        for (QWidget* top : QApplication::topLevelWidgets())
-          if (auto* overlay = dynamic_cast<CCaptureAreaDlg*>(top); overlay != nullptr && overlay->isVisible()) {
-            answer.stop();
-            QTest::keyClick(overlay, static_cast<Qt::Key>(key));
-          }
+        if (auto* overlay = dynamic_cast<CCaptureAreaDlg*>(QApplication::activeModalWidget())) {
+          answer.stop();
+          QTest::keyClick(overlay, static_cast<Qt::Key>(key));
+        }
       });
       answer.start(20);
       ASSERT_TRUE(Press());
