@@ -6,15 +6,18 @@
 #include <QPointer>
 
 #include "app/commands.h"
+#include "app/drawing_tools.h"
 #include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/picture_documents.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
 #include "docview/composition_tools_dlg.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "docview/sprite_command_ids.h"
+#include "engine/tool_state.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ void RunSideButton(int control) {
       break;
     case kCompFullScreenEdit: RunCommand(kCmdFullScreenEdit); break;
     case kCompView: RunCommand(kCmdFullScreenPreview); break;
+    case kCompToolOptions: ShowToolOptionWindows(1, 1); break;
     case kCompHelp: ShowHelp("book4.hlp", 4, "book4/toolbar.htm"); break;
     case kCompAbout: RunCommand(kCmdAbout); break;
     default: break;
@@ -52,7 +56,8 @@ bool SideButtonEnabled(int control) {
     case kCompNextPicture: return OpenPictureCount() > 1;
     case kCompFullScreenEdit: return active;
     case kCompView: return active && QueryCommandState(kCmdFullScreenPreview).enabled;
-    default: return false;  // the current tool's option windows belong to the drawing tools
+    case kCompToolOptions: return HasToolOptionWindows(ToolId);
+    default: return false;
   }
 }
 
@@ -65,6 +70,7 @@ void ShowPictureMenu(QPoint screen) {
 CompositionToolsHost MakeHost() {
   CompositionToolsHost host;
   host.activeDocument = [] { return ActivePictureDocument(); };
+  host.textTool = [] { RunTextTool(); };
   host.sideButton = RunSideButton;
   host.sideButtonEnabled = SideButtonEnabled;
   host.contextMenu = ShowPictureMenu;
@@ -73,12 +79,7 @@ CompositionToolsHost MakeHost() {
 
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
-  ports.backgroundColor = [] {
-    ColorBgr color = UiState().background;
-    if (const COrvexKyPictureDoc* document = ActivePictureDocument())
-      color = DisplayedColor(color, document->GetChannelFlags());
-    return color;
-  };
+  ports.backgroundColor = [] { return ShownProgramColors().second; };
   ports.refreshToolWindows = [] {
     UpdateToolWindowForDocument(-1);
     UpdateDocumentStatusText();

@@ -4,14 +4,17 @@
 #include <QMdiArea>
 
 #include "app/commands.h"
+#include "app/composition_tools_host.h"
+#include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/program_resources.h"
+#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
-#include "dialogs/tool_window_ports.h"
 #include "docview/child_frame.h"
+#include "docview/composition_tools_dlg.h"
 #include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
 #include "docview/tool_cursor.h"
@@ -30,6 +33,7 @@ CToolPaletteDlg* Palette() { return dynamic_cast<CToolPaletteDlg*>(GetToolWindow
 
 void RefreshPalette() {
   if (CToolPaletteDlg* palette = Palette()) palette->UpdateControls();
+  if (CCompositionToolsDlg* tools = CompositionToolsWindow()) tools->UpdateToolButtons();
 }
 
 // The tool changed: its option windows, the cursor over every picture and, when asked, the palette.
@@ -74,25 +78,21 @@ void InstallPorts() {
   palette.nextPicture = [] {
     if (CMainFrame* main = TheApp().Frame()) main->MdiArea()->activateNextSubWindow();
   };
+  palette.crop = [] {
+    if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->CropToSelection();
+    RefreshPalette();
+  };
+  palette.textTool = [] {
+    RunTextTool();
+    RefreshPalette();
+  };
+  palette.help = [] { ShowHelp("book3.hlp", 0, "book3/index.htm"); };
   palette.setChannelFlags = SetChannels;
   palette.showGridWindow = [](bool show) { ShowToolWindow(ToolWindowId::kGrill, show); };
   palette.showToolOptions = [] { ShowToolOptionWindows(1, 1); };
   palette.pickColor = [](ColorRef start) {
     return static_cast<ColorRef>(ovxDlgOpenColorDialog(static_cast<OvxColorRef>(start), "Orvex Ky - Select Color"));
   };
-}
-
-// The brush libraries as the Brush Options window lists them, with their brushes' thumbnails.
-std::vector<BrushLibraryView> BrushLibraryViews() {
-  std::vector<BrushLibraryView> views;
-  for (const auto& library : GetBrushLibraryList().libraries) {
-    BrushLibraryView view;
-    view.name = library->header->name;
-    for (size_t i = 0; i < library->entries.size(); ++i)
-      view.brushes.push_back({library->entries[i]->name, library->thumbnails[i].get()});
-    views.push_back(std::move(view));
-  }
-  return views;
 }
 
 }  // namespace
@@ -112,7 +112,6 @@ void ShowToolOptionWindows(int show, int force) {
 
 void InstallDrawingTools() {
   InstallPorts();
-  ToolPorts().brushLibraries = BrushLibraryViews;
   SetToolChangedHandler(ToolChanged);
   SetProgramTgaLoader(LoadProgramTga);
   RegisterToolWindowBuilder(ToolWindowId::kTool, [](QWidget* parent) { return new CToolPaletteDlg(parent); });

@@ -95,8 +95,9 @@ void CExplorerTree::Fill() {
   AddModuleBranches(this);
   const int desktopImage = AddIcon(DesktopIcon());
   desktop_ = AddItem(DesktopLabel(), nullptr, desktopImage, desktopImage, kEntryRoot, nullptr, 0)->item;
+  // The open folder's image follows the closed one's: a folder item uses both.
   const int closedFolder = AddThemeImage(this, kImageClosedFolder);
-  const int openFolder = AddThemeImage(this, kImageOpenFolder);
+  const int openFolder = closedFolder >= 0 ? AddThemeImage(this, kImageOpenFolder) : -1;
   QTreeWidgetItem* help = AddItem("Help", nullptr, closedFolder, openFolder, kItemBranch, nullptr, 0)->item;
   const int webImage = AddThemeImage(this, kImageWebLinks);
   QTreeWidgetItem* web = AddItem("www", nullptr, webImage, webImage, kItemBranch, nullptr, 0)->item;
@@ -120,7 +121,8 @@ void CExplorerTree::AddHelpBranch(QTreeWidgetItem* parent, const std::string& ke
     const std::string file = ReadRegistryString(RegistryRoot::CurrentUser, path, "Help File", "Empty");
     if (file == "Empty") {
       QTreeWidgetItem* folder =
-          AddItem(QString::fromStdString(key), parent, folderImage, folderImage + 1, kItemBranch, nullptr, 0)->item;
+          AddItem(QString::fromStdString(key), parent, folderImage, folderImage >= 0 ? folderImage + 1 : -1,
+                  kItemBranch, nullptr, 0)->item;
       AddHelpBranch(folder, path, folderImage, pageImage);
     } else if (HelpTargetAvailable(file.c_str())) {
       const int topic = ReadRegistryInt(RegistryRoot::CurrentUser, path, "Topic ID", 0);

@@ -18,15 +18,6 @@ std::string TopicSection(const char* root, const char* first, const char* second
   return section;
 }
 
-void WriteTopic(const std::string& section, const char* helpFile, int topic, const char* page) {
-  WriteSettingString(section, "Help File", "");
-  WriteSettingString(section, "Topic ID", "");
-  const char* target = HelpTargetAvailable(helpFile) ? helpFile : page;
-  if (target == nullptr) return;
-  WriteSettingString(section, "Help File", target);
-  WriteSettingInt(section, "Topic ID", topic);
-}
-
 }  // namespace
 
 int ShowHelp(const char* helpFile, int topic, const char* page) {
@@ -34,7 +25,7 @@ int ShowHelp(const char* helpFile, int topic, const char* page) {
 }
 
 void RegisterHelpTopic(const char* book, const char* title, const char* helpFile, int topic, const char* page) {
-  WriteTopic(TopicSection(kHelpSection, book, title), helpFile, topic, page);
+  WriteHelpTopic(TopicSection(kHelpSection, book, title), helpFile, topic, page);
 }
 
 void DeleteHelpSection(const char* name) {

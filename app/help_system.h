@@ -5,8 +5,6 @@
 
 #include "vyx/help_opener.h"
 
-inline constexpr const char* kHelpSection = "Help";
-inline constexpr const char* kPluginHelpSection = "Help\\Plug-ins";
 inline constexpr const char* kInternetSection = "Internet";
 
 // Opens the help of a button or a topic: the page when given (asking before going on-line when it is

@@ -1,6 +1,7 @@
 #include "app/main_frame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -20,8 +21,8 @@
 #include "app/document_list.h"
 #include "app/internal_error.h"
 #include "app/main_menu.h"
-#include "app/sprite_menus.h"
 #include "app/mdi_client.h"
+#include "app/picture_window_menu.h"
 #include "app/orvexky_app.h"
 #include "app/program_resources.h"
 #include "app/printing_commands.h"
@@ -110,6 +111,7 @@ int CMainFrame::OnCreate() {
     }
   }
   BuildMenus();
+  InstallAccelerators(this, MainAccelerators());
   CreateToolWindows(this);
   RegisterFrameCommands();
   twain_ = InstallScannerCommands(this);
@@ -128,17 +130,32 @@ int CMainFrame::OnCreate() {
 }
 
 void CMainFrame::BuildMenus() {
-  BuildMenuBar(menuBar(), MainMenu());
+  pictureMenu_ = UiState().activeDocument != nullptr;
+  menuBar()->clear();
+  // Only our own menus: the bar keeps a menu of its own for the items that do not fit. CVyxMenu has no
+  // meta-object of its own, so the type is told by dynamic_cast, not by the finder.
+  for (QMenu* old : menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+    if (dynamic_cast<CVyxMenu*>(old) != nullptr) old->deleteLater();
+  BuildMenuBar(menuBar(), pictureMenu_ ? PictureWindowMenu() : MainMenu());
   if (QAction* exit = ActionFor(kCmdExit)) {
     QMenu* file = qobject_cast<QMenu*>(exit->parent());
     if (file != nullptr) connect(file, &QMenu::aboutToShow, this, [this, file] { ListRecentFiles(file); });
   }
-  for (auto* menu : menuBar()->findChildren<CVyxMenu*>()) {
+  for (QMenu* found : menuBar()->findChildren<QMenu*>()) {
+    auto* menu = dynamic_cast<CVyxMenu*>(found);
+    if (menu == nullptr) continue;
     menu->AttachPopup(this, nullptr);
-    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateCommandStates(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] { UpdateItemStates(); });
     connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
   }
-  InstallAccelerators(this, MainAccelerators());
+}
+
+void CMainFrame::SyncMenuBar() {
+  if ((UiState().activeDocument != nullptr) == pictureMenu_) return;
+  // Never while one of the menus is open: the next tick comes back to it.
+  if (QApplication::activePopupWidget() != nullptr) return;
+  BuildMenus();
+  UpdateItemStates();
 }
 
 void CMainFrame::ListRecentFiles(QMenu* file) {
@@ -223,9 +240,11 @@ void CMainFrame::RegisterFrameCommands() {
 QAction* CMainFrame::ActionFor(int id) const { return FindCommandAction(menuBar(), id); }
 
 void CMainFrame::UpdateCommandStates() {
-  const bool picture = UiState().activeDocument != nullptr;
-  for (QAction* popup : menuBar()->actions())
-    if (IsPictureWindowPopup(popup->text())) popup->setVisible(picture);
+  SyncMenuBar();
+  UpdateItemStates();
+}
+
+void CMainFrame::UpdateItemStates() {
   for (QAction* action : menuBar()->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
     if (id == 0 || action->menu() != nullptr) continue;

@@ -39,7 +39,11 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // the command's picture; empty when the command has none.
   std::string GetMessageString(int id);
 
-  // Brings every menu item and tool-bar button in line with its command's state.
+  // Shows the picture window's menu bar while a picture document is active, the main menu otherwise.
+  void SyncMenuBar();
+  bool ShowsPictureMenu() const { return pictureMenu_; }
+  // Shows the menu bar the active document needs, then brings every menu item and tool-bar button in
+  // line with its command's state.
   void UpdateCommandStates();
   // The menu item of a command, or null.
   QAction* ActionFor(int id) const;
@@ -70,6 +74,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
 
  private:
   void BuildMenus();
+  // The items' and buttons' states alone: what an opening menu asks for (its bar must stay as it is).
+  void UpdateItemStates();
   // The recent files, numbered, above Exit.
   void ListRecentFiles(QMenu* file);
   void BuildToolBar();
@@ -89,6 +95,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   bool ticking_ = false;
   int captionIcon_ = 29;
   bool fullScreen_ = false;
+  bool pictureMenu_ = false;
   QRect savedGeometry_;
   std::function<void()> onDestroyed_;
 };

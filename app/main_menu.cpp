@@ -1,11 +1,8 @@
 #include "app/main_menu.h"
 
-#include <algorithm>
-#include <string_view>
 #include <vector>
 
 #include "app/commands.h"
-#include "app/sprite_menus.h"
 
 namespace {
 
@@ -111,19 +108,7 @@ const Prompt kPrompts[] = {
 
 }  // namespace
 
-std::span<const MenuTemplateItem> MainMenu() {
-  // The picture window's popups of their own files go before Help.
-  static const std::vector<MenuTemplateItem> menu = [] {
-    std::vector<MenuTemplateItem> items(std::begin(kMenu), std::end(kMenu));
-    const auto help = std::find_if(items.begin(), items.end(), [](const MenuTemplateItem& item) {
-      return (item.flags & kMenuPopup) != 0 && std::string_view(item.text) == "&Help";
-    });
-    const std::span<const MenuTemplateItem> sprites = SelectionSpriteMenus();
-    items.insert(help, sprites.begin(), sprites.end());
-    return items;
-  }();
-  return menu;
-}
+std::span<const MenuTemplateItem> MainMenu() { return kMenu; }
 std::span<const AcceleratorEntry> MainAccelerators() { return kAccelerators; }
 const ToolBarEntry* MainToolBarButtons() { return kButtons; }
 const MenuPictureKey* MainMenuPictures() {

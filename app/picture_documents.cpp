@@ -17,9 +17,11 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_dialogs.h"
 #include "app/picture_document_host.h"
 #include "app/picture_service_document.h"
 #include "app/progress_bar.h"
+#include "app/tool_option_windows.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
 #include "docview/picture_command_ids.h"
@@ -28,6 +30,7 @@
 #include "docview/file_preview_dlg.h"
 #include "vyx/picture_tracker.h"
 #include "docview/picture_document.h"
+#include "docview/picture_form.h"
 #include "include/ovx_dialogs.h"
 #include "picture/composition.h"
 #include "picture/file_helpers.h"
@@ -112,6 +115,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   raw->SetFrame(frame);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->onCloseRequest = [document] { return document->SaveModified(); };
+  if (frame->Form() != nullptr) frame->Form()->Canvas()->infoReadout = ShowInfoReadout;
   frame->onClosed = [raw] { ForgetDocument(raw); };
   frame->onChannelsChanged = [main](const ChannelFlags& flags) {
     const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
@@ -126,6 +130,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   frame->show();
   main->MdiArea()->setActiveSubWindow(frame);
   SetActiveDocument(raw);
+  QMetaObject::invokeMethod(main, [main] { main->SyncMenuBar(); }, Qt::QueuedConnection);
 }
 
 // The selector's start: a folder ends with '/', a file name may follow it.
@@ -298,6 +303,12 @@ std::vector<CChildFrame*> PictureFrames() {
   return frames;
 }
 
+std::vector<COrvexKyPictureDoc*> OpenPictureDocuments() {
+  std::vector<COrvexKyPictureDoc*> documents;
+  for (const auto& entry : Entries()) documents.push_back(entry->Document());
+  return documents;
+}
+
 COrvexKyPictureDoc* ActivePictureDocument() {
   for (const auto& entry : Entries())
     if (UiState().activeDocument == entry.get()) return entry->Document();
@@ -319,6 +330,7 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
+  InstallPictureDialogs();
   InstallCompositionTools();
   LoadTrackerBitmaps();
 }

@@ -16,6 +16,8 @@ void InstallPictureDocuments();
 
 // The child frames of the open picture documents, oldest first.
 std::vector<CChildFrame*> PictureFrames();
+// The open picture documents, oldest first.
+std::vector<COrvexKyPictureDoc*> OpenPictureDocuments();
 // The active picture document, or null.
 COrvexKyPictureDoc* ActivePictureDocument();
 

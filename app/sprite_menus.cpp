@@ -43,9 +43,3 @@ const MenuTemplateItem kMenus[] = {
 }  // namespace
 
 std::span<const MenuTemplateItem> SelectionSpriteMenus() { return kMenus; }
-
-bool IsPictureWindowPopup(const QString& title) {
-  for (const MenuTemplateItem& item : kMenus)
-    if ((item.flags & kMenuPopup) != 0 && title == QString::fromUtf8(item.text)) return true;
-  return false;
-}

@@ -19,6 +19,7 @@
 #include "docview/channel_flags.h"
 #include "docview/document_files.h"
 #include "docview/picture_document.h"
+#include "docview/tool_palette_dlg.h"
 #include "include/ovx_dialogs.h"
 
 
@@ -56,6 +57,7 @@ void InstallToolOptionWindows() {
   ports.brushShapeChanged = [] {
     if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
   };
+  PalettePorts().textTool = [] { RunTextTool(); };
   // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
   for (const auto [id, step] : {std::pair{kCmdZoomIn, 1}, std::pair{kCmdZoomOut, -1}})
     RegisterCommand(id, {[step] {
@@ -83,6 +85,11 @@ int RunTextTool() {
   sprite->SetOwner(&picture);
   sprite->Draw(nullptr, 0, 0);
   return CreatePictureDocument(&picture, false);
+}
+
+void ShowInfoReadout(const InfoReadout& r) {
+  if (auto* info = dynamic_cast<CInfoDlg*>(GetToolWindow(ToolWindowId::kInfo)))
+    info->ShowReadout({r.x, r.y, r.width, r.height, r.zoom, r.red, r.green, r.blue, r.hue, r.saturation, r.value});
 }
 
 std::pair<ColorBytes, ColorBytes> ShownProgramColors() {

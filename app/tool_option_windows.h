@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/ui_state.h"
+#include "docview/picture_canvas.h"
 
 // Registers the windows' builders and fills the tool windows' ports; called once before the main frame
 // is made.
@@ -13,6 +14,8 @@ void InstallToolOptionWindows();
 // The text tool: runs the text window modally; its sprite floats over the active picture, or without one
 // becomes a new picture of its size on the displayed background colour. 1 when a sprite was placed.
 int RunTextTool();
+// What lies under the pointer on a picture canvas, shown in the Info window while it is shown.
+void ShowInfoReadout(const InfoReadout& readout);
 // The foreground and background colours as the active document displays them (through its channel
 // switches).
 std::pair<ColorBytes, ColorBytes> ShownProgramColors();

@@ -111,10 +111,11 @@ void Encode(benchmark::State& state, bool progressive) {
 }
 
 void BM_EncodeQuality75(benchmark::State& state) { Encode(state, false); }
-BENCHMARK(BM_EncodeQuality75)->Unit(benchmark::kMillisecond);
+// The writer makes chroma blocks on helper threads: the CPU column counts the whole process.
+BENCHMARK(BM_EncodeQuality75)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_EncodeQuality75Progressive(benchmark::State& state) { Encode(state, true); }
-BENCHMARK(BM_EncodeQuality75Progressive)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeQuality75Progressive)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // cjpeg encoding the same pixels, as a PPM file, in the same run. Its time is the child's processor time
 // (user and system), which a loaded machine does not inflate the way it inflates wall time; our cases above

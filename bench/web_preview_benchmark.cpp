@@ -26,7 +26,8 @@ void BM_WriterEncodeQuality75(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(stream.Position());
   }
 }
-BENCHMARK(BM_WriterEncodeQuality75)->Unit(benchmark::kMillisecond);
+// The writer makes chroma blocks on helper threads: the CPU columns count the whole process.
+BENCHMARK(BM_WriterEncodeQuality75)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PreviewQuality75(benchmark::State& state) {
   CPicture work;
@@ -42,6 +43,6 @@ void BM_PreviewQuality75(benchmark::State& state) {
     state.counters["bytes"] = size;
   }
 }
-BENCHMARK(BM_PreviewQuality75)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewQuality75)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -23,7 +23,7 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {kBrushTree, ControlKind::kDirTree, "", 4, 4, 100, 120, 0, FrameKind::kSunken},
+    {kBrushTree, ControlKind::kDirTree, "", 12, 4, 92, 120, 0, FrameKind::kSunken},
     {kBrushPreviewView, ControlKind::kPictureView, "Preview", 110, 4, 56, 56, 0, FrameKind::kSunken},
     {kBrushSizeLabel, ControlKind::kText, "Size", 172, 4, 40, 10, kStyleLeft},
     {kBrushWidth, ControlKind::kEdit, "", 172, 14, 26, 12},
@@ -267,13 +267,16 @@ void CBrushOptionsDlg::GrowBrush(int step) {
 void CBrushOptionsDlg::FillBrushTree() {
   auto* tree = Item<CVyxDirTree>(this, kBrushTree);
   tree->SetSelChangeHandler([this](QTreeWidgetItem*) { SelectBrushFromTree(0); });
-  if (!ToolPorts().brushLibraries) return;
+  const BrushLibraryList& list = GetBrushLibraryList();
   int flat = 0;
-  for (const BrushLibraryView& library : ToolPorts().brushLibraries()) {
-    DirTreeRecord* root = tree->AddItem(QString::fromStdString(library.name), nullptr, -1, -1, kBrushLibraryItem, nullptr, 0);
-    for (const BrushLibraryView::Brush& brush : library.brushes) {
-      const int image = brush.thumbnail != nullptr && brush.thumbnail->HasPixels() ? tree->AddImage(*brush.thumbnail) : -1;
-      tree->AddItem(QString::fromStdString(brush.name), root->item, image, image, kBrushItemBase + flat++, nullptr, 0);
+  for (const auto& library : list.libraries) {
+    const char* name = library->header != nullptr && library->header->name != nullptr ? library->header->name : "";
+    DirTreeRecord* root = tree->AddItem(QString::fromUtf8(name), nullptr, -1, -1, kBrushLibraryItem, nullptr, 0);
+    for (size_t i = 0; i < library->entries.size(); ++i) {
+      const CPicture* thumbnail = i < library->thumbnails.size() ? library->thumbnails[i].get() : nullptr;
+      const int image = thumbnail != nullptr && thumbnail->HasPixels() ? tree->AddImage(*thumbnail) : -1;
+      const char* brush = library->entries[i]->name != nullptr ? library->entries[i]->name : "";
+      tree->AddItem(QString::fromUtf8(brush), root->item, image, image, kBrushItemBase + flat++, nullptr, 0);
     }
   }
 }
@@ -284,9 +287,8 @@ void CBrushOptionsDlg::SelectBrushFromTree(int defaults) {
   const QTreeWidgetItem* item = tree->currentItem();
   const int value = item != nullptr ? tree->GetItemKind(item) : kBrushItemBase + list.current;
   if (value < kBrushItemBase || static_cast<size_t>(value - kBrushItemBase) >= list.brushes.size()) return;
-  list.current = value - kBrushItemBase;
+  list.SelectBrush(value - kBrushItemBase);
   BrushMessage& message = list.message;
-  message.brushId = list.brushes[static_cast<size_t>(list.current)]->brushId;
   message.code = defaults ? kBrushAnnounced : kBrushSelected;
   message.width = message.height = 8;
   message.fuzziness = message.transparency = 0;

@@ -49,23 +49,28 @@ int RecordingBrush(BrushMessage* message) {
 
 BrushEntry gFirst{"First", 0, RecordingBrush, 7};
 BrushEntry gSecond{"Second", 0, RecordingBrush, 9};
+const BrushHeader kTestLibrary{0, "Test library", 1, 0, "", nullptr, nullptr, nullptr};
 
 class BrushOptionsWindow : public dialogs_test::DialogFixture {
  protected:
   void SetUp() override {
     DialogFixture::SetUp();
+    // A library of two recording brushes after the built-in ones.
     BrushLibraryList& list = GetBrushLibraryList();
-    savedBrushes_ = list.brushes;
-    list.brushes = {&gFirst, &gSecond};
-    list.current = 0;
-    ToolPorts().brushLibraries = [] {
-      return std::vector<BrushLibraryView>{{"Test library", {{"First", nullptr}, {"Second", nullptr}}}};
-    };
+    auto library = std::make_unique<BrushLibrary>();
+    library->header = &kTestLibrary;
+    list.libraries.push_back(std::move(library));
+    first_ = static_cast<int>(list.brushes.size());
+    list.AddBrush(&gFirst, static_cast<int>(list.libraries.size()) - 1);
+    list.AddBrush(&gSecond, static_cast<int>(list.libraries.size()) - 1);
+    list.SelectBrush(first_);
     Log().clear();
   }
   void TearDown() override {
-    GetBrushLibraryList().brushes = savedBrushes_;
-    GetBrushLibraryList().current = 0;
+    BrushLibraryList& list = GetBrushLibraryList();
+    list.libraries.pop_back();
+    list.brushes.resize(static_cast<size_t>(first_));
+    list.SelectBrush(0);
     ToolPorts() = {};
     DialogFixture::TearDown();
   }
@@ -87,7 +92,7 @@ class BrushOptionsWindow : public dialogs_test::DialogFixture {
     ASSERT_EQ(items.size(), 1);
     tree->setCurrentItem(items[0]);
   }
-  std::vector<const BrushEntry*> savedBrushes_;
+  int first_ = 0;
 };
 
 TEST_F(BrushOptionsWindow, ChosenBrushAndItsSizeReachTheProcedureThePaintBrushAndTheStroke) {
@@ -95,7 +100,7 @@ TEST_F(BrushOptionsWindow, ChosenBrushAndItsSizeReachTheProcedureThePaintBrushAn
   window.show();
   Settle();
   SelectBrush(window, "Second");
-  EXPECT_EQ(GetBrushLibraryList().current, 1);
+  EXPECT_EQ(GetBrushLibraryList().current, first_ + 1);
   ASSERT_FALSE(Codes(kBrushSelected).empty());
   EXPECT_EQ(Codes(kBrushSelected).back().brushId, 9u);
   EXPECT_EQ(Codes(kBrushSelected).back().width, 8);  // the window's presets
@@ -176,6 +181,29 @@ TEST_F(BrushOptionsWindow, PreviewColoursFollowTheModeAndAnUnchangedModeSendsNot
   EXPECT_EQ(Codes(kBrushSettingsChanged)[0].height, 10);
 }
 
+TEST_F(BrushOptionsWindow, BuiltInBrushSetsItsShapeAndPaintsItsPreview) {
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  SelectBrush(window, "Fuzzy 8x8");
+  Settle();
+  EXPECT_EQ(Number(window, kBrushWidth), 8);
+  EXPECT_EQ(Number(window, kBrushHeight), 8);
+  EXPECT_EQ(Number(window, kBrushFuzziness), 100);
+  EXPECT_EQ(Number(window, kBrushTransparency), 0);
+  EXPECT_FALSE(window.GetDlgItem(kBrushAdvancedButton)->isEnabled());
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 8);
+  EXPECT_FLOAT_EQ(GetCurrentPaintBrush().GetFuzziness(), 1.0f);
+  // White on black: the soft dab is brightest at the centre, black at the corner.
+  const CPicture& preview = window.Preview();
+  ASSERT_EQ(preview.GetWidth(), 8);
+  uint8_t centre[3], corner[3];
+  preview.GetPixel(4, 4, centre);
+  preview.GetPixel(0, 0, corner);
+  EXPECT_GT(centre[0], 100);
+  EXPECT_EQ(corner[0], 0);
+}
+
 TEST_F(BrushOptionsWindow, LibraryItemsChangeNothing) {
   CBrushOptionsDlg window(nullptr);
   window.show();
@@ -184,7 +212,7 @@ TEST_F(BrushOptionsWindow, LibraryItemsChangeNothing) {
   SelectBrush(window, "Test library");
   Settle();
   EXPECT_TRUE(Log().empty());
-  EXPECT_EQ(GetBrushLibraryList().current, 0);
+  EXPECT_EQ(GetBrushLibraryList().current, first_);
 }
 
 }  // namespace

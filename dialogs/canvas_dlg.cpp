@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "picture/picture_painters.h"
 #include "platform/ui_hooks.h"
@@ -78,12 +79,19 @@ const DialogControl kControls[] = {
     {kCanvasAnchors[6], ControlKind::kPicturePart, "LeftBottom", 128, 38, 12, 10},
     {kCanvasAnchors[7], ControlKind::kPicturePart, "Bottom", 142, 38, 12, 10},
     {kCanvasAnchors[8], ControlKind::kPicturePart, "RightBottom", 156, 38, 12, 10},
-    {kCanvasPreview, ControlKind::kPictureView, "Preview", 20, 176, 226, 58, 0, FrameKind::kSunken},
+    {kCanvasPreview, ControlKind::kPictureView, "Preview", 20, 176, 210, 58, 0, FrameKind::kSunken},
+    {kCanvasPane.save, ControlKind::kSysButton, "Save Picture", 234, 176, 12, 12},
+    {kCanvasPane.copy, ControlKind::kSysButton, "Copy Picture", 234, 189, 12, 12},
+    {kCanvasPane.view, ControlKind::kSysButton, "View Picture", 234, 202, 12, 12},
+    {kCanvasPane.exportAsNew, ControlKind::kSysButton, "Export as new picture", 234, 215, 12, 12},
     {kCanvasReset, ControlKind::kButton, "Reset", 20, 238, 40, 12},
+    {kCanvasHelp, ControlKind::kSysButton, "Help", 64, 238, 12, 12},
+    {kCanvasAbout, ControlKind::kSysButton, "About", 78, 238, 12, 12},
     {kCanvasApply, ControlKind::kButton, "&Apply", 142, 238, 50, 12},
     {kCanvasCancel, ControlKind::kButton, "&Cancel", 196, 238, 50, 12},
     {kCanvasX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
+constexpr DialogHelp kHelp{"book5.hlp", 4, "book5/canvas.htm"};
 const DialogTemplate kTemplate{"Canvas", 254, 256, 0, "Ms Sans Serif", 8, kControls};
 
 constexpr int kPixelEdits[] = {kCanvasWidth, kCanvasHeight, kCanvasCentreX, kCanvasCentreY};
@@ -127,6 +135,8 @@ void CCanvasDlg::SetValue(int id, int value) {
 
 void CCanvasDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
+  const int help[] = {kCanvasHelp};
+  SetPictureButtonKeys(*this, kCanvasPane, help, kCanvasAbout);
   dynamic_cast<CVyxText*>(GetDlgItem(kCanvasCurrentWidth))->setText(QString::number(picture_->GetWidth()));
   dynamic_cast<CVyxText*>(GetDlgItem(kCanvasCurrentHeight))->setText(QString::number(picture_->GetHeight()));
   const int channels[] = {static_cast<int>(background_ & 0xFF), static_cast<int>(background_ >> 8 & 0xFF),
@@ -257,7 +267,10 @@ void CCanvasDlg::Apply() {
 }
 
 void CCanvasDlg::OnCommand(int id) {
+  if (RunPaneButton(kCanvasPane, id, &canvas_)) return;
   switch (id) {
+    case kCanvasHelp: ShowDialogHelp(kHelp); break;
+    case kCanvasAbout: ShowAboutBox(); break;
     case kCanvasApply: Apply(); break;
     case kCanvasCancel:
     case kCanvasX: EndDialog(2); break;

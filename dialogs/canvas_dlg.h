@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "dialogs/dialog_services.h"
 #include "picture/picture.h"
 #include "vyx/vyx_window.h"
 
@@ -39,7 +40,11 @@ enum CanvasId {
   kCanvasCancel = 1141,
   kCanvasX = 1153,
   kCanvasReset = 1130,
+  kCanvasHelp = 1125,
+  kCanvasAbout = 1126,
 };
+// Save, Copy, View and Export of the canvas picture.
+inline constexpr PicturePaneButtons kCanvasPane{1127, 1128, 1129, 1131};
 // The anchor buttons, codes 0 to 8 row by row.
 inline constexpr int kCanvasAnchors[9] = {1164, 1156, 1157, 1158, 1159, 1160, 1161, 1162, 1163};
 

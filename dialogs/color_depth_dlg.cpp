@@ -1,5 +1,6 @@
 #include "dialogs/color_depth_dlg.h"
 
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "engine/color_reduction.h"
 #include "picture/settings.h"
@@ -27,10 +28,13 @@ const DialogControl kControls[] = {
     {kDepthSystem, ControlKind::kRadio, "System", 108, 70, 68, 10, kStyleGroup},
     {kDepthAdaptive, ControlKind::kRadio, "Adaptive ( optimized )", 108, 82, 90, 10},
     {kDepthCustom, ControlKind::kRadio, "Custom", 108, 94, 68, 10},
+    {kDepthHelp, ControlKind::kSysButton, "Help", 8, 116, 12, 12},
+    {kDepthAbout, ControlKind::kSysButton, "About", 22, 116, 12, 12},
     {kDepthApply, ControlKind::kButton, "&Apply...", 94, 116, 50, 12, kStyleGroup},
     {kDepthCancel, ControlKind::kButton, "&Cancel", 150, 116, 50, 12},
     {kDepthX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
+constexpr DialogHelp kHelp{"book5.hlp", 7, "book5/colordepth.htm"};
 const DialogTemplate kTemplate{"Change Color Depth", 208, 134, 0, "Ms Sans Serif", 8, kControls};
 
 constexpr std::pair<const char*, int> kDepths[] = {
@@ -69,6 +73,8 @@ bool CColorDepthDlg::Checked(int id) const { return dynamic_cast<CVyxRadio*>(Get
 void CColorDepthDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   loading_ = true;
+  const int help[] = {kDepthHelp};
+  SetPictureButtonKeys(*this, {}, help, kDepthAbout);
   auto* list = dynamic_cast<CVyxComboBox*>(GetDlgItem(kDepthList));
   for (auto [text, value] : kDepths) list->AddString(text, value);
   const int depth = ReadSettingInt(kSection, "ColorDepth", 0);
@@ -142,6 +148,8 @@ void CColorDepthDlg::Apply() {
 
 void CColorDepthDlg::OnCommand(int id) {
   switch (id) {
+    case kDepthHelp: ShowDialogHelp(kHelp); break;
+    case kDepthAbout: ShowAboutBox(); break;
     case kDepthApply: Apply(); break;
     case kDepthCancel:
     case kDepthX: EndDialog(2); break;

@@ -24,6 +24,8 @@ enum ColorDepthId {
   kDepthApply = 1128,
   kDepthCancel = 1127,
   kDepthX = 1436,
+  kDepthHelp = 1125,
+  kDepthAbout = 1126,
 };
 
 // What Apply needs of the host: the whole-picture undo snapshot, and the palette editor run on the

@@ -1,6 +1,7 @@
 #include "dialogs/colors_enhancement_dlg.h"
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "engine/color_enhancement_preview.h"
 #include "picture/options.h"
 #include "platform/ui_hooks.h"
@@ -24,6 +25,7 @@ constexpr ValueRow kRows[] = {{1172, kEnhanceBrightness, 1293, 1181}, {1171, kEn
                               {1313, kEnhanceBlue, 1026, 1187},       {1176, kEnhanceHue, 1297, 1182},
                               {1177, kEnhanceSaturation, 1298, 1183}, {1178, kEnhanceLuminance, 1299, 1184}};
 constexpr int kApplyBoxes[] = {kEnhanceApplyRed, kEnhanceApplyGreen, kEnhanceApplyBlue};
+constexpr DialogHelp kHelp{"book5.hlp", 37, "book5/ajust.htm"};
 
 #define OVX_ROW(row, text, y)                                                   \
   {kRows[row].label, ControlKind::kText, text, 26, y + 2, 48, 10, kStyleLeft},  \
@@ -48,7 +50,13 @@ const DialogControl kControls[] = {
     {kEnhanceApplyGreen, ControlKind::kCheckBox, "Green", 186, 150, 44, 10},
     {kEnhanceApplyBlue, ControlKind::kCheckBox, "Blue", 232, 150, 40, 10},
     {kEnhancePreview, ControlKind::kPictureView, "Preview", 138, 10, 140, 124, 0, FrameKind::kSunken},
+    {kEnhancePane.save, ControlKind::kSysButton, "Save Picture", 138, 167, 12, 12},
+    {kEnhancePane.copy, ControlKind::kSysButton, "Copy Picture", 152, 167, 12, 12},
+    {kEnhancePane.view, ControlKind::kSysButton, "View", 166, 167, 12, 12},
+    {kEnhancePane.exportAsNew, ControlKind::kSysButton, "Export as new picture", 180, 167, 12, 12},
     {kEnhanceReset, ControlKind::kButton, "Reset", 20, 184, 40, 12},
+    {kEnhanceHelp, ControlKind::kSysButton, "Help", 64, 184, 12, 12},
+    {kEnhanceAbout, ControlKind::kSysButton, "About", 78, 184, 12, 12},
     {kEnhanceApply, ControlKind::kButton, "&Apply", 174, 184, 50, 12},
     {kEnhanceCancel, ControlKind::kButton, "&Cancel", 228, 184, 50, 12},
     {kEnhanceX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
@@ -123,6 +131,8 @@ void CColorsEnhancementDlg::OnInitDialog() {
     else
       box->EnableWindow(false);
   }
+  const int help[] = {kEnhanceHelp};
+  SetPictureButtonKeys(*this, kEnhancePane, help, kEnhanceAbout);
   worker_ = std::make_unique<CColorsEnhancementPreviewThread>(&work_, view, picture_);
   worker_->Start(GetWorkerThreadPriority());
   Reset();
@@ -182,7 +192,11 @@ void CColorsEnhancementDlg::Apply() {
 }
 
 void CColorsEnhancementDlg::OnCommand(int id) {
+  // The pane's buttons act on the work copy as the preview shows it now, finished or not.
+  if (RunPaneButton(kEnhancePane, id, &work_)) return;
   switch (id) {
+    case kEnhanceHelp: ShowDialogHelp(kHelp); break;
+    case kEnhanceAbout: ShowAboutBox(); break;
     case kEnhanceApply: Apply(); break;
     case kEnhanceCancel:
     case kEnhanceX: EndDialog(2); break;

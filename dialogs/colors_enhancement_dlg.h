@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/dialog_services.h"
 #include "engine/color_enhancement.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
@@ -30,7 +31,11 @@ enum ColorsEnhancementId {
   kEnhanceApply = 1308,
   kEnhanceCancel = 1141,
   kEnhanceX = 1105,
+  kEnhanceHelp = 1093,
+  kEnhanceAbout = 1094,
 };
+// Save, Copy, View and Export of the preview's work copy.
+inline constexpr PicturePaneButtons kEnhancePane{1101, 1102, 1103, 1104};
 
 // What the dialog is handed besides the picture: the document's channel switches, its selection and
 // the undo snapshot of a rectangle (left, top, right, bottom exclusive) taken before Apply changes it.

@@ -1,5 +1,7 @@
 #include "dialogs/count_colors_dlg.h"
 
+#include <QTimer>
+
 #include "dialogs/color_count.h"
 #include "dialogs/dialog_errors.h"
 #include "dialogs/histogram_dlg.h"
@@ -12,23 +14,23 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {1138, ControlKind::kGroupBox, "Information", 8, 8, 150, 44, 0, FrameKind::kGroupTitle},
-    {1172, ControlKind::kText, "Maximum number of colors", 14, 20, 96, 10, kStyleLeft},
-    {kCountMaximum, ControlKind::kText, "", 110, 20, 44, 10, kStyleRight},
-    {1171, ControlKind::kText, "Number of unique colors", 14, 34, 96, 10, kStyleLeft},
-    {kCountUnique, ControlKind::kText, "", 110, 34, 44, 10, kStyleRight},
-    {kCountHistogram, ControlKind::kButton, "&View Histogram...", 8, 58, 80, 12},
-    {kCountPreview, ControlKind::kPictureView, "Preview", 166, 8, 100, 90, 0, FrameKind::kSunken},
-    {kCountSave, ControlKind::kSysButton, "Save", 166, 102, 14, 14},
-    {kCountCopy, ControlKind::kSysButton, "Copy to clipboard", 182, 102, 14, 14},
-    {kCountView, ControlKind::kSysButton, "View", 198, 102, 14, 14},
-    {kCountExport, ControlKind::kSysButton, "Export as new picture", 214, 102, 14, 14},
-    {kCountHelp, ControlKind::kSysButton, "Help", 8, 102, 14, 14},
-    {kCountAbout, ControlKind::kSysButton, "Help", 24, 102, 14, 14},
-    {kCountClose, ControlKind::kButton, "&Close", 108, 102, 50, 12},
+    {1138, ControlKind::kGroupBox, "Information", 18, 8, 150, 44, 0, FrameKind::kGroupTitle},
+    {1172, ControlKind::kText, "Maximum number of colors", 24, 20, 96, 10, kStyleLeft},
+    {kCountMaximum, ControlKind::kText, "", 120, 20, 44, 10, kStyleRight},
+    {1171, ControlKind::kText, "Number of unique colors", 24, 34, 96, 10, kStyleLeft},
+    {kCountUnique, ControlKind::kText, "", 120, 34, 44, 10, kStyleRight},
+    {kCountHistogram, ControlKind::kButton, "&View Histogram...", 18, 58, 80, 12},
+    {kCountPreview, ControlKind::kPictureView, "Preview", 176, 8, 100, 90, 0, FrameKind::kSunken},
+    {kCountSave, ControlKind::kSysButton, "Save", 176, 102, 14, 14},
+    {kCountCopy, ControlKind::kSysButton, "Copy to clipboard", 192, 102, 14, 14},
+    {kCountView, ControlKind::kSysButton, "View", 208, 102, 14, 14},
+    {kCountExport, ControlKind::kSysButton, "Export as new picture", 224, 102, 14, 14},
+    {kCountHelp, ControlKind::kSysButton, "Help", 18, 102, 14, 14},
+    {kCountAbout, ControlKind::kSysButton, "Help", 34, 102, 14, 14},
+    {kCountClose, ControlKind::kButton, "&Close", 118, 102, 50, 12},
     {kCountX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Orvex Ky", 274, 122, 0, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Orvex Ky", 284, 122, 0, "Ms Sans Serif", 8, kControls};
 
 template <typename T>
 T* Item(const CVyxWindow* window, int id) {
@@ -59,8 +61,8 @@ void CCountColorsDlg::OnInitDialog() {
   const int bits = picture_ != nullptr ? picture_->GetBitCount() : 0;
   Item<CVyxText>(this, kCountMaximum)->SetText(QString::number(MaximumColorCount(bits)));
   SetTitle("Orvex Ky");
-  repaint();
-  CountColors();
+  // The window shows first; the count then runs on this thread with the progress bar.
+  QTimer::singleShot(0, this, [this] { CountColors(); });
 }
 
 void CCountColorsDlg::CountColors() {

@@ -26,7 +26,7 @@ class CCountColorsDlg : public CVyxWindow {
  public:
   explicit CCountColorsDlg(QWidget* parent);
 
-  // Counts the picture and shows the result, modally; the end code (2).
+  // Shows the picture, counts it once the window is up and shows the result, modally; the end code (2).
   int Run(CPicture* picture);
   // Opens the dialog modelessly (the modal run uses it too).
   void Attach(CPicture* picture);

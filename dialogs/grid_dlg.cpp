@@ -17,8 +17,8 @@ const DialogControl kControls[] = {
     {1035, ControlKind::kText, "Height :", 4, 20, 26, 10, kStyleLeft},
     {kGridHeight, ControlKind::kEdit, "", 30, 18, 30, 12},
     {kGridHeightSpin, ControlKind::kSpin, "", 60, 18, 9, 12},
-    {kGridHelp, ControlKind::kSysButton, "Help", 74, 4, 14, 14},
-    {kGridAbout, ControlKind::kSysButton, "About", 88, 4, 14, 14},
+    {kGridHelp, ControlKind::kSysButton, "Help", 72, 4, 14, 14},
+    {kGridAbout, ControlKind::kSysButton, "About", 86, 4, 14, 14},
     {kGridX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 const DialogTemplate kTemplate{"Grid", 104, 36, kDialogToolWindow, "Ms Sans Serif", 8, kControls};

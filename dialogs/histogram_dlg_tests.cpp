@@ -142,6 +142,9 @@ TEST_F(CountColorsDialog, ShowsTheCountAndTheMaximum) {
   Paint(picture, 20, 10, 3, {1, 2, 3}, {255, 255, 255});
   CCountColorsDlg dialog(nullptr);
   dialog.Attach(&picture);
+  // The window is up before the count.
+  EXPECT_EQ(vyx_test::Control<CVyxText>(dialog, kCountUnique)->text(), "");
+  QCoreApplication::processEvents();
   EXPECT_EQ(vyx_test::Control<CVyxText>(dialog, kCountUnique)->text(), "2");
   EXPECT_EQ(vyx_test::Control<CVyxText>(dialog, kCountMaximum)->text(), "16777216");
   SavePicture(dialog, "count_colors_dialog");

@@ -1,9 +1,10 @@
 // The Info window: what lies under the pointer on the picture canvas (coordinates, the colour as red,
-// green, blue and hue, saturation, value) and the picture's size and zoom. The canvas writes the read-outs;
-// the window's "X" hides it.
+// green, blue and hue, saturation, value) and the picture's size and zoom. It computes nothing: the canvas
+// hands it its read-out texts. The window's "X" hides it.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <string>
 
 #include "vyx/vyx_window.h"
 
@@ -24,22 +25,13 @@ enum InfoId {
   kInfoClose = 1031,
 };
 
-// Hue in degrees (-1 without saturation), saturation and value in percent, each truncated toward zero
-// after single-precision arithmetic.
-struct HsvReadout {
-  int hue;
-  int saturation;
-  int value;
-};
-HsvReadout ComputeHsvReadout(uint8_t red, uint8_t green, uint8_t blue);
-
 class CInfoDlg : public CVyxWindow {
  public:
   explicit CInfoDlg(QWidget* parent);
 
-  // The pointer over picture pixel (x, y) of colour red, green, blue, in a picture of width x height
-  // shown at the zoom factor.
-  void ShowPoint(int x, int y, const uint8_t* bgr, int width, int height, double zoom);
+    // The canvas's read-out under the pointer, in the order X, Y, Width, Height, Zoom, R, G, B, H, S, V,
+  // the zoom as a factor ("0.5") shown as a ratio ("1:2"). Nothing while the window is hidden.
+  void ShowReadout(const std::array<std::string, 11>& texts);
   // The pointer off the picture: "---" in X, Y and the colour values; size and zoom stay.
   void ShowOutside();
 

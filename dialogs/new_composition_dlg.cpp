@@ -1,6 +1,7 @@
 #include "dialogs/new_composition_dlg.h"
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "picture/settings.h"
 #include "platform/ui_hooks.h"
@@ -54,10 +55,16 @@ const DialogControl kControls[] = {
     {kCompositionPositions[6], ControlKind::kBitmapButton, "Lower-Left Corner", 256, 94, 14, 14, kStyleDisabled | kStyleTextToolTip},
     {kCompositionPositions[7], ControlKind::kBitmapButton, "Bottom", 272, 94, 14, 14, kStyleDisabled | kStyleTextToolTip},
     {kCompositionPositions[8], ControlKind::kBitmapButton, "Lower-Right Corner", 288, 94, 14, 14, kStyleDisabled | kStyleTextToolTip},
+    {kCompositionPane.save, ControlKind::kSysButton, "Save picture", 200, 112, 12, 12, kStyleDisabled},
+    {kCompositionPane.copy, ControlKind::kSysButton, "Copy to clipboard", 214, 112, 12, 12, kStyleDisabled},
+    {kCompositionPane.view, ControlKind::kSysButton, "View picture", 228, 112, 12, 12, kStyleDisabled},
+    {kCompositionHelp, ControlKind::kSysButton, "Help", 8, 140, 12, 12},
+    {kCompositionAbout, ControlKind::kSysButton, "About", 22, 140, 12, 12},
     {kCompositionOk, ControlKind::kButton, "&OK", 230, 140, 50, 12, kStyleGroup},
     {kCompositionCancel, ControlKind::kButton, "&Cancel", 284, 140, 50, 12},
     {kCompositionX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
+constexpr DialogHelp kHelp{"book4.hlp", 2, "book4/newcomposition.htm"};
 const DialogTemplate kTemplate{"New Composition", 340, 158, 0, "Ms Sans Serif", 8, kControls};
 
 constexpr int kColourEdits[] = {kCompositionRed, kCompositionGreen, kCompositionBlue};
@@ -90,6 +97,8 @@ void CNewCompositionDlg::OnInitDialog() {
   dynamic_cast<CVyxColor*>(GetDlgItem(kCompositionWell))->SetColor(QColorToColorRef(colour));
   auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kCompositionView));
   view->surroundColor = colour;
+  const int help[] = {kCompositionHelp};
+  SetPictureButtonKeys(*this, kCompositionPane, help, kCompositionAbout);
   const std::tuple<int, int, int> spins[] = {{kCompositionWidth, kCompositionWidthSpin, kMaxPictureSide},
                                              {kCompositionHeight, kCompositionHeightSpin, kMaxPictureSide},
                                              {kCompositionRed, kCompositionRedSpin, 255},
@@ -125,7 +134,10 @@ void CNewCompositionDlg::PositionRule() {
 }
 
 void CNewCompositionDlg::PictureControls(bool enable) {
-  for (int id : {kCompositionWidthLabel, kCompositionHeightLabel, kCompositionPictureWidth, kCompositionPictureHeight})
+  const int controls[] = {kCompositionWidthLabel, kCompositionHeightLabel, kCompositionPictureWidth,
+                          kCompositionPictureHeight, kCompositionPane.save, kCompositionPane.copy,
+                          kCompositionPane.view};
+  for (int id : controls)
     GetDlgItem(id)->setEnabled(enable);
   for (int id : kCompositionPositions) dynamic_cast<COvXButton*>(GetDlgItem(id))->EnableWindow(enable);
   for (int id : {kCompositionStretch, kCompositionBestFit, kCompositionNormal})
@@ -206,7 +218,11 @@ void CNewCompositionDlg::OnCommand(int id) {
       Latch(i);
       return;
     }
+  CPicture* shown = dynamic_cast<CDocumentCombo*>(GetDlgItem(kCompositionDocuments))->GetSelectedPicture();
+  if (shown != nullptr && RunPaneButton(kCompositionPane, id, shown)) return;
   switch (id) {
+    case kCompositionHelp: ShowDialogHelp(kHelp); break;
+    case kCompositionAbout: ShowAboutBox(); break;
     case kCompositionOk: Ok(); break;
     case kCompositionCancel:
     case kCompositionX: EndDialog(2); break;

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "dialogs/dialog_services.h"
 #include "picture/picture.h"
 #include "vyx/vyx_window.h"
 
@@ -32,7 +33,11 @@ enum NewCompositionId {
   kCompositionOk = 1394,
   kCompositionCancel = 1129,
   kCompositionX = 1403,
+  kCompositionHelp = 1401,
+  kCompositionAbout = 1402,
 };
+// Save, Copy and View of the chosen picture (the pane has no Export).
+inline constexpr PicturePaneButtons kCompositionPane{1404, 1405, 1406, 0};
 // The position buttons, positions 0 to 8 row by row.
 inline constexpr int kCompositionPositions[9] = {1407, 1408, 1409, 1410, 1411, 1413, 1414, 1416, 1419};
 

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "picture/number_texts.h"
 #include "picture/picture_painters.h"
@@ -40,10 +41,14 @@ const DialogControl kControls[] = {
     {kNewPictureWhiteSwatch, ControlKind::kColorWell, "", 286, 50, 22, 10, kStyleDisabled},
     {kNewPictureBlackSwatch, ControlKind::kColorWell, "", 286, 62, 22, 10, kStyleDisabled},
     {kNewPictureCustomWell, ControlKind::kColorWell, "", 286, 74, 22, 10},
+    {kNewPictureHelpGlyph, ControlKind::kSysButton, "Help", 124, 2, 11, 11},
+    {kNewPictureAbout, ControlKind::kSysButton, "About", 138, 2, 11, 11},
+    {kNewPictureHelp, ControlKind::kButton, "&Help...", 156, 2, 50, 11},
     {kNewPictureOk, ControlKind::kButton, "&OK", 210, 2, 50, 11},
     {kNewPictureCancel, ControlKind::kButton, "&Cancel", 264, 2, 50, 11},
     {kNewPictureX, ControlKind::kCaptionButton, "X", 14, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
+constexpr DialogHelp kHelp{"book3.hlp", 9, "book3/newpic.htm"};
 const DialogTemplate kTemplate{"New Picture", 322, 96, 0, "Ms Sans Serif", 8, kControls};
 
 // The radios in the order of the stored fill kind: 0 background, 1 foreground, 2 custom, 3 white, 4 black.
@@ -68,6 +73,8 @@ CNewPictureDlg::~CNewPictureDlg() = default;
 void CNewPictureDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   SetTitle("Orvex Ky - New Picture");
+  const int help[] = {kNewPictureHelpGlyph};
+  SetPictureButtonKeys(*this, {}, help, kNewPictureAbout);
   const int counter = input_.untitledCounter ? *input_.untitledCounter : 0;
   dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureName))->SetText(UntitledName(counter));
   for (auto [edit, spin, value, fallback] : {std::tuple{kNewPictureWidth, kNewPictureWidthSpin, "Width", 640},
@@ -148,6 +155,9 @@ void CNewPictureDlg::Ok() {
 
 void CNewPictureDlg::OnCommand(int id) {
   switch (id) {
+    case kNewPictureHelp:
+    case kNewPictureHelpGlyph: ShowDialogHelp(kHelp); break;
+    case kNewPictureAbout: ShowAboutBox(); break;
     case kNewPictureOk: Ok(); break;
     case kNewPictureCancel:
     case kNewPictureX: EndDialog(2); break;

@@ -29,6 +29,9 @@ enum NewPictureId {
   kNewPictureOk = 1055,
   kNewPictureCancel = 1057,
   kNewPictureX = 1075,
+  kNewPictureHelp = 1056,
+  kNewPictureHelpGlyph = 1065,
+  kNewPictureAbout = 1066,
 };
 
 // What the dialog is handed: the program's colours and the shared untitled counter.

@@ -1,6 +1,7 @@
 #include "dialogs/resize_dlg.h"
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "engine/convolution.h"
 #include "picture/resample.h"
@@ -44,13 +45,21 @@ const DialogControl kControls[] = {
     {kResizeSmooth, ControlKind::kCheckBox, "Smooth", 142, 105, 50, 10},
     {kResizeSharpen, ControlKind::kCheckBox, "Sharpen", 196, 105, 50, 10},
     {kResizeAspect, ControlKind::kCheckBox, "Maintain aspect ratio", 142, 116, 112, 10},
-    {kResizeView, ControlKind::kPictureView, "Image", 136, 14, 124, 64, 0, FrameKind::kSunken},
+    {kResizeView, ControlKind::kPictureView, "Image", 136, 14, 110, 64, 0, FrameKind::kSunken},
+    {kResizePane.save, ControlKind::kSysButton, "Save Picture", 248, 14, 12, 12},
+    {kResizePane.copy, ControlKind::kSysButton, "Copy Picture", 248, 27, 12, 12},
+    {kResizePane.view, ControlKind::kSysButton, "View", 248, 40, 12, 12},
+    {kResizePane.exportAsNew, ControlKind::kSysButton, "Export as new picture", 248, 53, 12, 12},
     {kResizeReset, ControlKind::kButton, "Reset", 20, 134, 40, 12},
+    {kResizeHelp, ControlKind::kSysButton, "Help", 64, 134, 12, 12},
+    {kResizeAbout, ControlKind::kSysButton, "About", 78, 134, 12, 12},
     {kResizeApply, ControlKind::kButton, "&Apply", 156, 134, 50, 12, kStyleDisabled},
     {kResizeCancel, ControlKind::kButton, "&Cancel", 210, 134, 50, 12},
     {kResizeX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 const DialogTemplate kTemplate{"Resize", 270, 152, 0, "Ms Sans Serif", 8, kControls};
+
+constexpr DialogHelp kHelp{"book5.hlp", 5, "book5/resize.htm"};
 
 constexpr const char* kOptionNames[] = {"Extrapolations", "Smooth", "Sharpen", "AspectRatio"};
 constexpr int kOptionIds[] = {kResizeExtrapolations, kResizeSmooth, kResizeSharpen, kResizeAspect};
@@ -80,6 +89,8 @@ void CResizeDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   SetTitle("Orvex Ky - Resize");
   if (auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kResizeView))) view->SetPicture(picture_, 1, 1);
+  const int help[] = {kResizeHelp};
+  SetPictureButtonKeys(*this, kResizePane, help, kResizeAbout);
   dynamic_cast<CVyxText*>(GetDlgItem(kResizeCurrentWidth))->setText(QString::number(picture_->GetWidth()));
   dynamic_cast<CVyxText*>(GetDlgItem(kResizeCurrentHeight))->setText(QString::number(picture_->GetHeight()));
   const std::tuple<int, int, int, bool> rows[] = {{kResizeWidth, kResizeWidthSpin, kMaxPictureSide, true},
@@ -163,7 +174,11 @@ void CResizeDlg::Apply() {
 }
 
 void CResizeDlg::OnCommand(int id) {
+  // The pane's buttons act on the picture being resized: there is no separate preview of the result.
+  if (RunPaneButton(kResizePane, id, picture_)) return;
   switch (id) {
+    case kResizeHelp: ShowDialogHelp(kHelp); break;
+    case kResizeAbout: ShowAboutBox(); break;
     case kResizeApply: Apply(); break;
     case kResizeCancel:
     case kResizeX: EndDialog(2); break;

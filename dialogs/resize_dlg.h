@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "dialogs/dialog_services.h"
 #include "picture/picture.h"
 #include "vyx/vyx_window.h"
 
@@ -28,7 +29,10 @@ enum ResizeId {
   kResizeCancel = 1102,
   kResizeX = 1124,
   kResizeReset = 1111,
+  kResizeHelp = 1100,
+  kResizeAbout = 1101,
 };
+inline constexpr PicturePaneButtons kResizePane{1107, 1109, 1110, 1114};
 
 class CResizeDlg : public CVyxWindow {
  public:

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "engine/rotate.h"
 #include "engine/rotate_preview.h"
@@ -92,14 +93,22 @@ const DialogControl kControls[] = {
     {kRotatePercentY, ControlKind::kEdit, "", 62, 112, 36, 12},
     {1041, ControlKind::kText, "%", 100, 114, 8, 10, kStyleLeft},
     {kRotatePreview, ControlKind::kPictureView, "Preview", 114, 10, 112, 100, 0, FrameKind::kSunken},
-    {kRotateEnablePreview, ControlKind::kCheckBox, "Enable preview", 114, 114, 70, 10},
+    {kRotateEnablePreview, ControlKind::kCheckBox, "Enable preview", 114, 114, 56, 10},
+    {kRotatePane.save, ControlKind::kSysButton, "Save Picture", 172, 113, 12, 12},
+    {kRotatePane.copy, ControlKind::kSysButton, "Copy Picture", 186, 113, 12, 12},
+    {kRotatePane.view, ControlKind::kSysButton, "View", 200, 113, 12, 12},
+    {kRotatePane.exportAsNew, ControlKind::kSysButton, "Export as new picture", 214, 113, 12, 12},
     {kRotateLock, ControlKind::kCheckBox, "Lock coordinates", 114, 126, 80, 10},
     {kRotateReset, ControlKind::kButton, "Reset", 20, 140, 40, 12},
+    {kRotateHelp, ControlKind::kSysButton, "Help", 64, 140, 12, 12},
+    {kRotateAbout, ControlKind::kSysButton, "About", 78, 140, 12, 12},
     {kRotateApply, ControlKind::kButton, "Apply", 122, 140, 50, 12},
     {kRotateCancel, ControlKind::kButton, "&Cancel", 176, 140, 50, 12},
     {kRotateX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 const DialogTemplate kTemplate{"Rotate", 232, 158, 0, "Ms Sans Serif", 8, kControls};
+
+constexpr DialogHelp kHelp{"book5.hlp", 2, "book5/rotation.htm"};
 
 constexpr const char* kBoxNames[] = {"EnablePreview", "LockCoordinates", "EnableExtrapolations", "Repeat"};
 constexpr int kBoxIds[] = {kRotateEnablePreview, kRotateLock, kRotateExtrapolations, kRotateRepeat};
@@ -187,6 +196,8 @@ void CRotateDlg::OnInitDialog() {
     return;
   }
   view->SetPicture(&display_, 1, 0);
+  const int help[] = {kRotateHelp};
+  SetPictureButtonKeys(*this, kRotatePane, help, kRotateAbout);
   const std::tuple<int, int, int> spins[] = {{kRotateAngle, kRotateAngleSpin, 360},
                                              {kRotateCentreX, kRotateCentreXSpin, kMaxPictureSide},
                                              {kRotateCentreY, kRotateCentreYSpin, kMaxPictureSide}};
@@ -294,7 +305,10 @@ void CRotateDlg::Apply() {
 }
 
 void CRotateDlg::OnCommand(int id) {
+  if (RunPaneButton(kRotatePane, id, &display_)) return;
   switch (id) {
+    case kRotateHelp: ShowDialogHelp(kHelp); break;
+    case kRotateAbout: ShowAboutBox(); break;
     case kRotateApply: Apply(); break;
     case kRotateCancel:
     case kRotateX: EndDialog(2); break;

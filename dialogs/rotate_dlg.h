@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "dialogs/dialog_services.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
 #include "vyx/vyx_window.h"
@@ -31,7 +32,11 @@ enum RotateId {
   kRotateX = 1105,
   kRotatePreview = 1085,
   kRotateReset = 1069,
+  kRotateHelp = 1093,
+  kRotateAbout = 1094,
 };
+// Save, Copy, View and Export of the picture the preview shows.
+inline constexpr PicturePaneButtons kRotatePane{1101, 1102, 1103, 1110};
 
 class CRotateDlg : public CVyxWindow {
  public:

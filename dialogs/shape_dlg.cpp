@@ -10,9 +10,9 @@ namespace {
 
 const DialogControl kControls[] = {
     {1171, ControlKind::kText, "Type", 4, 8, 22, 10, kStyleLeft},
-    {kShapeCombo, ControlKind::kCombo, "", 26, 6, 60, 60},
-    {kShapeHelp, ControlKind::kSysButton, "Help", 90, 5, 14, 14},
-    {kShapeAbout, ControlKind::kSysButton, "About", 104, 5, 14, 14},
+    {kShapeCombo, ControlKind::kCombo, "", 26, 6, 54, 60},
+    {kShapeHelp, ControlKind::kSysButton, "Help", 82, 5, 14, 14},
+    {kShapeAbout, ControlKind::kSysButton, "About", 97, 5, 14, 14},
     {kShapeX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 const DialogTemplate kTemplate{"Options", 120, 36, kDialogToolWindow, "Ms Sans Serif", 8, kControls};

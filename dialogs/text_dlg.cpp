@@ -1,5 +1,6 @@
 #include "dialogs/text_dlg.h"
 
+#include <QFontInfo>
 #include <QPlainTextEdit>
 
 #include "dialogs/dialog_errors.h"
@@ -18,38 +19,38 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {1051, ControlKind::kText, "Font :", 4, 6, 30, 10, kStyleLeft},
-    {kTextFont, ControlKind::kCombo, "", 36, 4, 140, 120},
-    {1052, ControlKind::kText, "Width :", 4, 22, 30, 10, kStyleLeft},
-    {kTextWidth, ControlKind::kEdit, "", 36, 20, 30, 12},
-    {kTextWidthSpin, ControlKind::kSpin, "", 66, 20, 9, 12},
-    {1036, ControlKind::kText, "Height :", 84, 22, 30, 10, kStyleLeft},
-    {kTextHeight, ControlKind::kEdit, "", 116, 20, 30, 12},
-    {kTextHeightSpin, ControlKind::kSpin, "", 146, 20, 9, 12},
-    {1037, ControlKind::kText, "Attributs :", 4, 38, 36, 10, kStyleLeft},
-    {kTextBold, ControlKind::kCheckBox, "Bold", 42, 38, 30, 10},
-    {kTextItalic, ControlKind::kCheckBox, "Italic", 74, 38, 30, 10},
-    {kTextUnderline, ControlKind::kCheckBox, "Underline", 106, 38, 44, 10},
-    {kTextStrikeOut, ControlKind::kCheckBox, "Strike Out", 152, 38, 46, 10},
-    {1048, ControlKind::kLine, "", 4, 51, 196, 2},
-    {kTextColorBox, ControlKind::kColorWell, "Color", 4, 56, 30, 14},
-    {1038, ControlKind::kText, "R:", 40, 58, 10, 10, kStyleLeft},
-    {kTextRed, ControlKind::kEdit, "", 50, 56, 24, 12},
-    {kTextRedSpin, ControlKind::kSpin, "", 74, 56, 9, 12},
-    {1056, ControlKind::kText, "G:", 86, 58, 10, 10, kStyleLeft},
-    {kTextGreen, ControlKind::kEdit, "", 96, 56, 24, 12},
-    {kTextGreenSpin, ControlKind::kSpin, "", 120, 56, 9, 12},
-    {1040, ControlKind::kText, "B:", 132, 58, 10, 10, kStyleLeft},
-    {kTextBlue, ControlKind::kEdit, "", 142, 56, 24, 12},
-    {kTextBlueSpin, ControlKind::kSpin, "", 166, 56, 9, 12},
-    {kTextColorCombo, ControlKind::kCombo, "", 4, 74, 50, 120},
-    {kTextSelect, ControlKind::kButton, "&Select...", 58, 74, 44, 12},
-    {kTextPalette, ControlKind::kColorMap, "Palette", 106, 68, 94, 28, 0, FrameKind::kSunken},
-    {kTextPaletteRed, ControlKind::kText, "R = ---", 4, 90, 32, 9, kStyleLeft},
-    {kTextPaletteGreen, ControlKind::kText, "G = ---", 36, 90, 32, 9, kStyleLeft},
-    {kTextPaletteBlue, ControlKind::kText, "B = ---", 68, 90, 32, 9, kStyleLeft},
-    {1049, ControlKind::kLine, "", 4, 100, 196, 2},
-    {kTextFontPreview, ControlKind::kCustom, "", 4, 104, 196, 42, 0, FrameKind::kSunken},
+    {1051, ControlKind::kText, "Font :", 8, 6, 30, 10, kStyleLeft},
+    {kTextFont, ControlKind::kCombo, "", 40, 4, 140, 120},
+    {1052, ControlKind::kText, "Width :", 8, 22, 30, 10, kStyleLeft},
+    {kTextWidth, ControlKind::kEdit, "", 40, 20, 30, 12},
+    {kTextWidthSpin, ControlKind::kSpin, "", 70, 20, 9, 12},
+    {1036, ControlKind::kText, "Height :", 88, 22, 30, 10, kStyleLeft},
+    {kTextHeight, ControlKind::kEdit, "", 120, 20, 30, 12},
+    {kTextHeightSpin, ControlKind::kSpin, "", 150, 20, 9, 12},
+    {1037, ControlKind::kText, "Attributs :", 8, 38, 36, 10, kStyleLeft},
+    {kTextBold, ControlKind::kCheckBox, "Bold", 46, 38, 30, 10},
+    {kTextItalic, ControlKind::kCheckBox, "Italic", 78, 38, 30, 10},
+    {kTextUnderline, ControlKind::kCheckBox, "Underline", 110, 38, 44, 10},
+    {kTextStrikeOut, ControlKind::kCheckBox, "Strike Out", 156, 38, 46, 10},
+    {1048, ControlKind::kLine, "", 8, 51, 194, 2},
+    {kTextColorBox, ControlKind::kColorWell, "Color", 8, 56, 30, 14},
+    {1038, ControlKind::kText, "R:", 44, 58, 10, 10, kStyleLeft},
+    {kTextRed, ControlKind::kEdit, "", 54, 56, 24, 12},
+    {kTextRedSpin, ControlKind::kSpin, "", 78, 56, 9, 12},
+    {1056, ControlKind::kText, "G:", 90, 58, 10, 10, kStyleLeft},
+    {kTextGreen, ControlKind::kEdit, "", 100, 56, 24, 12},
+    {kTextGreenSpin, ControlKind::kSpin, "", 124, 56, 9, 12},
+    {1040, ControlKind::kText, "B:", 136, 58, 10, 10, kStyleLeft},
+    {kTextBlue, ControlKind::kEdit, "", 146, 56, 24, 12},
+    {kTextBlueSpin, ControlKind::kSpin, "", 170, 56, 9, 12},
+    {kTextColorCombo, ControlKind::kCombo, "", 8, 74, 50, 120},
+    {kTextSelect, ControlKind::kButton, "&Select...", 62, 74, 44, 12},
+    {kTextPalette, ControlKind::kColorMap, "Palette", 110, 68, 92, 28, 0, FrameKind::kSunken},
+    {kTextPaletteRed, ControlKind::kText, "R = ---", 8, 90, 32, 9, kStyleLeft},
+    {kTextPaletteGreen, ControlKind::kText, "G = ---", 40, 90, 32, 9, kStyleLeft},
+    {kTextPaletteBlue, ControlKind::kText, "B = ---", 72, 90, 32, 9, kStyleLeft},
+    {1049, ControlKind::kLine, "", 8, 100, 194, 2},
+    {kTextFontPreview, ControlKind::kCustom, "", 8, 104, 194, 42, 0, FrameKind::kSunken},
     {kTextText, ControlKind::kCustom, "", 206, 4, 150, 124, 0, FrameKind::kSunken},
     {kTextAlignLeft, ControlKind::kBitmapButton, "", 206, 132, 16, 14},
     {kTextAlignCentre, ControlKind::kBitmapButton, "", 224, 132, 16, 14},
@@ -57,9 +58,9 @@ const DialogControl kControls[] = {
     {kTextSave, ControlKind::kSysButton, "Save Picture", 290, 132, 14, 14},
     {kTextCopy, ControlKind::kSysButton, "Copy", 306, 132, 14, 14},
     {kTextView, ControlKind::kSysButton, "View", 322, 132, 14, 14},
-    {kTextReset, ControlKind::kSysButton, "Reset", 4, 150, 14, 14},
-    {kTextHelp, ControlKind::kSysButton, "Help", 20, 150, 14, 14},
-    {kTextAbout, ControlKind::kSysButton, "About", 36, 150, 14, 14},
+    {kTextReset, ControlKind::kSysButton, "Reset", 8, 150, 14, 14},
+    {kTextHelp, ControlKind::kSysButton, "Help", 24, 150, 14, 14},
+    {kTextAbout, ControlKind::kSysButton, "About", 40, 150, 14, 14},
     {kTextOk, ControlKind::kButton, "&OK", 250, 150, 50, 12},
     {kTextCancel, ControlKind::kButton, "&Cancel", 304, 150, 50, 12},
     {kTextX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
@@ -71,6 +72,14 @@ constexpr uint32_t kFixedColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0
 constexpr int kColourEdits[3] = {kTextRed, kTextGreen, kTextBlue};
 constexpr int kAttributeBoxes[4] = {kTextBold, kTextItalic, kTextUnderline, kTextStrikeOut};
 constexpr const char* kAttributeValues[4] = {"Bold", "Italic", "Underline", "StrikeOut"};
+
+// The item of a face name, without regard to case; a classic name that is not installed finds the family
+// the font system puts in its place. -1 when neither is listed.
+int FindFontItem(const QComboBox& fonts, const QString& name) {
+  const int found = fonts.findText(name, Qt::MatchFixedString);
+  if (found >= 0) return found;
+  return fonts.findText(QFontInfo(QFont(name)).family(), Qt::MatchFixedString);
+}
 
 template <typename T>
 T* Item(const CVyxWindow* window, int id) {
@@ -107,7 +116,7 @@ void CTextDlg::OnInitDialog() {
   const std::vector<QString>& names = GetScreenFontNames(&count);
   for (int i = 0; i < count; ++i) fonts->AddString(names[static_cast<size_t>(i)], i);
   const QString stored = QString::fromStdString(ReadSettingString(kTextSection, "FontName", "Arial"));
-  const int found = fonts->findText(stored, Qt::MatchFixedString);
+  const int found = FindFontItem(*fonts, stored);
   fonts->setCurrentIndex(found >= 0 ? found : 0);
   auto* swatches = Item<CVyxComboBox>(this, kTextColorCombo);
   swatches->SetDrawMode(CVyxComboBox::kDrawColor);
@@ -208,7 +217,7 @@ void CTextDlg::SetMode(int mode) {
 
 void CTextDlg::Reset() {
   ready_ = false;
-  Item<CVyxComboBox>(this, kTextFont)->setCurrentIndex(Item<CVyxComboBox>(this, kTextFont)->findText("Arial", Qt::MatchFixedString));
+  Item<CVyxComboBox>(this, kTextFont)->setCurrentIndex(FindFontItem(*Item<CVyxComboBox>(this, kTextFont), "Arial"));
   Item<CVyxEdit>(this, kTextWidth)->SetText("0");
   Item<CVyxEdit>(this, kTextHeight)->SetText("24");
   for (int id : kAttributeBoxes) Item<CVyxCheckBox>(this, id)->SetCheck(0);

@@ -2,6 +2,7 @@
 // size and colour.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTimer>
@@ -124,6 +125,8 @@ TEST_F(TextWindow, OkRendersTheChosenTextAndEveryCloseStoresTheSettings) {
   CTextDlg window(nullptr);
   QTimer::singleShot(0, &window, [&] {
     auto* fonts = vyx_test::Control<CVyxComboBox>(window, kTextFont);
+    // A fresh profile asks for "Arial": the family the font system puts in its place is chosen.
+    EXPECT_EQ(fonts->currentText(), QFontInfo(QFont("Arial")).family());
     fonts->setCurrentIndex(fonts->findText("DejaVu Sans"));
     Type(window, kTextHeight, "30");
     Type(window, kTextRed, "0");

@@ -18,7 +18,7 @@ const DialogControl kControls[] = {
     {kToleranceAbout, ControlKind::kSysButton, "About", 104, 5, 14, 14},
     {kToleranceX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Tolerance", 124, 24, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Tolerance", 130, 24, kDialogToolWindow, "Ms Sans Serif", 8, kControls};
 
 }  // namespace
 

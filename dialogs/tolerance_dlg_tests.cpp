@@ -70,32 +70,17 @@ TEST_F(OptionWindows, TypedToleranceIsHeldToAByteAndReachesTheFloodFill) {
   EXPECT_FALSE(window.isVisible());
 }
 
-TEST(HsvReadout, FollowsTheSharedRule) {
-  struct Case {
-    uint8_t r, g, b;
-    HsvReadout hsv;
-  };
-  const Case cases[] = {{255, 0, 0, {0, 100, 100}},   {0, 255, 0, {120, 100, 100}}, {0, 0, 255, {240, 100, 100}},
-                        {128, 128, 128, {-1, 0, 50}}, {255, 0, 128, {329, 100, 100}}, {0, 0, 0, {-1, 0, 0}}};
-  for (const Case& c : cases) {
-    const HsvReadout got = ComputeHsvReadout(c.r, c.g, c.b);
-    EXPECT_EQ(got.hue, c.hsv.hue) << int(c.r) << " " << int(c.g) << " " << int(c.b);
-    EXPECT_EQ(got.saturation, c.hsv.saturation);
-    EXPECT_EQ(got.value, c.hsv.value);
-  }
-}
-
 TEST_F(OptionWindows, InfoWindowShowsThePointAndKeepsTheSizeOffThePicture) {
   CInfoDlg window(nullptr);
   window.show();
   EXPECT_EQ(Label(window, kInfoX), "---");
-  const uint8_t grey[3] = {128, 128, 128};
-  window.ShowPoint(12, 7, grey, 640, 480, 0.5);
+  window.ShowReadout({"12", "7", "640", "480", "0.5", "128", "128", "128", "0", "0", "50"});
   EXPECT_EQ(Label(window, kInfoX), "12");
   EXPECT_EQ(Label(window, kInfoY), "7");
   EXPECT_EQ(Label(window, kInfoZoom), "1:2");
   EXPECT_EQ(Label(window, kInfoRed), "128");
   EXPECT_EQ(Label(window, kInfoHue), "0");
+  EXPECT_EQ(Label(window, kInfoHeight), "480");
   EXPECT_EQ(Label(window, kInfoValue), "50");
   SavePicture(window, "info_window");
   window.ShowOutside();
@@ -104,6 +89,10 @@ TEST_F(OptionWindows, InfoWindowShowsThePointAndKeepsTheSizeOffThePicture) {
   EXPECT_EQ(Label(window, kInfoWidth), "640");
   EXPECT_EQ(Label(window, kInfoHeight), "480");
   EXPECT_EQ(Label(window, kInfoZoom), "1:2");
+  // Hidden, it shows nothing new.
+  window.hide();
+  window.ShowReadout({"1", "2", "3", "4", "2", "5", "6", "7", "8", "9", "10"});
+  EXPECT_EQ(Label(window, kInfoX), "---");
 }
 
 TEST_F(OptionWindows, GridStepsReachTheToolsAndNeverFallBelowOne) {

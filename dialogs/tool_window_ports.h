@@ -1,31 +1,18 @@
 // What the tool windows need of the program around them: help pages, the About box, the preview
 // buttons' clipboard, full-screen and new-document operations, the program's colour pair and the
-// brush libraries. The main program installs them; tests install their own. A port left empty does
+// status area's brush preview. The main program installs them; tests install their own. A port left empty does
 // nothing and answers 0.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <string>
-#include <vector>
 
 class CPicture;
 class CVyxWindow;
 
 // Blue, green, red.
 using ToolColor = std::array<uint8_t, 3>;
-
-// A brush library as the Brush Options window lists it: its name and its brushes in table order, each
-// with its thumbnail (null when it has none). Flat brush indexes count through the libraries in order.
-struct BrushLibraryView {
-  struct Brush {
-    std::string name;
-    const CPicture* thumbnail = nullptr;
-  };
-  std::string name;
-  std::vector<Brush> brushes;
-};
 
 struct ToolWindowPorts {
   std::function<int(const char* helpFile, int topic, const char* page)> showHelp;
@@ -37,9 +24,7 @@ struct ToolWindowPorts {
   std::function<ToolColor()> foreground;
   std::function<ToolColor()> background;
   std::function<void(const ToolColor& foreground, const ToolColor& background)> setColors;
-  // The loaded brush libraries, and the news that the paint brush was reshaped (the status area's brush
-  // preview follows it).
-  std::function<std::vector<BrushLibraryView>()> brushLibraries;
+  // The paint brush was reshaped (the status area's brush preview follows it).
   std::function<void()> brushShapeChanged;
 };
 ToolWindowPorts& ToolPorts();

@@ -301,3 +301,27 @@ TEST_F(CatalogBrowserTest, StopDuringASlowLoaderWaitsForTheWorker) {
   ASSERT_TRUE(browser.Run(Folder()));
   EXPECT_EQ(browser.Order().size(), 2u);
 }
+
+TEST_F(CatalogBrowserTest, FallbackCachesOfVanishedFoldersAndStrayFilesArePruned) {
+  // Two folders whose cache cannot be written in place (a folder stands in the cache file's place).
+  TempFolder gone;
+  TempFolder kept;
+  for (const TempFolder* f : {&gone, &kept}) {
+    WritePictureFile(f->File("p.pic"), 10, 10);
+    std::filesystem::create_directory(f->File(kBrowserCacheFileName));
+  }
+  const std::string goneFolder = gone.Path().string() + "/";
+  const std::string keptFolder = kept.Path().string() + "/";
+  ASSERT_TRUE(browser.Run(goneFolder));
+  const std::string goneCache = FallbackCachePath(goneFolder);
+  ASSERT_TRUE(std::filesystem::exists(goneCache));
+  const std::string stray = (std::filesystem::path(goneCache).parent_path() / "stray.tmb").string();
+  WriteFileBytes(stray, "old");
+  std::filesystem::remove_all(gone.Path());
+  ASSERT_TRUE(browser.Run(keptFolder));
+  EXPECT_FALSE(std::filesystem::exists(goneCache));
+  EXPECT_FALSE(std::filesystem::exists(stray));
+  EXPECT_TRUE(std::filesystem::exists(FallbackCachePath(keptFolder)));
+  EXPECT_EQ(FindMappedCache(goneFolder), "");
+  EXPECT_EQ(FindMappedCache(keptFolder), FallbackCachePath(keptFolder));
+}

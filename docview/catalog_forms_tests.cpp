@@ -4,6 +4,7 @@
 #include <QListWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -16,7 +17,10 @@
 #include "docview/catalog_frame.h"
 #include "docview/catalog_tree_form.h"
 #include "docview/docview_test_support.h"
+#include "picture/composition.h"
+#include "picture/native_records.h"
 #include "picture/progress_report.h"
+#include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 #include "vyx/dialog_template.h"
 #include "vyx/dir_tree.h"
@@ -110,6 +114,9 @@ TEST_F(CatalogFormsTest, FolderOpensWithItsTreeSelectionAndThumbnailList) {
   EXPECT_EQ(document->GetTitle(), Folder() + " - 2 objects");
   EXPECT_EQ(platform::BusyLevel(), 0);
   EXPECT_TRUE(std::filesystem::exists(folder.File("orvexky.ovb")));
+  // Selecting the folder in the tree started no second browse.
+  QTest::qWait(CCatalogTreeForm::kFolderDelayMs + 50);
+  EXPECT_EQ(modulesLoaded, 1);
 }
 
 TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {
@@ -123,6 +130,34 @@ TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {
   ASSERT_EQ(ports.documents.size(), 1u);
   EXPECT_EQ(ports.documents[0]->GetPicture()->GetFilePath(), folder.File("two.pic"));
   EXPECT_EQ(ports.recent, std::vector<std::string>{folder.File("two.pic")});
+}
+
+TEST_F(CatalogFormsTest, CompositionGetsAThumbnailAndOpensAsAComposition) {
+  CComposition composition;
+  composition.AdoptBackground(FilledPicture(6, 4, 1, 2, 3));
+  auto* sprite = new CSprite(1, 1);
+  sprite->Create(2, 2);
+  composition.AddSprite(sprite, false);
+  ASSERT_EQ(WriteCompositionFile(folder.File("scene.ovc"), &composition, nullptr), 1);
+  document->SetFolder(Folder(), false, false);
+  ASSERT_TRUE(BrowseEnded());
+  ASSERT_EQ(List()->count(), 3);
+  QListWidgetItem* item = List()->findItems("scene.ovc", Qt::MatchExactly).value(0);
+  ASSERT_NE(item, nullptr);
+  List()->setCurrentItem(item);
+  static_cast<CCatalogForm*>(List()->parentWidget())->OpenSelected();
+  ASSERT_EQ(ports.documents.size(), 1u);
+  EXPECT_TRUE(ports.documents[0]->IsCompositionMode());
+}
+
+TEST_F(CatalogFormsTest, DragCarriesTheSelectedThumbnailsFiles) {
+  document->SetFolder(Folder(), false, false);
+  ASSERT_TRUE(BrowseEnded());
+  List()->selectAll();
+  auto* list = static_cast<CCatalogList*>(List());
+  std::vector<std::string> paths = list->SelectedPaths();
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{folder.File("one.pic"), folder.File("two.pic")}));
 }
 
 TEST_F(CatalogFormsTest, RefreshUsesTheCacheAndRebuildMakesEveryThumbnailAgain) {

@@ -10,6 +10,7 @@
 
 #include "docview/document_ports.h"
 #include "docview/picture_form.h"
+#include "docview/sprite_command_ids.h"
 #include "docview/tool_cursor.h"
 #include "engine/tool_state.h"
 #include "picture/options.h"
@@ -254,6 +255,16 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   const bool left = event->button() == Qt::LeftButton;
   if (!left && event->button() != Qt::RightButton) return;
   if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
+  // In composition mode a press off the tracker's handles picks the sprite under it.
+  if (document_ != nullptr && document_->IsCompositionMode() && tool != kToolSelectRectangle) {
+    const int handle = tracker_ ? tracker_->HitTest(at.x(), at.y()) : kHandleNone;
+    if (handle == kHandleNone || handle == kHandleMove) {
+      const QPoint point = ClientToPicture(at.x(), at.y());
+      const Qt::KeyboardModifiers keys = event->modifiers();
+      document_->ClickSprite(((keys & Qt::ShiftModifier) ? kKeyShift : 0) | ((keys & Qt::ControlModifier) ? kKeyControl : 0),
+                             point.x(), point.y());
+    }
+  }
   if (left && tracker_ && tracker_->Track(at.x(), at.y())) {
     update();
     return;
@@ -325,11 +336,19 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Delete:
       SendCommand(this, kCmdDelete);
       return;
+    case Qt::Key_Tab:
+      if (document_ != nullptr) document_->SelectNextSprite();
+      return;
     default:
       CVyxPicture::keyPressEvent(event);
       return;
   }
   if (tracker_) TrackerChanged(false, dx, dy);
+}
+
+bool CPictureCanvas::focusNextPrevChild(bool next) {
+  (void)next;
+  return false;
 }
 
 void CPictureCanvas::focusOutEvent(QFocusEvent* event) {

@@ -78,6 +78,8 @@ class CPictureCanvas : public CVyxPicture {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Tab picks the next sprite of a composition instead of moving the focus.
+  bool focusNextPrevChild(bool next) override;
   void timerEvent(QTimerEvent* event) override;
 
  private:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "docview/picture_command_ids.h"
+#include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
 #include "engine/pixel_ops.h"
 #include "picture/sprite.h"
@@ -237,12 +238,44 @@ void COrvexKyPictureDoc::OnEditRedo() {
   UpdateViews(nullptr, nullptr);
 }
 
+namespace {
+
+// Whether the dialog or window a command opens has been installed.
+bool HasPort(int id) {
+  const PictureDialogPorts& ports = DialogPorts();
+  switch (id) {
+    case kCmdColorsAdjust: return static_cast<bool>(ports.adjustColors);
+    case kCmdCountColors: return static_cast<bool>(ports.countColors);
+    case kCmdChangeColorDepth: return static_cast<bool>(ports.changeColorDepth);
+    case kCmdRotateDialog: return static_cast<bool>(ports.rotate);
+    case kCmdResize: return static_cast<bool>(ports.resize);
+    case kCmdCanvas: return static_cast<bool>(ports.canvas);
+    case kCmdImageInformation: return static_cast<bool>(ports.pictureInformation);
+    case kCmdEditHistogram: return static_cast<bool>(ports.createHistogram);
+    case kCmdFullScreenView: return static_cast<bool>(ports.viewFullScreen);
+    default: return true;
+  }
+}
+
+}  // namespace
+
 bool COrvexKyPictureDoc::IsPictureCommandEnabled(int id) const {
+  if (!HasPort(id)) return false;
   switch (id) {
     case kCmdEditUndo:
       return CanUndo();
     case kCmdEditRedo:
       return CanRedo();
+    case kCmdResize:
+    case kCmdCanvas:
+      return flags_.AllColours();
+    case kCmdEditCut:
+    case kCmdEditCopy:
+    case kCmdEditCopyAsSprite:
+    case kCmdEditDelete:
+    case kCmdEditHistogram:
+    case kCmdFullScreenView:
+      return true;
     default:
       return std::find(std::begin(kPictureCommandIds), std::end(kPictureCommandIds), id) !=
                  std::end(kPictureCommandIds) &&
@@ -255,13 +288,26 @@ bool COrvexKyPictureDoc::RunPictureCommand(int id) {
   switch (id) {
     case kCmdGrayScale: OnGrayScale(); break;
     case kCmdNegative: OnNegative(); break;
+    case kCmdColorsAdjust: OnColorsAdjust(); break;
+    case kCmdCountColors: OnCountColors(); break;
+    case kCmdChangeColorDepth: OnChangeColorDepth(); break;
     case kCmdFlipVertical: OnFlipVertical(); break;
     case kCmdFlipHorizontal: OnFlipHorizontal(); break;
+    case kCmdRotateDialog: OnImageRotate(); break;
     case kCmdRotate90: OnRotateQuarters(1); break;
     case kCmdRotateMinus90: OnRotateQuarters(-1); break;
     case kCmdRotate180: OnRotateQuarters(2); break;
+    case kCmdResize: OnImageResize(); break;
+    case kCmdCanvas: OnImageCanvas(); break;
     case kCmdEditUndo: OnEditUndo(); break;
     case kCmdEditRedo: OnEditRedo(); break;
+    case kCmdEditCut: OnEditCut(); break;
+    case kCmdEditCopy: OnEditCopy(); break;
+    case kCmdEditCopyAsSprite: OnCopyAsSprite(); break;
+    case kCmdEditDelete: OnEditDelete(); break;
+    case kCmdImageInformation: OnImageInformation(); break;
+    case kCmdEditHistogram: OnHistogram(); break;
+    case kCmdFullScreenView: OnFullScreenPreview(); break;
     default: return false;
   }
   return true;

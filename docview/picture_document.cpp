@@ -5,6 +5,7 @@
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
+#include "docview/picture_dialog_ports.h"
 #include "engine/brush_dabs.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"

@@ -18,6 +18,7 @@
 #include "picture/undo_stack.h"
 #include "vyx/vyx_document.h"
 
+class CDocumentWindow;
 class CSprite;
 
 // A rectangle in picture coordinates, right and bottom exclusive.
@@ -44,6 +45,12 @@ class CPictureDocumentView {
   virtual void SetOutlineTimer(bool on) = 0;
   // The picture point shown at the view's top-left corner, where pasted sprites land.
   virtual PictureRect ScrollOrigin() const { return {}; }
+  // Plays the zoom of a sprite arriving (from the view's corner to the sprite's size) or leaving (the
+  // rectangle shrinking), in picture coordinates.
+  virtual void AnimateSprite(const PictureRect& rect, bool opening) {
+    (void)rect;
+    (void)opening;
+  }
 };
 
 inline constexpr const char* kSaveChangesQuestion =
@@ -101,6 +108,21 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void OnRotateQuarters(int quarters);
   void OnEditUndo();
   void OnEditRedo();
+  // The commands that open a dialog or window through its port (docview/picture_dialog_ports.h).
+  void OnColorsAdjust();
+  void OnCountColors();
+  void OnChangeColorDepth();
+  void OnImageRotate();
+  void OnImageResize();
+  void OnImageCanvas();
+  void OnImageInformation();
+  void OnHistogram();
+  void OnFullScreenPreview();
+  // The clipboard commands of the Edit menu.
+  void OnEditDelete();
+  void OnEditCopy();
+  void OnEditCut();
+  CDocumentWindow* GetHistogram() const { return histogram_.get(); }
   // Runs a picture command by its menu id; false when the id is not one of them or it is disabled.
   bool RunPictureCommand(int id);
   // Whether the command's menu item is enabled now.
@@ -220,6 +242,10 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // and commit. The row function gets the display row, the stored row, the mask row (null without a
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
+  // A dialog that replaced the picture (its size may have changed): the display copy follows.
+  void AfterPictureDialog(int result);
+  // Drops the selection after Copy and Cut, as Select None does.
+  void DropSelectionAfterCopy();
   // The composition's current sprite becomes the document's current sprite.
   void MakeCompositionCurrentSpriteCurrent();
   void SelectionChanged();
@@ -227,6 +253,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
   void AfterOrderChange(void (CComposition::*change)());
   void AfterGrouping(void (CComposition::*change)());
+  // The view pasted sprites land in and animate in: the first one, or null.
+  CPictureDocumentView* FirstPictureView();
 
   CPicture picture_;
   CPicture display_;
@@ -238,4 +266,5 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   PictureRect changed_;
   PictureRect band_;
   CSprite* currentSprite_ = nullptr;
+  std::unique_ptr<CDocumentWindow> histogram_;
 };

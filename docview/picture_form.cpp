@@ -3,6 +3,7 @@
 #include <QTimerEvent>
 
 #include "engine/tool_state.h"
+#include "vyx/zoom_animation.h"
 
 CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), canvas_(new CPictureCanvas(this)) {
@@ -68,6 +69,22 @@ void CPictureForm::RedrawRect(const PictureRect* rect) {
 PictureRect CPictureForm::ScrollOrigin() const {
   const ZoomView& view = canvas_->View();
   return {view.source.left, view.source.top, view.source.left, view.source.top};
+}
+
+void CPictureForm::AnimateSprite(const PictureRect& rect, bool opening) {
+  constexpr int kSteps = 10;
+  const int zoom = canvas_->View().zoom;
+  if (opening) {
+    // From the view's corner to the sprite's size at the view's zoom.
+    const QPoint corner = canvas_->mapToGlobal(QPoint(0, 0));
+    const ZoomBox box{corner.x(), corner.y(), corner.x() + (rect.right - rect.left) * zoom / 256,
+                      corner.y() + (rect.bottom - rect.top) * zoom / 256};
+    ZoomRectOpen(box, kSteps, false);
+    return;
+  }
+  const QPoint a = canvas_->mapToGlobal(canvas_->PictureToClient(rect.left, rect.top));
+  const QPoint b = canvas_->mapToGlobal(canvas_->PictureToClient(rect.right, rect.bottom));
+  ZoomRectClose({a.x(), a.y(), b.x(), b.y()}, kSteps);
 }
 
 void CPictureForm::LayoutCanvas() {

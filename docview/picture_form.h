@@ -29,6 +29,7 @@ class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentVie
   void LayoutCanvas() override;
   void SetOutlineTimer(bool on) override;
   PictureRect ScrollOrigin() const override;
+  void AnimateSprite(const PictureRect& rect, bool opening) override;
   bool OutlineTimerActive() const { return outlineTimer_.isActive(); }
 
   bool OnCommand(int id) override;

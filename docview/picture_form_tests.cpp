@@ -7,6 +7,7 @@
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
 #include "docview/picture_form.h"
+#include "picture/sprite_test_support.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -162,6 +163,34 @@ TEST(PictureTrackerTest, DragMovesResizesAndOrders) {
   EXPECT_LE(tracker.Left(), tracker.Right());
   EXPECT_LE(tracker.Top(), tracker.Bottom());
   EXPECT_FALSE(tracker.Track(200, 200));
+}
+
+TEST_F(PictureFormTest, APressInACompositionPicksTheSpriteUnderIt) {
+  auto composition = std::make_unique<CComposition>();
+  composition->AdoptBackground(FilledPicture(100, 80, 0, 0, 0));
+  composition->AddSprite(testsupport::MakeSprite(10, 10, 20, 20, {1, 2, 3}), false);
+  composition->AddSprite(testsupport::MakeSprite(60, 40, 20, 20, {4, 5, 6}), false);
+  composition->DeselectAll();
+  document.SetComposition(std::move(composition));
+  QApplication::processEvents();
+  CComposition* sprites = document.GetComposition();
+  const QPoint first = Canvas()->PictureToClient(15, 15);
+  QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, first);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
+  const QPoint second = Canvas()->PictureToClient(65, 45);
+  QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, second);
+  EXPECT_EQ(sprites->GetSelectedCount(), 2);
+  QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::NoModifier, Canvas()->PictureToClient(50, 5));
+  EXPECT_EQ(sprites->GetSelectedCount(), 0);
+  EXPECT_EQ(document.GetCurrentSprite(), nullptr);
+  // Tab walks the sprites, wrapping to the first.
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(1));
+  QTest::keyClick(Canvas(), Qt::Key_Tab);
+  EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
+  EXPECT_EQ(sprites->GetSelectedCount(), 1);
 }
 
 }  // namespace

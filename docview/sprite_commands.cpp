@@ -11,6 +11,7 @@
 #include "docview/picture_document.h"
 #include "docview/sprite_command_ids.h"
 #include "picture/clipboard_transfer.h"
+#include "picture/options.h"
 #include "picture/picture_painters.h"
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
@@ -61,6 +62,14 @@ void COrvexKyPictureDoc::MakeCompositionCurrentSpriteCurrent() {
   RefreshToolWindows();
 }
 
+CPictureDocumentView* COrvexKyPictureDoc::FirstPictureView() {
+  CPictureDocumentView* first = nullptr;
+  ForEachView([&first](CPictureDocumentView* view) {
+    if (first == nullptr) first = view;
+  });
+  return first;
+}
+
 void COrvexKyPictureDoc::RedrawFloatingSprite() {
   if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->Draw(nullptr, 0, 0);
 }
@@ -100,12 +109,11 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
   }
   SetCurrentSprite(sprite, false, false);
-  PictureRect origin;
-  ForEachView([&origin, first = true](CPictureDocumentView* view) mutable {
-    if (first) origin = view->ScrollOrigin();
-    first = false;
-  });
+  CPictureDocumentView* view = FirstPictureView();
+  const PictureRect origin = view != nullptr ? view->ScrollOrigin() : PictureRect{};
   sprite->MoveTo(origin.left, origin.top, false);
+  if (view != nullptr && AppliedOptions().EnableSpriteAnim != 0)
+    view->AnimateSprite({origin.left, origin.top, origin.left + sprite->GetWidth(), origin.top + sprite->GetHeight()}, true);
   if (IsCompositionMode()) {
     composition_->AddSprite(sprite, true);
     SetModifiedFlag(true);
@@ -138,6 +146,8 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
   } else {
     if (currentSprite_ == nullptr) return;
     currentSprite_->RestoreBackground();
+    CPictureDocumentView* view = FirstPictureView();
+    if (view != nullptr && AppliedOptions().EnableSpriteAnim != 0) view->AnimateSprite(band_, false);
     delete currentSprite_;
     currentSprite_ = nullptr;
   }

@@ -201,6 +201,38 @@ TEST_F(SpriteCommandsTest, PasteWithOnlyBlueOnKeepsOnlyBlueBytes) {
   EXPECT_EQ(PixelAt(*document.GetCurrentSprite(), 0, 0), (Bgr{60, 60, 60}));
 }
 
+// A view that records what the document asks of it.
+class CRecordingView : public CVyxView, public CPictureDocumentView {
+ public:
+  CVyxDocumentFrame* GetParentFrame() const override { return nullptr; }
+  void ShowPicture(CPicture*) override {}
+  void SetBandRect(const PictureRect&) override {}
+  void RedrawRect(const PictureRect*) override {}
+  void LayoutCanvas() override {}
+  void SetOutlineTimer(bool) override {}
+  PictureRect ScrollOrigin() const override { return {3, 2, 3, 2}; }
+  void AnimateSprite(const PictureRect& rect, bool opening) override { animations.push_back({rect, opening}); }
+  std::vector<std::pair<PictureRect, bool>> animations;
+};
+
+TEST_F(SpriteCommandsTest, PastedSpritesLandAtTheViewsCornerAndAnimateWhenAsked) {
+  OpenPicture(10, 10);
+  CRecordingView view;
+  document.AddView(&view);
+  AppliedOptions().EnableSpriteAnim = 0;
+  document.PasteSprite(MakeSprite(0, 0, 2, 2, {1, 1, 1}));
+  EXPECT_EQ(document.GetCurrentSprite()->GetBounds(), (SpriteRect{3, 2, 5, 4}));
+  EXPECT_TRUE(view.animations.empty());
+  AppliedOptions().EnableSpriteAnim = 1;
+  document.PasteSprite(MakeSprite(0, 0, 4, 3, {1, 1, 1}));
+  document.DeleteSprite(true);
+  AppliedOptions().EnableSpriteAnim = 0;
+  ASSERT_EQ(view.animations.size(), 2u);
+  EXPECT_EQ(view.animations[0], std::make_pair(PictureRect{3, 2, 7, 5}, true));
+  EXPECT_EQ(view.animations[1], std::make_pair(PictureRect{3, 2, 7, 5}, false));
+  document.RemoveView(&view);
+}
+
 TEST_F(SpriteCommandsTest, MergeTakesTheSpriteIntoThePictureAndKeepsAlpha) {
   OpenPicture(6, 5);
   CSprite* sprite = MakeSprite(0, 0, 2, 2, {200, 150, 100});

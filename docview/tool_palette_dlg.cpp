@@ -18,7 +18,6 @@ namespace {
 constexpr int kCmdFileOpen = 57601;
 constexpr int kCmdFileSave = 57603;
 constexpr int kCmdAbout = 57664;
-constexpr int kCmdHelpContents = 57670;
 constexpr int kCmdFullScreenPreview = 32812;
 constexpr int kCmdFullScreenEdit = 32822;
 
@@ -365,7 +364,9 @@ void CToolPaletteDlg::OnCommand(int id) {
     case kPaletteOptions:
       if (ports.showToolOptions) ports.showToolOptions();
       break;
-    case kPaletteHelp: run(kCmdHelpContents); break;
+    case kPaletteHelp:
+      if (ports.help) ports.help();
+      break;
     case kPaletteAbout: run(kCmdAbout); break;
     case kPaletteClose: hide(); break;
     default: break;

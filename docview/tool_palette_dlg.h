@@ -69,6 +69,7 @@ struct ToolPalettePorts {
   std::function<void()> crop;
   std::function<void()> textTool;
   std::function<void()> undoInfo;
+  std::function<void()> help;
   // The channel switches for the active document (the palette latches its buttons from the result).
   std::function<void(const ChannelFlags& flags)> setChannelFlags;
   // Shows or hides the grid window.

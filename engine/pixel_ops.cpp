@@ -30,9 +30,32 @@ bool BothHavePixels(const CPicture* a, const CPicture* b) {
   return a != nullptr && b != nullptr && a->HasPixels() && b->HasPixels();
 }
 
-// A quarter turn: new pixel (x', y') takes the old pixel `from(x', y')`.
-template <class From>
-int QuarterTurn(CPicture* picture, const ProgressOps* progress, From from) {
+// Turns one plane of `bytes` bytes a pixel: the old pixel (x, y) lands at `to(x, y)`. The plane is walked
+// in square tiles, so that the rows read and the rows written both stay in the cache while a tile is
+// turned. Progress goes every ten old rows, counted from `first`.
+template <int bytes, class Row, class TurnedRow, class To>
+void TurnPlane(int width, int height, Row row, TurnedRow turnedRow, To to, const ProgressOps* progress, int first) {
+  constexpr int kTile = 64;
+  for (int top = 0; top < height; top += kTile) {
+    const int bottom = std::min(height, top + kTile);
+    for (int y = top; y < bottom; ++y)
+      if (y % 10 == 0) ReportStep(progress, first + y);
+    for (int left = 0; left < width; left += kTile) {
+      const int right = std::min(width, left + kTile);
+      for (int y = top; y < bottom; ++y) {
+        const uint8_t* from = row(y);
+        for (int x = left; x < right; ++x) {
+          const auto [nx, ny] = to(x, y, width, height);
+          std::memcpy(turnedRow(ny) + bytes * nx, from + bytes * x, bytes);
+        }
+      }
+    }
+  }
+}
+
+// A quarter turn: the old pixel (x, y) lands at `to(x, y)`; colours first, then the alpha plane.
+template <class To>
+int QuarterTurn(CPicture* picture, const ProgressOps* progress, To to) {
   if (picture == nullptr || !picture->HasPixels()) return 0;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
@@ -41,26 +64,15 @@ int QuarterTurn(CPicture* picture, const ProgressOps* progress, From from) {
   if (!turned.Create(height, width) || (alpha && !turned.CreateAlpha())) return 0;
   CopyPictureTexts(&turned, picture);
   ReportRange(progress, 0, alpha ? 2 * height : height);
-  // Walk the old rows so that reading stays in order; (x', y') is found from the old (x, y).
-  for (int y = 0; y < height; ++y) {
-    if (y % 10 == 0) ReportStep(progress, y);
-    const uint8_t* row = picture->GetRow(y);
-    for (int x = 0; x < width; ++x) {
-      const auto [nx, ny] = from(x, y, width, height);
-      std::memcpy(turned.GetRow(ny) + 3 * nx, row + 3 * x, 3);
-    }
-  }
-  if (alpha) {
-    for (int y = 0; y < height; ++y) {
-      if (y % 10 == 0) ReportStep(progress, height + y);
-      const uint8_t* row = picture->GetAlphaRow(y);
-      for (int x = 0; x < width; ++x) {
-        const auto [nx, ny] = from(x, y, width, height);
-        turned.GetAlphaRow(ny)[nx] = row[x];
-      }
-    }
-  }
-  return picture->Copy(&turned);
+  TurnPlane<3>(width, height, [picture](int y) { return picture->GetRow(y); },
+               [&turned](int y) { return turned.GetRow(y); }, to, progress, 0);
+  if (alpha)
+    TurnPlane<1>(width, height, [picture](int y) { return picture->GetAlphaRow(y); },
+                 [&turned](int y) { return turned.GetAlphaRow(y); }, to, progress, height);
+  turned.SetCreatorText(picture->GetCreatorText());
+  turned.SetResolution(picture->GetResolution());
+  picture->Swap(turned);
+  return 1;
 }
 
 }  // namespace

@@ -63,6 +63,34 @@ TEST(PixelOpsTest, QuarterAndHalfTurns) {
   }
 }
 
+TEST(PixelOpsTest, QuarterTurnsOfPicturesLargerThanATileMoveEveryPixelAndKeepTheDescription) {
+  CPicture picture, original;
+  ASSERT_TRUE(FillPattern(picture, 130, 70, true));
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 130; ++x) {
+      const uint8_t bgr[3] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y), static_cast<uint8_t>(x ^ y)};
+      picture.SetPixel(x, y, bgr);
+      picture.SetAlpha(x, y, static_cast<uint8_t>(x + 2 * y));
+    }
+  picture.SetFilePath("/pictures/turned.png");
+  picture.SetCreatorText("scanner");
+  picture.SetResolution(300);
+  original.Copy(&picture);
+  ASSERT_EQ(RotatePictureRight(&picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 130; ++x) {
+      ASSERT_EQ(At(picture, 69 - y, x), At(original, x, y)) << x << "," << y;
+      ASSERT_EQ(picture.GetAlpha(69 - y, x), original.GetAlpha(x, y)) << x << "," << y;
+    }
+  EXPECT_EQ(picture.GetFilePath(), "/pictures/turned.png");
+  EXPECT_EQ(picture.GetCreatorText(), "scanner");
+  EXPECT_EQ(picture.GetResolution(), 300u);
+  ASSERT_EQ(RotatePictureLeft(&picture, nullptr), 1);
+  EXPECT_TRUE(SamePixels(picture, original));
+  EXPECT_EQ(picture.GetAlpha(129, 69), original.GetAlpha(129, 69));
+}
+
 TEST(PixelOpsTest, TurnProgressCountsColourThenAlphaRows) {
   static std::vector<int> steps;
   static std::vector<int> range;

@@ -111,9 +111,91 @@ __attribute__((target("avx2"))) uint32_t ConvertLineAvx2(uint8_t* dst, const uin
   return x;
 }
 
+// Shuffle masks that gather the blue, green and red bytes of 16 pixels out of their three 16-byte blocks.
+struct DeinterleaveMasks {
+  alignas(16) uint8_t m[3][3][16];
+  DeinterleaveMasks() {
+    for (int channel = 0; channel < 3; ++channel)
+      for (int block = 0; block < 3; ++block)
+        for (int i = 0; i < 16; ++i) {
+          const int byte = 3 * i + channel - 16 * block;
+          m[channel][block][i] = static_cast<uint8_t>(byte >= 0 && byte < 16 ? byte : 0x80);
+        }
+  }
+};
+const DeinterleaveMasks kSplitMasks;
+
+__attribute__((target("avx2"))) inline __m128i Gather(const __m128i blocks[3], int channel) {
+  const __m128i* m = reinterpret_cast<const __m128i*>(kSplitMasks.m[channel]);
+  return _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(blocks[0], _mm_load_si128(m)),
+                                   _mm_shuffle_epi8(blocks[1], _mm_load_si128(m + 1))),
+                      _mm_shuffle_epi8(blocks[2], _mm_load_si128(m + 2)));
+}
+
+// (a1 r + a2 g + a3 b + a4 + bias) >> 12 for 16 pixels, held to 0..255 by the saturating packs. `rg` and
+// `b1` hold the pixels as 16-bit pairs (red, green) and (blue, 1), low and high halves apart.
+__attribute__((target("avx2"))) inline __m128i Weigh(const __m256i rg[2], const __m256i b1[2], __m256i rgWeights,
+                                                     __m256i bWeights, __m256i bias) {
+  __m256i sums[2];
+  for (int h = 0; h < 2; ++h)
+    sums[h] = _mm256_srai_epi32(
+        _mm256_add_epi32(_mm256_add_epi32(_mm256_madd_epi16(rg[h], rgWeights), _mm256_madd_epi16(b1[h], bWeights)),
+                         bias),
+        12);
+  // The packs undo the lane order of the unpacks that made the pairs.
+  const __m256i words = _mm256_packs_epi32(sums[0], sums[1]);
+  return _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+}
+
+// Two 16-bit weights in one 32-bit lane, the first in the low half, as _mm256_madd_epi16 pairs them.
+constexpr int32_t Pair(int16_t first, int16_t second) {
+  return static_cast<int32_t>(static_cast<uint16_t>(first) | static_cast<uint32_t>(static_cast<uint16_t>(second)) << 16);
+}
+
+__attribute__((target("avx2"))) uint32_t SplitLineAvx2(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr,
+                                                       uint32_t width) {
+  const __m256i yRg = _mm256_set1_epi32(Pair(1224, 2404)), yB = _mm256_set1_epi32(Pair(466, 2048));
+  const __m256i cbRg = _mm256_set1_epi32(Pair(-690, -1357)), cbB = _mm256_set1_epi32(Pair(2048, 2048));
+  const __m256i crRg = _mm256_set1_epi32(Pair(2048, -1714)), crB = _mm256_set1_epi32(Pair(-333, 2048));
+  const __m256i yBias = _mm256_setzero_si256();
+  const __m256i chromaBias = _mm256_set1_epi32(2048 * 256);
+  const __m256i one = _mm256_set1_epi16(1);
+  uint32_t x = 0;
+  for (; x + 16 <= width; x += 16) {
+    __m128i blocks[3];
+    for (int b = 0; b < 3; ++b) blocks[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bgr + 3 * x + 16 * b));
+    const __m256i blue = _mm256_cvtepu8_epi16(Gather(blocks, 0));
+    const __m256i green = _mm256_cvtepu8_epi16(Gather(blocks, 1));
+    const __m256i red = _mm256_cvtepu8_epi16(Gather(blocks, 2));
+    const __m256i rg[2] = {_mm256_unpacklo_epi16(red, green), _mm256_unpackhi_epi16(red, green)};
+    const __m256i b1[2] = {_mm256_unpacklo_epi16(blue, one), _mm256_unpackhi_epi16(blue, one)};
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(y + x), Weigh(rg, b1, yRg, yB, yBias));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cb + x), Weigh(rg, b1, cbRg, cbB, chromaBias));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cr + x), Weigh(rg, b1, crRg, crB, chromaBias));
+  }
+  return x;
+}
+
 #endif
 
 }  // namespace
+
+void JpegSplitLineScalar(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr, uint32_t width) {
+  for (uint32_t x = 0; x < width; ++x, bgr += 3) {
+    const int r = bgr[2], g = bgr[1], b = bgr[0];
+    y[x] = RgbToY(r, g, b);
+    cb[x] = RgbToCb(r, g, b);
+    cr[x] = RgbToCr(r, g, b);
+  }
+}
+
+void JpegSplitLine(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr, uint32_t width) {
+  uint32_t done = 0;
+#if defined(__x86_64__)
+  if (kHaveAvx2) done = SplitLineAvx2(bgr, y, cb, cr, width);
+#endif
+  if (done < width) JpegSplitLineScalar(bgr + 3 * done, y + done, cb + done, cr + done, width - done);
+}
 
 void JpegConvertLineScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t width,
                            uint32_t repeat) {

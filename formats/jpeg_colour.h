@@ -32,3 +32,9 @@ void JpegConvertLine(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const ui
 // The portable form of JpegConvertLine.
 void JpegConvertLineScalar(uint8_t* bgr, const uint8_t* y, const uint8_t* cb, const uint8_t* cr, uint32_t width,
                            uint32_t repeat);
+
+// Splits one line of blue, green, red pixels into its Y, Cb and Cr samples (RgbToY and its siblings). Uses
+// vector instructions where the processor has them, with identical results.
+void JpegSplitLine(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr, uint32_t width);
+// The portable form of JpegSplitLine.
+void JpegSplitLineScalar(const uint8_t* bgr, uint8_t* y, uint8_t* cb, uint8_t* cr, uint32_t width);

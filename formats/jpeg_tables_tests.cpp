@@ -217,6 +217,31 @@ TEST(JpegDctTest, FastForwardPathGivesTheCoefficientsOfThePortableOne) {
   }
 }
 
+TEST(JpegColourTest, FastLineSplitMatchesThePortableOne) {
+  std::mt19937 random(9);
+  for (uint32_t width : {1u, 15u, 16u, 17u, 48u, 131u}) {
+    std::vector<uint8_t> bgr(3 * width);
+    for (auto& byte : bgr) byte = static_cast<uint8_t>(random());
+    if (width == 48) std::fill(bgr.begin(), bgr.begin() + 24, 255);  // extremes: white, then black
+    if (width == 48) std::fill(bgr.begin() + 24, bgr.begin() + 48, 0);
+    std::vector<uint8_t> fast(3 * width), portable(3 * width);
+    JpegSplitLine(bgr.data(), fast.data(), fast.data() + width, fast.data() + 2 * width, width);
+    JpegSplitLineScalar(bgr.data(), portable.data(), portable.data() + width, portable.data() + 2 * width, width);
+    ASSERT_EQ(fast, portable) << width;
+  }
+  // Every value of each channel alone, the others at both ends.
+  std::vector<uint8_t> bgr;
+  for (int v = 0; v < 256; ++v)
+    for (int other : {0, 255})
+      for (int channel = 0; channel < 3; ++channel)
+        for (int c = 0; c < 3; ++c) bgr.push_back(static_cast<uint8_t>(c == channel ? v : other));
+  const uint32_t width = static_cast<uint32_t>(bgr.size() / 3);
+  std::vector<uint8_t> fast(3 * width), portable(3 * width);
+  JpegSplitLine(bgr.data(), fast.data(), fast.data() + width, fast.data() + 2 * width, width);
+  JpegSplitLineScalar(bgr.data(), portable.data(), portable.data() + width, portable.data() + 2 * width, width);
+  EXPECT_EQ(fast, portable);
+}
+
 TEST(JpegColourTest, FastLineConversionMatchesThePortableOne) {
   std::mt19937 random(5);
   for (uint32_t repeat : {1u, 2u, 3u}) {

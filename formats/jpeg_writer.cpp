@@ -1,8 +1,11 @@
 #include "formats/jpeg_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "formats/jpeg_colour.h"
 #include "formats/jpeg_dct.h"
@@ -420,7 +423,7 @@ void JpegWriter::WriteImage(CStream& output, CodecBitmap& bitmap) {
   } catch (...) {
     FlushOutput();
     for (auto& c : components) c.coefficients.reset();
-    for (auto& plane : planes_) plane = {};
+    for (auto& plane : planes_) plane.reset();
     state.bitmap = nullptr;
     state.output = nullptr;
     throw;
@@ -491,7 +494,7 @@ void JpegWriter::ValidateScript() {
   }
 }
 
-void JpegWriter::ExtractSamples(int index) {
+void JpegWriter::ExtractSamples(int index, const std::atomic<bool>* stop) {
   JpegEncoderComponent& c = components[index];
   const int32_t w = state.width, h = state.height;
   c.verticalFactor = static_cast<uint32_t>(state.maximumV) / c.v;
@@ -503,8 +506,8 @@ void JpegWriter::ExtractSamples(int index) {
   c.coefficients.reset(new int16_t[static_cast<size_t>(c.storedRows) * c.storedColumns * 64]);
 
   // The component's value for every pixel, row 0 at the top; the plane is freed once its blocks are made.
-  const std::vector<uint8_t> plane = std::move(planes_[index]);
-  if (plane.size() != static_cast<size_t>(w) * h) throw EJpegFatal();
+  const std::unique_ptr<uint8_t[]> plane = std::move(planes_[index]);
+  if (!plane) throw EJpegFatal();
 
   const int32_t vf = static_cast<int32_t>(c.verticalFactor), hf = static_cast<int32_t>(c.horizontalFactor);
   const bool full = vf == 1 && hf == 1;
@@ -516,7 +519,7 @@ void JpegWriter::ExtractSamples(int index) {
       for (int32_t y = 0; y < 8; ++y) {
         uint8_t* s = samples + 8 * y;
         if (inside) {
-          std::memcpy(s, plane.data() + static_cast<size_t>(8 * i + y) * w + 8 * j, 8);
+          std::memcpy(s, plane.get() + static_cast<size_t>(8 * i + y) * w + 8 * j, 8);
           continue;
         }
         for (int32_t x = 0; x < 8; ++x) {
@@ -550,15 +553,64 @@ void JpegWriter::ExtractSamples(int index) {
       int16_t* block = c.Block(i, j);
       for (int k = 0; k < 64; ++k) block[k] = natural[kJpegNaturalOrder[k]];
     }
+    if (stop != nullptr) {
+      if (stop->load(std::memory_order_relaxed)) return;
+      continue;
+    }
     a += 25600 / c.storedRows;
     ReportUnitProgress(a);
+  }
+}
+
+void JpegWriter::ExtractComponents(int last) {
+  // On large pictures the chroma blocks are made on helper threads while this thread makes the luma blocks
+  // and reports progress; the blocks are the same either way.
+  constexpr int64_t kThreadedPixels = 1 << 18;
+  if (last == 1 || int64_t{state.width} * state.height < kThreadedPixels) {
+    for (int i = 1; i <= last; ++i) {
+      ++state.unitsDone;
+      ExtractSamples(i, nullptr);
+    }
+    return;
+  }
+  std::atomic<bool> stop{false};
+  std::exception_ptr failures[4];
+  std::vector<std::thread> helpers;
+  // Whatever happens on this thread, the helpers stop and are joined before the writer's state goes.
+  struct Join {
+    std::vector<std::thread>& threads;
+    std::atomic<bool>& stop;
+    ~Join() {
+      stop = true;
+      for (std::thread& thread : threads) thread.join();
+    }
+  };
+  {
+    Join join{helpers, stop};
+    for (int i = 2; i <= last; ++i)
+      helpers.emplace_back([this, i, &stop, &failures] {
+        try {
+          ExtractSamples(i, &stop);
+        } catch (...) {
+          failures[i] = std::current_exception();
+        }
+      });
+    ++state.unitsDone;
+    ExtractSamples(1, nullptr);
+    for (std::thread& thread : helpers) thread.join();
+    helpers.clear();
+  }
+  for (int i = 2; i <= last; ++i) {
+    if (failures[i]) std::rethrow_exception(failures[i]);
+    ++state.unitsDone;
+    ReportUnitProgress(25600);
   }
 }
 
 void JpegWriter::ConvertPlanes() {
   const int32_t w = state.width, h = state.height;
   const int last = state.grey ? 1 : 3;
-  for (int i = 1; i <= 3; ++i) planes_[i].assign(i <= last ? static_cast<size_t>(w) * h : 0, 0);
+  for (int i = 1; i <= 3; ++i) planes_[i].reset(i <= last ? new uint8_t[static_cast<size_t>(w) * h] : nullptr);
   CodecBitmap& bitmap = *state.bitmap;
   std::vector<uint8_t> bgr(static_cast<size_t>(w) * 3);
   // One pass over the pixels gives every component its plane.
@@ -577,19 +629,12 @@ void JpegWriter::ConvertPlanes() {
       row = bgr.data();
     }
     const size_t at = static_cast<size_t>(y) * w;
-    uint8_t* luma = planes_[1].data() + at;
+    uint8_t* luma = planes_[1].get() + at;
     if (last == 1) {
       for (int32_t x = 0; x < w; ++x) luma[x] = RgbToY(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
       continue;
     }
-    uint8_t* cb = planes_[2].data() + at;
-    uint8_t* cr = planes_[3].data() + at;
-    for (int32_t x = 0; x < w; ++x) {
-      const int r = row[3 * x + 2], g = row[3 * x + 1], b = row[3 * x];
-      luma[x] = RgbToY(r, g, b);
-      cb[x] = RgbToCb(r, g, b);
-      cr[x] = RgbToCr(r, g, b);
-    }
+    JpegSplitLine(row, luma, planes_[2].get() + at, planes_[3].get() + at, static_cast<uint32_t>(w));
   }
 }
 
@@ -685,10 +730,7 @@ void JpegWriter::WriteScanHeader(uint32_t ss, uint32_t se, int32_t ah, int32_t a
 void JpegWriter::WriteSequentialFrame() {
   const int last = state.grey ? 1 : 3;
   ConvertPlanes();
-  for (int i = 1; i <= last; ++i) {
-    ++state.unitsDone;
-    ExtractSamples(i);
-  }
+  ExtractComponents(last);
   WriteFrameHeader(0xC0);
   WriteQuantTables();
   for (int i = 0; i < state.scanCount; ++i) {
@@ -726,10 +768,7 @@ void JpegWriter::WriteSequentialScan(uint32_t /*set*/) {
 void JpegWriter::WriteProgressiveFrame() {
   const int last = state.grey ? 1 : 3;
   ConvertPlanes();
-  for (int i = 1; i <= last; ++i) {
-    ++state.unitsDone;
-    ExtractSamples(i);
-  }
+  ExtractComponents(last);
   WriteFrameHeader(0xC2);
   WriteQuantTables();
   for (bool wrote = true; wrote;) {

@@ -2,6 +2,7 @@
 // Huffman tables optimised per scan.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -98,7 +99,11 @@ class JpegWriter : public ImageEncoder {
   void ValidateScript();
   // The Y (and Cb and Cr) values of every pixel, made in one pass over the bitmap.
   void ConvertPlanes();
-  void ExtractSamples(int index);
+  // Makes the quantised blocks of one component from its plane. With a stop flag it reports no progress and
+  // returns early once the flag is set (a helper thread).
+  void ExtractSamples(int index, const std::atomic<bool>* stop);
+  // The blocks of components 1..last, reporting one progress unit each.
+  void ExtractComponents(int last);
   void WriteSequentialFrame();
   void WriteProgressiveFrame();
   void WriteSequentialScan(uint32_t set);
@@ -132,5 +137,5 @@ class JpegWriter : public ImageEncoder {
 
   std::vector<uint8_t> out_;
   uint64_t bitBuffer_ = 0;
-  std::vector<uint8_t> planes_[4];  // 1 = Y, 2 = Cb, 3 = Cr
+  std::unique_ptr<uint8_t[]> planes_[4];  // 1 = Y, 2 = Cb, 3 = Cr
 };

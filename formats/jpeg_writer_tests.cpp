@@ -194,6 +194,29 @@ TEST(JpegWriterTest, CancelStopsTheWriter) {
   EXPECT_THROW(writer.WriteImage(stream, bitmap), EJpegAbort);
 }
 
+TEST(JpegWriterTest, CancelDuringTheLumaBlocksOfALargePictureStopsTheChromaHelpers) {
+  // Large enough for the chroma blocks to be made beside the luma blocks.
+  CodecBitmap bitmap;
+  jpegtest::MakePicture(bitmap, 1024, 512);
+  static int steps;
+  steps = 0;
+  JpegWriter writer;
+  writer.progress = [](int, int, int* cancel) { *cancel = ++steps > 3; };
+  CStream stream;
+  stream.CreateMemory(1);
+  EXPECT_THROW(writer.WriteImage(stream, bitmap), EJpegAbort);
+  // The same writer then writes the whole file, as a fresh one does.
+  writer.progress = nullptr;
+  CStream again, fresh;
+  again.CreateMemory(1);
+  fresh.CreateMemory(1);
+  writer.WriteImage(again, bitmap);
+  JpegWriter other;
+  other.WriteImage(fresh, bitmap);
+  ASSERT_EQ(again.Position(), fresh.Position());
+  EXPECT_TRUE(std::equal(again.Buffer(), again.Buffer() + again.Position(), fresh.Buffer()));
+}
+
 TEST(JpegWriterTest, AWriterUsedTwiceWritesTheSameFileTwice) {
   CodecBitmap bitmap;
   jpegtest::MakePicture(bitmap, 24, 40);

@@ -1,5 +1,5 @@
-// The modules' help: the topic list each module publishes under "Help\Plug-ins\<module name>\" (written by
-// the shared help opener's list writers) and the Help buttons of their windows, which open
+// The modules' help: the topic list each module publishes under "Help\Plug-ins\<module name>\" (written
+// by the shared help opener's topic writers) and the Help buttons of their windows, which open
 // "plug-ins/<module>/<page>.htm" through the shared help opener.
 #pragma once
 

@@ -57,6 +57,13 @@ int ReadBytes(const TempFolder& folder, const std::string& bytes, std::vector<Br
   return ReadBrowserCache(path, nullptr, items);
 }
 
+// Files the process holds open.
+size_t OpenFileCount() {
+  size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+  return count;
+}
+
 int g_steps = 0;
 int StopAtSecond(int) { return ++g_steps < 2 ? 1 : 0; }
 
@@ -113,14 +120,16 @@ TEST(BrowserCache, MissingOrForeignFilesGiveNoItemsAndDefaultCell) {
   EXPECT_EQ(ReadBrowserCache(folder.File("dir.ovb"), nullptr, &items), -1);
 }
 
-TEST(BrowserCache, EveryTruncationIsRefusedWhole) {
+TEST(BrowserCache, EveryTruncationIsRefusedWholeAndTheFileClosed) {
   TempFolder folder;
   const std::string bytes = TwoItemCache(folder);
+  const size_t open = OpenFileCount();
   for (size_t length = 0; length < bytes.size(); ++length) {
     std::vector<BrowserCacheItem> items;
     EXPECT_EQ(ReadBytes(folder, bytes.substr(0, length), &items), -1) << length;
     EXPECT_TRUE(items.empty());
   }
+  EXPECT_EQ(OpenFileCount(), open);
 }
 
 TEST(BrowserCache, CraftedFieldsDropTheWholeCache) {

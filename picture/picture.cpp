@@ -134,6 +134,16 @@ int CPicture::Copy(const CPicture* source) {
   return 1;
 }
 
+void CPicture::Swap(CPicture& other) noexcept {
+  std::swap(dib_, other.dib_);
+  std::swap(bits_, other.bits_);
+  std::swap(alpha_, other.alpha_);
+  std::swap(rows_, other.rows_);
+  std::swap(palette_, other.palette_);
+  std::swap(paletteCount_, other.paletteCount_);
+  std::swap(info_, other.info_);
+}
+
 CPicture* CPicture::CopyRect(int x1, int y1, int x2, int y2) const {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);

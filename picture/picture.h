@@ -56,6 +56,8 @@ class CPicture {
   void BuildRowPointers();
   // Deep copy of the source (pixels, alpha, bit count, names); copying a picture onto itself changes nothing.
   int Copy(const CPicture* source);
+  // Exchanges pixels, alpha plane, palette and description with the other picture, copying nothing.
+  void Swap(CPicture& other) noexcept;
   // New picture of the inclusive rectangle between two corners given in any order, clipped to this
   // picture; null when nothing of it lies inside.
   CPicture* CopyRect(int x1, int y1, int x2, int y2) const;

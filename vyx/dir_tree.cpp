@@ -35,16 +35,17 @@ constexpr int kIconReach = 32;
 const char* const kNoDiskText = "no disk";
 const char* const kNoFileText = "no file";
 
-// Sets a flag for the life of a scope.
+// Sets a flag for the life of a scope; nested scopes leave it set until the outermost ends.
 class BusyScope {
  public:
-  explicit BusyScope(int* flag) : flag_(flag) { *flag_ = 1; }
-  ~BusyScope() { *flag_ = 0; }
+  explicit BusyScope(int* flag) : flag_(flag), previous_(*flag) { *flag_ = 1; }
+  ~BusyScope() { *flag_ = previous_; }
   BusyScope(const BusyScope&) = delete;
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
   int* flag_;
+  int previous_;
 };
 
 std::string AsFolderPath(std::string path) {

@@ -165,9 +165,7 @@ int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestio
   return 0;
 }
 
-void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
-                             const char* page) {
-  const std::string section = std::string("Help\\Plug-ins\\") + family + "\\" + title;
+void WriteHelpTopic(const std::string& section, const char* helpFile, int topic, const char* page) {
   WriteSettingString(section, "Help File", "");
   WriteSettingString(section, "Topic ID", "");
   const char* target = HelpTargetAvailable(helpFile) ? helpFile : page;
@@ -176,6 +174,13 @@ void RegisterPluginHelpTopic(const char* family, const char* title, const char* 
   WriteSettingInt(section, "Topic ID", topic);
 }
 
+void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
+                             const char* page) {
+  std::string section = std::string(kPluginHelpSection) + "\\" + (family != nullptr ? family : "");
+  if (title != nullptr) section += std::string("\\") + title;
+  WriteHelpTopic(section, helpFile, topic, page);
+}
+
 void DeletePluginHelpSection(const char* family) {
-  if (family != nullptr && *family != '\0') DeleteSettingSection(std::string("Help\\Plug-ins\\") + family);
+  if (family != nullptr && *family != '\0') DeleteSettingSection(std::string(kPluginHelpSection) + "\\" + family);
 }

@@ -41,10 +41,14 @@ using HelpQuestion = int (*)(const char* title, const char* text, int yesNo);
 // missing), else the help file or address, reporting a failure through the question. 1 when opened.
 int OpenHelpTopic(const char* helpFile, int topic, const char* page, HelpQuestion ask);
 
-// The topics the add-ons publish under "Help\Plug-ins\<family>\<title>\" (values "Help File" and "Topic
-// ID"): the help file when it is available, else the page, else two empty values. Shared by the program's
-// start-up registration and the modules' init.
+// The help lists under the product key that the explorer shows: "Help\<book>\<title>\" for the program,
+// "Help\Plug-ins\<family>\<title>\" for the add-ons.
+inline constexpr const char* kHelpSection = "Help";
+inline constexpr const char* kPluginHelpSection = "Help\\Plug-ins";
+// Writes a topic's "Help File" (the help file when it is present, else the page; empty when neither) and
+// "Topic ID" into the section.
+void WriteHelpTopic(const std::string& section, const char* helpFile, int topic, const char* page);
+// The topic of an add-on family, and the whole family's list removed; a null title leaves its level out.
 void RegisterPluginHelpTopic(const char* family, const char* title, const char* helpFile, int topic,
                              const char* page);
-// Deletes the family's whole list; nothing for a null or empty name.
 void DeletePluginHelpSection(const char* family);

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "brushes/emberly/emberly_brush_table.h"
 #include "brushes/emberly/emberly_procedures.h"
 #include "brushes/emberly/fire_brushes.h"
 #include "brushes/frame/brush_settings.h"
@@ -19,17 +20,9 @@ int EmberlyLibraryInit() {
 
 void EmberlyLibraryExit() { FreeFireStamps(); }
 
-const BrushEntry kBrushes[] = {
-    {"Fire 0", 136, FlameBrushProc, 105},
-    {"Fire 1", 136, FlameBrushProc, 106},
-    {"Fire 2", 136, FlameBrushProc, 107},
-    {"Fire 3", 136, FlameBrushProc, 108},
-    {"FireBall", 136, FlameBrushProc, 109},
-    {nullptr, 0, nullptr, 0},
-};
 
 }  // namespace
 
 OVX_EXPORT const BrushHeader ovxBrushHeaderBloc = {
-    0, kBrushLibraryName, 1, 0, "Orvex Ky Brushed Library", EmberlyLibraryInit, EmberlyLibraryExit, kBrushes,
+    0, kBrushLibraryName, 1, 0, "Orvex Ky Brushed Library", EmberlyLibraryInit, EmberlyLibraryExit, kLibraryBrushes,
 };

@@ -9,6 +9,7 @@
 #include "brushes/emberly/emberly_procedures.h"
 #include "brushes/emberly/fire_brushes.h"
 #include "brushes/emberly/flame_resources.h"
+#include "engine/brush_library_list.h"
 #include "include/brush_header.h"
 #include "picture/picture.h"
 #include "platform/dynamic_library.h"
@@ -198,6 +199,11 @@ TEST(EmberlyLibrary, RecordListsTheFireBrushes) {
   for (const BrushEntry* entry = header->entries; entry->name != nullptr; ++entry)
     names += std::string(entry->name) + "=" + std::to_string(entry->brushId) + ";";
   EXPECT_EQ(names, "Fire 0=105;Fire 1=106;Fire 2=107;Fire 3=108;FireBall=109;");
+  // The five brushes share one thumbnail: flames over the sample, brighter than it at the dab.
+  const std::unique_ptr<CPicture> thumbnail = LoadTgaResource(&library, 136);
+  ASSERT_NE(thumbnail, nullptr);
+  EXPECT_EQ(thumbnail->GetWidth(), 16);
+  EXPECT_EQ(LoadTgaResource(&library, 137), nullptr);
   header->exit();
 }
 

@@ -11,6 +11,7 @@
 #include "brushes/sablet/preview_pattern.h"
 #include "brushes/sablet/sablet_procedures.h"
 #include "brushes/sablet/tonal_brushes.h"
+#include "engine/brush_library_list.h"
 #include "include/brush_header.h"
 #include "picture/picture.h"
 #include "picture/registry.h"
@@ -310,6 +311,17 @@ TEST(SabletLibrary, LoadsListsItsBrushesAndPaints) {
   for (const BrushEntry* entry = header->entries; entry->name != nullptr; ++entry, ++count)
     if (std::string(entry->name) == "Negative") negative = entry;
   EXPECT_EQ(count, 22);
+  // Every brush has its thumbnail in the library's pictures; GrayScale's shows a grey dab in its middle.
+  for (const BrushEntry* entry = header->entries; entry->name != nullptr; ++entry) {
+    const std::unique_ptr<CPicture> thumbnail = LoadTgaResource(&library, static_cast<int>(entry->thumbnailId));
+    ASSERT_NE(thumbnail, nullptr) << entry->name;
+    EXPECT_EQ(thumbnail->GetWidth(), 16);
+    if (std::string(entry->name) == "GrayScale") {
+      const uint8_t* middle = thumbnail->GetRow(8) + 3 * 10;
+      EXPECT_EQ(middle[0], middle[2]);
+      EXPECT_NE(thumbnail->GetRow(15)[0], thumbnail->GetRow(15)[2]);
+    }
+  }
   EXPECT_EQ(std::string(header->entries[17].name), "Pinch");
   EXPECT_EQ(header->entries[21].brushId, 1031u);
   ASSERT_NE(negative, nullptr);

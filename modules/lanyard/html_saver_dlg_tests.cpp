@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
 
@@ -12,6 +14,7 @@
 #include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/page_preview_pane.h"
 #include "modules/lanyard/split_grid.h"
+#include "modules/lanyard/web_saver_dlg.h"
 #include "picture/picture.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
@@ -172,6 +175,42 @@ TEST_F(HtmlSaverTest, FormatListReadsThatFormatsStoredImageOptions) {
   EXPECT_EQ(options_.image.format, kWebFormatPng);
   EXPECT_EQ(options_.image.compression, 3);
   EXPECT_EQ(ReadModuleSettingInt("Options", "HTMLFormat", 0), kWebFormatPng);
+}
+
+TEST_F(HtmlSaverTest, PreviewInBrowserHandsTheLastPageToTheDesktop) {
+  ReadSplitPageOptions(&options_);
+  // A text browser stands in for the desktop's browser: its setSource slot receives the page.
+  QTextBrowser browser;
+  QDesktopServices::setUrlHandler("file", &browser, "setSource");
+  RunWith([&](CHtmlSaverDlg* dialog) {
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlComputePreview), Qt::LeftButton);
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlBrowserButton), Qt::LeftButton);
+    EXPECT_EQ(browser.source().toLocalFile().toStdString(), dialog->PreviewPage());
+    const QUrl blank = QUrl::fromLocalFile(QString::fromStdString(dialog->TemporaryFolder() + "/Empty.html"));
+    browser.setSource(blank);
+    std::filesystem::remove(dialog->PreviewPage());
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlBrowserButton), Qt::LeftButton);
+    EXPECT_EQ(browser.source(), blank) << "a page that is gone is not opened";
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlCancel), Qt::LeftButton);
+  });
+  QDesktopServices::unsetUrlHandler("file");
+}
+
+TEST_F(HtmlSaverTest, ImageOptionsDialogChangesTheCellFormat) {
+  ReadSplitPageOptions(&options_);
+  ASSERT_EQ(options_.image.format, kWebFormatJpeg);
+  const int result = RunWith([](CHtmlSaverDlg* dialog) {
+    QTimer::singleShot(0, [] {
+      auto* saver = static_cast<CVyxWindow*>(QApplication::activeModalWidget());
+      Item<CVyxComboBox>(saver, kSaverFormat)->SelectValue(kWebFormatPng);
+      QTest::mouseClick(saver->GetDlgItem(kSaverOk), Qt::LeftButton);
+    });
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlImageOptions), Qt::LeftButton);
+    EXPECT_EQ(Item<CVyxComboBox>(dialog, kHtmlFormat)->GetCurValue(), kWebFormatPng);
+    QTest::mouseClick(dialog->GetDlgItem(kHtmlOk), Qt::LeftButton);
+  });
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(options_.image.format, kWebFormatPng);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "include/progress_ops.h"
+#include "modules/ovc/ovc_sampling.h"
 
 class CPicture;
 class CSprite;
@@ -71,15 +73,18 @@ class CDisplacement {
   void Row(int y, uint8_t* pixels, uint8_t* alpha) const;
 
  private:
-  void Displaced(int sx, int sy, float* x, float* y) const;
+  // The displaced source point of the output pixel (x, y); the wave's shifts come from the tables.
+  void Displaced(int x, int y, float* dx, float* dy) const;
 
   const CPicture* source_;
+  SourcePlanes planes_;
   DisplaceSettings settings_;
   DisplaceKind kind_;
   int mx_ = 0, my_ = 0;
   int width_ = 0, height_ = 0;
   int sourceWidth_, sourceHeight_;
-  float xFactor_ = 0, yFactor_ = 0;  // 360 x frequency over the source height and width
+  // Wave: the horizontal shift of each output row and the vertical shift of each output column.
+  std::vector<float> rowShift_, columnShift_;
 };
 
 // Wave (kind 0) or ripple (kind 1) of the source into the result, grown by the amplitudes when asked.
@@ -90,8 +95,3 @@ OvcResult DisplacePicture(const CPicture* source, CPicture* result, const Displa
 // sheared content; new areas are transparent black.
 OvcResult SkewPicture(const CPicture* source, CPicture* result, int horizontalAngle, int verticalAngle,
                       const ProgressOps* progress);
-
-// Samplers of the displacement and shear filters. Colour: neighbours clamped into the source; nothing is
-// written when none of the four lies inside. Alpha: neighbours outside count as 0; always written.
-void SampleClampedBilinear(const CPicture* source, float x, float y, uint8_t* pixel);
-uint8_t SampleAlphaBilinear0(const CPicture* source, float x, float y);

@@ -77,6 +77,17 @@ TEST_F(OvcThroughHost, ASpriteIsFilteredAndRecordedForUndoBeforeEachChange) {
   EXPECT_TRUE(testsupport::SamePixels(document_.picture, original)) << "the picture under the sprite is untouched";
 }
 
+TEST_F(OvcThroughHost, ThePreviewPaneExportsWhatItShowsAsANewDocument) {
+  Store("Skew", "HAngle", "180");  // shown as 90: the preview widens by the height
+  WhenModal([](QWidget* dialog) {
+    QTest::mouseClick(FindControl(dialog, 1014), Qt::LeftButton);  // Enable Preview
+    QTest::mouseClick(FindControl(dialog, 1008), Qt::LeftButton);  // Export to Orvex Ky
+    QTest::mouseClick(FindControl(dialog, 1003), Qt::LeftButton);  // Cancel
+  });
+  EXPECT_EQ(Call(Command("Skew"), kCallOptions), -1);
+  EXPECT_EQ(host_.opened, std::vector<int>{24 + 16});
+}
+
 TEST_F(OvcThroughHost, DropShadowOnAPlainPictureChangesNothing) {
   CPicture original;
   original.Copy(&document_.picture);

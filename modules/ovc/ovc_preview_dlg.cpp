@@ -66,10 +66,15 @@ bool COvcPreviewDlg::PreviewEnabled() const { return Checked(ids_.enable) != 0; 
 CVyxPicture* COvcPreviewDlg::Pane() const { return static_cast<CVyxPicture*>(GetDlgItem(ids_.pane)); }
 
 void COvcPreviewDlg::ShowChecker(int width, int height) {
+  // A picture of a new size is fitted into the pane again; the same size keeps the pane's zoom.
+  const bool refit = Pane()->Picture() != &display_ || display_.GetWidth() != width || display_.GetHeight() != height;
   if (!display_.Create(width, height)) return;
   FillPreviewChecker(&display_, static_cast<CVyxColor*>(GetDlgItem(ids_.well0)),
                      static_cast<CVyxColor*>(GetDlgItem(ids_.well1)));
-  Pane()->SetPictureFitted(&display_);
+  if (refit)
+    Pane()->SetPictureFitted(&display_);
+  else
+    Pane()->update();
 }
 
 void COvcPreviewDlg::ShowComposed(const CPicture& work, bool blendOver) {

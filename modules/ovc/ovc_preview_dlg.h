@@ -36,10 +36,10 @@ inline constexpr PreviewPaneIds kSmallPaneIds = {kSmallPane, kSmallSave, kSmallC
   {kSmallCopy, ControlKind::kSysButton, "Copy to clipboard", 116, top + 14, 16, 12, kStyleTextToolTip},  \
   {kSmallView, ControlKind::kSysButton, "View", 116, top + 28, 16, 12, kStyleTextToolTip},               \
   {kSmallExport, ControlKind::kSysButton, "Export to Orvex Ky", 116, top + 42, 16, 12, kStyleTextToolTip}, \
-  {-1, ControlKind::kText, "0", 136, top + 58, 12, 8, kStyleCenter},                                     \
-  {kSmallWell0, ControlKind::kColorWell, "", 136, top + 66, 12, 10},                                     \
-  {-1, ControlKind::kText, "1", 116, top + 58, 16, 8, kStyleCenter},                                     \
-  {kSmallWell1, ControlKind::kColorWell, "", 116, top + 66, 16, 10},                                     \
+  {-1, ControlKind::kText, "0", 116, top + 58, 14, 8, kStyleCenter},                                     \
+  {kSmallWell0, ControlKind::kColorWell, "", 116, top + 66, 14, 10},                                     \
+  {-1, ControlKind::kText, "1", 133, top + 58, 14, 8, kStyleCenter},                                     \
+  {kSmallWell1, ControlKind::kColorWell, "", 133, top + 66, 14, 10},                                     \
   {kSmallEnable, ControlKind::kCheckBox, "Enable Preview", 8, top + 88, 100, 10},                        \
   {kSmallApply, ControlKind::kButton, "&Apply", 30, top + 102, 50, 14, kStyleGroup},                     \
   {kSmallCancel, ControlKind::kButton, "&Cancel", 86, top + 102, 50, 14},                                \

@@ -7,8 +7,10 @@
 
 #include <random>
 
+#include "engine/pixel_ops.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
+#include "modules/filtercommon/filter_write_back.h"
 #include "modules/ovc/ovc_dialogs.h"
 #include "modules/ovc/ovc_filters.h"
 #include "modules/ovc/skew_dlg.h"
@@ -471,6 +473,13 @@ TEST_F(OvcDialogs, RippleHidesTheYRowsAndThePreviewWorkerFillsTheOutput) {
     dialog.Worker()->ResumeWorker();
   }
   EXPECT_TRUE(same);
+  // The last pass reaches the pane composed over the checker on the dialog's thread.
+  QTest::qWait(100);
+  CPicture composed;
+  composed.Create(expected.GetWidth(), expected.GetHeight());
+  FillPreviewChecker(&composed, nullptr, nullptr);
+  PastePictureAt(&composed, 0, 0, 0, 0, &expected, 0, 0);
+  EXPECT_TRUE(testsupport::SamePixels(dialog.Display(), composed));
   Edit(&dialog, kWaveXAmplitude)->SetInt(5);
   Click(&dialog, kWaveApply);
   EXPECT_EQ(s.xAmplitude, 5);

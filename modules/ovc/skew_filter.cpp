@@ -28,6 +28,7 @@ OvcResult Shear(const CPicture* source, CPicture* result, int angle, bool vertic
   const int width = vertical ? w0 : static_cast<int>(grown);
   const int height = vertical ? static_cast<int>(grown) : h0;
   if (!MakeBlankResult(result, width, height)) return OvcResult::kNoMemory;
+  const SourcePlanes planes(source);
   for (int y = 0; y < height; ++y) {
     if ((*stepBase + y) % 10 == 0 && ReportStep(progress, *stepBase + y) == 0) return OvcResult::kCancelled;
     uint8_t* pixel = result->GetRow(y);
@@ -39,8 +40,7 @@ OvcResult Shear(const CPicture* source, CPicture* result, int angle, bool vertic
         sy = static_cast<float>(y) + low - static_cast<float>(x) * c;
       else
         sx = static_cast<float>(x) + low - static_cast<float>(y) * c;
-      SampleClampedBilinear(source, sx, sy, pixel);
-      alpha[x] = SampleAlphaBilinear0(source, sx, sy);
+      SampleAt(planes, sx, sy, pixel, alpha + x);
     }
   }
   *stepBase += height;

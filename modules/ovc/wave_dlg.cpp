@@ -124,17 +124,33 @@ void CWaveDlg::RequestPreview(bool force) {
   }
   auto* progress = static_cast<CVyxProgress*>(GetDlgItem(kWaveProgress));
   if (!worker_) {
-    worker_ = std::make_unique<CWavePreviewThread>(&output_, &display_, Pane(), progress, target_);
+    worker_ = std::make_unique<CWavePreviewThread>(&output_, this, progress, target_);
     worker_->Start(platform::kPriorityIdle);
   }
-  // The checker fill of `prepare` reads the wells into the module's pattern colours, which the worker
-  // then takes for its own fills.
-  worker_->Restart(settings, kind_, ModuleOptions(), [&] {
+  worker_->Restart(settings, kind_, [&] {
     output_.Create(width, height);
     output_.CreateAlpha();
     ShowChecker(width, height);
   });
   progress->SetRange(0, height);
+}
+
+void CWaveDlg::DrawPreviewPass(const CPicture& work) {
+  {
+    const std::lock_guard<std::mutex> lock(passLock_);
+    pass_.Copy(&work);
+  }
+  QMetaObject::invokeMethod(this, [this] { ComposePass(); }, Qt::QueuedConnection);
+}
+
+void CWaveDlg::ComposePass() {
+  CPicture pass;
+  {
+    const std::lock_guard<std::mutex> lock(passLock_);
+    if (!pass.Copy(&pass_)) return;
+  }
+  // A pass of an earlier size that arrives after a restart is not shown.
+  if (pass.GetWidth() == output_.GetWidth() && pass.GetHeight() == output_.GetHeight()) ShowComposed(pass, false);
 }
 
 void CWaveDlg::OnCommand(int id) {

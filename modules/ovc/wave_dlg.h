@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "modules/ovc/ovc_filters.h"
 #include "modules/ovc/ovc_preview_dlg.h"
@@ -35,13 +36,16 @@ enum WaveDlgId {
   kWaveProgress = 1061,
 };
 
-class CWaveDlg : public COvcPreviewDlg {
+class CWaveDlg : public COvcPreviewDlg, public CPreviewView {
  public:
   CWaveDlg(const CPicture* target, DisplaceSettings* settings, DisplaceKind kind);
   ~CWaveDlg() override;
 
   CWavePreviewThread* Worker() const { return worker_.get(); }
   const CPicture& Output() const { return output_; }
+
+  // Called on the worker after each pass: keeps a copy and composes it on the dialog's own thread.
+  void DrawPreviewPass(const CPicture& work) override;
 
  protected:
   void OnInitDialog() override;
@@ -59,7 +63,11 @@ class CWaveDlg : public COvcPreviewDlg {
   const CPicture* target_;
   DisplaceSettings* settings_;
   DisplaceKind kind_;
+  void ComposePass();
+
   CPicture output_;
+  std::mutex passLock_;
+  CPicture pass_;  // the last pass, copied on the worker
   std::unique_ptr<CWavePreviewThread> worker_;
   int busy_ = 1;
 };

@@ -2,25 +2,22 @@
 
 #include <cstring>
 
-#include "engine/pixel_ops.h"
 #include "platform/thread_priority.h"
-#include "vyx/color_well.h"
 #include "vyx/progress.h"
 
-CWavePreviewThread::CWavePreviewThread(CPicture* output, CPicture* display, CPreviewView* view,
-                                       CVyxProgress* progress, const CPicture* source)
-    : CPreviewThread(output, view), display_(display), progress_(progress), source_(source) {}
+CWavePreviewThread::CWavePreviewThread(CPicture* output, CPreviewView* view, CVyxProgress* progress,
+                                       const CPicture* source)
+    : CPreviewThread(output, view), progress_(progress), source_(source) {}
 
 CWavePreviewThread::~CWavePreviewThread() { Stop(); }
 
-void CWavePreviewThread::Restart(const DisplaceSettings& settings, DisplaceKind kind, const OptionsRecord& checker,
+void CWavePreviewThread::Restart(const DisplaceSettings& settings, DisplaceKind kind,
                                  const std::function<void()>& prepare) {
   Suspend();
   prepare();
   ResetPosition();
   stepX_ = stepY_ = kWaveFirstStep;
   displacement_ = std::make_unique<CDisplacement>(source_, settings, kind);
-  checker_ = checker;
   RequestPriority(platform::kPriorityIdle);
   ResumeWorker();
 }
@@ -44,12 +41,4 @@ void CWavePreviewThread::OnRowDone(int) {
 void CWavePreviewThread::OnDone() {
   if (progress_ == nullptr) return;
   QMetaObject::invokeMethod(progress_, [bar = progress_] { if (bar) bar->StartFade(); }, Qt::QueuedConnection);
-}
-
-void CWavePreviewThread::DrawPreview() {
-  if (!display_->HasPixels() || display_->GetWidth() != work_->GetWidth() || display_->GetHeight() != work_->GetHeight())
-    return;
-  FillCheckerPattern(display_, nullptr, nullptr, checker_);
-  PastePictureAt(display_, 0, 0, work_->GetWidth(), work_->GetHeight(), work_, 0, 0);
-  if (view_ != nullptr) view_->DrawPreviewPass(*display_);
 }

@@ -159,10 +159,8 @@ void CTumbrilDlg::OnInitDialog() {
   BindNumberEdit(this, kTumbrilDivide, kTumbrilDivideSpin, -32767, 32767, 0);
   BindNumberEdit(this, kTumbrilOffset, kTumbrilOffsetSpin, -255, 255, 0);
   BindNumberEdit(this, kTumbrilMix, kTumbrilMixSpin, 0, 255, 255);
-  LinkSlider(kTumbrilOffset, kTumbrilOffsetSlider);
-  LinkSlider(kTumbrilMix, kTumbrilMixSlider);
-  static_cast<QSlider*>(GetDlgItem(kTumbrilOffsetSlider))->setRange(-255, 255);
-  static_cast<QSlider*>(GetDlgItem(kTumbrilMixSlider))->setRange(0, 255);
+  LinkSlider(kTumbrilOffset, kTumbrilOffsetSlider, -255, 255);
+  LinkSlider(kTumbrilMix, kTumbrilMixSlider, 0, 255);
   for (int id : {kTumbrilDivide, kTumbrilOffset, kTumbrilMix})
     connect(EditOf(this, id), &QLineEdit::textChanged, this, [this] { RefreshPreview(); });
   FillTree();
@@ -172,9 +170,11 @@ void CTumbrilDlg::OnInitDialog() {
   RefreshPreview();
 }
 
-void CTumbrilDlg::LinkSlider(int editId, int sliderId) {
+void CTumbrilDlg::LinkSlider(int editId, int sliderId, int lower, int upper) {
   auto* slider = static_cast<QSlider*>(GetDlgItem(sliderId));
   CVyxEdit* edit = EditOf(this, editId);
+  slider->setRange(lower, upper);
+  slider->setValue(edit->GetInt());
   connect(edit, &QLineEdit::textChanged, slider, [slider, edit] {
     const QSignalBlocker block(slider);
     slider->setValue(edit->GetInt());

@@ -75,8 +75,8 @@ class CTumbrilDlg : public CModuleDialog {
   void OnLoad();
   void OnSave();
   void ReportUnreadable(const std::string& path);
-  // Keeps a slider and its edit together.
-  void LinkSlider(int editId, int sliderId);
+  // Keeps a slider of that range and its edit together, starting at the edit's value.
+  void LinkSlider(int editId, int sliderId, int lower, int upper);
 
   CPicture* target_;
   const CSelection* selection_;

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSlider>
 #include <QTest>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +27,7 @@
 #include "testsupport/temp_folder.h"
 #include "vyx/check_box.h"
 #include "vyx/dialog_template.h"
+#include "vyx/dir_tree.h"
 #include "vyx/static_controls.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -388,6 +392,9 @@ TEST_F(TumbrilEditor, OpensOnTheLastMatrixCentredWithTheFileNameInTheTitle) {
   EXPECT_EQ(Cell(2, 2)->text(), "1");
   EXPECT_EQ(Cell(1, 1)->text(), "1");
   EXPECT_EQ(dialog_->ReadGrid().columns, 3);
+  EXPECT_EQ(static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilMixSlider))->value(), 255) << "the slider shows the mix";
+  static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilOffsetSlider))->setValue(-40);
+  EXPECT_EQ(static_cast<CVyxEdit*>(dialog_->GetDlgItem(kTumbrilOffset))->text(), "-40");
 }
 
 TEST_F(TumbrilEditor, AFullGridReadsAs5x5AndAClearedRingAs3x3) {
@@ -427,6 +434,9 @@ TEST_F(TumbrilEditor, PreviewRunsOnlyWhenEnabledAndShowsTheConvolution) {
   EXPECT_TRUE(same);
   Cell(2, 2)->SetInt(9);  // a change restarts the running worker safely
   EXPECT_NE(dialog_->Worker(), nullptr);
+  Click(kTumbrilCancel);  // every way out ends the worker and keeps the box's state
+  EXPECT_EQ(dialog_->Worker(), nullptr);
+  EXPECT_EQ(ReadModuleSettingInt(nullptr, "bEnablePreview", 0), 1);
 }
 
 TEST_F(TumbrilEditor, ApplyStoresTheMatrixAndCancelStoresNothing) {
@@ -467,6 +477,45 @@ TEST_F(TumbrilEditor, LoadsAndSavesMatrixFiles) {
   WriteFile(damaged, QmxBytes(PresetMatrix(33)).substr(0, 60));
   EXPECT_FALSE(dialog_->LoadMatrixFile(damaged));
   EXPECT_EQ(Cell(2, 2)->text(), "4") << "a refused file changes nothing";
+}
+
+TEST_F(TumbrilEditor, TheExplorerShowsPresetsAndMatrixFilesAndLoadsTheChosenOne) {
+  auto* tree = static_cast<CVyxDirTree*>(dialog_->GetDlgItem(kTumbrilTree));
+  ASSERT_EQ(tree->topLevelItemCount(), 2);
+  QTreeWidgetItem* presets = tree->topLevelItem(1);
+  EXPECT_EQ(presets->text(0), "Predefined");
+  ASSERT_EQ(presets->childCount(), kPresetCount);
+  EXPECT_EQ(presets->child(32)->text(0), "Deep Press") << "table order";
+  tree->setCurrentItem(presets->child(32));
+  EXPECT_EQ(dialog_->ReadGrid().weights, PresetMatrix(32).weights);
+
+  testsupport::TempFolder folder;
+  WriteFile(folder.File("edges.acf"), AcfBytes(PresetMatrix(14)));
+  WriteFile(folder.File("ignored.txt"), "not a matrix");
+  WriteFile(folder.File("hostile.qmx"), QmxBytes(PresetMatrix(3)).substr(0, 40));
+  QTreeWidgetItem* desktop = tree->topLevelItem(0);
+  tree->SelectPath(folder.Path().string(), desktop);
+  QTreeWidgetItem* shown = tree->currentItem();
+  ASSERT_NE(shown, nullptr);
+  shown->setExpanded(true);
+  ASSERT_EQ(shown->childCount(), 2) << "only matrix files are listed";
+  EXPECT_EQ(shown->child(0)->text(0), "edges.acf");
+  tree->setCurrentItem(shown->child(0));
+  EXPECT_EQ(static_cast<CVyxEdit*>(dialog_->GetDlgItem(kTumbrilName))->text(), "edges");
+  EXPECT_EQ(Cell(2, 2)->text(), "8");
+
+  // A damaged file is named in a message and changes nothing.
+  QString told;
+  QTimer::singleShot(0, [&told] {
+    if (QWidget* box = QApplication::activeModalWidget()) {
+      for (QTextEdit* text : box->findChildren<QTextEdit*>()) told += text->toPlainText();
+      box->close();
+    }
+  });
+  tree->setCurrentItem(shown->child(1));
+  EXPECT_TRUE(told.contains("This version of Tumbril cannot load file")) << told.toStdString();
+  EXPECT_TRUE(told.contains("hostile.qmx"));
+  EXPECT_EQ(Cell(2, 2)->text(), "8");
 }
 
 }  // namespace

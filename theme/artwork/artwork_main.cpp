@@ -2,7 +2,8 @@
 //   ovx_theme_artwork theme <.cpp>    one resource for every key of the theme table and its cursor groups
 //   ovx_theme_artwork cursors <.cpp>  the cursors the windows library shows over captions and clickable parts
 //   ovx_theme_artwork program <.cpp>  the main program's splash and status animations
-//   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files
+//   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files (the animation
+//                                               and the catalog's)
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
@@ -131,18 +132,20 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
   if (mode == "program-bitmaps") {
-    // Caption icons 276 down to 246 (frame 0 at 276), read by the windows library as bitmap resources.
-    for (int frame = 0; frame < 31; ++frame) {
-      const std::string path = std::string(argv[2]) + "/" + std::to_string(276 - frame) + ".bmp";
-      const std::vector<uint8_t> bytes = EncodeBmp(DrawCaptionIconFrame(frame));
+    // Writes one bitmap resource as "<folder>/<id>.bmp".
+    const auto write = [folder = std::string(argv[2])](int id, const QImage& image) {
+      const std::string path = folder + "/" + std::to_string(id) + ".bmp";
+      const std::vector<uint8_t> bytes = EncodeBmp(image);
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-      if (!out) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
-        return 1;
-      }
-    }
-    return 0;
+      if (!out) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return static_cast<bool>(out);
+    };
+    // Caption icons 276 down to 246 (frame 0 at 276), read by the windows library as bitmap resources; 315
+    // the catalog's.
+    for (int frame = 0; frame < 31; ++frame)
+      if (!write(276 - frame, DrawCaptionIconFrame(frame))) return 1;
+    return write(315, DrawCatalogIcon()) ? 0 : 1;
   }
 
   std::vector<Resource> resources;

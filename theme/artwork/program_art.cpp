@@ -80,6 +80,23 @@ QImage DrawCaptionIconFrame(int index) {
   return image;
 }
 
+QImage DrawCatalogIcon() {
+  QImage image = Blank(32, 32);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(30, 30, 30), 1.2));
+  p.setBrush(QColor(250, 250, 245));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
+  // Four thumbnails in a grid.
+  const QColor tiles[4] = {kTeal, kAmber, QColor(120, 160, 220), QColor(200, 90, 90)};
+  for (int i = 0; i < 4; ++i) {
+    p.setPen(QPen(QColor(40, 40, 40), 1));
+    p.setBrush(tiles[i]);
+    p.drawRect(QRectF(6 + (i % 2) * 11, 6 + (i / 2) * 11, 9, 9));
+  }
+  return image;
+}
+
 QImage DrawStatusAnimation(bool busy) {
   const int frames = busy ? 12 : 16;
   QImage strip = Blank(28 * frames, 28);

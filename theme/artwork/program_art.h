@@ -8,6 +8,8 @@
 QImage DrawSplashPicture();
 // Frame `index` (0..30) of the caption icon: a brush mark turning once around the frames.
 QImage DrawCaptionIconFrame(int index);
+// The catalog window's caption icon: four thumbnails in a grid.
+QImage DrawCatalogIcon();
 // The status animations as strips of 28 x 28 frames side by side: idle (a slow glow) or busy (a turning
 // ring of dots).
 QImage DrawStatusAnimation(bool busy);

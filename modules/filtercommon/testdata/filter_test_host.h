@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -70,7 +71,10 @@ class CTestDocumentHost : public CDocumentHost {
   CServiceDocument* ActiveDocument() override { return active; }
   const uint8_t* DisplayForeColor() override { return colour; }
   const uint8_t* DisplayBackColor() override { return colour; }
-  int OpenPictureAsDocument(CPicture*) override { return 1; }
+  int OpenPictureAsDocument(CPicture* picture) override {
+    opened.push_back(picture != nullptr ? picture->GetWidth() : 0);
+    return 1;
+  }
   CPicture* LoadFileAsPicture(const std::string&, bool, const ProgressOps*) override { return nullptr; }
   std::string OpenFilter() override { return {}; }
   std::string AskPictureSavePath(CPicture*, CModuleCommand**) override { return {}; }
@@ -78,6 +82,7 @@ class CTestDocumentHost : public CDocumentHost {
 
   CTestDocument* active = nullptr;
   uint8_t colour[3] = {0, 0, 0};
+  std::vector<int> opened;  // the width of each picture opened as a new document
 };
 
 // Registers one filter module and makes the test document the host's active one.

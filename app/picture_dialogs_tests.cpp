@@ -1,0 +1,230 @@
+// The picture commands in the running program: the picture window's menu bar while a document is
+// active, and the real dialogs opened from its items, applied with one undo step each; File New and
+// New Composition make documents through their dialogs.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+#include "app/commands.h"
+#include "app/document_list.h"
+#include "app/file_filters.h"
+#include "app/host_services.h"
+#include "app/module_manager.h"
+#include "app/main_frame.h"
+#include "app/orvexky_app.h"
+#include "app/picture_documents.h"
+#include "app/single_instance.h"
+#include "app/ui_state.h"
+#include "dialogs/colors_enhancement_dlg.h"
+#include "dialogs/new_composition_dlg.h"
+#include "dialogs/new_picture_dlg.h"
+#include "dialogs/resize_dlg.h"
+#include "dialogs/rotate_dlg.h"
+#include "docview/child_frame.h"
+#include "docview/document_ports.h"
+#include "docview/picture_command_ids.h"
+#include "docview/picture_dialog_ports.h"
+#include "docview/picture_document.h"
+#include "picture/options.h"
+#include "picture/registry.h"
+#include "picture/settings.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/check_box.h"
+#include "vyx/picture_menu.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
+
+// Runs `act` on the dialog of that type once it is shown modally.
+template <typename Dialog>
+void WhenShown(std::function<void(Dialog&)> act) {
+  QTimer::singleShot(0, [act] {
+    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    act(*dialog);
+  });
+}
+
+void Type(CVyxWindow& dialog, int id, const char* text) {
+  auto* edit = dynamic_cast<QLineEdit*>(dialog.GetDlgItem(id));
+  ASSERT_NE(edit, nullptr);
+  edit->selectAll();
+  QTest::keyClicks(edit, text);
+}
+
+// Toggles a check box with the mouse, as the user does.
+void Toggle(CVyxWindow& dialog, int id) {
+  QWidget* box = dialog.GetDlgItem(id);
+  ASSERT_NE(box, nullptr);
+  QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+}
+
+bool IsChecked(CVyxWindow& dialog, int id) { return dynamic_cast<CVyxCheckBox*>(dialog.GetDlgItem(id))->GetCheck() != 0; }
+
+void Press(CVyxWindow& dialog, int id) {
+  auto* button = dynamic_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+  ASSERT_NE(button, nullptr);
+  button->click();
+}
+
+class PictureDialogsInProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    AppliedOptions().KeepPluginsInMem = 0;
+    AppliedOptions().UndoLevel = 4;
+    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
+    Seams() = {};
+    InstallPictureDocuments();
+    photo_ = folder_.File("photo.bmp");
+    ASSERT_EQ(testsupport::RunTool("convert -size 30x20 gradient:red-blue -depth 8 BMP3:" +
+                                   testsupport::ShellQuote(photo_)), 0);
+    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{}, kProduct + "programs/orvexky");
+    ASSERT_EQ(app_->InitInstance(), 1);
+    ASSERT_TRUE(app_->OpenAnyFile(photo_, false));
+    document_ = ActivePictureDocument();
+    ASSERT_NE(document_, nullptr);
+  }
+  void TearDown() override {
+    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
+    app_.reset();
+    OpenDocuments().clear();
+    SetActiveDocument(nullptr);
+    DocPorts() = DocumentPorts{};
+    DialogPorts() = PictureDialogPorts{};
+    Seams() = {};
+    SetDocumentHost(nullptr);
+    ForgetFileFilters();
+    FreeModuleList();
+    qunsetenv(kInstanceFolderVariable);
+  }
+  QStringList MenuTitles() const {
+    QStringList titles;
+    for (QAction* menu : app_->Frame()->menuBar()->actions()) titles << menu->text();
+    return titles;
+  }
+  // Chooses the item of the menu bar as the user does.
+  void Choose(int id) {
+    app_->Frame()->UpdateCommandStates();
+    QAction* item = app_->Frame()->ActionFor(id);
+    ASSERT_NE(item, nullptr) << id;
+    ASSERT_TRUE(item->isEnabled()) << id;
+    item->trigger();
+  }
+  std::array<int, 3> PixelAt(int x, int y) const {
+    const uint8_t* p = document_->GetPicture()->GetRow(y) + x * 3;
+    return {p[0], p[1], p[2]};
+  }
+
+  testsupport::TempSettingsStore store_;
+  testsupport::TempFolder folder_;
+  std::string photo_;
+  std::unique_ptr<COrvexKyApp> app_;
+  COrvexKyPictureDoc* document_ = nullptr;
+};
+
+TEST_F(PictureDialogsInProgram, ThePictureWindowMenuBarShowsWhileADocumentIsActive) {
+  app_->Frame()->SyncMenuBar();
+  EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Select", "&Image", "&Colors", "S&prite", "Compositio&n", "&Help"}));
+  app_->Frame()->UpdateCommandStates();
+  for (int id : {kCmdGrayScale, kCmdResize, kCmdCanvas, kCmdRotateDialog, kCmdColorsAdjust, kCmdChangeColorDepth,
+                 kCmdEditCopy, kCmdFullScreenView, kCmdFlipVertical})
+    EXPECT_TRUE(app_->Frame()->ActionFor(id)->isEnabled()) << id;
+  EXPECT_FALSE(app_->Frame()->ActionFor(kCmdEditUndo)->isEnabled());
+  // Resize and Canvas wait for all three colour channels.
+  document_->SetChannelFlags({1, 0, 0, 0, 0});
+  app_->Frame()->UpdateCommandStates();
+  EXPECT_FALSE(app_->Frame()->ActionFor(kCmdResize)->isEnabled());
+  EXPECT_TRUE(app_->Frame()->ActionFor(kCmdGrayScale)->isEnabled());
+
+  app_->OnCloseAll();
+  app_->Frame()->SyncMenuBar();
+  EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
+}
+
+TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePictureWithOneUndoEach) {
+  app_->Frame()->SyncMenuBar();
+  WhenShown<CResizeDlg>([](CResizeDlg& dialog) {
+    Type(dialog, kResizeWidthPercent, "50");
+    Press(dialog, kResizeApply);
+  });
+  Choose(kCmdResize);
+  EXPECT_EQ(document_->GetPicture()->GetWidth(), 15);
+  EXPECT_EQ(document_->GetPicture()->GetHeight(), 10);
+  EXPECT_EQ(document_->GetDisplay()->GetWidth(), 15);
+  Choose(kCmdEditUndo);
+  EXPECT_EQ(document_->GetPicture()->GetWidth(), 30);
+
+  // A half turn about the centre (15, 10) without extrapolations: row 1 lands on row 19.
+  const std::array<int, 3> top = PixelAt(4, 1);
+  const std::array<int, 3> bottom = PixelAt(4, 19);
+  ASSERT_NE(top, bottom);
+  WhenShown<CRotateDlg>([](CRotateDlg& dialog) {
+    if (IsChecked(dialog, kRotateExtrapolations)) Toggle(dialog, kRotateExtrapolations);
+    Type(dialog, kRotateAngle, "180");
+    Press(dialog, kRotateApply);
+  });
+  Choose(kCmdRotateDialog);
+  EXPECT_EQ(PixelAt(26, 19), top);
+  Choose(kCmdEditUndo);
+  EXPECT_EQ(PixelAt(4, 19), bottom);
+
+  // Brightness up on red only: blue and green stay.
+  const std::array<int, 3> before = PixelAt(10, 10);
+  WhenShown<CColorsEnhancementDlg>([](CColorsEnhancementDlg& dialog) {
+    Toggle(dialog, kEnhanceApplyGreen);
+    Toggle(dialog, kEnhanceApplyBlue);
+    EXPECT_FALSE(IsChecked(dialog, kEnhanceApplyBlue));
+    Type(dialog, kEnhanceBrightness, "40");
+    Press(dialog, kEnhanceApply);
+  });
+  Choose(kCmdColorsAdjust);
+  const std::array<int, 3> after = PixelAt(10, 10);
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[1], before[1]);
+  EXPECT_GT(after[2], before[2]);
+  Choose(kCmdEditUndo);
+  EXPECT_EQ(PixelAt(10, 10), before);
+}
+
+TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDialogsMake) {
+  WriteSettingInt("NewPicture", "Width", 64);
+  WriteSettingInt("NewPicture", "Height", 48);
+  WriteSettingInt("NewPicture", "BackgroundColor", 3);  // white
+  WhenShown<CNewPictureDlg>([](CNewPictureDlg& dialog) { Press(dialog, kNewPictureOk); });
+  ASSERT_TRUE(RunCommand(kCmdFileNew));
+  COrvexKyPictureDoc* created = ActivePictureDocument();
+  ASSERT_NE(created, document_);
+  EXPECT_EQ(created->FileName(), "Untitled-0");
+  EXPECT_EQ(created->GetPicture()->GetWidth(), 64);
+  uint8_t pixel[3];
+  created->GetPicture()->GetPixel(63, 47, pixel);
+  EXPECT_EQ(pixel[0] + pixel[1] + pixel[2], 3 * 255);
+
+  WriteSettingInt("Composition", "Width", 20);
+  WriteSettingInt("Composition", "Height", 10);
+  WhenShown<CNewCompositionDlg>([](CNewCompositionDlg& dialog) { Press(dialog, kCompositionOk); });
+  ASSERT_TRUE(RunCommand(kCmdNewComposition));
+  COrvexKyPictureDoc* composition = ActivePictureDocument();
+  ASSERT_NE(composition, created);
+  EXPECT_EQ(composition->FileName(), "Untitled-1");
+  EXPECT_EQ(composition->GetPicture()->GetWidth(), 20);
+
+  // Cancel makes nothing.
+  WhenShown<CNewPictureDlg>([](CNewPictureDlg& dialog) { Press(dialog, kNewPictureCancel); });
+  ASSERT_TRUE(RunCommand(kCmdFileNew));
+  EXPECT_EQ(PictureFrames().size(), 3u);
+}
+
+}  // namespace

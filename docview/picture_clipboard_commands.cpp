@@ -1,0 +1,73 @@
+// The picture document's Edit menu clipboard commands: Delete, Copy and Cut. Pixels travel as a picture
+// (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
+#include <cstring>
+
+#include "docview/document_ports.h"
+#include "docview/picture_document.h"
+#include "picture/clipboard_transfer.h"
+#include "picture/sprite.h"
+#include "platform/ui_hooks.h"
+
+namespace {
+
+ColorBgr BackgroundColor() {
+  return DocPorts().backgroundColor ? DocPorts().backgroundColor() : ColorBgr{0, 0, 0};
+}
+
+}  // namespace
+
+void COrvexKyPictureDoc::DropSelectionAfterCopy() {
+  if (selection_ != nullptr) DropSelection();
+}
+
+void COrvexKyPictureDoc::OnEditCopy() {
+  if (currentSprite_ != nullptr) {
+    OnSpriteCopy();
+    return;
+  }
+  if (IsCompositionMode()) return;
+  CommitDisplay();
+  if (selection_ != nullptr && selection_->HasMask()) {
+    CopySelectionAsSprite();
+    DropSelectionAfterCopy();
+    return;
+  }
+  SetClipboardPicture(&display_);
+}
+
+void COrvexKyPictureDoc::OnEditDelete() {
+  platform::WaitCursorScope wait;
+  if (currentSprite_ != nullptr || IsCompositionMode()) {
+    DeleteSprite(true);
+    return;
+  }
+  if (picture_.GetWidth() == 0) return;
+  const ColorBgr colour = DisplayedColor(BackgroundColor(), flags_);
+  if (selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty()) {
+    // Switched-off channels are 0 in the displayed colour and in the display copy alike.
+    RunPixelCommand([&colour](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {
+      for (int x = left; x < right; ++x)
+        if (mask[x] != 0) std::memcpy(shown + x * 3, colour.data(), 3);
+    });
+    return;
+  }
+  SaveUndo(0, 0, picture_.GetWidth(), picture_.GetHeight(), 0);
+  for (int y = 0; y < display_.GetHeight(); ++y) {
+    uint8_t* row = display_.GetRow(y);
+    for (int x = 0; x < display_.GetWidth(); ++x) std::memcpy(row + x * 3, colour.data(), 3);
+  }
+  CommitDisplay();
+  UpdateViews(nullptr, nullptr);
+}
+
+void COrvexKyPictureDoc::OnEditCut() {
+  if (currentSprite_ != nullptr) {
+    OnSpriteCopy();
+  } else if (!IsCompositionMode()) {
+    CommitDisplay();
+    if (selection_ != nullptr && selection_->HasMask()) CopySelectionAsSprite();
+    else SetClipboardPicture(&display_);
+  }
+  OnEditDelete();
+  DropSelectionAfterCopy();
+}

@@ -1,0 +1,24 @@
+#include "docview/picture_dialog_ports.h"
+
+#include "docview/document_files.h"
+#include "picture/picture.h"
+
+PictureDialogPorts& DialogPorts() {
+  static PictureDialogPorts ports;
+  return ports;
+}
+
+namespace {
+
+int DocumentFrom(const std::function<std::unique_ptr<CPicture>()>& dialog) {
+  if (!dialog) return 0;
+  std::unique_ptr<CPicture> picture = dialog();
+  if (!picture) return 0;
+  return CreatePictureDocument(picture.get(), false);
+}
+
+}  // namespace
+
+int NewPictureDocument() { return DocumentFrom(DialogPorts().newPicture); }
+
+int NewCompositionDocument() { return DocumentFrom(DialogPorts().newComposition); }
