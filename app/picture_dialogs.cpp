@@ -20,6 +20,7 @@
 #include "docview/document_files.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "engine/tool_state.h"
 #include "include/ovx_dialogs.h"
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
@@ -98,6 +99,7 @@ void InstallDialogPorts() {
     return dialog.Run(picture, ToColorRef(UiState().background), std::move(undo));
   };
   ports.viewFullScreen = [](CPicture* picture) { ovxDlgFullScreen(picture); };
+  ports.selectNormalTool = [] { SetCurrentTool(kToolNormal, 1); };
   ports.newPicture = RunNewPicture;
   ports.newComposition = RunNewComposition;
 }

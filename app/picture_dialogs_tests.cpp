@@ -19,6 +19,8 @@
 #include "app/main_frame.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
+#include "app/progress_bar.h"
+#include "app/status_text.h"
 #include "app/single_instance.h"
 #include "app/ui_state.h"
 #include "dialogs/colors_enhancement_dlg.h"
@@ -31,6 +33,7 @@
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
@@ -163,6 +166,7 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   EXPECT_EQ(document_->GetPicture()->GetWidth(), 15);
   EXPECT_EQ(document_->GetPicture()->GetHeight(), 10);
   EXPECT_EQ(document_->GetDisplay()->GetWidth(), 15);
+  EXPECT_EQ(app_->Frame()->ProgressBar()->InfoText()->Text(), "Image : 15 x 10");
   Choose(kCmdEditUndo);
   EXPECT_EQ(document_->GetPicture()->GetWidth(), 30);
 
@@ -196,6 +200,19 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   EXPECT_GT(after[2], before[2]);
   Choose(kCmdEditUndo);
   EXPECT_EQ(PixelAt(10, 10), before);
+}
+
+TEST_F(PictureDialogsInProgram, FullScreenPreviewChoosesTheNormalToolAndShowsThePicture) {
+  SetCurrentTool(kToolZoom, 1);
+  bool shown = false;
+  QTimer::singleShot(0, [&shown] {
+    QWidget* view = QApplication::activeModalWidget();
+    shown = view != nullptr;
+    if (view != nullptr) QTest::keyClick(view, Qt::Key_Escape);
+  });
+  Choose(kCmdFullScreenView);
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(ToolId, kToolNormal);
 }
 
 TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDialogsMake) {

@@ -202,7 +202,11 @@ void RegisterFileCommands() {
 void RegisterPictureCommands() {
   for (const int id : kPictureCommandIds) {
     RegisterCommand(id, {[id] {
-                           if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->RunPictureCommand(id);
+                           COrvexKyPictureDoc* document = ActivePictureDocument();
+                           if (document == nullptr) return;
+                           document->RunPictureCommand(id);
+                           // The status pane shows the picture's size, which some commands change.
+                           UpdateDocumentStatusText();
                          },
                          [id] {
                            const COrvexKyPictureDoc* document = ActivePictureDocument();

@@ -1,7 +1,8 @@
 // The picture document's pixel commands on a 4000 x 3000 picture, run as the menu runs them (undo
 // snapshot, the change on the display copy, commit), beside ImageMagick's same operations on the same
 // pixels in the same run. ImageMagick's time is the whole process: start, reading its pixel cache, the
-// operation; IM_ReadOnly measures start and read alone.
+// operation; IM_ReadOnly measures start and read alone. The Resize and Rotate commands run with a port
+// that does what their dialogs' Apply does, beside the engine call alone, to show what the command adds.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,8 +13,11 @@
 
 #include "bench/bench_pictures.h"
 #include "docview/picture_command_ids.h"
+#include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "engine/rotate.h"
 #include "picture/options.h"
+#include "picture/resample.h"
 
 namespace {
 
@@ -53,6 +57,60 @@ void BM_ImageMagick(benchmark::State& state, const char* operation) {
   for (auto _ : state)
     if (std::system(command.c_str()) != 0) state.SkipWithError("ImageMagick failed");
 }
+
+// Resizes between 4000 x 3000 and 3000 x 2250, interpolating, alpha plane included.
+int ResizeAgain(CPicture* picture) {
+  const bool large = picture->GetWidth() == 4000;
+  return ResizePictureWithAlpha(picture, large ? 3000 : 4000, large ? 2250 : 3000, nullptr);
+}
+
+RotateSettings ThirtyDegrees(const CPicture& picture) {
+  RotateSettings settings;
+  settings.angle = 30;
+  settings.centerX = picture.GetWidth() / 2;
+  settings.centerY = picture.GetHeight() / 2;
+  settings.smooth = 1;
+  return settings;
+}
+
+void BM_ResizeCommand(benchmark::State& state) {
+  COrvexKyPictureDoc& document = GetBench().document;
+  DialogPorts().resize = [](CPicture* picture, WholeUndo undo) {
+    undo();
+    return ResizeAgain(picture);
+  };
+  for (auto _ : state)
+    if (!document.RunPictureCommand(kCmdResize)) state.SkipWithError("command refused");
+  DialogPorts().resize = {};
+}
+
+void BM_ResizeEngine(benchmark::State& state) {
+  CPicture picture;
+  picture.Copy(GetBench().document.GetPicture());
+  for (auto _ : state) ResizeAgain(&picture);
+}
+
+void BM_RotateCommand(benchmark::State& state) {
+  COrvexKyPictureDoc& document = GetBench().document;
+  DialogPorts().rotate = [](CPicture* display, const CSelection* selection, WholeUndo undo) {
+    undo();
+    return RotatePicture(display, ThirtyDegrees(*display), selection, nullptr);
+  };
+  for (auto _ : state)
+    if (!document.RunPictureCommand(kCmdRotateDialog)) state.SkipWithError("command refused");
+  DialogPorts().rotate = {};
+}
+
+void BM_RotateEngine(benchmark::State& state) {
+  CPicture picture;
+  picture.Copy(GetBench().document.GetPicture());
+  for (auto _ : state) RotatePicture(&picture, ThirtyDegrees(picture), nullptr, nullptr);
+}
+
+BENCHMARK(BM_ResizeCommand)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_ResizeEngine)->Unit(benchmark::kMillisecond)->Iterations(6);
+BENCHMARK(BM_RotateCommand)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_RotateEngine)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 #define COMMAND(label, id) BENCHMARK_CAPTURE(BM_Command, label, id)->Unit(benchmark::kMillisecond)->MinTime(1.0)
 #define MAGICK(label, operation) \

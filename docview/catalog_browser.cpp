@@ -73,8 +73,10 @@ bool MakePrivateFolder(const std::string& path) {
 std::string FallbackFolder() { return platform::UserCacheFolder() + "/" + kFallbackFolderName; }
 
 // Mappings whose folder or file has gone are removed with their file; fallback files that no mapping names
-// are deleted.
+// are deleted. Only files inside the fallback folder are ever deleted, whatever a mapping names.
 void PruneFallbackCaches() {
+  const std::string fallback = FallbackFolder();
+  const auto ours = [&fallback](const std::string& file) { return file.rfind(fallback + "/", 0) == 0; };
   std::vector<std::string> kept;
   for (const std::string& key : platform::RegistrySubKeys(RegistryRoot::CurrentUser, RegistryKeyPath(kBrowserFilesKey))) {
     const std::string file =
@@ -82,13 +84,12 @@ void PruneFallbackCaches() {
     std::string folder = key;
     std::replace(folder.begin(), folder.end(), '|', '\\');
     if (!FileExists(file) || !FolderExists(folder)) {
-      if (!file.empty() && !FolderExists(folder)) std::remove(file.c_str());
+      if (ours(file) && !FolderExists(folder)) std::remove(file.c_str());
       DeleteRegistrySubTree(RegistryRoot::CurrentUser, kBrowserFilesKey, key);
     } else {
       kept.push_back(file);
     }
   }
-  const std::string fallback = FallbackFolder();
   for (const platform::FolderEntry& entry : platform::ReadFolder(fallback)) {
     const std::string path = fallback + "/" + entry.name;
     if (entry.isRegularFile && std::find(kept.begin(), kept.end(), path) == kept.end()) std::remove(path.c_str());

@@ -317,6 +317,11 @@ TEST_F(CatalogBrowserTest, FallbackCachesOfVanishedFoldersAndStrayFilesArePruned
   ASSERT_TRUE(std::filesystem::exists(goneCache));
   const std::string stray = (std::filesystem::path(goneCache).parent_path() / "stray.tmb").string();
   WriteFileBytes(stray, "old");
+  // A mapping of a vanished folder that names a file elsewhere loses the mapping, not the file.
+  const std::string elsewhere = kept.File("precious.txt");
+  WriteFileBytes(elsewhere, "keep me");
+  WriteRegistryString(RegistryRoot::CurrentUser, std::string(kBrowserFilesKey) + "/no/such/folder/\\",
+                      kBrowserFileValue, elsewhere);
   std::filesystem::remove_all(gone.Path());
   ASSERT_TRUE(browser.Run(keptFolder));
   EXPECT_FALSE(std::filesystem::exists(goneCache));
@@ -324,4 +329,6 @@ TEST_F(CatalogBrowserTest, FallbackCachesOfVanishedFoldersAndStrayFilesArePruned
   EXPECT_TRUE(std::filesystem::exists(FallbackCachePath(keptFolder)));
   EXPECT_EQ(FindMappedCache(goneFolder), "");
   EXPECT_EQ(FindMappedCache(keptFolder), FallbackCachePath(keptFolder));
+  EXPECT_EQ(ReadFileBytes(elsewhere), "keep me");
+  EXPECT_EQ(FindMappedCache("/no/such/folder/"), "");
 }

@@ -26,7 +26,6 @@ int COrvexKyPictureDoc::OnCompositionSaveAsPicture() {
 
 void COrvexKyPictureDoc::AfterOrderChange(void (CComposition::*change)()) {
   if (!IsCompositionMode()) return;
-  history_.SetComposition(composition_.get());
   history_.BeginOrderChange();
   (composition_.get()->*change)();
   history_.EndOrderChange();

@@ -120,7 +120,20 @@ void CPicture::BuildRowPointers() {
 
 int CPicture::Copy(const CPicture* source) {
   if (source == this) return 1;
-  Clear();
+  // A picture of the same size keeps its pixel block (previews copy the same size again and again);
+  // everything else ends as after a fresh Create.
+  const bool sameSize = source != nullptr && source->dib_ && dib_ && source->info_.width == info_.width &&
+                        source->info_.height == info_.height;
+  if (sameSize) {
+    palette_.clear();
+    paletteCount_ = 0;
+    info_.formatName = kRawMemoryName;
+    info_.filePath.clear();
+    if (!source->alpha_) alpha_.reset();
+    DescribeBlock(info_.width, info_.height);
+  } else {
+    Clear();
+  }
   if (source == nullptr) return 0;
   if (!source->dib_) return 1;
   if (!Create(source->info_.width, source->info_.height)) return 0;

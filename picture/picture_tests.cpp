@@ -311,3 +311,28 @@ TEST(PictureTest, ClearKeepsCreatorAndResolution) {
 }
 
 }  // namespace
+
+TEST(PictureCopyTest, CopyOntoAPictureOfTheSameSizeEndsAsAFreshCopy) {
+  CPicture source, target;
+  ASSERT_EQ(source.Create(5, 3), 1);
+  const uint8_t colour[3] = {1, 2, 3};
+  source.SetPixel(4, 2, colour);
+  source.SetFilePath("/a/source.bmp");
+  ASSERT_EQ(target.Create(5, 3), 1);
+  ASSERT_EQ(target.CreateAlpha(), 1);
+  ASSERT_EQ(target.SetPaletteSize(4), 1);
+  target.SetFilePath("/a/old.bmp");
+  const uint8_t* block = target.GetBits();
+  ASSERT_EQ(target.Copy(&source), 1);
+  EXPECT_EQ(target.GetBits(), block);  // the block was kept
+  uint8_t read[3];
+  target.GetPixel(4, 2, read);
+  EXPECT_EQ(read[2], 3);
+  EXPECT_FALSE(target.HasAlpha());
+  EXPECT_EQ(target.GetPaletteCount(), 0);
+  EXPECT_EQ(target.GetFilePath(), "/a/source.bmp");
+  ASSERT_EQ(source.CreateAlpha(), 1);
+  source.SetAlpha(1, 1, 7);
+  ASSERT_EQ(target.Copy(&source), 1);
+  EXPECT_EQ(target.GetAlpha(1, 1), 7);
+}

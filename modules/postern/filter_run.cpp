@@ -189,9 +189,8 @@ void SetHostMainWindow(QWidget* window) { gHostMainWindow = window; }
 PsFilterRecord* CurrentFilterRecord() { return gRun.record; }
 
 uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, PsFixed rate, uint8_t fill, uint8_t* buffer) {
-  if (picture == nullptr || IsEmpty(*rect)) return nullptr;
-  if (rect->left > rect->right) std::swap(rect->left, rect->right);
-  if (rect->top > rect->bottom) std::swap(rect->top, rect->bottom);
+  // A reversed rectangle is empty: nothing is read or written for it.
+  if (picture == nullptr || IsEmpty(*rect) || !HasArea(*rect)) return nullptr;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
   if (rect->left >= width && rect->top >= height) {

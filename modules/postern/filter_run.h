@@ -50,7 +50,8 @@ void ShowPlugInAbout(const PlugInEntry& entry);
 int16_t AdvanceState();
 // Copies the planes of the rectangle between the picture and a buffer: from the picture into a new
 // buffer (filled with `fill` first) when `buffer` is null, from `buffer` into the picture otherwise. The
-// rectangle is put in order and clamped to the picture in place. Null for an empty rectangle.
+// rectangle is clamped to the picture in place; rows and columns run from top and left up to, not
+// including, bottom and right. Null for an empty or reversed rectangle or an empty plane range.
 uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, PsFixed rate, uint8_t fill, uint8_t* buffer);
 // The record of the run under way, or null.
 PsFilterRecord* CurrentFilterRecord();

@@ -108,15 +108,16 @@ TEST_F(PlugInRuns, APlugInThatCannotLoadLeavesThePicture) {
   EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
 }
 
-TEST(TileExchange, RectanglesAreOrderedClampedAndSampled) {
+TEST(TileExchange, RectanglesAreClampedAndSampled) {
   CPicture picture;
   testsupport::FillPattern(picture, 8, 6, false);
   PsRect reversed{4, 6, 1, 2};  // top, left, bottom, right
-  uint8_t* buffer = ExchangePlanes(&picture, &reversed, 0, 2, 0, 9, nullptr);
+  EXPECT_EQ(ExchangePlanes(&picture, &reversed, 0, 2, 0, 9, nullptr), nullptr) << "a reversed rectangle is empty";
+  PsRect ordered{1, 2, 4, 6};
+  uint8_t* buffer = ExchangePlanes(&picture, &ordered, 0, 2, 0, 9, nullptr);
   ASSERT_NE(buffer, nullptr);
-  EXPECT_EQ(reversed.top, 1);
-  EXPECT_EQ(reversed.left, 2);
   EXPECT_EQ(buffer[0], picture.GetRow(1)[3 * 2 + 2]) << "red first";
+  EXPECT_EQ(buffer[3 * 4 * 3 - 1], picture.GetRow(3)[3 * 5]) << "rows and columns stop before bottom and right";
   std::free(buffer);
 
   PsRect beyond{-2, -3, 20, 30};

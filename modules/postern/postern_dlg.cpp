@@ -294,10 +294,9 @@ void CPosternDlg::Compose() {
     }
   }
   if (applyMode_) {
-    if (isSprite_)
-      WriteResultToSprite(static_cast<CSprite*>(target_), &result, call_);
-    else
-      WriteResultToPicture(target_, &result, call_);
+    const int written = isSprite_ ? WriteResultToSprite(static_cast<CSprite*>(target_), &result, call_)
+                                  : WriteResultToPicture(target_, &result, call_);
+    applied_ = written == 1;
   } else {
     if (Checked(kPosternEditableAlpha) && result.HasAlpha() && preview_.Create(result.GetWidth(), result.GetHeight())) {
       FillPreviewChecker(&preview_, static_cast<CVyxColor*>(GetDlgItem(kPosternChecker0)),

@@ -54,6 +54,8 @@ class CPosternDlg : public CModuleDialog {
 
   // The modal run: 1 after Apply, 2 after Cancel or "X"; 2 at once without a target.
   int Run();
+  // Whether Apply wrote a result into the host's picture or sprite.
+  bool Applied() const { return applied_; }
   const CPicture& PreviewPicture() const { return preview_; }
   // Runs the selected filter into the preview, or shows its About box.
   void RunSelected(bool about);
@@ -79,6 +81,7 @@ class CPosternDlg : public CModuleDialog {
   CPicture preview_;  // what the preview shows
   CPicture logo_;
   bool applyMode_ = false;
+  bool applied_ = false;
   bool tested_ = false;
   bool composing_ = false;
   bool filling_ = false;

@@ -63,6 +63,14 @@ TEST_F(PosternThroughHost, ThePanelCommandAppliesTheTestedResult) {
   EXPECT_EQ(document_.picture.GetRow(5)[7], 255 - original.GetRow(5)[7]);
 }
 
+TEST_F(PosternThroughHost, ApplyWithNothingChosenOrTestedIsACancel) {
+  CPicture original;
+  original.Copy(&document_.picture);
+  ClickWhenModal(kPosternApply);
+  EXPECT_EQ(Call(Command("_Adobe Photoshop"), kCallApply), -1);
+  EXPECT_TRUE(testsupport::SamePixels(document_.picture, original));
+}
+
 class PosternWindow : public CFilterHostTest {
  protected:
   PosternWindow() : CFilterHostTest("postern.ovp") {}

@@ -73,7 +73,9 @@ int PanelBody(HostCall* call) {
   CurrentHostCall = call;
   if (call->code == kCallOptions) return 1;
   if (call->code != kCallApply) return 0;
-  return CPosternDlg(&State().database, call).Run() == 1 ? 1 : -1;
+  // Apply with nothing selected and nothing tested writes nothing: that counts as cancelled.
+  CPosternDlg dialog(&State().database, call);
+  return dialog.Run() == 1 && dialog.Applied() ? 1 : -1;
 }
 
 int PosternFilterEntry(HostCall* call) { return RunGuarded(call, FilterBody); }
