@@ -1,10 +1,8 @@
 #include "app/tool_option_windows.h"
 
 #include "app/commands.h"
-#include "app/help_system.h"
 #include "app/main_frame.h"
 #include "app/picture_documents.h"
-#include "app/preview_buttons.h"
 #include "app/progress_bar.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
@@ -20,7 +18,6 @@
 #include "docview/document_files.h"
 #include "docview/picture_document.h"
 #include "docview/tool_palette_dlg.h"
-#include "include/ovx_dialogs.h"
 
 
 namespace {
@@ -40,14 +37,6 @@ void InstallToolOptionWindows() {
   Register<CToleranceDlg>(ToolWindowId::kTolerance);
   Register<CShapeDlg>(ToolWindowId::kShape);
   ToolWindowPorts& ports = ToolPorts();
-  ports.showHelp = [](const char* helpFile, int topic, const char* page) { return ShowHelp(helpFile, topic, page); };
-  ports.showAbout = [] { RunCommand(kCmdAbout); };
-  ports.copyPicture = [](const CPicture* picture) { return CopyPictureToClipboard(picture); };
-  ports.viewFullScreen = [](CPicture* picture) {
-    ovxDlgFullScreen(picture);
-    return 1;
-  };
-  ports.openAsDocument = [](CPicture* picture) { return OpenPictureAsDocument(picture); };
   ports.foreground = [] { return UiState().foreground; };
   ports.background = [] { return UiState().background; };
   ports.setColors = [](const ToolColor& foreground, const ToolColor& background) {

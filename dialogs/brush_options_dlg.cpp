@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dialogs/dialog_services.h"
 #include "dialogs/tool_window_ports.h"
 #include "engine/brush_dabs.h"
 #include "engine/brush_library_list.h"
@@ -345,8 +346,8 @@ void CBrushOptionsDlg::OnCommand(int id) {
       GetBrushLibraryList().message.code = kBrushAdvanced;
       GetBrushLibraryList().CallCurrent();
       break;
-    case kBrushHelp: ShowToolHelp("book3.hlp", 10, "book3/brushes.htm"); break;
-    case kBrushAbout: ShowToolAbout(); break;
+    case kBrushHelp: ShowDialogHelp({"book3.hlp", 10, "book3/brushes.htm"}); break;
+    case kBrushAbout: ShowAboutBox(); break;
     case kBrushX: hide(); break;
     default: break;
   }

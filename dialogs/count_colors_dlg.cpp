@@ -5,7 +5,7 @@
 #include "dialogs/color_count.h"
 #include "dialogs/dialog_errors.h"
 #include "dialogs/histogram_dlg.h"
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "platform/ui_hooks.h"
 #include "vyx/picture_view.h"
 #include "vyx/push_buttons.h"
@@ -30,6 +30,7 @@ const DialogControl kControls[] = {
     {kCountClose, ControlKind::kButton, "&Close", 118, 102, 50, 12},
     {kCountX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
+constexpr PicturePaneButtons kPane{kCountSave, kCountCopy, kCountView, kCountExport};
 const DialogTemplate kTemplate{"Orvex Ky", 284, 122, 0, "Ms Sans Serif", 8, kControls};
 
 template <typename T>
@@ -55,9 +56,7 @@ void CCountColorsDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   Item<CVyxPicture>(this, kCountPreview)->SetPicture(picture_, 1, 1);
   AddPanel(GetDlgItem(kCountPreview), "Picture");
-  const std::pair<int, int> keys[] = {{kCountSave, 1067}, {kCountCopy, 1009}, {kCountView, 1080},
-                                      {kCountExport, 1094}, {kCountHelp, 1027}, {kCountAbout, 1002}};
-  for (auto [id, key] : keys) Item<CVyxSysButton>(this, id)->SetThemeKey(key);
+  SetPictureButtonKeys(*this, kPane, std::array{int{kCountHelp}}, kCountAbout);
   const int bits = picture_ != nullptr ? picture_->GetBitCount() : 0;
   Item<CVyxText>(this, kCountMaximum)->SetText(QString::number(MaximumColorCount(bits)));
   SetTitle("Orvex Ky");
@@ -80,18 +79,15 @@ void CCountColorsDlg::CountColors() {
 void CCountColorsDlg::OnCommand(int id) {
   auto* view = Item<CVyxPicture>(this, kCountPreview);
   CPicture* shown = view != nullptr ? view->Picture() : nullptr;
+  if (RunPaneButton(kPane, id, shown)) return;
   switch (id) {
     case kCountHistogram: {
       CHistogramDlg histogram(nullptr);
       histogram.Run(shown);
       break;
     }
-    case kCountSave: RunPreviewAction(PreviewAction::kSave, shown); break;
-    case kCountCopy: RunPreviewAction(PreviewAction::kCopy, shown); break;
-    case kCountView: RunPreviewAction(PreviewAction::kView, shown); break;
-    case kCountExport: RunPreviewAction(PreviewAction::kExport, shown); break;
-    case kCountHelp: ShowToolHelp("book5.hlp", 36, "book5/countcolors.htm"); break;
-    case kCountAbout: ShowToolAbout(); break;
+    case kCountHelp: ShowDialogHelp({"book5.hlp", 36, "book5/countcolors.htm"}); break;
+    case kCountAbout: ShowAboutBox(); break;
     case kCountClose:
     case kCountX: EndDialog(2); break;
     default: break;

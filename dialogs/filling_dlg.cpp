@@ -3,7 +3,7 @@
 #include <QIcon>
 #include <QImage>
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
 #include "vyx/check_box.h"
@@ -62,8 +62,7 @@ CFillingDlg::CFillingDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 void CFillingDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kFillingHelp))->SetThemeKey(1027);
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kFillingAbout))->SetThemeKey(1002);
+  SetPictureButtonKeys(*this, {}, std::array{int{kFillingHelp}}, kFillingAbout);
   auto* combo = dynamic_cast<CVyxComboBox*>(GetDlgItem(kFillingType));
   combo->SetDrawMode(CVyxComboBox::kDrawPicture);
   for (int type = 0; type < kFillTypeCount; ++type) {
@@ -121,8 +120,8 @@ void CFillingDlg::OnCommand(int id) {
   switch (id) {
     case kFillingSwap:
     case kFillingExtrapolation: UpdatePreview(); break;
-    case kFillingHelp: ShowToolHelp("book3.hlp", 11, "book3/filling.htm"); break;
-    case kFillingAbout: ShowToolAbout(); break;
+    case kFillingHelp: ShowDialogHelp({"book3.hlp", 11, "book3/filling.htm"}); break;
+    case kFillingAbout: ShowAboutBox(); break;
     case kFillingX: hide(); break;
     default: break;
   }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "picture/options.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
@@ -29,8 +29,7 @@ CGridDlg::CGridDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 void CGridDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kGridHelp))->SetThemeKey(1027);
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kGridAbout))->SetThemeKey(1002);
+  SetPictureButtonKeys(*this, {}, std::array{int{kGridHelp}}, kGridAbout);
   GridWidth = std::max(GridWidth, 1);
   GridHeight = std::max(GridHeight, 1);
   const std::pair<int, int> pairs[] = {{kGridWidth, kGridWidthSpin}, {kGridHeight, kGridHeightSpin}};
@@ -55,8 +54,8 @@ void CGridDlg::Edited(int id) {
 
 void CGridDlg::OnCommand(int id) {
   switch (id) {
-    case kGridHelp: ShowToolHelp("book3.hlp", 60, "book3/grid.htm"); break;
-    case kGridAbout: ShowToolAbout(); break;
+    case kGridHelp: ShowDialogHelp({"book3.hlp", 60, "book3/grid.htm"}); break;
+    case kGridAbout: ShowAboutBox(); break;
     case kGridX: hide(); break;
     default: break;
   }

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "engine/histogram_thread.h"
 #include "platform/thread_priority.h"
 #include "vyx/check_box.h"
@@ -36,6 +36,7 @@ const DialogTemplate kTemplate{"Histogram", 280, 140, 0, "Ms Sans Serif", 8, kCo
 
 // Series colours as the graph shows them: red, green, blue, black.
 const QColor kSeriesColours[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(0, 0, 0)};
+constexpr PicturePaneButtons kPane{kHistogramSave, kHistogramCopy, kHistogramView, 0};
 constexpr int kSeriesBoxes[4] = {kHistogramRed, kHistogramGreen, kHistogramBlue, kHistogramLuminosity};
 
 // One report of the worker, copied on its thread and delivered on the window's.
@@ -84,9 +85,7 @@ void CHistogramDlg::OnInitDialog() {
   for (int id : kSeriesBoxes) Item<CVyxCheckBox>(this, id)->SetCheck(1);
   Item<CVyxCheckBox>(this, kHistogramCurves)->SetCheck(1);
   graph->SetLineMode(1, false);
-  const std::pair<int, int> keys[] = {{kHistogramSave, 1067}, {kHistogramCopy, 1009}, {kHistogramView, 1080},
-                                      {kHistogramHelp, 1027}, {kHistogramAbout, 1002}};
-  for (auto [id, key] : keys) Item<CVyxSysButton>(this, id)->SetThemeKey(key);
+  SetPictureButtonKeys(*this, kPane, std::array{int{kHistogramHelp}}, kHistogramAbout);
   SetTitle("Orvex Ky - Histogram");
   ready_ = true;
   if (runFlag_) SetPicture(picture_);
@@ -148,15 +147,13 @@ void CHistogramDlg::OnCommand(int id) {
   auto* graph = Item<CVyxGraph>(this, kHistogramGraph);
   auto* view = Item<CVyxPicture>(this, kHistogramPicture);
   CPicture* shown = view != nullptr ? view->Picture() : nullptr;
+  if (RunPaneButton(kPane, id, shown)) return;
   for (int series = 0; series < 4; ++series)
     if (id == kSeriesBoxes[series]) graph->ShowSeries(series, Item<CVyxCheckBox>(this, id)->GetCheck(), true);
   switch (id) {
     case kHistogramCurves: graph->SetLineMode(Item<CVyxCheckBox>(this, id)->GetCheck(), true); break;
-    case kHistogramSave: RunPreviewAction(PreviewAction::kSave, shown); break;
-    case kHistogramCopy: RunPreviewAction(PreviewAction::kCopy, shown); break;
-    case kHistogramView: RunPreviewAction(PreviewAction::kView, shown); break;
-    case kHistogramHelp: ShowToolHelp("book5.hlp", 3, "book5/histogram.htm"); break;
-    case kHistogramAbout: ShowToolAbout(); break;
+    case kHistogramHelp: ShowDialogHelp({"book5.hlp", 3, "book5/histogram.htm"}); break;
+    case kHistogramAbout: ShowAboutBox(); break;
     case kHistogramRefresh: SetPicture(shown); break;
     case kHistogramX:
     case kHistogramClose: EndDialog(2); break;

@@ -7,9 +7,12 @@
 
 #include "dialogs/color_count.h"
 #include "dialogs/count_colors_dlg.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/histogram_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "engine/histogram_thread.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/temp_folder.h"
 #include "vyx/graph.h"
 #include "vyx/static_controls.h"
 
@@ -112,6 +115,24 @@ TEST_F(HistogramWindow, BoxesShowAndHideCurvesWithoutARecount) {
   EXPECT_EQ(Value(window, 0, 3), 16);
 }
 
+TEST_F(HistogramWindow, PaneAndHelpButtonsReachTheProgram) {
+  CPicture picture;
+  Paint(picture, 4, 4, 4, {1, 2, 3}, {});
+  std::vector<const CPicture*> copied;
+  std::string page;
+  TheDialogServices().copyPicture = [&](CPicture* p) { copied.push_back(p); };
+  TheDialogServices().showHelp = [&](const char*, int topic, const char* target) { page = std::to_string(topic) + " " + target; };
+  CHistogramDlg window(nullptr);
+  window.show();
+  window.SetPicture(&picture);
+  WaitForCount(window);
+  Click(window, kHistogramCopy);
+  Click(window, kHistogramHelp);
+  TheDialogServices() = {};
+  EXPECT_EQ(copied, std::vector<const CPicture*>{&picture});
+  EXPECT_EQ(page, "3 book5/histogram.htm");
+}
+
 TEST(ColorCount, MaximumFollowsTheBitCountUpToTrueColour) {
   const std::pair<int, int64_t> cases[] = {{1, 2}, {8, 256}, {16, 65536}, {24, 16777216}, {32, 16777216}, {0, 1}, {-3, 1}};
   for (auto [bits, maximum] : cases) EXPECT_EQ(MaximumColorCount(bits), maximum) << bits;
@@ -133,6 +154,26 @@ TEST(ColorCount, CountsEachColourOnce) {
     }
   EXPECT_EQ(CountUniqueColors(many, nullptr), 16 * 64);
   EXPECT_EQ(CountUniqueColors(CPicture(), nullptr), 0);
+}
+
+TEST(ColorCount, AgreesWithImageMagick) {
+  // A picture ImageMagick makes: plasma noise, counted by it and by us.
+  testsupport::TempFolder folder;
+  const std::string path = (folder.Path() / "noise.ppm").string();
+  testsupport::RunTool("convert -size 97x61 -seed 7 plasma:fractal -depth 8 " + testsupport::ShellQuote(path));
+  const testsupport::RgbImage image = testsupport::DecodeWithImageMagick(path);
+  ASSERT_GT(image.width, 0);
+  CPicture picture;
+  picture.Create(image.width, image.height);
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const uint8_t* rgb = image.Pixel(x, y);
+      const uint8_t bgr[3] = {rgb[2], rgb[1], rgb[0]};
+      picture.SetPixel(x, y, bgr);
+    }
+  const std::string theirs = testsupport::ToolOutput("identify -format %k " + testsupport::ShellQuote(path));
+  EXPECT_EQ(CountUniqueColors(picture, nullptr), std::stoll(theirs));
+  EXPECT_GT(std::stoll(theirs), 1000);
 }
 
 class CountColorsDialog : public dialogs_test::DialogFixture {};

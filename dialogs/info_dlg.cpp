@@ -1,6 +1,6 @@
 #include "dialogs/info_dlg.h"
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "vyx/push_buttons.h"
 #include "vyx/static_controls.h"
 
@@ -41,8 +41,7 @@ CInfoDlg::CInfoDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 void CInfoDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   SetTitle("Info");
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kInfoHelp))->SetThemeKey(1027);
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kInfoAbout))->SetThemeKey(1002);
+  SetPictureButtonKeys(*this, {}, std::array{int{kInfoHelp}}, kInfoAbout);
   for (int id : kValueIds) SetValue(id, "---");
 }
 
@@ -68,8 +67,8 @@ void CInfoDlg::ShowOutside() {
 
 void CInfoDlg::OnCommand(int id) {
   switch (id) {
-    case kInfoHelp: ShowToolHelp("book2.hlp", 17, "book2/info.htm"); break;
-    case kInfoAbout: ShowToolAbout(); break;
+    case kInfoHelp: ShowDialogHelp({"book2.hlp", 17, "book2/info.htm"}); break;
+    case kInfoAbout: ShowAboutBox(); break;
     case kInfoClose: hide(); break;
     default: break;
   }

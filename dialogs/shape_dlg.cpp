@@ -1,6 +1,6 @@
 #include "dialogs/shape_dlg.h"
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "engine/tool_state.h"
 #include "picture/settings.h"
 #include "vyx/combo_box.h"
@@ -23,8 +23,7 @@ CShapeDlg::CShapeDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 void CShapeDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kShapeAbout))->SetThemeKey(1002);
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kShapeHelp))->SetThemeKey(1027);
+  SetPictureButtonKeys(*this, {}, std::array{int{kShapeHelp}}, kShapeAbout);
   auto* combo = dynamic_cast<CVyxComboBox*>(GetDlgItem(kShapeCombo));
   combo->AddString("Outlined", kShapeOutlined);
   combo->AddString("Filled", kShapeFilled);
@@ -43,8 +42,8 @@ void CShapeDlg::KindChosen() {
 
 void CShapeDlg::OnCommand(int id) {
   switch (id) {
-    case kShapeHelp: ShowToolHelp("book3.hlp", 65, "book3/options.htm"); break;
-    case kShapeAbout: ShowToolAbout(); break;
+    case kShapeHelp: ShowDialogHelp({"book3.hlp", 65, "book3/options.htm"}); break;
+    case kShapeAbout: ShowAboutBox(); break;
     case kShapeX: hide(); break;
     default: break;
   }

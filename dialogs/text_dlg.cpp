@@ -4,6 +4,7 @@
 #include <QPlainTextEdit>
 
 #include "dialogs/dialog_errors.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/tool_window_ports.h"
 #include "picture/settings.h"
 #include "platform/ui_hooks.h"
@@ -67,6 +68,7 @@ const DialogControl kControls[] = {
 };
 const DialogTemplate kTemplate{"Q.A.D. - Font Properties", 360, 168, 0, "Ms Sans Serif", 8, kControls};
 
+constexpr PicturePaneButtons kPane{kTextSave, kTextCopy, kTextView, 0};
 constexpr uint32_t kFixedColors[16] = {0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0,
                                        0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 constexpr int kColourEdits[3] = {kTextRed, kTextGreen, kTextBlue};
@@ -151,9 +153,8 @@ void CTextDlg::OnInitDialog() {
   QObject::connect(swatches, &QComboBox::activated, this, [this] { ColorChosen(); });
   ready_ = true;
   UpdateFont();
-  const std::pair<int, int> keys[] = {{kTextReset, 1082}, {kTextHelp, 1027}, {kTextAbout, 1002},
-                                      {kTextSave, 1067},  {kTextCopy, 1009}, {kTextView, 1080}};
-  for (auto [id, key] : keys) Item<CVyxSysButton>(this, id)->SetThemeKey(key);
+  Item<CVyxSysButton>(this, kTextReset)->SetThemeKey(1082);
+  SetPictureButtonKeys(*this, kPane, std::array{int{kTextHelp}}, kTextAbout);
   Item<CColorMapCtrl>(this, kTextPalette)->SetMouseCallback(this, [this](int, int, uint32_t rgb, int left, int) {
     PaletteMouse(rgb, left);
   });
@@ -256,8 +257,8 @@ void CTextDlg::OnCommand(int id) {
     case kTextStrikeOut: UpdateFont(); break;
     case kTextSelect: Item<CVyxColor>(this, kTextColorBox)->PickColor(); break;
     case kTextReset: Reset(); break;
-    case kTextHelp: ShowToolHelp("book3.hlp", 19, "book3/text.htm"); break;
-    case kTextAbout: ShowToolAbout(); break;
+    case kTextHelp: ShowDialogHelp({"book3.hlp", 19, "book3/text.htm"}); break;
+    case kTextAbout: ShowAboutBox(); break;
     case kTextView:
     case kTextSave:
     case kTextCopy: {
@@ -268,8 +269,7 @@ void CTextDlg::OnCommand(int id) {
         ShowOutOfMemory();
         break;
       }
-      RunPreviewAction(id == kTextView ? PreviewAction::kView : id == kTextSave ? PreviewAction::kSave : PreviewAction::kCopy,
-                       picture.get());
+      RunPaneButton(kPane, id, picture.get());
       break;
     }
     case kTextOk: {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "dialogs/tool_window_ports.h"
+#include "dialogs/dialog_services.h"
 #include "engine/paint_host.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
@@ -26,8 +26,7 @@ CToleranceDlg::CToleranceDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {
 
 void CToleranceDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kToleranceHelp))->SetThemeKey(1027);
-  dynamic_cast<CVyxSysButton*>(GetDlgItem(kToleranceAbout))->SetThemeKey(1002);
+  SetPictureButtonKeys(*this, {}, std::array{int{kToleranceHelp}}, kToleranceAbout);
   auto* edit = dynamic_cast<CVyxEdit*>(GetDlgItem(kToleranceEdit));
   auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kToleranceSpin));
   spin->SetBuddy(edit);
@@ -55,8 +54,8 @@ void CToleranceDlg::showEvent(QShowEvent* event) {
 
 void CToleranceDlg::OnCommand(int id) {
   switch (id) {
-    case kToleranceHelp: ShowToolHelp("book3.hlp", 64, "book3/threshold.htm"); break;
-    case kToleranceAbout: ShowToolAbout(); break;
+    case kToleranceHelp: ShowDialogHelp({"book3.hlp", 64, "book3/threshold.htm"}); break;
+    case kToleranceAbout: ShowAboutBox(); break;
     case kToleranceX: hide(); break;
     default: break;
   }

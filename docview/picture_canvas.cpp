@@ -325,8 +325,8 @@ void CPictureCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
-  // A key ends a drag of the drawing tools first; the line tool's rubber line is dropped.
-  if (tools_.CancelDrag()) return;
+  // During a drag of the drawing tools keys do nothing else; the line tool's rubber line is dropped.
+  if (tools_.CancelDrag(false)) return;
   int dx = 0, dy = 0;
   switch (event->key()) {
     case Qt::Key_Left: dx = -1; break;
@@ -353,7 +353,7 @@ bool CPictureCanvas::focusNextPrevChild(bool next) {
 
 void CPictureCanvas::focusOutEvent(QFocusEvent* event) {
   // Another window took the mouse: a drag cannot see its release any more.
-  tools_.CancelDrag();
+  tools_.CancelDrag(true);
   CVyxPicture::focusOutEvent(event);
 }
 

@@ -348,7 +348,7 @@ void CToolEngine::FinishDrag() {
   first_ = {-1, 0};
 }
 
-bool CToolEngine::CancelDrag() {
+bool CToolEngine::CancelDrag(bool lostMouse) {
   if (dragTool_ == -1) return false;
   if (dragTool_ == kToolLine) {
     dragTool_ = -1;
@@ -360,7 +360,7 @@ bool CToolEngine::CancelDrag() {
     canvas_->update();
     return true;
   }
-  FinishDrag();
+  if (lostMouse) FinishDrag();
   return true;
 }
 

@@ -53,10 +53,10 @@ class CToolEngine {
   // One mouse event: flags are the mouse-key flags above, (x, y) client coordinates, move 1 for a
   // mouse move. 1 when the tool handled it, 0 when the view's own handling should run.
   int ToolEvent(int flags, int x, int y, int move);
-  // A key was pressed or the canvas lost the mouse: the line tool's rubber line is dropped without
-  // drawing; a paint drag under way is finished with what it has painted. True when a drag was under
-  // way.
-  bool CancelDrag();
+  // A key was pressed (lostMouse false) or the canvas lost the mouse: the line tool's rubber line is
+  // dropped without drawing. A paint drag goes on through keys; losing the mouse finishes it with what it
+  // has painted. True when a drag was under way.
+  bool CancelDrag(bool lostMouse);
   // Draws the rubber line, the polygon outline so far and the clone marker over the picture.
   void DrawOverlay(QPainter& painter) const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 
 #include <array>
@@ -257,6 +258,30 @@ TEST_F(ToolEngineTest, LineDrawsAtReleaseAndAKeyCancelsIt) {
   EXPECT_EQ(UndoCount(), 0);
   Stroke(kToolLine, {{2, 2}, {12, 2}, {20, 2}});
   EXPECT_EQ(CountPixels(*document->GetPicture(), kRed), 19);
+  EXPECT_EQ(UndoCount(), 1);
+  // Losing the mouse drops the rubber line too.
+  Press(kToolButtonLeft, 2, 8);
+  Drag(kToolButtonLeft, 20, 8);
+  QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(Canvas(), &lost);
+  Release(20, 8);
+  EXPECT_EQ(CountPixels(*document->GetPicture(), kRed), 19);
+  EXPECT_EQ(UndoCount(), 1);
+}
+
+TEST_F(ToolEngineTest, KeysLeaveAPaintDragAloneAndLosingTheMouseCommitsIt) {
+  SetCurrentTool(kToolFreehand, 0);
+  Press(kToolButtonLeft, 2, 2);
+  Drag(kToolButtonLeft, 10, 2);
+  QTest::keyClick(Canvas(), Qt::Key_Shift);
+  Drag(kToolButtonLeft, 20, 2);
+  EXPECT_EQ(PixelOf(*document->GetDisplay(), 20, 2), kRed);
+  QFocusEvent lost(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+  QApplication::sendEvent(Canvas(), &lost);
+  EXPECT_TRUE(DisplayCommitted());
+  EXPECT_EQ(UndoCount(), 1);
+  Release(20, 2);
+  Drag(0, 21, 2);
   EXPECT_EQ(UndoCount(), 1);
 }
 

@@ -138,8 +138,12 @@ CToolPaletteDlg::~CToolPaletteDlg() = default;
 
 void CToolPaletteDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  for (const PaletteButton& button : kButtons)
-    if (auto* control = dynamic_cast<COvXButton*>(GetDlgItem(button.id))) control->SetThemeImages(button.themeKey, false);
+  for (const PaletteButton& button : kButtons) {
+    auto* control = dynamic_cast<COvXButton*>(GetDlgItem(button.id));
+    if (control == nullptr) continue;
+    control->SetThemeImages(button.themeKey, false);
+    if (button.tip != nullptr) control->setToolTip(button.tip);
+  }
   for (const SideButton& side : kSideButtons)
     if (auto* control = dynamic_cast<CVyxSysButton*>(GetDlgItem(side.id))) control->SetThemeKey(side.glyph);
   Enable(kPaletteUndoInfo, false);

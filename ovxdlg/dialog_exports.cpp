@@ -24,7 +24,8 @@ OVX_EXPORT int ovxDlgInitialize(void) {
 }
 
 OVX_EXPORT int ovxDlgMessageBox(const char* caption, const char* text, int showYes, int showOK, int showNo) {
-  return GuardExport(0, [&] { return RunMessageBox(caption, text, showYes, showOK, showNo); });
+  return GuardExport(MessageBoxFailure(showYes, showNo),
+                     [&] { return RunMessageBox(caption, text, showYes, showOK, showNo); });
 }
 
 OVX_EXPORT char** ovxDlgOpenFileDialog(const char* path, const char* defaultExtension, const char* title,

@@ -22,3 +22,7 @@ Result GuardExport(Result failure, Body&& body) {
     return failure;
   }
 }
+
+// The failure value of the message box export: a question (Yes and No shown) answers -1, as the X button
+// does, so that no caller takes an internal error for "No"; any other message box answers 0.
+inline int MessageBoxFailure(int showYes, int showNo) { return showYes != 0 && showNo != 0 ? -1 : 0; }

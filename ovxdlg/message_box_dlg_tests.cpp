@@ -75,6 +75,17 @@ TEST_F(MessageBoxFixture, InternalErrorsAreReportedOncePerProcess) {
   Library().internalError = 0;
 }
 
+TEST_F(MessageBoxFixture, AQuestionThatFailsInternallyIsCancelledNeverAnsweredNo) {
+  Library().internalError = 1;  // the report was shown before: no further message
+  auto failing = [] () -> int { throw std::runtime_error("broken"); };
+  const struct {
+    int yes, ok, no, expected;
+  } cases[] = {{1, 0, 1, -1}, {1, 1, 1, -1}, {0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(GuardExport(MessageBoxFailure(c.yes, c.no), failing), c.expected) << c.yes << c.ok << c.no;
+  Library().internalError = 0;
+}
+
 TEST_F(MessageBoxFixture, InitialisationWithoutATheme) {
   WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, "ThemeFile", "/nowhere/ovxtheme.xtm");
   QString title;

@@ -9,6 +9,7 @@
 #include "app/addon_host.h"
 #include "app/catalog_documents.h"
 #include "app/drawing_tools.h"
+#include "app/info_windows.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   InstallCatalogDocuments();
   InstallToolOptionWindows();
   InstallDrawingTools();
+  InstallInfoWindows();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

@@ -97,6 +97,29 @@ QImage DrawCatalogIcon() {
   return image;
 }
 
+QImage DrawCornucopiaThumbnail() {
+  QImage image = Blank(16, 16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(image.rect(), QColor(255, 255, 255));
+  // A horn opening to the right, spilling coloured dots.
+  QPainterPath horn;
+  horn.moveTo(1.5, 3.5);
+  horn.cubicTo(5, 12, 9, 12, 11.5, 9.5);
+  horn.lineTo(10, 4);
+  horn.cubicTo(7, 6, 4, 6, 1.5, 3.5);
+  p.setPen(QPen(QColor(90, 60, 20), 1));
+  p.setBrush(kAmber);
+  p.drawPath(horn);
+  const QColor dots[3] = {kTeal, QColor(200, 60, 60), QColor(90, 140, 220)};
+  for (int i = 0; i < 3; ++i) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(dots[i]);
+    p.drawEllipse(QPointF(12.5 + (i % 2), 5.5 + 3 * i), 1.8, 1.8);
+  }
+  return image;
+}
+
 QImage DrawStatusAnimation(bool busy) {
   const int frames = busy ? 12 : 16;
   QImage strip = Blank(28 * frames, 28);

@@ -10,6 +10,8 @@ QImage DrawSplashPicture();
 QImage DrawCaptionIconFrame(int index);
 // The catalog window's caption icon: four thumbnails in a grid.
 QImage DrawCatalogIcon();
+// The Cornucopia brush's 16 x 16 thumbnail: a horn spilling coloured dots.
+QImage DrawCornucopiaThumbnail();
 // The status animations as strips of 28 x 28 frames side by side: idle (a slow glow) or busy (a turning
 // ring of dots).
 QImage DrawStatusAnimation(bool busy);

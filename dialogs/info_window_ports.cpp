@@ -1,0 +1,6 @@
+#include "dialogs/info_window_ports.h"
+
+InfoWindowPorts& InfoPorts() {
+  static InfoWindowPorts ports;
+  return ports;
+}
