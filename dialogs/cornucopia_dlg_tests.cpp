@@ -8,6 +8,7 @@
 #include "dialogs/cornucopia_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
 #include "picture/settings.h"
 #include "vyx/color_well.h"
 #include "vyx/static_controls.h"
@@ -144,6 +145,26 @@ TEST_F(CornucopiaWindow, RemoveActsOnlyOnLoadedFiles) {
   EXPECT_EQ(window.ItemCount(), 2);
   Click(window, kCornucopiaRefresh);
   EXPECT_EQ(window.ItemCount(), 2);
+}
+
+TEST_F(CornucopiaWindow, ThePictureBrushsRequestShowsTheOneWindow) {
+  InstallCornucopiaWindow();
+  ShowCornucopia(0);
+  EXPECT_EQ(::CornucopiaWindow(), nullptr);
+  ShowCornucopia(1);
+  CCornucopiaDlg* window = ::CornucopiaWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->ItemCount(), 2);
+  Click(*window, kCornucopiaCaptionX);
+  EXPECT_FALSE(window->isVisible());
+  // A later request shows the same window again with its list made anew.
+  second_.reset();
+  ShowCornucopia(1);
+  EXPECT_EQ(::CornucopiaWindow(), window);
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->ItemCount(), 1);
+  window->hide();
 }
 
 }  // namespace
