@@ -141,8 +141,9 @@ TEST_F(PictureDialogsInProgram, ThePictureWindowMenuBarShowsWhileADocumentIsActi
   app_->Frame()->SyncMenuBar();
   EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Select", "&Image", "&Colors", "S&prite", "Compositio&n", "&Help"}));
   app_->Frame()->UpdateCommandStates();
-  for (int id : {kCmdGrayScale, kCmdResize, kCmdCanvas, kCmdRotateDialog, kCmdColorsAdjust, kCmdChangeColorDepth,
-                 kCmdEditCopy, kCmdFullScreenView, kCmdFlipVertical})
+  for (int id : std::initializer_list<int>{kCmdGrayScale, kCmdResize, kCmdCanvas, kCmdRotateDialog, kCmdColorsAdjust,
+                                          kCmdChangeColorDepth, kCmdEditCopy, kCmdFullScreenView, kCmdFlipVertical, kCmdPrint,
+                                          kCmdPrintPreview})
     EXPECT_TRUE(app_->Frame()->ActionFor(id)->isEnabled()) << id;
   EXPECT_FALSE(app_->Frame()->ActionFor(kCmdEditUndo)->isEnabled());
   // Resize and Canvas wait for all three colour channels.
@@ -154,6 +155,7 @@ TEST_F(PictureDialogsInProgram, ThePictureWindowMenuBarShowsWhileADocumentIsActi
   app_->OnCloseAll();
   app_->Frame()->SyncMenuBar();
   EXPECT_EQ(MenuTitles(), (QStringList{"&File", "&Edit", "&View", "&Colors", "&Help"}));
+  EXPECT_FALSE(QueryCommandState(kCmdPrint).enabled) << "printing is the picture view's";
 }
 
 TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePictureWithOneUndoEach) {

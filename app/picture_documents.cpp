@@ -28,7 +28,7 @@
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/file_preview_dlg.h"
-#include "docview/picture_tracker.h"
+#include "vyx/picture_tracker.h"
 #include "docview/picture_document.h"
 #include "docview/picture_form.h"
 #include "include/ovx_dialogs.h"

@@ -57,6 +57,12 @@ const MenuTemplateItem kColors[] = {
     {0, nullptr, kMenuEnd},
 };
 
+// The picture view prints: its File menu adds Print and Print Preview after Save.
+const MenuTemplateItem kFileAdditions[] = {
+    {kCmdPrint, "&Print...\tCtrl+P", 0},
+    {kCmdPrintPreview, "Print Pre&view", 0},
+};
+
 const MenuTemplateItem kViewAdditions[] = {
     {0, nullptr, kMenuSeparator},
     {kCmdFullScreenView, "&Full Screen Preview", 0},
@@ -80,7 +86,11 @@ std::span<const MenuTemplateItem> MainPopup(std::string_view title) { return Pop
 std::vector<MenuTemplateItem> BuildPictureWindowMenu() {
   std::vector<MenuTemplateItem> items;
   const auto add = [&items](std::span<const MenuTemplateItem> popup) { items.insert(items.end(), popup.begin(), popup.end()); };
-  add(MainPopup("&File"));
+  const std::span<const MenuTemplateItem> file = MainPopup("&File");
+  for (const MenuTemplateItem& item : file) {
+    items.push_back(item);
+    if (item.id == kCmdFileSave) add(kFileAdditions);
+  }
   add(PictureEditMenu());
   // The main View menu with the full-screen preview before its end.
   const std::span<const MenuTemplateItem> view = MainPopup("&View");

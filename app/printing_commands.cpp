@@ -33,8 +33,10 @@ const CPicture* ActivePicture() {
 CPrintingCommands::CPrintingCommands(QWidget* mainWindow)
     : mainWindow_(mainWindow), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
   RegisterCommand(kCmdPageSetup, {[this] { ShowPageSetup(); }, {}});
-  RegisterCommand(kCmdPrint, {[this] { Print(); }, {}});
-  RegisterCommand(kCmdPrintPreview, {[this] { PrintPreview(); }, {}});
+  // Printing belongs to the picture view: at frame level, without a picture, both stay disabled.
+  const auto withPicture = [] { return CommandState{ActivePicture() != nullptr, false}; };
+  RegisterCommand(kCmdPrint, {[this] { Print(); }, withPicture});
+  RegisterCommand(kCmdPrintPreview, {[this] { PrintPreview(); }, withPicture});
   RegisterCommand(kCmdPrintSetup, {[this] { PrintSetup(); }, {}});
 }
 

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "docview/picture_document.h"
-#include "docview/picture_tracker.h"
 #include "docview/tool_engine.h"
+#include "vyx/picture_tracker.h"
 #include "vyx/picture_view.h"
 
 class CPictureForm;

@@ -88,23 +88,25 @@ int RenderFractal(CPicture* picture, const FractalParams& source, const Progress
   const double dx = (r.xmax - r.xmin) / width, dy = (r.ymax - r.ymin) / height;
   if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
   if (progress && progress->SetRange) progress->SetRange(0, height);
-  // Bands of rows are shared out row by row between the threads; between bands the calling thread reports
-  // progress and may be told to stop.
-  constexpr int kBand = 40;
-  for (int band = 0; band < height; band += kBand) {
-    const int end = std::min(height, band + kBand);
-    if (progress && progress->Step)
-      for (int y = band; y < end; ++y)
-        if (y % 10 == 0 && progress->Step(y) == 0) return 0;
-    std::atomic<int> next{band};
-    auto work = [&] {
-      for (int y = next++; y < end; y = next++)
-        RenderRow(picture, params, r, dx, dy, palette, params.nColors, y);
-    };
-    std::vector<std::thread> helpers;
-    for (unsigned i = 1; i < threads && static_cast<int>(i) < end - band; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
-  }
-  return 1;
+  // The threads take rows one at a time until none is left. The calling thread renders too and, between its
+  // rows, reports every tenth finished row; a step answering 0 stops every thread.
+  std::atomic<int> next{0};
+  std::atomic<int> finished{0};
+  std::atomic<bool> stop{false};
+  auto work = [&] {
+    for (int y; !stop.load(std::memory_order_relaxed) && (y = next++) < height; ++finished)
+      RenderRow(picture, params, r, dx, dy, palette, params.nColors, y);
+  };
+  int reported = 0;
+  auto report = [&] {
+    for (const int done = finished.load(); reported < done && !stop; ++reported)
+      if (reported % 10 == 0 && progress && progress->Step && progress->Step(reported) == 0) stop = true;
+  };
+  std::vector<std::thread> helpers;
+  for (unsigned i = 1; i < threads && static_cast<int>(i) < height; ++i) helpers.emplace_back(work);
+  for (int y; !stop && (y = next++) < height; ++finished, report())
+    RenderRow(picture, params, r, dx, dy, palette, params.nColors, y);
+  for (std::thread& helper : helpers) helper.join();
+  report();
+  return stop ? 0 : 1;
 }

@@ -1,10 +1,5 @@
 #include "modules/glimmet/capture/screen_capture.h"
 
-#include <QGuiApplication>
-#include <QImage>
-#include <QPixmap>
-#include <QScreen>
-
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -12,6 +7,7 @@
 
 #include "modules/glimmet/capture/x11_connection.h"
 #include "picture/picture.h"
+#include "vyx/picture_bitmap.h"
 
 namespace {
 
@@ -47,23 +43,6 @@ int CropTo(CPicture* picture, const std::optional<CaptureArea>& area) {
 }
 
 }  // namespace
-
-int CaptureScreen(CPicture* picture) {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  if (screen == nullptr) return 0;
-  const QImage image = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB888);
-  if (image.isNull() || !picture->Create(image.width(), image.height())) return 0;
-  for (int y = 0; y < image.height(); ++y) {
-    const uchar* source = image.constScanLine(y);
-    uint8_t* row = picture->GetRow(y);
-    for (int x = 0; x < image.width(); ++x, source += 3, row += 3) {
-      row[0] = source[2];
-      row[1] = source[1];
-      row[2] = source[0];
-    }
-  }
-  return 1;
-}
 
 std::optional<CaptureArea> ActiveWindowArea(bool withFrame) {
   const X11Connection x11 = CurrentX11Connection();

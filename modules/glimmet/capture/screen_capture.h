@@ -1,5 +1,6 @@
-// Grabs of the X11 screen: all of it, the active window with its frame, or that window's client area. The
-// active window and its frame come from the window manager (_NET_ACTIVE_WINDOW, _NET_FRAME_EXTENTS).
+// Grabs of the X11 screen cropped to the active window with its frame, or to that window's client area (the
+// whole screen is CaptureScreen of the UI library). The active window and its frame come from the window
+// manager (_NET_ACTIVE_WINDOW, _NET_FRAME_EXTENTS).
 #pragma once
 
 #include <optional>
@@ -7,9 +8,6 @@
 #include "modules/glimmet/engine/capture_area.h"
 
 class CPicture;
-
-// The whole screen into the picture; 0 when the display cannot be read (no X11 session).
-int CaptureScreen(CPicture* picture);
 
 // The active window's rectangle in screen pixels, corners inclusive: with its frame, or its client area.
 // Nothing when there is no X11 display or the window manager names no active window.

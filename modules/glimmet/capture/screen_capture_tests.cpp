@@ -7,10 +7,6 @@
 #include <QRasterWindow>
 #include <QTest>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,62 +15,15 @@
 #include "modules/glimmet/capture/screen_capture.h"
 #include "modules/glimmet/capture/x11_connection.h"
 #include "picture/picture.h"
+#include "testsupport/own_x_server.h"
+#include "vyx/picture_bitmap.h"
 
 #include <xcb/xcb_keysyms.h>
 
-#include <cerrno>
-
 namespace {
 
-// An Xvfb on a free display, stopped when the test program ends.
-class OwnXServer {
- public:
-  // A server that fails to start (it may lose a race for a display number) is tried again.
-  OwnXServer() {
-    for (int attempt = 0; attempt < 3 && display_.empty(); ++attempt) Start();
-  }
-  ~OwnXServer() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& Display() const { return display_; }
-
- private:
-  void Start() {
-    int fds[2];
-    if (pipe(fds) != 0) return;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      close(fds[0]);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "320x240x24", "-br", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    char buffer[16] = {};
-    ssize_t got;
-    do {
-      got = read(fds[0], buffer, sizeof buffer - 1);
-    } while (got < 0 && errno == EINTR);
-    close(fds[0]);
-    if (got > 0) {
-      pid_ = pid;
-      display_ = ":" + std::to_string(std::atoi(buffer));
-    } else if (pid > 0) {
-      kill(pid, SIGTERM);
-      waitpid(pid, nullptr, 0);
-    }
-  }
-
-  pid_t pid_ = -1;
-  std::string display_;
-};
-
-OwnXServer& Server() {
-  static OwnXServer server;
+testsupport::OwnXServer& Server() {
+  static testsupport::OwnXServer server("320x240x24");
   return server;
 }
 

@@ -1,4 +1,4 @@
-#include "docview/picture_tracker.h"
+#include "vyx/picture_tracker.h"
 
 #include <algorithm>
 
