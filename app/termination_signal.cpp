@@ -1,7 +1,9 @@
 #include "app/termination_signal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -20,6 +22,21 @@ void OnSignal(int) {
 
 }  // namespace
 
+void EndProgram() {
+  // A modal dialog runs its own loop inside the code that opened it, often on that code's stack with
+  // the main window as parent: closing the main window under it would destroy the dialog twice. The
+  // dialog is cancelled first and the close waits until its loop has returned.
+  if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    modal->done(QDialog::Rejected);
+    QTimer::singleShot(0, qApp, [] { EndProgram(); });
+    return;
+  }
+  if (CMainFrame* frame = MainFrame())
+    frame->close();
+  else
+    QApplication::quit();
+}
+
 void InstallTerminationHandler() {
   if (gSignalPipe[0] >= 0 || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, qApp);
@@ -27,10 +44,7 @@ void InstallTerminationHandler() {
     char buffer[16];
     while (read(gSignalPipe[0], buffer, sizeof buffer) > 0) {
     }
-    if (CMainFrame* frame = MainFrame())
-      frame->close();
-    else
-      QApplication::quit();
+    EndProgram();
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;

@@ -3,3 +3,6 @@
 #pragma once
 
 void InstallTerminationHandler();
+// What the handler runs: cancels the modal dialogs one after another, then closes the main window (or
+// quits when there is none).
+void EndProgram();
