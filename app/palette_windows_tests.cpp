@@ -60,6 +60,22 @@ TEST(PaletteWindowsInTheProgram, PicksReachTheToolPaletteAndTheEditorRunsOnTheCu
     });
     EXPECT_TRUE(RunCommand(kCmdPaletteEditor));
     EXPECT_EQ(UiState().palette.GetEntries()[0], (PaletteEntry{0, 0, 200}));
+    // Change Color Depth's custom palette: the entries after OK, nothing after Cancel.
+    for (const int end : {kEditorOk, kEditorCancel}) {
+      QTimer::singleShot(0, [end] {
+        auto* editor = dynamic_cast<CPaletteEditorDlg*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        dynamic_cast<QLineEdit*>(editor->GetDlgItem(kEditorGreen))->setText("7");
+        dynamic_cast<QAbstractButton*>(editor->GetDlgItem(end))->click();
+      });
+      const std::optional<std::vector<uint8_t>> entries = EditCurrentPaletteEntries();
+      if (end == kEditorCancel) {
+        EXPECT_FALSE(entries.has_value());
+        continue;
+      }
+      ASSERT_TRUE(entries.has_value());
+      EXPECT_EQ(*entries, (std::vector<uint8_t>{0, 7, 200, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    }
     ForgetToolWindows();
   }
   for (int id = 0; id < kToolWindowCount; ++id) RegisterToolWindowBuilder(static_cast<ToolWindowId>(id), {});
