@@ -141,16 +141,18 @@ std::string TwainClient::ManagerStatus() {
   return status.text;
 }
 
+bool TwainClient::OpenManager(QWidget* parent) {
+  LoadManager();
+  if (state_ == 2) Call(kTwainGroupControl, kTwainDatParent, kTwainMsgOpenManager, ParentFor(parent));
+  if (state_ >= 3) return true;
+  OnError(0, ManagerStatus());
+  GoToState(savedState_, parent);
+  return false;
+}
+
 int TwainClient::SelectSource(QWidget* parent) {
   savedState_ = state_;
-  QWidget* owner = ParentFor(parent);
-  LoadManager();
-  if (state_ == 2) Call(kTwainGroupControl, kTwainDatParent, kTwainMsgOpenManager, owner);
-  if (state_ < 3) {
-    OnError(0, ManagerStatus());
-    GoToState(savedState_, parent);
-    return 0;
-  }
+  if (!OpenManager(parent)) return 0;
   TwainIdentity source{};
   Call(kTwainGroupControl, kTwainDatIdentity, kTwainMsgGetDefault, &source);
   const int chosen = Call(kTwainGroupControl, kTwainDatIdentity, kTwainMsgUserSelect, &source);
@@ -161,15 +163,7 @@ int TwainClient::SelectSource(QWidget* parent) {
 int TwainClient::Acquire(QWidget* parent) {
   savedState_ = state_;
   QWidget* owner = ParentFor(parent);
-  if (state_ < 3) {
-    LoadManager();
-    if (state_ == 2) Call(kTwainGroupControl, kTwainDatParent, kTwainMsgOpenManager, owner);
-    if (state_ < 3) {
-      OnError(0, ManagerStatus());
-      GoToState(savedState_, parent);
-      return 0;
-    }
-  }
+  if (state_ < 3 && !OpenManager(parent)) return 0;
   if (state_ == 3) {
     sourceIdentity_ = {};
     Call(kTwainGroupControl, kTwainDatIdentity, kTwainMsgOpenSource, &sourceIdentity_);

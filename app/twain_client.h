@@ -59,6 +59,8 @@ class TwainClient {
   int Dispatch(TwainIdentity* destination, uint32_t group, uint16_t dat, uint16_t msg, void* data);
   void Track(uint16_t dat, uint16_t msg, void* data);
   QWidget* ParentFor(QWidget* parent) const;
+  // Loads and opens the manager; on failure reports error 0, steps back to the saved state, false.
+  bool OpenManager(QWidget* parent);
   std::string ManagerStatus();
   void TransferImages();
 

@@ -14,8 +14,9 @@ function(ovx_layer_library name)
   endif()
 endfunction()
 
+# LOCK names a resource the tests must not share with other tests at once (an X server of their own).
 function(ovx_layer_tests name)
-  cmake_parse_arguments(ARG "" "" "LINKS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LOCK" "LINKS;LABELS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tests.cpp)
   if(NOT tests)
     return()
@@ -25,7 +26,11 @@ function(ovx_layer_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ovx_testsupport GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  set(lock)
+  if(ARG_LOCK)
+    set(lock RESOURCE_LOCK ${ARG_LOCK})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" ${lock})
 endfunction()
 
 # Every program and shared library defined so far (in this folder and below) that lands in the product

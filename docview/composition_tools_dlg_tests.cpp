@@ -52,10 +52,7 @@ TEST(CompositionSizeCalcTest, AZeroSpriteSizeNeverDividesByZero) {
 
 class CompositionToolsTest : public ::testing::Test {
  protected:
-  CompositionToolsTest() {
-    TestApplication();
-    AppliedOptions().UndoLevel = 8;
-  }
+  CompositionToolsTest() { TestApplication(); }
   void OpenComposition(std::initializer_list<CSprite*> sprites) {
     auto composition = std::make_unique<CComposition>();
     composition->AdoptBackground(FilledPicture(40, 30, 0, 0, 0));
@@ -63,6 +60,10 @@ class CompositionToolsTest : public ::testing::Test {
     composition->DeselectAll();
     document.SetComposition(std::move(composition));
   }
+  // Set before the document exists: its history takes the level when it is made.
+  struct UndoLevels {
+    UndoLevels() { AppliedOptions().UndoLevel = 8; }
+  } levels;
   RecordingPorts ports;
   COrvexKyPictureDoc document;
 };

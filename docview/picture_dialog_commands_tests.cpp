@@ -26,7 +26,6 @@ Pixel PixelOf(const CPicture& picture, int x, int y) {
 // Installs scripted dialog ports for the life of the test; each records what it was handed.
 class PictureDialogCommandsTest : public ::testing::Test {
  protected:
-  PictureDialogCommandsTest() { AppliedOptions().UndoLevel = 8; }
   ~PictureDialogCommandsTest() override { DialogPorts() = PictureDialogPorts{}; }
 
   void Open(int width, int height) {
@@ -54,6 +53,10 @@ class PictureDialogCommandsTest : public ::testing::Test {
   int width_ = 6;
   int height_ = 4;
   RecordingPorts ports;
+  // Set before the document exists: its undo stack takes the level when it is made.
+  struct UndoLevels {
+    UndoLevels() { AppliedOptions().UndoLevel = 8; }
+  } levels;
   COrvexKyPictureDoc document;
 };
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <string>
 
 namespace testsupport {
 
@@ -32,16 +33,37 @@ void OwnXServer::Start(const char* screen) {
     _exit(127);
   }
   close(fds[1]);
-  char buffer[16] = {};
-  ssize_t got;
-  do {
-    got = read(fds[0], buffer, sizeof buffer - 1);
-  } while (got < 0 && errno == EINTR);
+  // The server writes its display number and a line feed once it listens; anything else is a failure.
+  std::string number;
+  char c = 0;
+  ssize_t got = 0;
+  while (number.size() < 8) {
+    got = read(fds[0], &c, 1);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0 || c == '\n') break;
+    number += c;
+  }
   close(fds[0]);
-  if (got > 0) {
+  const bool written = got == 1 && c == '\n' && !number.empty() &&
+                       number.find_first_not_of("0123456789") == std::string::npos;
+  // A server that lost a race for the number ends soon after: it counts once its socket is there and it
+  // still runs a moment later.
+  const std::string socket = "/tmp/.X11-unix/X" + number;
+  bool up = false;
+  bool ended = pid <= 0;
+  for (int wait = 0; written && !ended && wait < 100 && !up; ++wait) {
+    ended = waitpid(pid, nullptr, WNOHANG) != 0;
+    up = !ended && access(socket.c_str(), F_OK) == 0;
+    if (!up) usleep(20000);
+  }
+  if (up) {
+    usleep(100000);
+    ended = waitpid(pid, nullptr, WNOHANG) != 0;
+  }
+  if (up && !ended) {
     pid_ = pid;
-    display_ = ":" + std::to_string(std::atoi(buffer));
-  } else if (pid > 0) {
+    display_ = ":" + number;
+  } else if (!ended) {
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
   }
