@@ -61,12 +61,6 @@ bool SideButtonEnabled(int control) {
   }
 }
 
-void ShowPictureMenu(QPoint screen) {
-  CMainFrame* frame = MainFrame();
-  if (frame == nullptr || frame->menuBar()->actions().isEmpty()) return;
-  if (QMenu* first = frame->menuBar()->actions().first()->menu()) first->popup(screen);
-}
-
 CompositionToolsHost MakeHost() {
   CompositionToolsHost host;
   host.activeDocument = [] { return ActivePictureDocument(); };
@@ -113,3 +107,9 @@ void InstallCompositionTools() {
 }
 
 CCompositionToolsDlg* CompositionToolsWindow() { return Window(); }
+
+void ShowPictureMenu(QPoint screen) {
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr || frame->menuBar()->actions().isEmpty()) return;
+  if (QMenu* first = frame->menuBar()->actions().first()->menu()) first->popup(screen);
+}

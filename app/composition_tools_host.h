@@ -3,7 +3,12 @@
 // colour, tool-window refresh) and the commands by menu id.
 #pragma once
 
+#include <QPoint>
+
 class CCompositionToolsDlg;
+
+// The picture window's first menu at a screen point: the context menu of the tool windows.
+void ShowPictureMenu(QPoint screen);
 
 // Before the main frame is created.
 void InstallCompositionTools();

@@ -10,6 +10,7 @@
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/program_resources.h"
+#include "app/progress_bar.h"
 #include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
@@ -38,10 +39,11 @@ void RefreshPalette() {
 
 // The tool changed: its option windows, the cursor over every picture and, when asked, the palette.
 void ToolChanged(int toolGiven, int refreshPalette) {
-  (void)toolGiven;
   SetActivePaintDocument(ActivePictureDocument());
   DeriveToolRules();
   ShowToolOptionWindows(1, 0);
+  if (toolGiven)
+    if (CProgressBar* bar = MainProgressBar()) bar->ShowToolIcon(ToolId);
   for (CChildFrame* frame : PictureFrames())
     if (frame->Form() != nullptr) frame->Form()->Canvas()->SetToolCursor(ToolId, true);
   if (refreshPalette) RefreshPalette();
@@ -75,6 +77,7 @@ void InstallPorts() {
   palette.activeDocument = [] { return ActivePictureDocument(); };
   palette.documentCount = [] { return static_cast<int>(PictureFrames().size()); };
   palette.runCommand = [](int id) { RunCommand(id); };
+  palette.contextMenu = ShowPictureMenu;
   palette.nextPicture = [] {
     if (CMainFrame* main = TheApp().Frame()) main->MdiArea()->activateNextSubWindow();
   };

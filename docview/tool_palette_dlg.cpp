@@ -1,5 +1,7 @@
 #include "docview/tool_palette_dlg.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -309,6 +311,20 @@ void CToolPaletteDlg::mousePressEvent(QMouseEvent* event) {
     return;
   }
   CVyxWindow::mousePressEvent(event);
+}
+
+void CToolPaletteDlg::contextMenuEvent(QContextMenuEvent* event) {
+  if (PalettePorts().contextMenu) PalettePorts().contextMenu(event->globalPos());
+}
+
+// Shift+F10 shows the context menu inside the top-left of the content.
+void CToolPaletteDlg::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_F10 && (event->modifiers() & Qt::ShiftModifier) && PalettePorts().contextMenu) {
+    const WinRect content = GetContentRect(0);
+    PalettePorts().contextMenu(mapToGlobal(QPoint(content.left + 5, content.top + 5)));
+    return;
+  }
+  CVyxWindow::keyPressEvent(event);
 }
 
 void CToolPaletteDlg::showEvent(QShowEvent* event) {

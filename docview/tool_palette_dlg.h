@@ -78,6 +78,8 @@ struct ToolPalettePorts {
   std::function<void()> showToolOptions;
   // The colour selector: the chosen colour, or the given one when cancelled.
   std::function<ColorRef(ColorRef start)> pickColor;
+  // The picture window's first menu, shown at a screen point.
+  std::function<void(QPoint screen)> contextMenu;
 };
 ToolPalettePorts& PalettePorts();
 
@@ -99,6 +101,8 @@ class CToolPaletteDlg : public CVyxWindow {
   void OnCommand(int id) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void LayOut();

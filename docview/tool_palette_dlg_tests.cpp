@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QTest>
 
 #include "docview/docview_test_support.h"
@@ -100,6 +101,19 @@ TEST_F(ToolPaletteTest, ChannelButtonsFollowTheChannelRulesAndExchangeSwapsTheCo
   Click(kPaletteExchange);
   EXPECT_EQ(foreground, (std::array<uint8_t, 3>{255, 0, 0}));
   EXPECT_EQ(background, (std::array<uint8_t, 3>{0, 0, 255}));
+}
+
+TEST_F(ToolPaletteTest, ARightClickOrShiftF10ShowsThePictureMenu) {
+  std::vector<QPoint> shown;
+  PalettePorts().contextMenu = [&shown](QPoint screen) { shown.push_back(screen); };
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 40), palette->mapToGlobal(QPoint(30, 40)));
+  QApplication::sendEvent(palette.get(), &click);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0], palette->mapToGlobal(QPoint(30, 40)));
+  QTest::keyClick(palette.get(), Qt::Key_F10, Qt::ShiftModifier);
+  ASSERT_EQ(shown.size(), 2u);
+  const WinRect content = palette->GetContentRect(0);
+  EXPECT_EQ(shown[1], palette->mapToGlobal(QPoint(content.left + 5, content.top + 5)));
 }
 
 }  // namespace
