@@ -9,7 +9,7 @@
 
 namespace {
 
-// "matrix§tumbril" with the section sign as one byte, zero-padded to 14 bytes.
+// "matrix", the section-sign byte 0xA7, then "tumbril": 14 bytes, no terminating zero.
 constexpr char kQmxMagic[14] = {'m', 'a', 't', 'r', 'i', 'x', '\xA7', 't', 'u', 'm', 'b', 'r', 'i', 'l'};
 constexpr size_t kQmxHeaderSize = 28;
 constexpr size_t kQmxFieldsSize = 21;  // columns, lines, divide, offset, mix and four switches
