@@ -27,14 +27,7 @@ using testsupport::ShellQuote;
 const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 
 int LargestDifference(const CPicture& picture, const std::string& path) {
-  const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(path);
-  if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
-  int largest = 0;
-  for (int y = 0; y < theirs.height; ++y)
-    for (int x = 0; x < theirs.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        largest = std::max(largest, std::abs(picture.GetRow(y)[3 * x + 2 - c] - theirs.Pixel(x, y)[c]));
-  return largest;
+  return testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(path));
 }
 
 class PortolanThroughHost : public ::testing::Test {

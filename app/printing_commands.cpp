@@ -12,16 +12,12 @@
 #include "dialogs/page_setup_dlg.h"
 #include "docview/picture_document.h"
 #include "docview/picture_printing.h"
+#include "picture/progress.h"
 #include "platform/ui_hooks.h"
 
 namespace {
 
 constexpr int kPrintingCommands[] = {kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintSetup};
-
-void SilentRange(int, int) {}
-int SilentStep(int) { return 1; }
-void SilentText(const char*, const char*) {}
-const ProgressOps kSilentProgress = {SilentRange, SilentStep, SilentText};
 
 const CPicture* ActivePicture() {
   COrvexKyPictureDoc* document = ActivePictureDocument();
@@ -69,7 +65,7 @@ bool CPrintingCommands::PrintActivePicture() {
   platform::BeginBusy();
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
   const bool printed = PrintPictureOnPrinter(*printer_, picture, false, UiState().pageSetup,
-                                             progress != nullptr ? progress : &kSilentProgress);
+                                             progress != nullptr ? progress : &SilentProgressOps);
   platform::EndBusy();
   return printed;
 }
@@ -78,7 +74,7 @@ void CPrintingCommands::PrintPreview() {
   if (ActivePicture() == nullptr) return;
   QPrintPreviewDialog dialog(printer_.get(), mainWindow_);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [](QPrinter* printer) {
-    PrintPictureOnPrinter(*printer, ActivePicture(), true, UiState().pageSetup, &kSilentProgress);
+    PrintPictureOnPrinter(*printer, ActivePicture(), true, UiState().pageSetup, &SilentProgressOps);
   });
   dialog.exec();
 }

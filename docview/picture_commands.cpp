@@ -206,12 +206,19 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
   UpdateViews(nullptr, nullptr);
 }
 
+void COrvexKyPictureDoc::StepCompositionHistory(bool forward) {
+  currentSprite_ = nullptr;
+  if (forward)
+    history_.Redo();
+  else
+    history_.Undo();
+  MakeCompositionCurrentSpriteCurrent();
+  OnChangedViewList();
+}
+
 void COrvexKyPictureDoc::OnEditUndo() {
   if (IsCompositionMode()) {
-    currentSprite_ = nullptr;
-    history_.Undo();
-    MakeCompositionCurrentSpriteCurrent();
-    OnChangedViewList();
+    StepCompositionHistory(false);
     return;
   }
   CommitDisplay();
@@ -222,10 +229,7 @@ void COrvexKyPictureDoc::OnEditUndo() {
 
 void COrvexKyPictureDoc::OnEditRedo() {
   if (IsCompositionMode()) {
-    currentSprite_ = nullptr;
-    history_.Redo();
-    MakeCompositionCurrentSpriteCurrent();
-    OnChangedViewList();
+    StepCompositionHistory(true);
     return;
   }
   const bool floating = currentSprite_ != nullptr;

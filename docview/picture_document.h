@@ -248,6 +248,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void DropSelectionAfterCopy();
   // The composition's current sprite becomes the document's current sprite.
   void MakeCompositionCurrentSpriteCurrent();
+  // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.
+  void StepCompositionHistory(bool forward);
   void SelectionChanged();
   // The selected sprites of the composition and their indices, in order.
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;

@@ -6,6 +6,7 @@
 
 #include "formats/format_test_support.h"
 #include "formats/stream.h"
+#include "testsupport/picture_fixtures.h"
 
 using formats_test::Convert;
 using testsupport::TempFolder;
@@ -29,14 +30,7 @@ int LargestDifference(const CPicture& picture, const std::string& path) {
   std::string decoded = path + ".ppm";
   EXPECT_EQ(testsupport::RunTool("djpeg -dct float -nosmooth -outfile " + testsupport::ShellQuote(decoded) + " " +
                                  testsupport::ShellQuote(path)), 0);
-  testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(decoded);
-  if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
-  int largest = 0;
-  for (int y = 0; y < theirs.height; ++y)
-    for (int x = 0; x < theirs.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        largest = std::max(largest, std::abs(picture.GetRow(y)[3 * x + 2 - c] - theirs.Pixel(x, y)[c]));
-  return largest;
+  return testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(decoded));
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 
 #include "picture/picture.h"
+#include "testsupport/outside_tools.h"
 
 namespace testsupport {
 
@@ -32,6 +34,18 @@ inline bool SamePixels(const CPicture& a, const CPicture& b) {
       return false;
   }
   return true;
+}
+
+// Largest difference of one sample between the picture and an outside tool's decoding of it; 256 when
+// the sizes differ.
+inline int LargestDifference(const CPicture& picture, const RgbImage& theirs) {
+  if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
+  int largest = 0;
+  for (int y = 0; y < theirs.height; ++y)
+    for (int x = 0; x < theirs.width; ++x)
+      for (int c = 0; c < 3; ++c)
+        largest = std::max(largest, std::abs(picture.GetRow(y)[3 * x + 2 - c] - theirs.Pixel(x, y)[c]));
+  return largest;
 }
 
 }  // namespace testsupport

@@ -7,6 +7,7 @@
 #include "formats/format_test_support.h"
 #include "modules/portolan/portolan_test_support.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
 
 namespace {
 
@@ -18,14 +19,7 @@ using testsupport::ShellQuote;
 
 // Largest difference of one sample between the picture and ImageMagick's decoding of a file.
 int LargestDifference(const CPicture& picture, const std::string& path) {
-  const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(path);
-  if (theirs.width != picture.GetWidth() || theirs.height != picture.GetHeight()) return 256;
-  int largest = 0;
-  for (int y = 0; y < theirs.height; ++y)
-    for (int x = 0; x < theirs.width; ++x)
-      for (int c = 0; c < 3; ++c)
-        largest = std::max(largest, std::abs(picture.GetRow(y)[3 * x + 2 - c] - theirs.Pixel(x, y)[c]));
-  return largest;
+  return testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(path));
 }
 
 // Probes, then reads as the host does: 1 and the picture when both succeed.

@@ -39,12 +39,7 @@ struct RunState {
 RunState gRun;
 long gProgressCalls = 0;  // for the module's lifetime
 
-bool IsEmpty(const PsRect& rect) {
-  return rect.right - rect.left == 0 || rect.bottom - rect.top == 0 ||
-         (rect.top == 0 && rect.left == 0 && rect.bottom == 0 && rect.right == 0);
-}
-
-// A reversed rectangle is empty too.
+// Rectangles without area (zero width or height, all zeros, or reversed) are empty.
 bool HasArea(const PsRect& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
 
 int Step(PsFixed rate) { return rate > 0xFFFF ? rate >> 16 : 1; }
@@ -189,8 +184,7 @@ void SetHostMainWindow(QWidget* window) { gHostMainWindow = window; }
 PsFilterRecord* CurrentFilterRecord() { return gRun.record; }
 
 uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, PsFixed rate, uint8_t fill, uint8_t* buffer) {
-  // A reversed rectangle is empty: nothing is read or written for it.
-  if (picture == nullptr || IsEmpty(*rect) || !HasArea(*rect)) return nullptr;
+  if (picture == nullptr || !HasArea(*rect)) return nullptr;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
   if (rect->left >= width && rect->top >= height) {
@@ -246,7 +240,7 @@ int16_t AdvanceState() {
   PlugInRunContext& run = RunContext();
   gRun.mask.reset();
   record->maskData = nullptr;
-  if (!IsEmpty(record->maskRect) && HasArea(record->maskRect) && run.selection != nullptr) {
+  if (HasArea(record->maskRect) && run.selection != nullptr) {
     const PsRect& rect = record->maskRect;
     const size_t width = static_cast<size_t>(rect.right - rect.left);
     const size_t rows = static_cast<size_t>(rect.bottom - rect.top);
@@ -280,7 +274,7 @@ int16_t AdvanceState() {
     gRun.output.reset();
     record->outData = nullptr;
   }
-  if (!IsEmpty(record->outRect) && HasArea(record->outRect) && record->outHiPlane >= record->outLoPlane) {
+  if (HasArea(record->outRect) && record->outHiPlane >= record->outLoPlane) {
     gRun.output.reset(ExchangePlanes(run.output, &record->outRect, record->outLoPlane, record->outHiPlane, 0x10000,
                                      static_cast<uint8_t>(record->outputPadding), nullptr));
     if (!gRun.output) return kPsMemoryFull;  // the run ends: there is nowhere to put the output
@@ -310,7 +304,7 @@ bool CallFilterSelectors(const PlugInEntry& entry) {
   if (done) {
     const int width = RunContext().work != nullptr ? RunContext().work->GetWidth() : 0;
     const int height = RunContext().work != nullptr ? RunContext().work->GetHeight() : 0;
-    while (!(IsEmpty(record->inRect) && IsEmpty(record->outRect))) {
+    while (HasArea(record->inRect) || HasArea(record->outRect)) {
       if (AdvanceState() != kPsNoError || !CallSelector(function, kPsSelectorContinue, &data)) break;
       if (!gRun.noCallYet &&
           (PastTheEnd(record->inRect, width, height) || PastTheEnd(record->outRect, width, height)))
