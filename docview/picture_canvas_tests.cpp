@@ -98,15 +98,10 @@ class PictureCanvasTest : public ::testing::Test {
   std::vector<int> asked;
 };
 
-bool SamePixels(const CPicture& a, const CPicture& b) {
-  for (int y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.GetRow(y), b.GetRow(y), static_cast<size_t>(a.GetWidth()) * 3) != 0) return false;
-  return true;
-}
-
 TEST_F(PictureCanvasTest, BrushPreviewShowsForThePaintingToolsOnlyAndNeverTouchesThePicture) {
-  CPicture before;
-  before.Copy(document.GetDisplay());
+  CPicture display, picture;
+  display.Copy(document.GetDisplay());
+  picture.Copy(document.GetPicture());
   for (int tool = 0; tool <= 28; ++tool) {
     SetCurrentTool(tool, 0);
     MoveTo(30, 20);
@@ -122,8 +117,8 @@ TEST_F(PictureCanvasTest, BrushPreviewShowsForThePaintingToolsOnlyAndNeverTouche
   const QRgb rim = shot.pixel(corner + QPoint(7, 0));
   EXPECT_NE(rim & 0xFFFFFF, 0x808080u) << "the outline shows over grey with a black foreground";
   EXPECT_EQ(shot.pixel(corner + QPoint(0, 0)) & 0xFFFFFF, 0x808080u) << "the box's corner lies outside the ellipse";
-  EXPECT_TRUE(SamePixels(*document.GetDisplay(), before));
-  EXPECT_TRUE(SamePixels(*document.GetPicture(), before));
+  EXPECT_TRUE(testsupport::SamePixels(*document.GetDisplay(), display));
+  EXPECT_TRUE(testsupport::SamePixels(*document.GetPicture(), picture));
   EXPECT_FALSE(document.CanUndo());
   // The next move takes it along; a press removes it until the button is up again.
   MoveTo(10, 10);
@@ -145,11 +140,11 @@ TEST_F(PictureCanvasTest, BrushPreviewGoesWhenTheCursorLeavesOrTheToolChanges) {
   EXPECT_TRUE(Canvas()->IsBrushPreviewShown()) << "the timer keeps it while the cursor stays on the picture";
   // Off the picture (the canvas is larger than the picture at 1:1), then away from the canvas.
   QCursor::setPos(Canvas()->mapToGlobal(Canvas()->PictureToClient(80, 60)));
-  QTRY_VERIFY_WITH_TIMEOUT(!Canvas()->IsBrushPreviewShown(), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
   MoveTo(30, 20);
   ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
   SetCurrentTool(kToolLasso, 0);
-  QTRY_VERIFY_WITH_TIMEOUT(!Canvas()->IsBrushPreviewShown(), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
   // The brush keys show the new size at the cursor at once.
   SetCurrentTool(kToolFreehand, 0);
   MoveTo(30, 20);
