@@ -39,13 +39,14 @@
 #include "picture/settings.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
+#include "app/testdata/program_fixture.h"
 #include "vyx/check_box.h"
 #include "vyx/picture_menu.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
+const std::string& kProduct = kTestProduct;
 
 // Runs `act` on the dialog of that type once it is shown modally.
 template <typename Dialog>
@@ -79,38 +80,13 @@ void Press(CVyxWindow& dialog, int id) {
   button->click();
 }
 
-class PictureDialogsInProgram : public ::testing::Test {
+class PictureDialogsInProgram : public ProgramFixture {
  protected:
   void SetUp() override {
-    TestApplication();
-    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
-    AppliedOptions().KeepPluginsInMem = 0;
-    AppliedOptions().UndoLevel = 4;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
-    Seams() = {};
-    InstallPictureDocuments();
-    photo_ = folder_.File("photo.bmp");
-    ASSERT_EQ(testsupport::RunTool("convert -size 30x20 gradient:red-blue -depth 8 BMP3:" +
-                                   testsupport::ShellQuote(photo_)), 0);
-    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{}, kProduct + "programs/orvexky");
-    ASSERT_EQ(app_->InitInstance(), 1);
+    StartWithPhoto("photo.bmp", "-size 30x20 gradient:red-blue -depth 8", "BMP3:", {});
     ASSERT_TRUE(app_->OpenAnyFile(photo_, false));
     document_ = ActivePictureDocument();
     ASSERT_NE(document_, nullptr);
-  }
-  void TearDown() override {
-    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
-    app_.reset();
-    OpenDocuments().clear();
-    SetActiveDocument(nullptr);
-    DocPorts() = DocumentPorts{};
-    DialogPorts() = PictureDialogPorts{};
-    Seams() = {};
-    SetDocumentHost(nullptr);
-    ForgetFileFilters();
-    FreeModuleList();
-    qunsetenv(kInstanceFolderVariable);
   }
   QStringList MenuTitles() const {
     QStringList titles;
@@ -130,10 +106,6 @@ class PictureDialogsInProgram : public ::testing::Test {
     return {p[0], p[1], p[2]};
   }
 
-  testsupport::TempSettingsStore store_;
-  testsupport::TempFolder folder_;
-  std::string photo_;
-  std::unique_ptr<COrvexKyApp> app_;
   COrvexKyPictureDoc* document_ = nullptr;
 };
 

@@ -46,6 +46,7 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
+#include "app/testdata/program_fixture.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -54,7 +55,7 @@ namespace {
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
+const std::string& kProduct = kTestProduct;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -69,39 +70,9 @@ CModuleCommand* SaverFor(const char* pattern) {
   return nullptr;
 }
 
-class PictureDocumentsInProgram : public ::testing::Test {
+class PictureDocumentsInProgram : public ProgramFixture {
  protected:
-  void SetUp() override {
-    TestApplication();
-    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
-    AppliedOptions().KeepPluginsInMem = 0;
-    AppliedOptions().UndoLevel = 4;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
-    Seams() = {};
-    InstallPictureDocuments();
-    photo_ = folder_.File("photo.png");
-    ASSERT_EQ(RunTool("convert -size 300x200 gradient:red-blue -depth 8 " + ShellQuote(photo_)), 0);
-    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{photo_}, kProduct + "programs/orvexky");
-    ASSERT_EQ(app_->InitInstance(), 1);
-  }
-  void TearDown() override {
-    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
-    app_.reset();
-    OpenDocuments().clear();
-    SetActiveDocument(nullptr);
-    DocPorts() = DocumentPorts{};
-    Seams() = {};
-    SetDocumentHost(nullptr);
-    ForgetFileFilters();
-    FreeModuleList();
-    qunsetenv(kInstanceFolderVariable);
-  }
-
-  testsupport::TempSettingsStore store_;
-  testsupport::TempFolder folder_;
-  std::string photo_;
-  std::unique_ptr<COrvexKyApp> app_;
+  void SetUp() override { StartWithPhoto("photo.png", "-size 300x200 gradient:red-blue -depth 8", "", {"%photo"}); }
 };
 
 TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPortolan) {

@@ -15,6 +15,9 @@ function(ovx_layer_library name)
 endfunction()
 
 # LOCK names a resource the tests must not share with other tests at once (an X server of their own).
+# A test still running after ORVEX_TEST_TIMEOUT seconds is ended (the watchdog linked into every test
+# program ends a stuck one a minute earlier, printing its threads' stacks).
+set(ORVEX_TEST_TIMEOUT 300)
 function(ovx_layer_tests name)
   cmake_parse_arguments(ARG "" "LOCK" "LINKS;LABELS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tests.cpp)
@@ -23,14 +26,15 @@ function(ovx_layer_tests name)
   endif()
   add_executable(${name} ${tests})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ovx_testsupport GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_LINKS} ovx_testsupport ovx_test_watchdog GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   set(lock)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK ${ARG_LOCK})
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" ${lock})
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${ORVEX_TEST_TIMEOUT} ${lock})
 endfunction()
 
 # Every program and shared library defined so far (in this folder and below) that lands in the product

@@ -68,7 +68,8 @@ TEST_F(ColorsEnhancementDialog, ValuesReachThePreviewAndApply) {
   Fill(40, 30);
   CColorsEnhancementDlg dialog(nullptr);
   ASSERT_TRUE(dialog.Attach(&picture_, {}));
-  EXPECT_TRUE(SamePixels(dialog.WorkPicture(), picture_));
+  // Neutral values: once its passes are done the preview shows the picture as it is.
+  EXPECT_TRUE(ShowsWithin(dialog, picture_));
   Type(dialog, kEnhanceBrightness, "40");
   Type(dialog, kEnhanceSaturation, "-30");
   ColorsEnhancementParams params{40, 0, 0, 0, 0, 0, -30, 0, 1, 1, 1};

@@ -28,22 +28,11 @@
 
 namespace {
 
-std::atomic<int> g_loads{0};
-std::atomic<bool> g_slow{false};
-std::atomic<bool> g_sawStop{false};
-
-// Pictures of "W H" text files; with g_slow the loader runs until its progress step answers stop.
+// One-colour pictures of the size a "W H" text file names.
 ModuleLoadResult LoadTextPicture(const std::string& path, bool, const ProgressOps* progress) {
-  ++g_loads;
-  if (g_slow) {
-    while (ReportStep(progress, 0) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    g_sawStop = true;
-    return {};
-  }
-  std::ifstream in(path);
-  int width = 0, height = 0;
-  if (!(in >> width >> height) || width < 1 || height < 1) return {};
-  auto picture = FilledPicture(width, height, 40, 80, 120);
+  const auto size = TextFileLoader::Read(path, progress);
+  if (!size) return {};
+  auto picture = FilledPicture(size->first, size->second, 40, 80, 120);
   picture->SetFilePath(path.c_str());
   return {std::move(picture), false};
 }
@@ -52,9 +41,7 @@ class CatalogFormsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    g_loads = 0;
-    g_slow = false;
-    g_sawStop = false;
+    TextFileLoader::Reset();
     DocPorts().loadPicture = LoadTextPicture;
     DocPorts().loadLoaderModules = [this] { ++modulesLoaded; };
     DocPorts().releaseLoaderModules = [this] { ++modulesReleased; };
@@ -163,15 +150,15 @@ TEST_F(CatalogFormsTest, DragCarriesTheSelectedThumbnailsFiles) {
 TEST_F(CatalogFormsTest, RefreshUsesTheCacheAndRebuildMakesEveryThumbnailAgain) {
   document->SetFolder(Folder(), false, false);
   ASSERT_TRUE(BrowseEnded());
-  g_loads = 0;
+  TextFileLoader::loads = 0;
   frame->OnCommand(kCmdRefreshCatalog);
   ASSERT_TRUE(BrowseEnded());
-  EXPECT_EQ(g_loads.load(), 1);  // only the unreadable text file is tried again
+  EXPECT_EQ(TextFileLoader::loads.load(), 1);  // only the unreadable text file is tried again
   EXPECT_EQ(List()->count(), 2);
-  g_loads = 0;
+  TextFileLoader::loads = 0;
   frame->OnCommand(kCmdRebuildCatalog);
   ASSERT_TRUE(BrowseEnded());
-  EXPECT_EQ(g_loads.load(), 3);
+  EXPECT_EQ(TextFileLoader::loads.load(), 3);
   EXPECT_EQ(List()->count(), 2);
 }
 
@@ -197,11 +184,11 @@ TEST_F(CatalogFormsTest, QuickMovesThroughTheTreeStartOneBrowse) {
 }
 
 TEST_F(CatalogFormsTest, ClosingDuringABrowseWaitsForTheWorkerAndDropsItsUpdates) {
-  g_slow = true;
+  TextFileLoader::slow = true;
   document->SetFolder(Folder(), false, false);
-  ASSERT_TRUE(QTest::qWaitFor([] { return g_loads.load() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return TextFileLoader::loads.load() > 0; }, 5000));
   frame.reset();
-  EXPECT_TRUE(g_sawStop.load());
+  EXPECT_TRUE(TextFileLoader::sawStop.load());
   EXPECT_FALSE(IsBrowsing());
   EXPECT_EQ(CatalogListForm(), nullptr);
   QApplication::processEvents();

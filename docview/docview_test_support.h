@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <memory>
+#include <optional>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,6 +18,7 @@
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "include/module_header.h"
+#include "picture/progress_report.h"
 #include "platform/dynamic_library.h"
 #include "testsupport/temp_folder.h"
 
@@ -57,6 +64,35 @@ inline std::unique_ptr<CPicture> FilledPicture(int width, int height, uint8_t bl
   }
   return picture;
 }
+
+// The loader port of the catalog and file preview tests: "W H" text files give their size, anything else
+// is unreadable. It counts its loads; while `slow` is set it runs until its progress step answers stop
+// (and notes that it saw the stop).
+struct TextFileLoader {
+  static inline std::atomic<int> loads{0};
+  static inline std::atomic<bool> slow{false};
+  static inline std::atomic<bool> sawStop{false};
+
+  static void Reset() {
+    loads = 0;
+    slow = false;
+    sawStop = false;
+  }
+  // The size the file names, when it is at least `minimumWidth` wide and one row high.
+  static std::optional<std::pair<int, int>> Read(const std::string& path, const ProgressOps* progress,
+                                                 int minimumWidth = 1) {
+    ++loads;
+    if (slow) {
+      while (ReportStep(progress, 0) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      sawStop = true;
+      return std::nullopt;
+    }
+    std::ifstream in(path);
+    int width = 0, height = 0;
+    if (!(in >> width >> height) || width < minimumWidth || height < 1) return std::nullopt;
+    return std::pair{width, height};
+  }
+};
 
 // The test add-on kit's module, loaded for the life of the object, and ports that probe and read with
 // its loader and write with its saver.

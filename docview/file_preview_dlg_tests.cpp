@@ -22,21 +22,11 @@
 
 namespace {
 
-std::atomic<int> g_loads{0};
-std::atomic<bool> g_slow{false};
-std::atomic<bool> g_sawStop{false};
-
 // "W H" text files read as a picture whose left half is transparent; anything else is unreadable.
 ModuleLoadResult LoadHalfTransparent(const std::string& path, bool, const ProgressOps* progress) {
-  ++g_loads;
-  if (g_slow) {
-    while (ReportStep(progress, 0) != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    g_sawStop = true;
-    return {};
-  }
-  const std::string text = testsupport::ReadFileBytes(path);
-  int width = 0, height = 0;
-  if (std::sscanf(text.c_str(), "%d %d", &width, &height) != 2 || width < 2 || height < 1) return {};
+  const auto size = TextFileLoader::Read(path, progress, 2);
+  if (!size) return {};
+  const auto [width, height] = *size;
   auto picture = FilledPicture(width, height, 10, 20, 30);
   picture->CreateAlpha();
   for (int y = 0; y < height; ++y)
@@ -48,9 +38,7 @@ class FilePreviewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    g_loads = 0;
-    g_slow = false;
-    g_sawStop = false;
+    TextFileLoader::Reset();
     DocPorts().loadPicture = LoadHalfTransparent;
     DocPorts().loadLoaderModules = [this] { ++modulesLoaded; };
     DocPorts().releaseLoaderModules = [this] { ++modulesReleased; };
@@ -90,7 +78,7 @@ TEST_F(FilePreviewTest, QuickSelectionsStartOneLoadAfterThePause) {
   EXPECT_EQ(Window()->LoadsStarted(), 0);
   ASSERT_TRUE(QTest::qWaitFor([this] { return Window()->PreviewPicture() != nullptr; }, 5000));
   EXPECT_EQ(Window()->LoadsStarted(), 1);
-  EXPECT_EQ(g_loads.load(), 1);
+  EXPECT_EQ(TextFileLoader::loads.load(), 1);
   EXPECT_EQ(Window()->windowTitle(), "Orvex Ky - \"half.pic\"");
 }
 
@@ -120,12 +108,12 @@ TEST_F(FilePreviewTest, AFileNoLoaderReadsShowsItsIcon) {
 }
 
 TEST_F(FilePreviewTest, TurningThePreviewOffDuringALoadStopsItAndStoresTheChoice) {
-  g_slow = true;
+  TextFileLoader::slow = true;
   Window()->StartPreview(folder.File("half.pic"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return g_loads.load() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return TextFileLoader::loads.load() > 0; }, 5000));
   QTest::mouseClick(Check(), Qt::LeftButton);
   EXPECT_EQ(Check()->GetCheck(), 0);
-  EXPECT_TRUE(g_sawStop.load());
+  EXPECT_TRUE(TextFileLoader::sawStop.load());
   EXPECT_FALSE(CLoadPictureThread::IsLoading());
   EXPECT_EQ(ReadSettingInt("FSPicture", "bPreview", 1), 0);
   EXPECT_EQ(Window()->PreviewPicture(), nullptr);
@@ -133,11 +121,11 @@ TEST_F(FilePreviewTest, TurningThePreviewOffDuringALoadStopsItAndStoresTheChoice
 }
 
 TEST_F(FilePreviewTest, ClosingTheSelectorDuringALoadReturnsOnlyOnceTheLoaderEnded) {
-  g_slow = true;
+  TextFileLoader::slow = true;
   Window()->StartPreview(folder.File("half.pic"));
-  ASSERT_TRUE(QTest::qWaitFor([] { return g_loads.load() > 0; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([] { return TextFileLoader::loads.load() > 0; }, 5000));
   EXPECT_EQ(FilePreviewHook(1, selectorWindow.get(), nullptr), 1);
-  EXPECT_TRUE(g_sawStop.load());
+  EXPECT_TRUE(TextFileLoader::sawStop.load());
   EXPECT_FALSE(CLoadPictureThread::IsLoading());
   EXPECT_EQ(FilePreviewWindow(), nullptr);
   EXPECT_EQ(modulesReleased, modulesLoaded);

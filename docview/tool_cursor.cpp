@@ -2,6 +2,10 @@
 
 #include "engine/tool_state.h"
 #include "picture/options.h"
+#include "theme/embedded_resource.h"
+#include "vyx/system_fonts.h"
+
+std::span<const EmbeddedResource> ToolCursorResources();
 
 int GetToolCursorId(int tool, int brushFlag) {
   const OptionsRecord& options = AppliedOptions();
@@ -36,14 +40,8 @@ int GetToolCursorId(int tool, int brushFlag) {
 }
 
 QCursor ToolCursor(int cursorId) {
-  switch (cursorId) {
-    case 0: return QCursor(Qt::ArrowCursor);
-    case 238:
-    case 189: return QCursor(Qt::PointingHandCursor);
-    case 239:
-    case 203:
-    case 240:
-    case 204: return QCursor(Qt::UpArrowCursor);
-    default: return QCursor(Qt::CrossCursor);
-  }
+  // The magnifier, the dropper and the pointing hand are the windows library's cursors, shared with the
+  // picture views, the colour wells and the lists.
+  if (cursorId == kMagnifierCursor || cursorId == kDropperCursor || cursorId == kPointingHandCursor) return VyxCursor(cursorId);
+  return EmbeddedCursor(ToolCursorResources(), cursorId).value_or(QCursor(Qt::ArrowCursor));
 }

@@ -1,6 +1,9 @@
 #include "testsupport/own_x_server.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,17 +30,32 @@ void OwnXServer::Start(const char* screen) {
   const pid_t pid = fork();
   if (pid == 0) {
     close(fds[0]);
+    // The server dies with the test program and never holds the test runner's output open.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
     const std::string fd = std::to_string(fds[1]);
     execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-br", "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
   close(fds[1]);
-  // The server writes its display number and a line feed once it listens; anything else is a failure.
+  // The server writes its display number and a line feed once it listens; anything else, or nothing
+  // within 20 seconds, is a failure.
   std::string number;
   char c = 0;
   ssize_t got = 0;
   while (number.size() < 8) {
+    pollfd ready{fds[0], POLLIN, 0};
+    const int polled = poll(&ready, 1, 20000);
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) {
+      got = 0;
+      break;
+    }
     got = read(fds[0], &c, 1);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0 || c == '\n') break;

@@ -150,18 +150,20 @@ const std::vector<QString>& GetScreenFontNames(int* count) {
   return names;
 }
 
-QCursor VyxCursor(int id) {
-  static std::map<int, QCursor> cursors;
-  auto cached = cursors.find(id);
+std::optional<QCursor> EmbeddedCursor(std::span<const EmbeddedResource> table, int id) {
+  static std::map<const EmbeddedResource*, QCursor> cursors;
+  const EmbeddedResource* resource = FindEmbeddedResource(table, EmbeddedResourceType::kCursor, id);
+  if (resource == nullptr) return std::nullopt;
+  auto cached = cursors.find(resource);
   if (cached != cursors.end()) return cached->second;
-  const EmbeddedResource* resource = FindEmbeddedResource(VyxCursorResources(), EmbeddedResourceType::kCursor, id);
-  if (resource == nullptr || qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-    return QCursor(Qt::ArrowCursor);
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) return std::nullopt;
   std::unique_ptr<CPicture> picture = DecodeTga32(resource->data, resource->size);
-  if (!picture) return QCursor(Qt::ArrowCursor);
+  if (!picture) return std::nullopt;
   const QCursor cursor(QPixmap::fromImage(PictureToAlphaImage(picture.get())), resource->hotX, resource->hotY);
-  return cursors.emplace(id, cursor).first->second;
+  return cursors.emplace(resource, cursor).first->second;
 }
+
+QCursor VyxCursor(int id) { return EmbeddedCursor(VyxCursorResources(), id).value_or(QCursor(Qt::ArrowCursor)); }
 
 namespace {
 

@@ -9,8 +9,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "theme/embedded_resource.h"
 
 class QScrollBar;
 class QWidget;
@@ -55,6 +59,9 @@ const QFont& MessageFont();
 // Every font family of the screen, enumerated once.
 const std::vector<QString>& GetScreenFontNames(int* count);
 
+// The cursor picture of that id in a table of embedded resources, made once and kept; none when the table
+// has no such cursor or no GUI runs.
+std::optional<QCursor> EmbeddedCursor(std::span<const EmbeddedResource> table, int id);
 // Program cursors by resource id: 189 magnifier, 191 open hand, 203 dropper, 292 pointing hand,
 // 301 "no" sign, 302 closed hand. The arrow for an unknown id or when no GUI runs.
 QCursor VyxCursor(int id);

@@ -1,6 +1,7 @@
 // Draws the suite's artwork and writes it as C++ sources to be compiled into their deliverables:
 //   ovx_theme_artwork theme <.cpp>    one resource for every key of the theme table and its cursor groups
 //   ovx_theme_artwork cursors <.cpp>  the cursors the windows library shows over captions and clickable parts
+//   ovx_theme_artwork tool-cursors <.cpp>  the main program's drawing-tool cursors
 //   ovx_theme_artwork program <.cpp>  the main program's splash and status animations
 //   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files (the animation
 //                                               and the catalog's)
@@ -15,6 +16,7 @@
 
 #include "theme/artwork/glyphs.h"
 #include "theme/artwork/program_art.h"
+#include "theme/artwork/tool_cursors.h"
 #include "theme/embedded_resource.h"
 #include "theme/theme_keys.h"
 
@@ -125,8 +127,8 @@ Resource CursorResource(int id) {
 
 int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "theme" && mode != "cursors" && mode != "program" && mode != "program-bitmaps") {
-    std::fprintf(stderr, "usage: %s theme|cursors|program <output .cpp> | program-bitmaps <folder>\n", argv[0]);
+  if (mode != "theme" && mode != "cursors" && mode != "tool-cursors" && mode != "program" && mode != "program-bitmaps") {
+    std::fprintf(stderr, "usage: %s theme|cursors|tool-cursors|program <output .cpp> | program-bitmaps <folder>\n", argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -166,10 +168,15 @@ int main(int argc, char** argv) {
     resources.push_back({352, EmbeddedResourceType::kTarga, EncodeTga(DrawCornucopiaThumbnail())});
     resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
     resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});
+  } else if (mode == "tool-cursors") {
+    for (int id : kProgramToolCursorIds) resources.push_back(CursorResource(id));
   } else {
     for (int id : {189, 191, 203, 292, 301, 302}) resources.push_back(CursorResource(id));
   }
-  const char* function = mode == "theme" ? "ThemeResources" : mode == "program" ? "ProgramResources" : "VyxCursorResources";
+  const char* function = mode == "theme"          ? "ThemeResources"
+                         : mode == "program"      ? "ProgramResources"
+                         : mode == "tool-cursors" ? "ToolCursorResources"
+                                                  : "VyxCursorResources";
   if (!WriteSource(argv[2], resources, function)) {
     std::fprintf(stderr, "cannot write %s\n", argv[2]);
     return 1;

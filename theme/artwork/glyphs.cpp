@@ -1,5 +1,7 @@
 #include "theme/artwork/glyphs.h"
 
+#include "theme/artwork/tool_cursors.h"
+
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -158,16 +160,13 @@ void Squares(QPainter& p, QPointF a, QPointF b, const QColor& back, const QColor
   p.drawRect(QRectF(b, QSizeF(10, 10)));
 }
 
-void Hand(QPainter& p, bool open, bool pointing) {
+// The open hand (fingers spread) or the closed one (fingers curled) of a caption drag.
+void Hand(QPainter& p, bool open) {
   p.setPen(InkPen(1.4, Qt::black));
   p.setBrush(Qt::white);
   QPainterPath path;
-  if (pointing) {
-    path.addRoundedRect(QRectF(10, 2, 5, 14), 2.5, 2.5);
-    path.addRoundedRect(QRectF(7, 12, 17, 13), 4, 4);
-    path.addRoundedRect(QRectF(15, 10, 4.5, 8), 2, 2);
-    path.addRoundedRect(QRectF(19.5, 11, 4.5, 8), 2, 2);
-  } else if (open) {
+  path.setFillRule(Qt::WindingFill);
+  if (open) {
     // Four spread fingers over the palm, the thumb out to the left.
     for (int i = 0; i < 4; ++i) path.addRoundedRect(QRectF(8 + 4.4 * i, 3 + (i == 0 || i == 3 ? 3 : 0), 3.4, 13), 1.7, 1.7);
     path.addRoundedRect(QRectF(8, 13, 17, 12), 4, 4);
@@ -181,12 +180,10 @@ void Hand(QPainter& p, bool open, bool pointing) {
   }
   p.drawPath(path.simplified());
   // The lines between the fingers.
-  if (!pointing) {
-    p.setPen(QPen(Qt::black, 1.0));
-    for (int i = 1; i < 4; ++i) {
-      const qreal x = open ? 8 + 4.4 * i - 0.5 : 8 + 4.2 * i - 0.4;
-      p.drawLine(QPointF(x, open ? 13 : 12), QPointF(x, open ? 16 : 15));
-    }
+  p.setPen(QPen(Qt::black, 1.0));
+  for (int i = 1; i < 4; ++i) {
+    const qreal x = open ? 8 + 4.4 * i - 0.5 : 8 + 4.2 * i - 0.4;
+    p.drawLine(QPointF(x, open ? 13 : 12), QPointF(x, open ? 16 : 15));
   }
 }
 
@@ -734,56 +731,34 @@ QImage DrawIconPicture(int key) {
 }
 
 QImage DrawCursorPicture(int id, int* hotX, int* hotY) {
+  // The magnifier, the pointing hand and the dropper are drawn with the tool cursors; the theme's cursor
+  // group 2083 is the dropper too.
+  if (QImage tool = DrawToolCursor(id == 2083 ? 203 : id, hotX, hotY); !tool.isNull()) return tool;
   QImage image = Blank(32, 32);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
-  *hotX = 0;
-  *hotY = 0;
+  *hotX = 16;
+  *hotY = 16;
   switch (id) {
-    case 189:
-      p.setPen(QPen(Qt::black, 2.4));
-      p.drawLine(QPointF(17, 17), QPointF(27, 27));
-      p.setPen(QPen(Qt::black, 1.4));
-      p.setBrush(QColor(255, 255, 255, 200));
-      p.drawEllipse(QPointF(11, 11), 8, 8);
-      *hotX = 11;
-      *hotY = 11;
-      break;
     case 191:
-      Hand(p, true, false);
+      Hand(p, true);
       *hotX = 15;
       *hotY = 14;
-      break;
-    case 292:
-      Hand(p, false, true);
-      *hotX = 12;
-      *hotY = 2;
       break;
     case 301:
       p.setPen(QPen(kRed, 3));
       p.setBrush(Qt::NoBrush);
       p.drawEllipse(QPointF(16, 16), 11, 11);
       p.drawLine(QPointF(8, 8), QPointF(24, 24));
-      *hotX = 16;
-      *hotY = 16;
       break;
     case 302:
-      Hand(p, false, false);
+      Hand(p, false);
       *hotX = 15;
-      *hotY = 16;
       break;
-    case 303:
+    default:  // 303, the plain cross
       p.setPen(QPen(Qt::black, 1));
       p.drawLine(QPointF(16, 2), QPointF(16, 30));
       p.drawLine(QPointF(2, 16), QPointF(30, 16));
-      *hotX = 16;
-      *hotY = 16;
-      break;
-    default:  // the dropper; its tip is the hot spot
-      p.scale(32 / 24.0, 32 / 24.0);
-      GlyphTable().at(2083)(p);
-      *hotX = 4;
-      *hotY = 28;
       break;
   }
   return image;
