@@ -8,69 +8,33 @@
 #include <QMenu>
 #include <QTest>
 
-#include <algorithm>
-#include <array>
-
 #include "app/commands.h"
-#include "app/document_list.h"
-#include "app/host_services.h"
-#include "app/main_frame.h"
-#include "app/module_manager.h"
-#include "app/orvexky_app.h"
 #include "app/picture_documents.h"
-#include "app/single_instance.h"
-#include "app/ui_state.h"
+#include "app/testdata/program_fixture.h"
 #include "docview/child_frame.h"
-#include "docview/document_files.h"
-#include "docview/document_ports.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_form.h"
 #include "engine/tool_state.h"
 #include "picture/composition.h"
-#include "picture/options.h"
-#include "picture/registry.h"
-#include "picture/settings.h"
 #include "picture/sprite_test_support.h"
-#include "testsupport/temp_folder.h"
 #include "vyx/picture_menu.h"
-#include "vyx/testdata/qt_application.h"
 
 namespace {
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
-
-class CanvasMenusInProgram : public ::testing::Test {
+class CanvasMenusInProgram : public ProgramFixture {
  protected:
   void SetUp() override {
-    TestApplication();
-    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
-    AppliedOptions().UndoLevel = 4;
-    Seams() = {};
-    InstallPictureDocuments();
-    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{}, kProduct + "programs/orvexky");
-    ASSERT_EQ(app_->InitInstance(), 1);
-    CPicture picture;
-    ASSERT_EQ(picture.Create(60, 40), 1);
-    for (int y = 0; y < 40; ++y)
-      for (int x = 0; x < 60; ++x) std::copy_n(std::array<uint8_t, 3>{10, 20, 30}.data(), 3, picture.GetRow(y) + 3 * x);
-    ASSERT_EQ(CreatePictureDocument(&picture, false), 1);
+    StartWithPhoto("photo.bmp", "-size 60x40 xc:'#1e140a' -depth 8", "BMP3:", {"%photo"});
     document_ = ActivePictureDocument();
     ASSERT_NE(document_, nullptr);
     ASSERT_EQ(PictureFrames().size(), 1u);
     SetCurrentTool(kToolNormal, 0);
   }
   void TearDown() override {
-    for (QMenu* menu : Canvas()->findChildren<QMenu*>()) menu->close();
-    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
-    app_.reset();
-    OpenDocuments().clear();
-    SetActiveDocument(nullptr);
-    DocPorts() = DocumentPorts{};
-    Seams() = {};
-    SetDocumentHost(nullptr);
-    FreeModuleList();
-    qunsetenv(kInstanceFolderVariable);
+    for (CChildFrame* frame : PictureFrames())
+      for (QMenu* menu : frame->findChildren<QMenu*>()) menu->close();
+    SetCurrentTool(kToolNormal, 0);
+    ProgramFixture::TearDown();
   }
 
   CPictureCanvas* Canvas() const { return PictureFrames().at(0)->Form()->Canvas(); }
@@ -93,9 +57,6 @@ class CanvasMenusInProgram : public ::testing::Test {
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
   }
 
-  testsupport::TempSettingsStore store_;
-  testsupport::TempFolder folder_;
-  std::unique_ptr<COrvexKyApp> app_;
   COrvexKyPictureDoc* document_ = nullptr;
 };
 

@@ -20,6 +20,7 @@
 #include "docview/docview_test_support.h"
 #include "docview/picture_form.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
 #include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/sprite_test_support.h"
@@ -272,6 +273,26 @@ TEST_F(PictureCanvasTest, DraggingAShapeShowsTheCrossCursor) {
   Move(Canvas()->PictureToClient(12, 12));
   EXPECT_EQ(Canvas()->ShownCursorId(), -1);
   EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeAllCursor);
+}
+
+TEST(PictureDocumentLifetime, AClosedDocumentIsNoLongerTheOneTheBrushesPaintOn) {
+  TestApplication();
+  RecordingPorts ports;
+  auto document = std::make_unique<COrvexKyPictureDoc>();
+  auto source = FilledPicture(20, 10, 0, 0, 0);
+  document->SetPicture(source.get());
+  {
+    CChildFrame frame(document.get());
+    frame.resize(200, 150);
+    frame.show();
+    QApplication::processEvents();
+    SetCurrentTool(kToolFreehand, 0);
+    QTest::mouseClick(frame.Form()->Canvas(), Qt::LeftButton, {}, frame.Form()->Canvas()->PictureToClient(5, 5));
+    EXPECT_EQ(ActivePictureDocument, document.get());
+  }
+  document.reset();
+  EXPECT_EQ(ActivePictureDocument, nullptr);
+  SetCurrentTool(kToolNormal, 0);  // derives the stamp rule from the active document
 }
 
 }  // namespace
