@@ -156,18 +156,24 @@ void MixBrush(QPainter& p) {
   Outlined(p, tuft, Qt::black);
 }
 
-// A hand with its index finger pointing up from its tip at the frame's origin, the other fingers curled.
-void PointingHand(QPainter& p) {
+// A hand with its index finger pointing up from its tip at the frame's origin; with `knuckles` the curled
+// fingers show as bumps, which only read well upright.
+void PointingHand(QPainter& p, bool knuckles) {
   QPainterPath hand;
   hand.setFillRule(Qt::WindingFill);
   hand.addRoundedRect(QRectF(-2.5, 0, 5, 15), 2.5, 2.5);
   hand.addRoundedRect(QRectF(-4.5, 11, 16, 11), 4, 4);
-  for (int finger = 0; finger < 3; ++finger) hand.addRoundedRect(QRectF(2.5 + 3 * finger, 8 + finger, 3.5, 8), 1.75, 1.75);
+  if (knuckles)
+    for (int finger = 0; finger < 3; ++finger) hand.addRoundedRect(QRectF(2.5 + 3 * finger, 8 + finger, 3.5, 8), 1.75, 1.75);
   QPainterPath thumb;
   thumb.addRoundedRect(QRectF(-3, -1.75, 7, 3.5), 1.75, 1.75);
   hand.addPath(QTransform().translate(-5, 13).rotate(-50).map(thumb));
   Outlined(p, hand.simplified(), Qt::white);
   p.setPen(Line(Qt::black, 1.0));
+  if (!knuckles) {
+    p.drawLine(QPointF(2.5, 11.5), QPointF(2.5, 15));
+    return;
+  }
   for (int finger = 1; finger < 3; ++finger) p.drawLine(QPointF(2.5 + 3 * finger, 10 + finger), QPointF(2.5 + 3 * finger, 13 + finger));
 }
 
@@ -176,7 +182,7 @@ void Smudge(QPainter& p) {
   p.translate(4, 28);
   p.rotate(-135);
   p.scale(-1, 1);
-  PointingHand(p);
+  PointingHand(p, false);
 }
 
 void Stamp(QPainter& p, bool colour) {
@@ -293,7 +299,7 @@ const CursorArt kArt[] = {
     {292, false,
      [](QPainter& p, bool) {
        p.translate(12.5, 1.5);
-       PointingHand(p);
+       PointingHand(p, true);
      },
      12, 1},
     {346, false, [](QPainter& p, bool) { Cross(p, 0, 4); }, 16, 16},
