@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/canvas_menus.h"
 #include "app/commands.h"
 #include "app/composition_tools_host.h"
 #include "app/document_list.h"
@@ -336,5 +337,6 @@ void InstallPictureDocuments() {
   RegisterPictureCommands();
   InstallPictureDialogs();
   InstallCompositionTools();
+  InstallCanvasMenus();
   LoadTrackerBitmaps();
 }

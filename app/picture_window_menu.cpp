@@ -68,19 +68,6 @@ const MenuTemplateItem kViewAdditions[] = {
     {kCmdFullScreenView, "&Full Screen Preview", 0},
 };
 
-// The popup of that title in a menu table, its closing entry included; empty when there is none.
-std::span<const MenuTemplateItem> PopupOf(std::span<const MenuTemplateItem> menu, std::string_view title) {
-  for (size_t at = 0; at < menu.size(); ++at) {
-    if (!(menu[at].flags & kMenuPopup) || menu[at].text == nullptr || title != menu[at].text) continue;
-    int depth = 0;
-    for (size_t end = at; end < menu.size(); ++end) {
-      if (menu[end].flags & kMenuPopup) ++depth;
-      if ((menu[end].flags & kMenuEnd) && --depth == 0) return menu.subspan(at, end - at + 1);
-    }
-  }
-  return {};
-}
-
 std::span<const MenuTemplateItem> MainPopup(std::string_view title) { return PopupOf(MainMenu(), title); }
 
 std::vector<MenuTemplateItem> BuildPictureWindowMenu() {
@@ -109,6 +96,18 @@ std::vector<MenuTemplateItem> BuildPictureWindowMenu() {
 }
 
 }  // namespace
+
+std::span<const MenuTemplateItem> PopupOf(std::span<const MenuTemplateItem> menu, std::string_view title) {
+  for (size_t at = 0; at < menu.size(); ++at) {
+    if (!(menu[at].flags & kMenuPopup) || menu[at].text == nullptr || title != menu[at].text) continue;
+    int depth = 0;
+    for (size_t end = at; end < menu.size(); ++end) {
+      if (menu[end].flags & kMenuPopup) ++depth;
+      if ((menu[end].flags & kMenuEnd) && --depth == 0) return menu.subspan(at, end - at + 1);
+    }
+  }
+  return {};
+}
 
 std::span<const MenuTemplateItem> PictureEditMenu() { return kEdit; }
 std::span<const MenuTemplateItem> PictureImageMenu() { return kImage; }

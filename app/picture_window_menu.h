@@ -3,10 +3,14 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "vyx/menu_template.h"
 
 std::span<const MenuTemplateItem> PictureWindowMenu();
+
+// The popup of that title in a menu table, its closing entry included; empty when there is none.
+std::span<const MenuTemplateItem> PopupOf(std::span<const MenuTemplateItem> menu, std::string_view title);
 
 // The popups of the picture document's own commands, each a table that ends with its kMenuEnd entry.
 std::span<const MenuTemplateItem> PictureEditMenu();

@@ -16,6 +16,7 @@
 #include "dialogs/tool_window_ports.h"
 #include "docview/channel_flags.h"
 #include "docview/document_files.h"
+#include "docview/picture_canvas.h"
 #include "docview/picture_document.h"
 #include "docview/tool_palette_dlg.h"
 
@@ -52,6 +53,7 @@ void InstallToolOptionWindows() {
     RegisterCommand(id, {[step] {
                            if (auto* brush = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush)))
                              brush->GrowBrush(step);
+                           ShowBrushPreviewUnderCursor();
                          },
                          [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
 }

@@ -15,6 +15,8 @@
 
 class CComposition;
 class CPicture;
+class QMenu;
+class QWidget;
 class CSprite;
 class COrvexKyPictureDoc;
 
@@ -73,6 +75,9 @@ struct DocumentPorts {
   // The Sprite Information and Composition Information dialogs; empty until they are installed.
   std::function<void(CSprite* sprite)> showSpriteProperties;
   std::function<void(CComposition* composition)> showCompositionProperties;
+  // A canvas context menu (336 sprite, 337 picture, 338 composition) built under the parent, its items
+  // enabled by the command table and its commands going to the main frame; null when there is none.
+  std::function<QMenu*(int menu, QWidget* parent)> contextMenu;
 };
 DocumentPorts& DocPorts();
 

@@ -1,17 +1,22 @@
 #include "docview/picture_canvas.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "docview/brush_preview.h"
 #include "docview/document_ports.h"
 #include "docview/picture_form.h"
 #include "docview/sprite_command_ids.h"
 #include "docview/tool_cursor.h"
+#include "engine/brush_dabs.h"
 #include "engine/tool_state.h"
 #include "picture/options.h"
 #include "vyx/command_target.h"
@@ -80,6 +85,15 @@ std::string TrackerStatusText(const PictureRect& rect) {
   return text;
 }
 
+void ShowBrushPreviewUnderCursor() {
+  const QPoint global = QCursor::pos();
+  auto* canvas = dynamic_cast<CPictureCanvas*>(QApplication::widgetAt(global));
+  if (canvas == nullptr) return;
+  canvas->repaint();
+  const QPoint at = canvas->mapFromGlobal(global);
+  canvas->ShowBrushPreview(0, at.x(), at.y(), 1);
+}
+
 CPictureCanvas::CPictureCanvas(QWidget* parent) : CVyxPicture(parent) {
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
@@ -87,6 +101,7 @@ CPictureCanvas::CPictureCanvas(QWidget* parent) : CVyxPicture(parent) {
 
 CPictureCanvas::~CPictureCanvas() {
   readoutTimer_.stop();
+  previewTimer_.stop();
   tracker_.reset();
 }
 
@@ -223,7 +238,126 @@ void CPictureCanvas::DrawSelectionOutline(QPainter& painter) {
   }
 }
 
+void CPictureCanvas::ShowBrushPreview(int flags, int x, int y, int show) {
+  if (!show) {
+    HideBrushPreview();
+    return;
+  }
+  if (AppliedOptions().ShowBrush == 0 || (flags & (kToolButtonLeft | kToolButtonRight)) != 0) return;
+  const CPicture* picture = Picture();
+  if (picture == nullptr || !picture->HasPixels() || !View().visible.ToQRect().contains(x, y)) {
+    HideBrushPreview();
+    return;
+  }
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  const int brushWidth = std::max<int>(1, brush.GetWidth()), brushHeight = std::max<int>(1, brush.GetHeight());
+  const QPoint centre = ClientToPicture(x, y);
+  const int left = centre.x() - brushWidth / 2, top = centre.y() - brushHeight / 2;
+  const int zoom = View().zoom;
+  // Below 1:1 the box's client pixels each show the picture pixel under them; from 1:1 up the brush's
+  // pixels are taken 1:1 and drawn enlarged.
+  std::vector<int> columns, rows;
+  QRect rect;
+  if (zoom < 256) {
+    rect = QRect(PictureToClient(left, top), QSize(std::max(1, brushWidth * zoom / 256), std::max(1, brushHeight * zoom / 256)));
+    for (int i = 0; i < rect.width(); ++i) columns.push_back(ClientToPicture(rect.left() + i, rect.top()).x());
+    for (int j = 0; j < rect.height(); ++j) rows.push_back(ClientToPicture(rect.left(), rect.top() + j).y());
+  } else {
+    rect = QRect(PictureToClient(left, top), PictureToClient(left + brushWidth, top + brushHeight) - QPoint(1, 1));
+    for (int i = 0; i < brushWidth; ++i) columns.push_back(left + i);
+    for (int j = 0; j < brushHeight; ++j) rows.push_back(top + j);
+  }
+  const ColorBgr foreground = ToolHost().foreground ? ToolHost().foreground() : ColorBgr{0, 0, 0};
+  const ColorBgr shown = document_ != nullptr ? DisplayedColor(foreground, document_->GetChannelFlags()) : foreground;
+  previewImage_ = RenderBrushPreview(*picture, columns, rows, shown);
+  if (previewShown_) update(previewRect_);
+  previewRect_ = rect;
+  previewShown_ = true;
+  update(previewRect_);
+  previewTimer_.start(10, this);
+}
+
+void CPictureCanvas::HideBrushPreview() {
+  if (!previewShown_) return;
+  previewShown_ = false;
+  previewTimer_.stop();
+  update(previewRect_);
+}
+
+void CPictureCanvas::CheckBrushPreview() {
+  const QPoint global = QCursor::pos();
+  const bool overPicture = View().visible.ToQRect().contains(mapFromGlobal(global)) && QApplication::widgetAt(global) == this;
+  if (!overPicture || !IsBrushPreviewTool(Tool()) || AppliedOptions().ShowBrush == 0) HideBrushPreview();
+}
+
+void CPictureCanvas::DrawBrushPreview(QPainter& painter) {
+  if (!previewShown_) return;
+  painter.save();
+  painter.setClipRect(View().visible.ToQRect() & ClientRect());
+  painter.drawImage(previewRect_, previewImage_);
+  painter.restore();
+}
+
+bool CPictureCanvas::ShowContextMenu(int x, int y) {
+  const int tool = Tool();
+  int menuId;
+  if (tracker_ && tool != kToolZoom && tracker_->HitTest(x, y) != kHandleNone) {
+    menuId = kSpriteContextMenu;
+  } else if (IsRightButtonTool(tool)) {
+    return false;
+  } else {
+    menuId = document_ != nullptr && document_->IsCompositionMode() ? kCompositionContextMenu : kPictureContextMenu;
+  }
+  QMenu* menu = DocPorts().contextMenu ? DocPorts().contextMenu(menuId, this) : nullptr;
+  if (menu == nullptr) return false;
+  if (menuId == kSpriteContextMenu) {
+    // The tracker's read-out rests while its menu is open.
+    readoutTimer_.stop();
+    connect(menu, &QMenu::aboutToHide, this, [this] {
+      if (tracker_) readoutTimer_.start(10, this);
+    });
+  }
+  connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+  menu->popup(mapToGlobal(QPoint(x, y)));
+  return true;
+}
+
+int CPictureCanvas::HitTestSprite(int x, int y, bool selectedOnly) const {
+  const CComposition* composition = document_ != nullptr ? document_->GetComposition() : nullptr;
+  if (composition == nullptr) return -1;
+  const std::vector<CSprite*>& sprites = composition->GetSprites();
+  for (int i = 0; i < static_cast<int>(sprites.size()); ++i) {
+    if (selectedOnly && !composition->IsSelected(i)) continue;
+    const SpriteRect bounds = sprites[static_cast<size_t>(i)]->GetBounds();
+    const QRect client(PictureToClient(bounds.left, bounds.top), PictureToClient(bounds.right, bounds.bottom) - QPoint(1, 1));
+    if (client.contains(x, y)) return i;
+  }
+  return -1;
+}
+
+void CPictureCanvas::UpdateCursor(int x, int y) {
+  const int tool = Tool();
+  if (tracker_ && tool != kToolZoom) {
+    const CComposition* composition = document_ != nullptr ? document_->GetComposition() : nullptr;
+    const bool several = document_ != nullptr && document_->IsCompositionMode() && composition != nullptr &&
+                         composition->GetSelectedCount() != 1;
+    const int handle = tracker_->HitTest(x, y);
+    // With several sprites selected the handles do not resize: only moving over a selected sprite shows.
+    if (several ? handle == kHandleMove && HitTestSprite(x, y, true) >= 0 : handle != kHandleNone) {
+      cursorId_ = -1;
+      setCursor(tracker_->CursorAt(x, y, !several));
+      return;
+    }
+  }
+  if (tool != kToolZoom && tool != kToolSelectRectangle && HitTestSprite(x, y, false) >= 0) {
+    SetCursorId(kSpriteCursor);
+    return;
+  }
+  SetToolCursor(tool, true);
+}
+
 void CPictureCanvas::DrawOverlay(QPainter& painter) {
+  DrawBrushPreview(painter);
   DrawSelectionOutline(painter);
   tools_.DrawOverlay(painter);
   if (tracker_) tracker_->Draw(painter, true);
@@ -243,7 +377,12 @@ int CPictureCanvas::Tool() const { return ToolId; }
 
 CPictureDocumentView* CPictureCanvas::FormView() const { return form_; }
 
-void CPictureCanvas::SetToolCursor(int tool, bool brushFlag) { setCursor(ToolCursor(GetToolCursorId(tool, brushFlag ? 1 : 0))); }
+void CPictureCanvas::SetToolCursor(int tool, bool brushFlag) { SetCursorId(GetToolCursorId(tool, brushFlag ? 1 : 0)); }
+
+void CPictureCanvas::SetCursorId(int id) {
+  cursorId_ = id;
+  setCursor(ToolCursor(id));
+}
 
 void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
@@ -254,6 +393,8 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   }
   const bool left = event->button() == Qt::LeftButton;
   if (!left && event->button() != Qt::RightButton) return;
+  // A button is held now: the brush outline would stand over what the stroke paints.
+  HideBrushPreview();
   if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
   // In composition mode a press off the tracker's handles picks the sprite under it.
   if (document_ != nullptr && document_->IsCompositionMode() && tool != kToolSelectRectangle) {
@@ -269,6 +410,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
     update();
     return;
   }
+  if (!left && ShowContextMenu(at.x(), at.y())) return;
   if (IsRectangleTool(tool)) {
     if (!tracker_) {
       tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
@@ -281,6 +423,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
       start = {SnapToGrid(start.x(), GridWidth, Picture()->GetWidth() + 1), SnapToGrid(start.y(), GridHeight, Picture()->GetHeight() + 1)};
     const QPoint snapped = PictureToClient(start.x(), start.y());
     tracker_->TrackRubberBand(snapped.x(), snapped.y());
+    SetCursorId(kShapeDragCursor);
     update();
     return;
   }
@@ -295,12 +438,10 @@ void CPictureCanvas::mouseMoveEvent(QMouseEvent* event) {
     update();
     return;
   }
-  if (Tool() != kToolZoom && ToolEvent(ToolEventFlags(event), at.x(), at.y(), 1) != 0) return;
-  if (tracker_ && Tool() != kToolZoom) {
-    setCursor(tracker_->CursorAt(at.x(), at.y(), true));
-  } else {
-    SetToolCursor(Tool(), true);
-  }
+  const int flags = ToolEventFlags(event);
+  ShowBrushPreview(flags, at.x(), at.y(), IsBrushPreviewTool(Tool()) ? 1 : 0);
+  if (Tool() != kToolZoom && ToolEvent(flags, at.x(), at.y(), 1) != 0) return;
+  UpdateCursor(at.x(), at.y());
   if (document_ != nullptr) document_->SetZoomTitle(View().zoom);
   if (infoReadout) infoReadout(ReadInfoAt(View(), at.x(), at.y()));
 }
@@ -346,6 +487,11 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
   if (tracker_) TrackerChanged(false, dx, dy);
 }
 
+void CPictureCanvas::leaveEvent(QEvent* event) {
+  HideBrushPreview();
+  CVyxPicture::leaveEvent(event);
+}
+
 bool CPictureCanvas::focusNextPrevChild(bool next) {
   (void)next;
   return false;
@@ -358,6 +504,10 @@ void CPictureCanvas::focusOutEvent(QFocusEvent* event) {
 }
 
 void CPictureCanvas::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == previewTimer_.timerId()) {
+    CheckBrushPreview();
+    return;
+  }
   if (event->timerId() != readoutTimer_.timerId()) {
     CVyxPicture::timerEvent(event);
     return;

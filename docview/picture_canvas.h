@@ -1,10 +1,11 @@
 // CPictureCanvas: the control inside a picture form that shows the document's picture at a zoom and
 // turns the mouse into editing. It drags the tracker rectangle, draws the marching ants of the
-// selection over the picture, moves the tracker with the arrow keys and reports what is under the
-// cursor.
+// selection over the picture, shows the brush under the cursor, opens the context menus, sets the
+// cursor, moves the tracker with the arrow keys and reports what is under the cursor.
 #pragma once
 
 #include <QBasicTimer>
+#include <QImage>
 
 #include <array>
 #include <functional>
@@ -20,6 +21,15 @@ class CPictureForm;
 
 inline constexpr int kCmdDelete = 32781;
 
+// The canvas's context menus: over the tracker, over a picture, over a composition.
+inline constexpr int kSpriteContextMenu = 336;
+inline constexpr int kPictureContextMenu = 337;
+inline constexpr int kCompositionContextMenu = 338;
+
+// The cursors of the canvas itself: while a shape's rectangle is dragged, and over a sprite.
+inline constexpr int kShapeDragCursor = 208;
+inline constexpr int kSpriteCursor = 292;
+
 // What the Info window shows for a point of the canvas; "---" fields outside the picture.
 struct InfoReadout {
   std::string x, y, width, height, zoom, red, green, blue, hue, saturation, value;
@@ -28,6 +38,10 @@ struct InfoReadout {
 InfoReadout ReadInfoAt(const ZoomView& view, int clientX, int clientY);
 // The tracker's status text "(l,t) -> (r,b) = (w,h)".
 std::string TrackerStatusText(const PictureRect& rect);
+
+// After the brush changed size: the canvas under the mouse is drawn again at once and shows the new
+// brush at the cursor.
+void ShowBrushPreviewUnderCursor();
 
 class CPictureCanvas : public CVyxPicture {
  public:
@@ -62,6 +76,23 @@ class CPictureCanvas : public CVyxPicture {
   void TakePaintingColor(int flags) { tools_.TakePaintingColor(flags); }
   // The cursor of a tool over the canvas (the brush variant when asked).
   void SetToolCursor(int tool, bool brushFlag);
+  // Shows the current brush's outline over the picture at the client point (show 1), or removes it
+  // (show 0). Shown only while the option ShowBrush is on, no mouse button is held (flags as ToolEvent's)
+  // and the point lies on the shown picture; it goes when the cursor leaves the picture or the tool
+  // changes.
+  void ShowBrushPreview(int flags, int x, int y, int show);
+  bool IsBrushPreviewShown() const { return previewShown_; }
+  const QRect& BrushPreviewRect() const { return previewRect_; }
+  // The context menu for a right click at the client point: 336 on the tracker, none for the tools that
+  // draw with the right button, else 337 or, in composition mode, 338. True when a menu was shown.
+  bool ShowContextMenu(int x, int y);
+  // The first sprite of the composition whose bounds hold the client point (only selected ones when
+  // asked); -1 for none.
+  int HitTestSprite(int x, int y, bool selectedOnly) const;
+  // The cursor for the pointer at the client point.
+  void UpdateCursor(int x, int y);
+  // The id of the cursor shown last (0 the arrow), -1 while the tracker shows one of its own.
+  int ShownCursorId() const { return cursorId_; }
   // The form that holds the canvas, as the document's view; null without one.
   CPictureDocumentView* FormView() const;
 
@@ -76,6 +107,7 @@ class CPictureCanvas : public CVyxPicture {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   // Tab picks the next sprite of a composition instead of moving the focus.
@@ -87,6 +119,11 @@ class CPictureCanvas : public CVyxPicture {
   void PlaceTrackerFromPicture();
   void AdjustTrackerRect(int handle, QRect& rect);
   void DrawSelectionOutline(QPainter& painter);
+  void DrawBrushPreview(QPainter& painter);
+  void SetCursorId(int id);
+  void HideBrushPreview();
+  // Timer 1: the preview goes once the cursor left the shown picture or the tool no longer paints.
+  void CheckBrushPreview();
 
   CPictureForm* form_ = nullptr;
   COrvexKyPictureDoc* document_ = nullptr;
@@ -94,6 +131,11 @@ class CPictureCanvas : public CVyxPicture {
   PictureRect trackerRect_;
   QBasicTimer readoutTimer_;
   bool readoutBusy_ = false;
+  QBasicTimer previewTimer_;
+  bool previewShown_ = false;
+  QRect previewRect_;
+  QImage previewImage_;
+  int cursorId_ = 0;
   std::array<unsigned, 6> ants_ = {0xffffff, 0xd5d5d5, 0xababab, 0x818181, 0x575757, 0x2d2d2d};
   int laidOutWidth_ = 0;
   int laidOutHeight_ = 0;

@@ -7,6 +7,7 @@
 #include "docview/document_ports.h"
 #include "docview/picture_dialog_ports.h"
 #include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
 #include "picture/file_helpers.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
@@ -17,7 +18,10 @@ COrvexKyPictureDoc::COrvexKyPictureDoc() : composition_(std::make_unique<CCompos
   history_.SetComposition(composition_.get());
 }
 
-COrvexKyPictureDoc::~COrvexKyPictureDoc() = default;
+COrvexKyPictureDoc::~COrvexKyPictureDoc() {
+  // The brushes keep the document they last painted on; a closed one must not stay there.
+  if (ActivePictureDocument == this) ActivePictureDocument = nullptr;
+}
 
 std::string COrvexKyPictureDoc::FileName() const { return FindFileName(picture_.GetFilePath()); }
 

@@ -68,6 +68,20 @@ bool IsRightButtonTool(int tool) {
   }
 }
 
+bool IsBrushPreviewTool(int tool) {
+  switch (tool) {
+    case kToolFreehandDots:
+    case kToolFreehand:
+    case kToolMix:
+    case kToolSmudge:
+    case kToolReplace:
+    case kToolClone:
+    case kToolLight:
+    case kToolContrast: return true;
+    default: return false;
+  }
+}
+
 ToolOptionWindows OptionWindowsOf(int tool) {
   ToolOptionWindows windows;
   windows.fill = tool == kToolFilledRectangle || tool == kToolFilledEllipse || tool == kToolFilledPolygon || tool == kToolFill;

@@ -53,6 +53,8 @@ int ShapeToolVariant(int tool, int shapeKind);
 bool IsShapeTool(int tool);
 // Tools that draw with the right button as well (the canvas shows no context menu for them).
 bool IsRightButtonTool(int tool);
+// Tools that paint with the current brush; the canvas shows the brush's outline under the cursor for them.
+bool IsBrushPreviewTool(int tool);
 // Tools that come with option windows (fill, shape, tolerance).
 bool HasToolOptionWindows(int tool);
 

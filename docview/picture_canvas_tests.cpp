@@ -1,0 +1,298 @@
+// The canvas's brush preview, context menus and cursors, driven by synthesised mouse events: the preview
+// shows for the painting tools only, follows the zoom and never touches the picture; each right click
+// offers the menu of its tool, mode and point; sprites and shape drags get their cursors.
+#include "docview/picture_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cstdlib>
+#include <vector>
+
+#include "docview/brush_preview.h"
+#include "docview/child_frame.h"
+#include "docview/docview_test_support.h"
+#include "docview/picture_form.h"
+#include "engine/brush_dabs.h"
+#include "engine/paint_host.h"
+#include "engine/tool_state.h"
+#include "picture/options.h"
+#include "picture/sprite_test_support.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+// A 60 x 40 grey picture at 1:1 in a child frame; the foreground black, a 15-pixel hard brush.
+class PictureCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TestApplication();
+    AppliedOptions().ShowBrush = 1;
+    AppliedOptions().UndoLevel = 10;
+    GetCurrentPaintBrush().SetShape(15, 15, 0, 0);
+    ToolHost().foreground = [] { return ColorBgr{0, 0, 0}; };
+    ToolHost().background = [] { return ColorBgr{255, 255, 255}; };
+    DocPorts().contextMenu = [this](int menu, QWidget* parent) {
+      asked.push_back(menu);
+      auto* popup = new QMenu(parent);
+      popup->addAction(QString::number(menu));
+      return popup;
+    };
+    auto source = FilledPicture(60, 40, 128, 128, 128);
+    document.SetPicture(source.get());
+    frame = std::make_unique<CChildFrame>(&document);
+    frame->resize(300, 240);
+    frame->show();
+    QApplication::processEvents();
+    ASSERT_EQ(Canvas()->View().zoom, 256);
+  }
+  void TearDown() override {
+    CloseMenus();
+    frame.reset();
+    ToolHost() = ToolHostPorts{};
+    SetCurrentTool(kToolNormal, 0);
+    GetCurrentPaintBrush().SetShape(16, 16, 50, 0);
+  }
+
+  CPictureCanvas* Canvas() { return frame->Form()->Canvas(); }
+  // A mouse move over the canvas to the client point with the buttons held.
+  void Move(QPoint at, Qt::MouseButtons buttons = {}) {
+    QMouseEvent move(QEvent::MouseMove, at, Canvas()->mapToGlobal(at), Qt::NoButton, buttons, {});
+    QApplication::sendEvent(Canvas(), &move);
+  }
+  // Moves the pointer (the desktop's too, which the preview's timer reads) to a picture point.
+  void MoveTo(int px, int py) {
+    const QPoint at = Canvas()->PictureToClient(px, py);
+    QCursor::setPos(Canvas()->mapToGlobal(at));
+    Move(at);
+  }
+  void RightClick(int px, int py) { QTest::mouseClick(Canvas(), Qt::RightButton, {}, Canvas()->PictureToClient(px, py)); }
+  std::vector<QMenu*> OpenMenus() {
+    std::vector<QMenu*> open;
+    for (QMenu* menu : Canvas()->findChildren<QMenu*>())
+      if (menu->isVisible()) open.push_back(menu);
+    return open;
+  }
+  void CloseMenus() {
+    for (QMenu* menu : Canvas()->findChildren<QMenu*>()) menu->close();
+    QApplication::processEvents();
+  }
+  void UseComposition() {
+    auto composition = std::make_unique<CComposition>();
+    composition->AdoptBackground(FilledPicture(60, 40, 0, 0, 0));
+    composition->AddSprite(testsupport::MakeSprite(5, 5, 10, 10, {1, 2, 3}), false);
+    composition->AddSprite(testsupport::MakeSprite(40, 20, 10, 10, {4, 5, 6}), false);
+    composition->DeselectAll();
+    document.SetComposition(std::move(composition));
+    QApplication::processEvents();
+  }
+
+  RecordingPorts ports;
+  COrvexKyPictureDoc document;
+  std::unique_ptr<CChildFrame> frame;
+  std::vector<int> asked;
+};
+
+TEST_F(PictureCanvasTest, BrushPreviewShowsForThePaintingToolsOnlyAndNeverTouchesThePicture) {
+  CPicture display, picture;
+  display.Copy(document.GetDisplay());
+  picture.Copy(document.GetPicture());
+  for (int tool = 0; tool <= 28; ++tool) {
+    SetCurrentTool(tool, 0);
+    MoveTo(30, 20);
+    EXPECT_EQ(Canvas()->IsBrushPreviewShown(), IsBrushPreviewTool(tool)) << tool;
+  }
+  SetCurrentTool(kToolFreehand, 0);
+  MoveTo(30, 20);
+  ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  // The brush's 15 x 15 box centred on the pointer, its rim drawn over the grey.
+  const QPoint corner = Canvas()->PictureToClient(23, 13);
+  EXPECT_EQ(Canvas()->BrushPreviewRect(), QRect(corner, QSize(15, 15)));
+  const QImage shot = Canvas()->grab().toImage();
+  const QRgb rim = shot.pixel(corner + QPoint(7, 0));
+  EXPECT_NE(rim & 0xFFFFFF, 0x808080u) << "the outline shows over grey with a black foreground";
+  EXPECT_EQ(shot.pixel(corner + QPoint(0, 0)) & 0xFFFFFF, 0x808080u) << "the box's corner lies outside the ellipse";
+  EXPECT_TRUE(testsupport::SamePixels(*document.GetDisplay(), display));
+  EXPECT_TRUE(testsupport::SamePixels(*document.GetPicture(), picture));
+  EXPECT_FALSE(document.CanUndo());
+  // The next move takes it along; a press removes it until the button is up again.
+  MoveTo(10, 10);
+  EXPECT_EQ(Canvas()->BrushPreviewRect().topLeft(), Canvas()->PictureToClient(3, 3));
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(10, 10));
+  EXPECT_FALSE(Canvas()->IsBrushPreviewShown());
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(10, 10));
+  // The option off: no preview.
+  AppliedOptions().ShowBrush = 0;
+  MoveTo(20, 20);
+  EXPECT_FALSE(Canvas()->IsBrushPreviewShown());
+}
+
+TEST_F(PictureCanvasTest, BrushPreviewGoesWhenTheCursorLeavesOrTheToolChanges) {
+  SetCurrentTool(kToolSmudge, 0);
+  MoveTo(30, 20);
+  ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  QTest::qWait(30);
+  EXPECT_TRUE(Canvas()->IsBrushPreviewShown()) << "the timer keeps it while the cursor stays on the picture";
+  // Off the picture (the canvas is larger than the picture at 1:1), then away from the canvas.
+  QCursor::setPos(Canvas()->mapToGlobal(Canvas()->PictureToClient(80, 60)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
+  MoveTo(30, 20);
+  ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  SetCurrentTool(kToolLasso, 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
+  // The brush keys show the new size at the cursor at once.
+  SetCurrentTool(kToolFreehand, 0);
+  MoveTo(30, 20);
+  GetCurrentPaintBrush().SetShape(21, 21, 0, 0);
+  ShowBrushPreviewUnderCursor();
+  EXPECT_EQ(Canvas()->BrushPreviewRect(), QRect(Canvas()->PictureToClient(20, 10), QSize(21, 21)));
+}
+
+TEST_F(PictureCanvasTest, BelowOneToOneThePreviewShowsThePictureUnderTheBoxStretchedDown) {
+  auto source = FilledPicture(640, 480, 0, 0, 200);
+  document.SetPicture(source.get());
+  QApplication::processEvents();
+  while (Canvas()->View().zoom > 16) Canvas()->ZoomOutCenter();  // 1:16
+  ASSERT_EQ(Canvas()->View().zoom, 16);
+  GetCurrentPaintBrush().SetShape(160, 160, 0, 0);
+  SetCurrentTool(kToolFreehand, 0);
+  MoveTo(320, 240);
+  ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  EXPECT_EQ(Canvas()->BrushPreviewRect().size(), QSize(10, 10));
+  const QImage shot = Canvas()->grab().toImage();
+  const QPoint middle = Canvas()->BrushPreviewRect().topLeft() + QPoint(2, 5);
+  EXPECT_EQ(shot.pixel(middle) & 0xFFFFFF, 0xC80000u) << "the picture inside the outline";
+}
+
+TEST(BrushPreviewColour, TheOutlineIsVisibleOverEveryPixelWithEveryForeground) {
+  for (const unsigned pixel : {0x000000u, 0xFFFFFFu, 0x808080u, 0x7F7F7Fu, 0x7F8080u, 0x00FF00u, 0x123456u})
+    for (const ColorBgr& foreground : {ColorBgr{0, 0, 0}, ColorBgr{255, 255, 255}, ColorBgr{128, 128, 128},
+                                       ColorBgr{0, 0, 255}, ColorBgr{1, 1, 1}}) {
+      const unsigned outline = BrushOutlineColour(pixel, foreground);
+      int step = 0;
+      for (int shift : {0, 8, 16})
+        step = std::max(step, std::abs(static_cast<int>((outline >> shift) & 0xff) - static_cast<int>((pixel >> shift) & 0xff)));
+      EXPECT_GE(step, 64) << std::hex << pixel << " fg " << int(foreground[0]);
+    }
+  // A clear foreground inverts in its own colour.
+  EXPECT_EQ(BrushOutlineColour(0x000000, ColorBgr{255, 255, 255}), 0xFFFFFFu);
+  EXPECT_EQ(BrushOutlineColour(0x102030, ColorBgr{0, 0, 255}), 0xEF2030u);
+}
+
+TEST_F(PictureCanvasTest, EachRightClickOffersTheMenuOfItsToolModeAndPoint) {
+  Canvas()->SetTrackerRect(true, 10, 10, 30, 30);
+  struct Case {
+    int tool;
+    int px, py;
+    int menu;  // 0: none
+  };
+  const Case cases[] = {
+      {kToolNormal, 20, 20, kSpriteContextMenu},     {kToolNormal, 45, 35, kPictureContextMenu},
+      {kToolSelectRectangle, 45, 35, kPictureContextMenu}, {kToolFill, 20, 20, kSpriteContextMenu},
+      {kToolFill, 45, 35, 0},                        {kToolFreehand, 45, 35, 0},
+      {kToolMagicWand, 45, 35, kPictureContextMenu}, {kToolZoom, 20, 20, 0},
+  };
+  for (const Case& c : cases) {
+    asked.clear();
+    SetCurrentTool(c.tool, 0);
+    RightClick(c.px, c.py);
+    if (c.menu == 0) {
+      EXPECT_TRUE(asked.empty()) << c.tool;
+      EXPECT_TRUE(OpenMenus().empty()) << c.tool;
+    } else {
+      EXPECT_EQ(asked, std::vector<int>{c.menu}) << c.tool << " at " << c.px;
+      ASSERT_EQ(OpenMenus().size(), 1u) << c.tool;
+      EXPECT_EQ(OpenMenus()[0]->actions().at(0)->text(), QString::number(c.menu));
+    }
+    CloseMenus();
+    EXPECT_TRUE(OpenMenus().empty());
+  }
+  // A right click with the fill tool off the tracker fills with the background colour.
+  EXPECT_EQ(document.GetPicture()->GetRow(35)[45 * 3], 255);
+
+  UseComposition();
+  asked.clear();
+  SetCurrentTool(kToolNormal, 0);
+  RightClick(50, 5);
+  EXPECT_EQ(asked, std::vector<int>{kCompositionContextMenu});
+}
+
+TEST_F(PictureCanvasTest, SpritesAndShapeDragsGetTheirCursors) {
+  UseComposition();
+  SetCurrentTool(kToolNormal, 0);
+  MoveTo(8, 8);
+  EXPECT_EQ(Canvas()->ShownCursorId(), kSpriteCursor);
+  MoveTo(30, 30);
+  EXPECT_EQ(Canvas()->ShownCursorId(), 0);
+  SetCurrentTool(kToolSelectRectangle, 0);
+  MoveTo(8, 8);
+  EXPECT_NE(Canvas()->ShownCursorId(), kSpriteCursor) << "the rectangle selection keeps its own cursor";
+
+  // Both sprites selected: the tracker round them resizes nothing, its handles show no resize cursor.
+  SetCurrentTool(kToolNormal, 0);
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+  QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
+  ASSERT_EQ(document.GetComposition()->GetSelectedCount(), 2);
+  ASSERT_NE(Canvas()->Tracker(), nullptr);
+  const CPictureTracker& tracker = *Canvas()->Tracker();
+  const QPoint handle = ComputeHandleRect(2, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
+  Move(handle);
+  EXPECT_NE(Canvas()->cursor().shape(), Qt::SizeFDiagCursor);
+  EXPECT_NE(Canvas()->ShownCursorId(), -1);
+  Move(QRect(QPoint(tracker.Left(), tracker.Top()), QPoint(tracker.Right(), tracker.Bottom())).center());
+  EXPECT_EQ(Canvas()->ShownCursorId(), -1) << "moving the selected sprites";
+  EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeAllCursor);
+  // One sprite selected: its handles resize.
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(20, 38));
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+  ASSERT_EQ(document.GetComposition()->GetSelectedCount(), 1);
+  ASSERT_NE(Canvas()->Tracker(), nullptr);
+  const CPictureTracker& single = *Canvas()->Tracker();
+  Move(ComputeHandleRect(2, single.Left(), single.Top(), single.Right(), single.Bottom()).center());
+  EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+TEST_F(PictureCanvasTest, DraggingAShapeShowsTheCrossCursor) {
+  for (const int tool : {kToolFilledRectangle, kToolEllipse, kToolSelectRectangle}) {
+    SetCurrentTool(tool, 0);
+    Move(Canvas()->PictureToClient(40, 30));
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(5, 5));
+    EXPECT_EQ(Canvas()->ShownCursorId(), kShapeDragCursor) << tool;
+    Move(Canvas()->PictureToClient(20, 20), Qt::LeftButton);
+    EXPECT_EQ(Canvas()->ShownCursorId(), kShapeDragCursor) << tool;
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(20, 20));
+  }
+  // Over the selection's rectangle the tracker's own cursors come back.
+  ASSERT_NE(Canvas()->Tracker(), nullptr);
+  Move(Canvas()->PictureToClient(12, 12));
+  EXPECT_EQ(Canvas()->ShownCursorId(), -1);
+  EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeAllCursor);
+}
+
+TEST(PictureDocumentLifetime, AClosedDocumentIsNoLongerTheOneTheBrushesPaintOn) {
+  TestApplication();
+  RecordingPorts ports;
+  auto document = std::make_unique<COrvexKyPictureDoc>();
+  auto source = FilledPicture(20, 10, 0, 0, 0);
+  document->SetPicture(source.get());
+  {
+    CChildFrame frame(document.get());
+    frame.resize(200, 150);
+    frame.show();
+    QApplication::processEvents();
+    SetCurrentTool(kToolFreehand, 0);
+    QTest::mouseClick(frame.Form()->Canvas(), Qt::LeftButton, {}, frame.Form()->Canvas()->PictureToClient(5, 5));
+    EXPECT_EQ(ActivePictureDocument, document.get());
+  }
+  document.reset();
+  EXPECT_EQ(ActivePictureDocument, nullptr);
+  SetCurrentTool(kToolNormal, 0);  // derives the stamp rule from the active document
+}
+
+}  // namespace
