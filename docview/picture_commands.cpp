@@ -219,27 +219,29 @@ void COrvexKyPictureDoc::StepCompositionHistory(bool forward) {
 void COrvexKyPictureDoc::OnEditUndo() {
   if (IsCompositionMode()) {
     StepCompositionHistory(false);
-    return;
+  } else {
+    CommitDisplay();
+    undo_.Undo(&picture_);
+    UpdateDisplay();
+    OnChangedViewList();
   }
-  CommitDisplay();
-  undo_.Undo(&picture_);
-  UpdateDisplay();
-  OnChangedViewList();
+  TellUndoStateChanged();
 }
 
 void COrvexKyPictureDoc::OnEditRedo() {
   if (IsCompositionMode()) {
     StepCompositionHistory(true);
-    return;
+  } else {
+    const bool floating = currentSprite_ != nullptr;
+    if (floating) currentSprite_->RestoreBackground();
+    CommitDisplay();
+    undo_.Redo(&picture_);
+    UpdateDisplay();
+    if (floating) RedrawFloatingSprite();
+    OnChangedViewList();
+    UpdateViews(nullptr, nullptr);
   }
-  const bool floating = currentSprite_ != nullptr;
-  if (floating) currentSprite_->RestoreBackground();
-  CommitDisplay();
-  undo_.Redo(&picture_);
-  UpdateDisplay();
-  if (floating) RedrawFloatingSprite();
-  OnChangedViewList();
-  UpdateViews(nullptr, nullptr);
+  TellUndoStateChanged();
 }
 
 namespace {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
+#include <vector>
 
 #include "docview/docview_test_support.h"
 #include "docview/picture_command_ids.h"
+#include "docview/tool_engine.h"
 #include "picture/options.h"
 
 namespace {
@@ -202,6 +205,22 @@ TEST_F(PictureCommandsTest, CommandsAreDisabledInCompositionModeAndUndoFollowsTh
   document.SetComposition(std::make_unique<CComposition>());
   EXPECT_FALSE(document.RunPictureCommand(kCmdNegative));
   EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdRotate90));
+}
+
+TEST_F(PictureCommandsTest, TheToolPaletteHearsOfEveryUndoStateChange) {
+  Open(3, 2);
+  // What the palette would show each time it is told: Undo and Redo enabled.
+  std::vector<std::pair<bool, bool>> shown;
+  ToolHost().documentChanged = [&] { shown.emplace_back(document.CanUndo(), document.CanRedo()); };
+  ASSERT_TRUE(document.RunPictureCommand(kCmdNegative));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo));
+  ToolHost() = ToolHostPorts{};
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.front(), std::make_pair(true, false)) << "the snapshot enables Undo";
+  ASSERT_GE(shown.size(), 3u);
+  EXPECT_EQ(shown[shown.size() - 2], std::make_pair(false, true)) << "after Undo";
+  EXPECT_EQ(shown.back(), std::make_pair(true, false)) << "after Redo";
 }
 
 }  // namespace

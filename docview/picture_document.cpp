@@ -6,6 +6,7 @@
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_dialog_ports.h"
+#include "docview/tool_engine.h"
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "picture/file_helpers.h"
@@ -206,7 +207,12 @@ void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   if (floating) currentSprite_->RestoreBackground();
   if (planes != 0) undo_.Push(&picture_, left, top, right, bottom, planes);
   if (floating) RedrawFloatingSprite();
+  TellUndoStateChanged();
   SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::TellUndoStateChanged() {
+  if (ToolHost().documentChanged) ToolHost().documentChanged();
 }
 
 void COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {

@@ -250,6 +250,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void MakeCompositionCurrentSpriteCurrent();
   // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.
   void StepCompositionHistory(bool forward);
+  // The tool palette's Undo and Redo buttons follow CanUndo and CanRedo.
+  static void TellUndoStateChanged();
   void SelectionChanged();
   // The selected sprites of the composition and their indices, in order.
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
