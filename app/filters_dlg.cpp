@@ -474,7 +474,10 @@ void CFiltersDlg::OnCommand(int id) {
       platform::WaitCursorScope wait;
       StopPreview();
       CFilterPlugin* plugin = list_ != nullptr ? list_->GetPlugin(current_) : nullptr;
-      if (document_ != nullptr) {
+      const bool composition = document_ != nullptr && document_->InCompositionMode();
+      if (composition) {
+        document_->PushSpriteUndo(document_->ServiceCurrentSprite());
+      } else if (document_ != nullptr) {
         document_->CommitDisplay();
         document_->SaveUndo();
       }
@@ -483,7 +486,7 @@ void CFiltersDlg::OnCommand(int id) {
       if (Checked(kFiltersAlpha) &&
           ApplyFilterPlugin(&grey_, &working_->record, plugin, true, true, true, true, selection_))
         SetAlphaFromGray(target_, &grey_);
-      if (document_ != nullptr) {
+      if (document_ != nullptr && !composition) {
         document_->UpdateDisplay();
         document_->RedrawFloatingSprite();
       }
@@ -593,8 +596,8 @@ int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, 
   CPicture* target = composition ? static_cast<CPicture*>(document->ServiceCurrentSprite()) : document->ServicePicture();
   if (target == nullptr) return 2;
   CFiltersDlg dialog(parent);
-  const int result = dialog.Run(target, &command, true, true, true, composition ? nullptr : document->ServiceSelection(),
-                                composition ? nullptr : document);
+  const int result =
+      dialog.Run(target, &command, true, true, true, composition ? nullptr : document->ServiceSelection(), document);
   if (result == 1 && composition) document->RefreshComposition();
   return result;
 }

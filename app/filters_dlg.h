@@ -67,7 +67,8 @@ class CFiltersDlg : public CVyxWindow {
 
   // Runs the dialog on the picture for a filter command of a plug-in module: 1 applied, 2 cancelled or
   // closed (at once when something is missing or the plug-in cannot be loaded, after showing why). The
-  // document, when given, takes the undo snapshot and is refreshed.
+  // document, when given, takes the undo step and is refreshed: a whole-picture snapshot in picture mode,
+  // the current sprite (the target) recorded in its composition history in composition mode.
   int Run(CPicture* target, CModuleCommand* command, bool red, bool green, bool blue, CSelection* selection,
           CServiceDocument* document);
 
@@ -132,6 +133,7 @@ class CFiltersDlg : public CVyxWindow {
 };
 
 // Opens the Filters dialog for a plug-in filter command on the document's picture, or on its current
-// sprite in composition mode (then without selection or undo), and refreshes the document when applied.
+// sprite in composition mode (then without selection, the sprite recorded in the composition history),
+// and refreshes the document when applied.
 // 1 applied, 2 not.
 int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, QWidget* parent = nullptr);

@@ -6,10 +6,15 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
+#include <set>
+#include <span>
+#include <utility>
 
 #include "app/commands.h"
 #include "app/document_list.h"
@@ -23,9 +28,11 @@
 #include "app/status_text.h"
 #include "app/single_instance.h"
 #include "app/ui_state.h"
+#include "dialogs/color_depth_dlg.h"
 #include "dialogs/colors_enhancement_dlg.h"
 #include "dialogs/new_composition_dlg.h"
 #include "dialogs/new_picture_dlg.h"
+#include "dialogs/palette_editor_dlg.h"
 #include "dialogs/resize_dlg.h"
 #include "dialogs/rotate_dlg.h"
 #include "docview/child_frame.h"
@@ -33,14 +40,18 @@
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "docview/sprite_command_ids.h"
 #include "engine/tool_state.h"
+#include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "app/testdata/program_fixture.h"
 #include "vyx/check_box.h"
+#include "vyx/combo_box.h"
 #include "vyx/picture_menu.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -48,12 +59,22 @@ namespace {
 
 const std::string& kProduct = kTestProduct;
 
-// Runs `act` on the dialog of that type once it is shown modally.
+// Runs `act` on the dialog of that type once it is shown modally. A dialog `act` leaves open (a failed
+// expectation) is closed after ten seconds, so the run waiting on it ends.
 template <typename Dialog>
 void WhenShown(std::function<void(Dialog&)> act) {
   QTimer::singleShot(0, [act] {
     auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
+    if (dialog == nullptr) {
+      ADD_FAILURE() << "no dialog of the expected type";
+      if (QWidget* other = QApplication::activeModalWidget()) other->close();
+      return;
+    }
+    QTimer::singleShot(10000, dialog, [watched = QPointer<QWidget>(dialog)] {
+      if (watched == nullptr || !watched->isVisible()) return;
+      ADD_FAILURE() << "a dialog was left open";
+      watched->close();
+    });
     act(*dialog);
   });
 }
@@ -211,11 +232,72 @@ TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDia
   ASSERT_NE(composition, created);
   EXPECT_EQ(composition->FileName(), "Untitled-1");
   EXPECT_EQ(composition->GetPicture()->GetWidth(), 20);
+  // A new composition is one at once: its composition switch is on and Composition > Properties opens.
+  EXPECT_TRUE(composition->IsCompositionMode());
+  for (CChildFrame* frame : PictureFrames())
+    if (frame->Document() == composition) EXPECT_EQ(frame->CaptionFlags().composition, 1);
+  CComposition* properties = nullptr;
+  DocPorts().showCompositionProperties = [&properties](CComposition* shown) { properties = shown; };
+  Choose(kCmdCompositionProperties);
+  EXPECT_EQ(properties, composition->GetComposition());
 
   // Cancel makes nothing.
   WhenShown<CNewPictureDlg>([](CNewPictureDlg& dialog) { Press(dialog, kNewPictureCancel); });
   ASSERT_TRUE(RunCommand(kCmdFileNew));
   EXPECT_EQ(PictureFrames().size(), 3u);
+}
+
+TEST_F(PictureDialogsInProgram, ChangeColorDepthCustomMapsThePictureOntoTheEditedCurrentPalette) {
+  // The current palette: four colours, the first of them set in the editor.
+  CColorTable& palette = UiState().palette;
+  palette.SetSize(4);
+  palette.SetColor(1, 255, 0, 0);
+  palette.SetColor(2, 0, 0, 255);
+  palette.SetColor(3, 128, 0, 128);
+  CPicture original;
+  original.Copy(document_->GetPicture());
+  WhenShown<CColorDepthDlg>([](CColorDepthDlg& dialog) {
+    dynamic_cast<CVyxComboBox*>(dialog.GetDlgItem(kDepthList))->setCurrentIndex(7);
+    Toggle(dialog, kDepthCustom);
+    Toggle(dialog, kDepthNearest);
+    WhenShown<CPaletteEditorDlg>([](CPaletteEditorDlg& editor) {
+      Type(editor, kEditorRed, "255");
+      Type(editor, kEditorGreen, "255");
+      Type(editor, kEditorBlue, "255");
+      Press(editor, kEditorOk);
+    });
+    Press(dialog, kDepthApply);
+  });
+  Choose(kCmdChangeColorDepth);
+  ASSERT_EQ(palette.GetEntries()[0], (PaletteEntry{255, 255, 255})) << "the edited palette stays current";
+
+  // Every pixel is the palette colour nearest to the original one (nearest-colour mapping).
+  const std::span<const PaletteEntry> entries = std::as_const(palette).GetEntries();
+  const CPicture& mapped = *document_->GetPicture();
+  ASSERT_EQ(mapped.GetWidth(), original.GetWidth());
+  std::set<int> used;
+  for (int y = 0; y < mapped.GetHeight(); ++y)
+    for (int x = 0; x < mapped.GetWidth(); ++x) {
+      uint8_t was[3], now[3];
+      original.GetPixel(x, y, was);
+      mapped.GetPixel(x, y, now);
+      int best = 1 << 30;
+      for (const PaletteEntry& entry : entries) {
+        int distance = 0;
+        for (int c = 0; c < 3; ++c) distance += (entry[c] - was[c]) * (entry[c] - was[c]);
+        best = std::min(best, distance);
+      }
+      const auto at = std::find(entries.begin(), entries.end(), PaletteEntry{now[0], now[1], now[2]});
+      ASSERT_NE(at, entries.end()) << x << "," << y << " is not a palette colour";
+      int distance = 0;
+      for (int c = 0; c < 3; ++c) distance += ((*at)[c] - was[c]) * ((*at)[c] - was[c]);
+      EXPECT_EQ(distance, best) << x << "," << y;
+      used.insert(static_cast<int>(at - entries.begin()));
+    }
+  EXPECT_GE(used.size(), 2u) << "a red-to-blue gradient uses more than one colour";
+  EXPECT_TRUE(document_->IsModified());
+  Choose(kCmdEditUndo);
+  EXPECT_TRUE(testsupport::SamePixels(*document_->GetPicture(), original));
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "docview/sprite_command_ids.h"
 #include "docview/document_ports.h"
 #include "docview/picture_form.h"
+#include "ovxdlg/testdata/dialog_fixture.h"
 #include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/registry.h"
@@ -294,6 +295,53 @@ TEST_F(PictureDocumentsInProgram, SpriteUndoServiceRecordsARealCompositionStep) 
   EXPECT_EQ(document->GetComposition()->GetSprite(0)->GetWidth(), 8);
   CSprite stranger(0, 0);
   EXPECT_EQ(push(&stranger), 0);
+}
+
+TEST_F(PictureDocumentsInProgram, FiltersDialogOnACompositionSpriteTakesOneHistoryStep) {
+  ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("frame_test_filters.rpf"), ""), 1);
+  ModuleRecord* plugin = ModuleList().back().get();
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  auto composition = std::make_unique<CComposition>();
+  auto background = std::make_unique<CPicture>();
+  ASSERT_EQ(background->Create(20, 20), 1);
+  composition->AdoptBackground(std::move(background));
+  auto* sprite = new CSprite(2, 2);
+  ASSERT_EQ(sprite->Create(4, 3), 1);
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 4; ++x) {
+      const uint8_t bgr[3] = {static_cast<uint8_t>(10 * x), static_cast<uint8_t>(40 + y), 200};
+      sprite->SetPixel(x, y, bgr);
+    }
+  composition->AddSprite(sprite, false);
+  document->SetComposition(std::move(composition));
+  document->SetCurrentSprite(sprite, true, true);
+  CPicture original;
+  original.Copy(sprite);
+  const auto spritePixels = [document] { return document->GetComposition()->GetSprite(0); };
+  const auto inverted = [&original](const CPicture& picture) {
+    for (int y = 0; y < 3; ++y)
+      for (int x = 0; x < 4; ++x) {
+        uint8_t before[3], after[3];
+        original.GetPixel(x, y, before);
+        picture.GetPixel(x, y, after);
+        for (int c = 0; c < 3; ++c)
+          if (after[c] != 255 - before[c]) return false;
+      }
+    return true;
+  };
+
+  WhenModal([](QWidget* dialog) {
+    QTest::mouseClick(dynamic_cast<CFiltersDlg*>(dialog)->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  ASSERT_EQ(RunFilterPluginCommand(*plugin->commands[0], DocumentHost()->ActiveDocument()), 1);  // Frame Invert
+  EXPECT_TRUE(inverted(*spritePixels()));
+  EXPECT_TRUE(document->IsModified());
+  ASSERT_TRUE(document->CanUndo()) << "the filter is a step of the composition history";
+  EXPECT_TRUE(RunCommand(kCmdUndo));
+  EXPECT_TRUE(testsupport::SamePixels(*spritePixels(), original));
+  EXPECT_FALSE(document->CanUndo()) << "exactly one step";
+  EXPECT_TRUE(RunCommand(kCmdRedo));
+  EXPECT_TRUE(inverted(*spritePixels()));
 }
 
 TEST_F(PictureDocumentsInProgram, ExplorerGeneratorsAndLoadersOpenNewDocuments) {

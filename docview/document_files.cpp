@@ -74,18 +74,40 @@ FileLayerState& FileLayer() {
   return state;
 }
 
+namespace {
+
+// A picture without a path is named "Untitled-<n>" with the next untitled number.
+void NameUntitled(CPicture* picture) {
+  if (!picture->GetFilePath().empty()) return;
+  picture->SetFilePath(("Untitled-" + std::to_string(FileLayer().untitledCounter)).c_str());
+  ++FileLayer().untitledCounter;
+}
+
+void AnnounceDocument(COrvexKyPictureDoc* document) {
+  FileLayer().lastCreated = document;
+  DocPorts().documentCreated(document);
+}
+
+}  // namespace
+
 int CreatePictureDocument(CPicture* picture, bool freeSource) {
   if (picture == nullptr) return 0;
-  if (picture->GetFilePath().empty()) {
-    picture->SetFilePath(("Untitled-" + std::to_string(FileLayer().untitledCounter)).c_str());
-    ++FileLayer().untitledCounter;
-  }
+  NameUntitled(picture);
   COrvexKyPictureDoc* document = NewDocument();
   if (document == nullptr) return 0;
   document->SetPicture(picture);
-  FileLayer().lastCreated = document;
-  DocPorts().documentCreated(document);
+  AnnounceDocument(document);
   if (freeSource) delete picture;
+  return 1;
+}
+
+int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
+  if (!composition) return 0;
+  NameUntitled(composition.get());
+  COrvexKyPictureDoc* document = NewDocument();
+  if (document == nullptr) return 0;
+  document->SetComposition(std::move(composition));
+  AnnounceDocument(document);
   return 1;
 }
 
@@ -97,11 +119,7 @@ int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent) {
     return 0;
   }
   composition->SetFilePath(path.c_str());
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  document->SetComposition(std::move(composition));
-  FileLayer().lastCreated = document;
-  DocPorts().documentCreated(document);
+  if (CreateCompositionDocument(std::move(composition)) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }

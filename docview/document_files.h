@@ -37,6 +37,9 @@ FileLayerState& FileLayer();
 // A document holding a copy of the picture (named "Untitled-<n>" when it has no path). 1, or 0 for no
 // picture or no document.
 int CreatePictureDocument(CPicture* picture, bool freeSource);
+// A document showing the composition (named "Untitled-<n>" when it has no path), in composition mode as
+// a loaded composition file is. 1, or 0 for no composition or no document.
+int CreateCompositionDocument(std::unique_ptr<CComposition> composition);
 int OpenAnyFile(const std::string& path, bool addToRecent);
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent);
 int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent);

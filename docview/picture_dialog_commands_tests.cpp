@@ -6,6 +6,8 @@
 #include "docview/docview_test_support.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
+#include "docview/sprite_command_ids.h"
+#include "picture/composition.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/options.h"
 #include "picture/resample.h"
@@ -263,8 +265,24 @@ TEST_F(PictureDialogCommandsTest, NewPictureAndNewCompositionOpenWhatTheirDialog
   DialogPorts().newComposition = [] { return FilledPicture(9, 4, 255, 255, 255); };
   ASSERT_EQ(NewCompositionDocument(), 1);
   ASSERT_EQ(ports.documents.size(), 2u);
-  EXPECT_EQ(ports.documents[1]->FileName(), "Untitled-3");
-  EXPECT_EQ(PixelOf(*ports.documents[1]->GetPicture(), 8, 3), (Pixel{255, 255, 255}));
+  COrvexKyPictureDoc& made = *ports.documents[1];
+  EXPECT_EQ(made.FileName(), "Untitled-3");
+  EXPECT_EQ(PixelOf(*made.GetPicture(), 8, 3), (Pixel{255, 255, 255}));
+  // It is a composition as a loaded one is: composition mode, its composite the background, the
+  // composition commands enabled.
+  EXPECT_TRUE(made.IsCompositionMode());
+  EXPECT_TRUE(made.IsModified());
+  ASSERT_EQ(made.ShownPicture(), made.GetComposition());
+  EXPECT_EQ(made.GetComposition()->GetSpriteCount(true), 0);
+  EXPECT_EQ(made.GetComposition()->GetBackground(), made.GetPicture());
+  ASSERT_EQ(made.ShownPicture()->GetWidth(), 9);
+  EXPECT_EQ(PixelOf(*made.ShownPicture(), 8, 3), (Pixel{255, 255, 255}));
+  CComposition* shown = nullptr;
+  DocPorts().showCompositionProperties = [&](CComposition* composition) { shown = composition; };
+  for (int id : {kCmdCompositionSave, kCmdCompositionSaveAsPicture, kCmdCompositionProperties})
+    EXPECT_TRUE(made.IsSpriteCommandEnabled(id)) << id;
+  EXPECT_TRUE(made.RunSpriteCommand(kCmdCompositionProperties));
+  EXPECT_EQ(shown, made.GetComposition());
 
   // Cancelled dialogs make no document.
   DialogPorts().newPicture = [] { return std::unique_ptr<CPicture>(); };
