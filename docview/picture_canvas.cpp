@@ -256,7 +256,10 @@ void CPictureCanvas::ShowBrushPreview(int flags, int x, int y, int show) {
   const int zoom = View().zoom;
   // Below 1:1 the box's client pixels each show the picture pixel under them; from 1:1 up the brush's
   // pixels are taken 1:1 and drawn enlarged.
-  std::vector<int> columns, rows;
+  std::vector<int>& columns = previewColumns_;
+  std::vector<int>& rows = previewRows_;
+  columns.clear();
+  rows.clear();
   QRect rect;
   if (zoom < 256) {
     rect = QRect(PictureToClient(left, top), QSize(std::max(1, brushWidth * zoom / 256), std::max(1, brushHeight * zoom / 256)));
@@ -267,9 +270,6 @@ void CPictureCanvas::ShowBrushPreview(int flags, int x, int y, int show) {
     for (int i = 0; i < brushWidth; ++i) columns.push_back(left + i);
     for (int j = 0; j < brushHeight; ++j) rows.push_back(top + j);
   }
-  const ColorBgr foreground = ToolHost().foreground ? ToolHost().foreground() : ColorBgr{0, 0, 0};
-  const ColorBgr shown = document_ != nullptr ? DisplayedColor(foreground, document_->GetChannelFlags()) : foreground;
-  previewImage_ = RenderBrushPreview(*picture, columns, rows, shown);
   if (previewShown_) update(previewRect_);
   previewRect_ = rect;
   previewShown_ = true;
@@ -291,10 +291,13 @@ void CPictureCanvas::CheckBrushPreview() {
 }
 
 void CPictureCanvas::DrawBrushPreview(QPainter& painter) {
-  if (!previewShown_) return;
+  if (!previewShown_ || Picture() == nullptr) return;
   painter.save();
   painter.setClipRect(View().visible.ToQRect() & ClientRect());
-  painter.drawImage(previewRect_, previewImage_);
+  // Built from the picture as it is now, so a change under a resting cursor shows at once.
+  const ColorBgr foreground = ToolHost().foreground ? ToolHost().foreground() : ColorBgr{0, 0, 0};
+  const ColorBgr shown = document_ != nullptr ? DisplayedColor(foreground, document_->GetChannelFlags()) : foreground;
+  painter.drawImage(previewRect_, RenderBrushPreview(*Picture(), previewColumns_, previewRows_, shown));
   painter.restore();
 }
 
@@ -364,6 +367,8 @@ void CPictureCanvas::DrawOverlay(QPainter& painter) {
 }
 
 void CPictureCanvas::Redraw(int relayout) {
+  // The preview's box was laid out for the old zoom and scroll position; the next move shows it again.
+  HideBrushPreview();
   CVyxPicture::Redraw(relayout);
   if (const CPicture* picture = Picture()) {
     laidOutWidth_ = picture->GetWidth();

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <QBasicTimer>
-#include <QImage>
 
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docview/picture_document.h"
 #include "docview/tool_engine.h"
@@ -134,7 +134,9 @@ class CPictureCanvas : public CVyxPicture {
   QBasicTimer previewTimer_;
   bool previewShown_ = false;
   QRect previewRect_;
-  QImage previewImage_;
+  // The picture column and row each pixel of the preview's box shows.
+  std::vector<int> previewColumns_;
+  std::vector<int> previewRows_;
   int cursorId_ = 0;
   std::array<unsigned, 6> ants_ = {0xffffff, 0xd5d5d5, 0xababab, 0x818181, 0x575757, 0x2d2d2d};
   int laidOutWidth_ = 0;

@@ -121,6 +121,10 @@ TEST_F(PictureCanvasTest, BrushPreviewShowsForThePaintingToolsOnlyAndNeverTouche
   EXPECT_TRUE(testsupport::SamePixels(*document.GetDisplay(), display));
   EXPECT_TRUE(testsupport::SamePixels(*document.GetPicture(), picture));
   EXPECT_FALSE(document.CanUndo());
+  // A change under the resting cursor shows through the preview at once.
+  uint8_t* centre = document.GetDisplay()->GetRow(20) + 30 * 3;
+  centre[0] = 0, centre[1] = 0, centre[2] = 255;
+  EXPECT_EQ(Canvas()->grab().toImage().pixel(corner + QPoint(7, 7)) & 0xFFFFFF, 0xFF0000u);
   // The next move takes it along; a press removes it until the button is up again.
   MoveTo(10, 10);
   EXPECT_EQ(Canvas()->BrushPreviewRect().topLeft(), Canvas()->PictureToClient(3, 3));
