@@ -133,7 +133,7 @@ TEST(ZoomAnimation, PlaysOnlyWithTheOptionOnAndForVisibleWindows) {
   EXPECT_EQ(ZoomRectOpen({0, 0, 40, 40}, 10, false), 9);
   EXPECT_EQ(ActiveZoomAnimations(), 2);
   // The frames advance on a timer; the overlays go away by themselves.
-  QTRY_COMPARE_WITH_TIMEOUT(ActiveZoomAnimations(), 0, 2000);
+  EXPECT_TRUE(QTest::qWaitFor([] { return ActiveZoomAnimations() == 0; }, 2000));
   AppliedWindowOptions.openingAnimation = 0;
 }
 

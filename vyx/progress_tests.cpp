@@ -65,7 +65,7 @@ TEST_F(ProgressTest, TheBarLightsSegmentsAlongItsGradientAndFadesOut) {
   bar.endColor[0] = bar.endColor[1] = bar.endColor[2] = 6;
   bar.StartFade();
   EXPECT_EQ(bar.IsFading(), 1);
-  QTRY_COMPARE_WITH_TIMEOUT(bar.IsFading(), 0, 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&bar] { return bar.IsFading() == 0; }, 2000));
   EXPECT_EQ(bar.FadeStep(), 6);
   EXPECT_EQ(bar.GetPos(), 0);  // emptied
   EXPECT_EQ(LitSegments(bar), 0);
