@@ -10,9 +10,8 @@ std::span<const EmbeddedResource> ToolCursorResources();
 int GetToolCursorId(int tool, int brushFlag) {
   const OptionsRecord& options = AppliedOptions();
   const bool colour = options.ColorCursor != 0;
-  const bool brushTool = tool == kToolFreehandDots || tool == kToolFreehand || tool == kToolMix || tool == kToolSmudge ||
-                         tool == kToolReplace || tool == kToolClone || tool == kToolLight || tool == kToolContrast;
-  if (brushFlag && options.ShowBrush != 0 && brushTool) return 346;
+  // The painting tools' cursor leaves the brush preview at the cursor visible.
+  if (brushFlag && options.ShowBrush != 0 && IsBrushPreviewTool(tool)) return 346;
   switch (tool) {
     case kToolZoom: return colour ? 238 : 189;
     case kToolFreehandDots:
