@@ -232,10 +232,15 @@ TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDia
   ASSERT_NE(composition, created);
   EXPECT_EQ(composition->FileName(), "Untitled-1");
   EXPECT_EQ(composition->GetPicture()->GetWidth(), 20);
-  // A new composition is one at once: its composition switch is on and Composition > Properties opens.
-  EXPECT_TRUE(composition->IsCompositionMode());
+  // The user builds the composition on the new picture document: the caption's composition switch (it
+  // flips, then its command runs) makes it one, and Composition > Properties opens.
+  EXPECT_FALSE(composition->IsCompositionMode());
   for (CChildFrame* frame : PictureFrames())
-    if (frame->Document() == composition) EXPECT_EQ(frame->CaptionFlags().composition, 1);
+    if (frame->Document() == composition) {
+      frame->Caption().SetItemState(4, 1, true);
+      frame->RouteCommand(4);
+    }
+  EXPECT_TRUE(composition->IsCompositionMode());
   CComposition* properties = nullptr;
   DocPorts().showCompositionProperties = [&properties](CComposition* shown) { properties = shown; };
   Choose(kCmdCompositionProperties);

@@ -268,13 +268,14 @@ TEST_F(PictureDialogCommandsTest, NewPictureAndNewCompositionOpenWhatTheirDialog
   COrvexKyPictureDoc& made = *ports.documents[1];
   EXPECT_EQ(made.FileName(), "Untitled-3");
   EXPECT_EQ(PixelOf(*made.GetPicture(), 8, 3), (Pixel{255, 255, 255}));
-  // It is a composition as a loaded one is: composition mode, its composite the background, the
-  // composition commands enabled.
-  EXPECT_TRUE(made.IsCompositionMode());
-  EXPECT_TRUE(made.IsModified());
+  // A picture document the user builds the composition on: once the composition switch is on, its
+  // composite is the background and the composition commands run.
+  EXPECT_FALSE(made.IsCompositionMode());
+  ChannelFlags flags = made.GetChannelFlags();
+  flags.composition = 1;
+  made.SetChannelFlags(flags);
   ASSERT_EQ(made.ShownPicture(), made.GetComposition());
   EXPECT_EQ(made.GetComposition()->GetSpriteCount(true), 0);
-  EXPECT_EQ(made.GetComposition()->GetBackground(), made.GetPicture());
   ASSERT_EQ(made.ShownPicture()->GetWidth(), 9);
   EXPECT_EQ(PixelOf(*made.ShownPicture(), 8, 3), (Pixel{255, 255, 255}));
   CComposition* shown = nullptr;

@@ -51,6 +51,6 @@ PictureDialogPorts& DialogPorts();
 
 // File New: the New Picture dialog's picture becomes a new document. 1 when a document was made.
 int NewPictureDocument();
-// New Composition: the New Composition dialog's background becomes a new document in composition mode,
-// holding no sprites yet. 1 when a document was made.
+// New Composition: the New Composition dialog's background becomes a new picture document, on which the
+// user builds the composition. 1 when a document was made.
 int NewCompositionDocument();
