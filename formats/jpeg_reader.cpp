@@ -601,30 +601,53 @@ void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coeffici
   if (s != 0) c.dcPrediction = WrappingAdd(c.dcPrediction, Extend(GetBits(s), s));
   coefficients[0] = static_cast<int16_t>(c.dcPrediction);
   const JpegHuffmanDecoder& ac = *c.acTable;
+  // The AC loop keeps the bit buffer in registers and brings the members up to date around the calls that
+  // read or refill them.
+  uint64_t bits = bits_;
+  int count = bitCount_;
+  int pad = padBits_;
+  const auto store = [&] {
+    bits_ = bits;
+    bitCount_ = count;
+  };
+  const auto load = [&] {
+    bits = bits_;
+    count = bitCount_;
+    pad = padBits_;
+  };
   for (int k = 1; k < 64; ++k) {
-    if (bitCount_ < 32) EnsureBits();
-    const uint32_t look = static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
+    if (count < 32) {
+      store();
+      EnsureBits();
+      load();
+    }
+    const uint32_t look = static_cast<uint32_t>(bits >> (count - JpegHuffmanDecoder::kLookBits)) &
                           ((1u << JpegHuffmanDecoder::kLookBits) - 1);
     const int32_t fast = ac.fastAc[look];
     if (fast != 0) {
       // A short code and its value bits in one look-up.
       k += (fast >> 8) & 15;
       if (k > 63) throw EJpegFatal();
-      SkipBits(fast & 0xFF);
+      count -= fast & 0xFF;
+      if (count < pad) throw EJpegBadData();
       coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(fast >> 16);
       continue;
     }
+    store();
     const int rs = DecodeSymbol(ac);
     const int r = rs >> 4, size = rs & 15;
     if (size != 0) {
       k += r;
       if (k > 63) throw EJpegFatal();
       coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(Extend(GetBits(size), size));
-    } else {
+    }
+    load();
+    if (size == 0) {
       if (r != 15) break;
       k += 15;
     }
   }
+  store();
 }
 
 void JpegReader::DecodeDcFirst(JpegDecoderComponent& c, int16_t* block, unsigned al) {

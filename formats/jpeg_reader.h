@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "formats/graphics_exceptions.h"
@@ -165,6 +166,20 @@ inline uint32_t JpegReader::GetBits(int n) {
 }
 
 inline void JpegReader::EnsureBits() {
+  // Eight buffered bytes without a 0xFF among them: as many as fit go into the bit buffer at once.
+  if (bufferEnd_ - bufferPos_ >= 8) {
+    uint64_t word;
+    std::memcpy(&word, buffer_.get() + bufferPos_, 8);
+    word = __builtin_bswap64(word);
+    const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
+    if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+      const int take = (64 - bitCount_) >> 3;
+      bits_ = (bits_ << (8 * take - 1) << 1) | (word >> (64 - 8 * take));
+      bitCount_ += 8 * take;
+      bufferPos_ += static_cast<size_t>(take);
+      return;
+    }
+  }
   // Whole bytes straight from the buffer while no 0xFF needs a closer look.
   while (bitCount_ <= 56 && bufferPos_ < bufferEnd_ && buffer_[bufferPos_] != 0xFF) {
     bits_ = bits_ << 8 | buffer_[bufferPos_++];
