@@ -595,65 +595,100 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
   }
 }
 
+// The entropy decoder's bit buffer held in locals, which the compiler keeps in registers, for the length of
+// one block; the reader's members are brought up to date around the calls that refill them or search for
+// long codes, and when the block is done.
+struct JpegReader::RegisterBits {
+  JpegReader& reader;
+  uint64_t bits;
+  int count;
+  int pad;
+
+  explicit RegisterBits(JpegReader& r) : reader(r), bits(r.bits_), count(r.bitCount_), pad(r.padBits_) {}
+  ~RegisterBits() { Store(); }
+  RegisterBits(const RegisterBits&) = delete;
+  RegisterBits& operator=(const RegisterBits&) = delete;
+
+  void Store() {
+    reader.bits_ = bits;
+    reader.bitCount_ = count;
+  }
+  void Load() {
+    bits = reader.bits_;
+    count = reader.bitCount_;
+    pad = reader.padBits_;
+  }
+  void Refill() {
+    Store();
+    reader.EnsureBits();
+    Load();
+  }
+  // The next kLookBits bits; at least 32 bits are buffered after Refill (zeros past the data).
+  uint32_t Look() {
+    if (count < 32) Refill();
+    return static_cast<uint32_t>(bits >> (count - JpegHuffmanDecoder::kLookBits)) &
+           ((1u << JpegHuffmanDecoder::kLookBits) - 1);
+  }
+  void Skip(int n) {
+    count -= n;
+    if (count < pad) throw EJpegBadData();
+  }
+  uint32_t Get(int n) {
+    if (count < n) Refill();
+    const uint32_t v = static_cast<uint32_t>(bits >> (count - n)) & ((1u << n) - 1);
+    Skip(n);
+    return v;
+  }
+  int Symbol(const JpegHuffmanDecoder& table) {
+    const uint16_t entry = table.lookahead[Look()];
+    if (entry != 0) {
+      Skip(entry >> 8);
+      return entry & 0xFF;
+    }
+    Store();
+    const int symbol = reader.DecodeSlow(table);
+    Load();
+    return symbol;
+  }
+  // A DC difference: its size symbol and value bits.
+  int32_t Difference(const JpegHuffmanDecoder& table) {
+    const int s = Symbol(table);
+    if (s > 16) throw EJpegBadData();
+    return s == 0 ? 0 : Extend(Get(s), s);
+  }
+};
+
 void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coefficients[64]) {
-  const int s = DecodeSymbol(*c.dcTable);
-  if (s > 16) throw EJpegBadData();
-  if (s != 0) c.dcPrediction = WrappingAdd(c.dcPrediction, Extend(GetBits(s), s));
+  RegisterBits in(*this);
+  c.dcPrediction = WrappingAdd(c.dcPrediction, in.Difference(*c.dcTable));
   coefficients[0] = static_cast<int16_t>(c.dcPrediction);
   const JpegHuffmanDecoder& ac = *c.acTable;
-  // The AC loop keeps the bit buffer in registers and brings the members up to date around the calls that
-  // read or refill them.
-  uint64_t bits = bits_;
-  int count = bitCount_;
-  int pad = padBits_;
-  const auto store = [&] {
-    bits_ = bits;
-    bitCount_ = count;
-  };
-  const auto load = [&] {
-    bits = bits_;
-    count = bitCount_;
-    pad = padBits_;
-  };
   for (int k = 1; k < 64; ++k) {
-    if (count < 32) {
-      store();
-      EnsureBits();
-      load();
-    }
-    const uint32_t look = static_cast<uint32_t>(bits >> (count - JpegHuffmanDecoder::kLookBits)) &
-                          ((1u << JpegHuffmanDecoder::kLookBits) - 1);
-    const int32_t fast = ac.fastAc[look];
+    const int32_t fast = ac.fastAc[in.Look()];
     if (fast != 0) {
       // A short code and its value bits in one look-up.
       k += (fast >> 8) & 15;
       if (k > 63) throw EJpegFatal();
-      count -= fast & 0xFF;
-      if (count < pad) throw EJpegBadData();
+      in.Skip(fast & 0xFF);
       coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(fast >> 16);
       continue;
     }
-    store();
-    const int rs = DecodeSymbol(ac);
+    const int rs = in.Symbol(ac);
     const int r = rs >> 4, size = rs & 15;
     if (size != 0) {
       k += r;
       if (k > 63) throw EJpegFatal();
-      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(Extend(GetBits(size), size));
-    }
-    load();
-    if (size == 0) {
+      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(Extend(in.Get(size), size));
+    } else {
       if (r != 15) break;
       k += 15;
     }
   }
-  store();
 }
 
 void JpegReader::DecodeDcFirst(JpegDecoderComponent& c, int16_t* block, unsigned al) {
-  const int s = DecodeSymbol(*c.dcTable);
-  if (s > 16) throw EJpegBadData();
-  if (s != 0) c.dcPrediction = WrappingAdd(c.dcPrediction, Extend(GetBits(s), s));
+  RegisterBits in(*this);
+  c.dcPrediction = WrappingAdd(c.dcPrediction, in.Difference(*c.dcTable));
   block[0] = static_cast<int16_t>(static_cast<uint32_t>(c.dcPrediction) << al);
 }
 
@@ -666,21 +701,22 @@ void JpegReader::DecodeAcFirst(JpegDecoderComponent& c, int16_t* block, unsigned
     --c.eobRun;
     return;
   }
+  RegisterBits in(*this);
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (unsigned k = ss; k <= se;) {
-    const int rs = DecodeSymbol(ac);
+    const int rs = in.Symbol(ac);
     const unsigned r = static_cast<unsigned>(rs) >> 4;
     const int s = rs & 15;
     if (s != 0) {
       if (k + r > 63) throw EJpegBadData();
       k += r;
-      block[kJpegNaturalOrder[k]] = static_cast<int16_t>(static_cast<uint32_t>(Extend(GetBits(s), s)) << al);
+      block[kJpegNaturalOrder[k]] = static_cast<int16_t>(static_cast<uint32_t>(Extend(in.Get(s), s)) << al);
       ++k;
     } else if (r == 15) {
       k += 16;
     } else {
       c.eobRun = (1u << r) - 1;
-      if (r != 0) c.eobRun += GetBits(static_cast<int>(r));
+      if (r != 0) c.eobRun += in.Get(static_cast<int>(r));
       break;
     }
   }
@@ -690,24 +726,25 @@ void JpegReader::DecodeAcRefine(JpegDecoderComponent& c, int16_t* block, unsigne
                                 unsigned al) {
   const int p1 = 1 << al;
   const int m1 = -p1;
+  RegisterBits in(*this);
   auto refine = [&](int16_t& coefficient) {
-    if (GetBits(1) && (coefficient & p1) == 0)
+    if (in.Get(1) && (coefficient & p1) == 0)
       coefficient = static_cast<int16_t>(coefficient + (coefficient >= 0 ? p1 : m1));
   };
   unsigned k = ss;
   if (c.eobRun == 0) {
     const JpegHuffmanDecoder& ac = *c.acTable;
     for (; k <= se; ++k) {
-      const int rs = DecodeSymbol(ac);
+      const int rs = in.Symbol(ac);
       int r = rs >> 4;
       const int s = rs & 15;
       int value = 0;
       if (s != 0) {
         if (s != 1) throw EJpegBadData();
-        value = GetBits(1) ? p1 : m1;
+        value = in.Get(1) ? p1 : m1;
       } else if (r != 15) {
         c.eobRun = 1u << r;
-        if (r != 0) c.eobRun += GetBits(r);
+        if (r != 0) c.eobRun += in.Get(r);
         break;
       }
       // Skip r coefficients that are still zero, refining the non-zero ones passed on the way.

@@ -79,7 +79,6 @@ class JpegReader : public ImageDecoder {
   inline void EnsureBits();
   inline void SkipBits(int n);
   inline uint32_t GetBits(int n);
-  inline int DecodeSymbol(const JpegHuffmanDecoder& table);
   int DecodeSlow(const JpegHuffmanDecoder& table);
 
   void CountScans();
@@ -101,6 +100,7 @@ class JpegReader : public ImageDecoder {
   Plane PlaneOf(const JpegDecoderComponent& component, uint32_t firstLine) const;
   void FillUnreached(JpegDecoderComponent& component);
   void ConvertRows(uint32_t first, uint32_t end, const Plane* planes);
+  struct RegisterBits;
   void DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al);
   void DecodeSequentialBlock(JpegDecoderComponent& component, int16_t coefficients[64]);
   void DecodeDcFirst(JpegDecoderComponent& component, int16_t* block, unsigned al);
@@ -186,17 +186,4 @@ inline void JpegReader::EnsureBits() {
     bitCount_ += 8;
   }
   if (bitCount_ < 32) FillBits();
-}
-
-inline int JpegReader::DecodeSymbol(const JpegHuffmanDecoder& table) {
-  if (bitCount_ < 32) EnsureBits();
-  const uint32_t look =
-      static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
-      ((1u << JpegHuffmanDecoder::kLookBits) - 1);
-  const uint16_t entry = table.lookahead[look];
-  if (entry != 0) {
-    SkipBits(entry >> 8);
-    return entry & 0xFF;
-  }
-  return DecodeSlow(table);
 }
