@@ -596,27 +596,25 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
 }
 
 // The entropy decoder's bit buffer held in locals, which the compiler keeps in registers, for the length of
-// one block; the reader's members are brought up to date around the calls that refill them or search for
-// long codes, and when the block is done.
+// one block. `window` holds the unread bits of the reader's buffer at its top, so that a look-up needs one
+// shift and consuming bits another; the reader's count is brought up to date around the calls that refill
+// the buffer or search for long codes, and when the block is done (its buffer only changes in a refill).
 struct JpegReader::RegisterBits {
   JpegReader& reader;
-  uint64_t bits;
-  int count;
-  int pad;
+  uint64_t window = 0;
+  int count = 0;
+  int pad = 0;
 
-  explicit RegisterBits(JpegReader& r) : reader(r), bits(r.bits_), count(r.bitCount_), pad(r.padBits_) {}
+  explicit RegisterBits(JpegReader& r) : reader(r) { Load(); }
   ~RegisterBits() { Store(); }
   RegisterBits(const RegisterBits&) = delete;
   RegisterBits& operator=(const RegisterBits&) = delete;
 
-  void Store() {
-    reader.bits_ = bits;
-    reader.bitCount_ = count;
-  }
+  void Store() { reader.bitCount_ = count; }
   void Load() {
-    bits = reader.bits_;
     count = reader.bitCount_;
     pad = reader.padBits_;
+    window = count == 0 ? 0 : reader.bits_ << (64 - count);
   }
   void Refill() {
     Store();
@@ -626,16 +624,17 @@ struct JpegReader::RegisterBits {
   // The next kLookBits bits; at least 32 bits are buffered after Refill (zeros past the data).
   uint32_t Look() {
     if (count < 32) Refill();
-    return static_cast<uint32_t>(bits >> (count - JpegHuffmanDecoder::kLookBits)) &
-           ((1u << JpegHuffmanDecoder::kLookBits) - 1);
+    return static_cast<uint32_t>(window >> (64 - JpegHuffmanDecoder::kLookBits));
   }
   void Skip(int n) {
+    window <<= n;
     count -= n;
     if (count < pad) throw EJpegBadData();
   }
+  // The next n bits (1..16).
   uint32_t Get(int n) {
     if (count < n) Refill();
-    const uint32_t v = static_cast<uint32_t>(bits >> (count - n)) & ((1u << n) - 1);
+    const uint32_t v = static_cast<uint32_t>(window >> (64 - n));
     Skip(n);
     return v;
   }
