@@ -819,19 +819,34 @@ void JpegReader::UpdateImage() {
     return;
   }
 
+  if (progressive_) {
+    // The coefficients become samples one MCU row at a time, in buffers of one MCU row per component that
+    // are turned into pixels before the next row.
+    for (unsigned f = 0; f < componentCount_; ++f) {
+      JpegDecoderComponent& c = components_[frameOrder_[f]];
+      if (c.coefficients && !c.samples) {
+        c.bufferRows = c.v;
+        c.samples.reset(new uint8_t[size_t{c.v} * c.storedColumns * 64]);
+      }
+    }
+    const uint32_t rowLines = 8 * maximumV_;
+    for (uint32_t row = 0; row < mcuRows_; ++row) {
+      for (unsigned f = 0; f < componentCount_; ++f) {
+        JpegDecoderComponent& c = components_[frameOrder_[f]];
+        if (!c.coefficients) continue;
+        for (uint32_t blockRow = row * c.v; blockRow < (row + 1) * c.v; ++blockRow)
+          for (uint32_t column = 0; column < c.storedColumns; ++column)
+            InverseDct(c.BlockSamples(blockRow, column), static_cast<ptrdiff_t>(c.SampleStride()),
+                       c.coefficients.get() + (size_t{blockRow} * c.storedColumns + column) * 64, *c.quantTable);
+        planes[f] = PlaneOf(c, row * c.bufferRows * 8);
+      }
+      ConvertRows(row * rowLines, std::min(frameHeight_, (row + 1) * rowLines), planes);
+    }
+    return;
+  }
   for (unsigned f = 0; f < componentCount_; ++f) {
     JpegDecoderComponent& c = components_[frameOrder_[f]];
-    if (progressive_ && c.coefficients) {
-      if (!c.samples) {
-        c.bufferRows = c.storedRows;
-        c.samples.reset(new uint8_t[size_t{c.storedRows} * c.storedColumns * 64]);
-      }
-      for (uint32_t row = 0; row < c.storedRows; ++row)
-        for (uint32_t column = 0; column < c.storedColumns; ++column)
-          InverseDct(c.BlockSamples(row, column), static_cast<ptrdiff_t>(c.SampleStride()),
-                     c.coefficients.get() + (size_t{row} * c.storedColumns + column) * 64, *c.quantTable);
-      planes[f] = PlaneOf(c, 0);
-    } else if (!progressive_ && c.samples && c.bufferRows == c.storedRows) {
+    if (c.samples && c.bufferRows == c.storedRows) {
       // A one-row buffer made for a streamed scan whose header then failed holds nothing yet, and is too
       // short to be read as the whole component.
       FillUnreached(c);
