@@ -97,6 +97,55 @@ void BM_DecodeBaselineFreshMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeBaselineFreshMemory)->Unit(benchmark::kMillisecond);
 
+// Real photographs (the desktop background package): a progressive 5640 x 3172 picture at quality 100 with
+// 2:1 chroma, and a baseline 2560 x 1600 one with 4:2:0 chroma. Each iteration opens the file and decodes it
+// into memory handed back to the system beforehand, as opening a picture in the program does; djpeg decodes
+// the same file in the same run. `peak_MB` is the process's (for djpeg, its children's) peak resident memory.
+const char* const kPhotoFiles[] = {"/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg",
+                                   "/usr/share/backgrounds/mate/nature/TwoWings.jpg"};
+
+double PeakMegabytes(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+void BM_DecodePhotoFile(benchmark::State& state) {
+  const char* path = kPhotoFiles[state.range(0)];
+  if (!std::filesystem::exists(path)) return state.SkipWithError("photo missing: install mate-backgrounds");
+  CodecBitmap bitmap;
+  for (auto _ : state) {
+    state.PauseTiming();
+    bitmap.Clear();
+    malloc_trim(0);
+    state.ResumeTiming();
+    CStream stream;
+    if (!stream.OpenFile(path, 1)) return state.SkipWithError("cannot open the photo");
+    JpegReader reader;
+    reader.ReadImage(stream, bitmap);
+    benchmark::DoNotOptimize(bitmap.Pixels());
+  }
+  state.SetLabel(std::filesystem::path(path).filename().string());
+  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+}
+BENCHMARK(BM_DecodePhotoFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double ChildSeconds();
+
+void BM_DjpegPhotoFile(benchmark::State& state) {
+  const char* path = kPhotoFiles[state.range(0)];
+  if (!std::filesystem::exists(path)) return state.SkipWithError("photo missing: install mate-backgrounds");
+  const std::string command = std::string("djpeg -outfile /dev/null '") + path + "'";
+  for (auto _ : state) {
+    const double before = ChildSeconds();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+    state.SetIterationTime(ChildSeconds() - before);
+  }
+  state.SetLabel(std::filesystem::path(path).filename().string());
+  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+}
+BENCHMARK(BM_DjpegPhotoFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+
 void Encode(benchmark::State& state, bool progressive) {
   CodecBitmap bitmap;
   Decode(GetInputs().baseline, bitmap);

@@ -595,31 +595,89 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
   }
 }
 
+// The entropy decoder's bit buffer held in locals, which the compiler keeps in registers, for the length of
+// one block. `window` holds the unread bits of the reader's buffer at its top, so that a look-up needs one
+// shift and consuming bits another; the reader's count is brought up to date around the calls that refill
+// the buffer or search for long codes, and when the block is done (its buffer only changes in a refill).
+struct JpegReader::RegisterBits {
+  JpegReader& reader;
+  uint64_t window = 0;
+  int count = 0;
+  int pad = 0;
+
+  explicit RegisterBits(JpegReader& r) : reader(r) { Load(); }
+  ~RegisterBits() { Store(); }
+  RegisterBits(const RegisterBits&) = delete;
+  RegisterBits& operator=(const RegisterBits&) = delete;
+
+  void Store() { reader.bitCount_ = count; }
+  void Load() {
+    count = reader.bitCount_;
+    pad = reader.padBits_;
+    window = count == 0 ? 0 : reader.bits_ << (64 - count);
+  }
+  void Refill() {
+    Store();
+    reader.EnsureBits();
+    Load();
+  }
+  // The next kLookBits bits; at least 32 bits are buffered after Refill (zeros past the data).
+  uint32_t Look() {
+    if (count < 32) Refill();
+    return static_cast<uint32_t>(window >> (64 - JpegHuffmanDecoder::kLookBits));
+  }
+  void Skip(int n) {
+    window <<= n;
+    count -= n;
+    if (count < pad) throw EJpegBadData();
+  }
+  // The next n bits (1..16).
+  uint32_t Get(int n) {
+    if (count < n) Refill();
+    const uint32_t v = static_cast<uint32_t>(window >> (64 - n));
+    Skip(n);
+    return v;
+  }
+  int Symbol(const JpegHuffmanDecoder& table) {
+    const uint16_t entry = table.lookahead[Look()];
+    if (entry != 0) {
+      Skip(entry >> 8);
+      return entry & 0xFF;
+    }
+    Store();
+    const int symbol = reader.DecodeSlow(table);
+    Load();
+    return symbol;
+  }
+  // A DC difference: its size symbol and value bits.
+  int32_t Difference(const JpegHuffmanDecoder& table) {
+    const int s = Symbol(table);
+    if (s > 16) throw EJpegBadData();
+    return s == 0 ? 0 : Extend(Get(s), s);
+  }
+};
+
 void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coefficients[64]) {
-  const int s = DecodeSymbol(*c.dcTable);
-  if (s > 16) throw EJpegBadData();
-  if (s != 0) c.dcPrediction = WrappingAdd(c.dcPrediction, Extend(GetBits(s), s));
+  RegisterBits in(*this);
+  c.dcPrediction = WrappingAdd(c.dcPrediction, in.Difference(*c.dcTable));
   coefficients[0] = static_cast<int16_t>(c.dcPrediction);
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (int k = 1; k < 64; ++k) {
-    if (bitCount_ < 32) EnsureBits();
-    const uint32_t look = static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
-                          ((1u << JpegHuffmanDecoder::kLookBits) - 1);
-    const int32_t fast = ac.fastAc[look];
+    const int32_t fast = ac.fastAc[in.Look()];
     if (fast != 0) {
       // A short code and its value bits in one look-up.
       k += (fast >> 8) & 15;
       if (k > 63) throw EJpegFatal();
-      SkipBits(fast & 0xFF);
+      in.Skip(fast & 0xFF);
       coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(fast >> 16);
       continue;
     }
-    const int rs = DecodeSymbol(ac);
+    const int rs = in.Symbol(ac);
     const int r = rs >> 4, size = rs & 15;
     if (size != 0) {
       k += r;
       if (k > 63) throw EJpegFatal();
-      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(Extend(GetBits(size), size));
+      coefficients[kJpegNaturalOrder[k]] = static_cast<int16_t>(Extend(in.Get(size), size));
     } else {
       if (r != 15) break;
       k += 15;
@@ -628,9 +686,8 @@ void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coeffici
 }
 
 void JpegReader::DecodeDcFirst(JpegDecoderComponent& c, int16_t* block, unsigned al) {
-  const int s = DecodeSymbol(*c.dcTable);
-  if (s > 16) throw EJpegBadData();
-  if (s != 0) c.dcPrediction = WrappingAdd(c.dcPrediction, Extend(GetBits(s), s));
+  RegisterBits in(*this);
+  c.dcPrediction = WrappingAdd(c.dcPrediction, in.Difference(*c.dcTable));
   block[0] = static_cast<int16_t>(static_cast<uint32_t>(c.dcPrediction) << al);
 }
 
@@ -643,21 +700,22 @@ void JpegReader::DecodeAcFirst(JpegDecoderComponent& c, int16_t* block, unsigned
     --c.eobRun;
     return;
   }
+  RegisterBits in(*this);
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (unsigned k = ss; k <= se;) {
-    const int rs = DecodeSymbol(ac);
+    const int rs = in.Symbol(ac);
     const unsigned r = static_cast<unsigned>(rs) >> 4;
     const int s = rs & 15;
     if (s != 0) {
       if (k + r > 63) throw EJpegBadData();
       k += r;
-      block[kJpegNaturalOrder[k]] = static_cast<int16_t>(static_cast<uint32_t>(Extend(GetBits(s), s)) << al);
+      block[kJpegNaturalOrder[k]] = static_cast<int16_t>(static_cast<uint32_t>(Extend(in.Get(s), s)) << al);
       ++k;
     } else if (r == 15) {
       k += 16;
     } else {
       c.eobRun = (1u << r) - 1;
-      if (r != 0) c.eobRun += GetBits(static_cast<int>(r));
+      if (r != 0) c.eobRun += in.Get(static_cast<int>(r));
       break;
     }
   }
@@ -667,24 +725,25 @@ void JpegReader::DecodeAcRefine(JpegDecoderComponent& c, int16_t* block, unsigne
                                 unsigned al) {
   const int p1 = 1 << al;
   const int m1 = -p1;
+  RegisterBits in(*this);
   auto refine = [&](int16_t& coefficient) {
-    if (GetBits(1) && (coefficient & p1) == 0)
+    if (in.Get(1) && (coefficient & p1) == 0)
       coefficient = static_cast<int16_t>(coefficient + (coefficient >= 0 ? p1 : m1));
   };
   unsigned k = ss;
   if (c.eobRun == 0) {
     const JpegHuffmanDecoder& ac = *c.acTable;
     for (; k <= se; ++k) {
-      const int rs = DecodeSymbol(ac);
+      const int rs = in.Symbol(ac);
       int r = rs >> 4;
       const int s = rs & 15;
       int value = 0;
       if (s != 0) {
         if (s != 1) throw EJpegBadData();
-        value = GetBits(1) ? p1 : m1;
+        value = in.Get(1) ? p1 : m1;
       } else if (r != 15) {
         c.eobRun = 1u << r;
-        if (r != 0) c.eobRun += GetBits(r);
+        if (r != 0) c.eobRun += in.Get(r);
         break;
       }
       // Skip r coefficients that are still zero, refining the non-zero ones passed on the way.
@@ -760,19 +819,34 @@ void JpegReader::UpdateImage() {
     return;
   }
 
+  if (progressive_) {
+    // The coefficients become samples one MCU row at a time, in buffers of one MCU row per component that
+    // are turned into pixels before the next row.
+    for (unsigned f = 0; f < componentCount_; ++f) {
+      JpegDecoderComponent& c = components_[frameOrder_[f]];
+      if (c.coefficients && !c.samples) {
+        c.bufferRows = c.v;
+        c.samples.reset(new uint8_t[size_t{c.v} * c.storedColumns * 64]);
+      }
+    }
+    const uint32_t rowLines = 8 * maximumV_;
+    for (uint32_t row = 0; row < mcuRows_; ++row) {
+      for (unsigned f = 0; f < componentCount_; ++f) {
+        JpegDecoderComponent& c = components_[frameOrder_[f]];
+        if (!c.coefficients) continue;
+        for (uint32_t blockRow = row * c.v; blockRow < (row + 1) * c.v; ++blockRow)
+          for (uint32_t column = 0; column < c.storedColumns; ++column)
+            InverseDct(c.BlockSamples(blockRow, column), static_cast<ptrdiff_t>(c.SampleStride()),
+                       c.coefficients.get() + (size_t{blockRow} * c.storedColumns + column) * 64, *c.quantTable);
+        planes[f] = PlaneOf(c, row * c.bufferRows * 8);
+      }
+      ConvertRows(row * rowLines, std::min(frameHeight_, (row + 1) * rowLines), planes);
+    }
+    return;
+  }
   for (unsigned f = 0; f < componentCount_; ++f) {
     JpegDecoderComponent& c = components_[frameOrder_[f]];
-    if (progressive_ && c.coefficients) {
-      if (!c.samples) {
-        c.bufferRows = c.storedRows;
-        c.samples.reset(new uint8_t[size_t{c.storedRows} * c.storedColumns * 64]);
-      }
-      for (uint32_t row = 0; row < c.storedRows; ++row)
-        for (uint32_t column = 0; column < c.storedColumns; ++column)
-          InverseDct(c.BlockSamples(row, column), static_cast<ptrdiff_t>(c.SampleStride()),
-                     c.coefficients.get() + (size_t{row} * c.storedColumns + column) * 64, *c.quantTable);
-      planes[f] = PlaneOf(c, 0);
-    } else if (!progressive_ && c.samples && c.bufferRows == c.storedRows) {
+    if (c.samples && c.bufferRows == c.storedRows) {
       // A one-row buffer made for a streamed scan whose header then failed holds nothing yet, and is too
       // short to be read as the whole component.
       FillUnreached(c);

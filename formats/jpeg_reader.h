@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "formats/graphics_exceptions.h"
@@ -78,7 +79,6 @@ class JpegReader : public ImageDecoder {
   inline void EnsureBits();
   inline void SkipBits(int n);
   inline uint32_t GetBits(int n);
-  inline int DecodeSymbol(const JpegHuffmanDecoder& table);
   int DecodeSlow(const JpegHuffmanDecoder& table);
 
   void CountScans();
@@ -100,6 +100,7 @@ class JpegReader : public ImageDecoder {
   Plane PlaneOf(const JpegDecoderComponent& component, uint32_t firstLine) const;
   void FillUnreached(JpegDecoderComponent& component);
   void ConvertRows(uint32_t first, uint32_t end, const Plane* planes);
+  struct RegisterBits;
   void DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al);
   void DecodeSequentialBlock(JpegDecoderComponent& component, int16_t coefficients[64]);
   void DecodeDcFirst(JpegDecoderComponent& component, int16_t* block, unsigned al);
@@ -165,23 +166,24 @@ inline uint32_t JpegReader::GetBits(int n) {
 }
 
 inline void JpegReader::EnsureBits() {
+  // Eight buffered bytes without a 0xFF among them: as many as fit go into the bit buffer at once.
+  if (bufferEnd_ - bufferPos_ >= 8) {
+    uint64_t word;
+    std::memcpy(&word, buffer_.get() + bufferPos_, 8);
+    word = __builtin_bswap64(word);
+    const uint64_t inverted = ~word;  // a 0xFF byte becomes a zero byte
+    if (((inverted - 0x0101010101010101u) & ~inverted & 0x8080808080808080u) == 0) {
+      const int take = (64 - bitCount_) >> 3;
+      bits_ = (bits_ << (8 * take - 1) << 1) | (word >> (64 - 8 * take));
+      bitCount_ += 8 * take;
+      bufferPos_ += static_cast<size_t>(take);
+      return;
+    }
+  }
   // Whole bytes straight from the buffer while no 0xFF needs a closer look.
   while (bitCount_ <= 56 && bufferPos_ < bufferEnd_ && buffer_[bufferPos_] != 0xFF) {
     bits_ = bits_ << 8 | buffer_[bufferPos_++];
     bitCount_ += 8;
   }
   if (bitCount_ < 32) FillBits();
-}
-
-inline int JpegReader::DecodeSymbol(const JpegHuffmanDecoder& table) {
-  if (bitCount_ < 32) EnsureBits();
-  const uint32_t look =
-      static_cast<uint32_t>(bits_ >> (bitCount_ - JpegHuffmanDecoder::kLookBits)) &
-      ((1u << JpegHuffmanDecoder::kLookBits) - 1);
-  const uint16_t entry = table.lookahead[look];
-  if (entry != 0) {
-    SkipBits(entry >> 8);
-    return entry & 0xFF;
-  }
-  return DecodeSlow(table);
 }

@@ -191,8 +191,11 @@ int main(int argc, char** argv) {
     }
     for (int id : kThemeCursorIds) resources.push_back(CursorResource(id));
   } else if (mode == "program") {
-    // Splash 237; the Cornucopia brush's thumbnail 352; status animations 307 (busy), 308 (idle).
+    // Splash 237; the Cornucopia brush's thumbnail 352; status animations 307 (busy), 308 (idle); the
+    // brush library pictures 349 (closed) and 350 (open).
     resources.push_back({237, EmbeddedResourceType::kTarga, EncodeTga(DrawSplashPicture())});
+    resources.push_back({349, EmbeddedResourceType::kTarga, EncodeTga(DrawBrushLibraryPicture(false))});
+    resources.push_back({350, EmbeddedResourceType::kTarga, EncodeTga(DrawBrushLibraryPicture(true))});
     resources.push_back({352, EmbeddedResourceType::kTarga, EncodeTga(DrawCornucopiaThumbnail())});
     resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
     resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});
