@@ -1,5 +1,6 @@
 // The main program's embedded artwork, drawn by the artwork generator at build time: splash picture
-// 237, the Cornucopia brush's thumbnail 352 and status animations 307 (busy) and 308 (idle). The caption icon frames 246..276 are bitmap
+// 237, the Cornucopia brush's thumbnail 352, the Brush Options tree's library pictures 349 and 350 and status
+// animations 307 (busy) and 308 (idle). The caption icon frames 246..276 are bitmap
 // resources (":/bitmaps/<id>.bmp").
 #pragma once
 

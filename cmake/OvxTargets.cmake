@@ -73,3 +73,15 @@ function(ovx_export_only target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()
+
+# Draws a module's cursors with the theme's artwork generator and compiles them into `target`, which then
+# holds <Module>CursorResources() (the module's name with a capital).
+function(ovx_module_cursors target module)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${module}_cursor_resources.cpp)
+  add_custom_command(
+    OUTPUT ${source}
+    COMMAND ovx_theme_artwork module-cursors ${module} ${source}
+    DEPENDS ovx_theme_artwork
+    COMMENT "Drawing the cursors of module ${module}")
+  target_sources(${target} PRIVATE ${source})
+endfunction()

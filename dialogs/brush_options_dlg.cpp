@@ -4,6 +4,7 @@
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "dialogs/dialog_services.h"
@@ -86,6 +87,43 @@ void ToBytes(ColorRef colour, uint8_t* bgr) {
   bgr[2] = static_cast<uint8_t>(colour);
 }
 
+// The painting and background colours of the preview in a colour mode; the custom wells' colours for mode 3.
+void ModeColors(int mode, ColorRef color0, ColorRef color1, uint8_t* paint, uint8_t* background) {
+  switch (mode) {
+    case 0:
+      std::memset(paint, 0, 3);
+      std::memset(background, 255, 3);
+      break;
+    case 2:
+      std::memcpy(paint, DisplayedColors.foreground, 3);
+      std::memcpy(background, DisplayedColors.background, 3);
+      break;
+    case 3:
+      ToBytes(color1, paint);
+      ToBytes(color0, background);
+      break;
+    default:
+      std::memset(paint, 255, 3);
+      std::memset(background, 0, 3);
+      break;
+  }
+}
+
+int StoredColorMode() {
+  const int mode = ReadSettingInt(kBrushOptionsSection, "ColorMode", 1);
+  return mode == 0 || mode == 2 || mode == 3 ? mode : 1;
+}
+ColorRef StoredColor(const char* value, int fallback) {
+  return static_cast<ColorRef>(ReadSettingInt(kBrushOptionsSection, value, fallback));
+}
+
+// The program's paint brush as the window's edits show it (percentages rounded back from its fractions).
+BrushShape PaintBrushShape() {
+  const CPaintBrush& brush = GetCurrentPaintBrush();
+  return {brush.GetWidth(), brush.GetHeight(), static_cast<int>(std::lround(brush.GetFuzziness() * 100.0f)),
+          static_cast<int>(std::lround((1.0f - brush.GetOpacity()) * 100.0f))};
+}
+
 }  // namespace
 
 CBrushOptionsDlg::CBrushOptionsDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
@@ -110,16 +148,15 @@ void CBrushOptionsDlg::OnInitDialog() {
     arrows->SetBuddy(Item<CVyxEdit>(this, edit));
     arrows->SetRange(0, high);
   }
-  const CPaintBrush& brush = GetCurrentPaintBrush();
-  SetEdit(kBrushWidth, brush.GetWidth());
-  SetEdit(kBrushHeight, brush.GetHeight());
-  SetEdit(kBrushTransparency, static_cast<int>((1.0f - brush.GetOpacity()) * 100.0f));
-  SetEdit(kBrushFuzziness, static_cast<int>(brush.GetFuzziness() * 100.0f));
-  const int mode = ReadSettingInt(kBrushOptionsSection, "ColorMode", 1);
-  const int checked = mode == 0 || mode == 2 || mode == 3 ? mode : 1;
-  Item<CVyxRadio>(this, kModeRadios[checked])->SetCheck(1, 1);
-  Item<CVyxColor>(this, kBrushColor0)->SetColor(static_cast<ColorRef>(ReadSettingInt(kBrushOptionsSection, "Color0", 0)));
-  Item<CVyxColor>(this, kBrushColor1)->SetColor(static_cast<ColorRef>(ReadSettingInt(kBrushOptionsSection, "Color1", 0xFFFFFF)));
+  // The edits show the paint brush as it is, whatever the grow and shrink keys did before.
+  const BrushShape shape = PaintBrushShape();
+  SetEdit(kBrushWidth, shape.width);
+  SetEdit(kBrushHeight, shape.height);
+  SetEdit(kBrushTransparency, shape.transparency);
+  SetEdit(kBrushFuzziness, shape.fuzziness);
+  Item<CVyxRadio>(this, kModeRadios[StoredColorMode()])->SetCheck(1, 1);
+  Item<CVyxColor>(this, kBrushColor0)->SetColor(StoredColor("Color0", 0));
+  Item<CVyxColor>(this, kBrushColor1)->SetColor(StoredColor("Color1", 0xFFFFFF));
   for (int id : {kBrushWidth, kBrushHeight, kBrushFuzziness, kBrushTransparency})
     QObject::connect(Item<CVyxEdit>(this, id), &QLineEdit::textChanged, this, [this] {
       if (!busy_) UpdateBrush(1, 0);
@@ -150,27 +187,6 @@ int CBrushOptionsDlg::ColorMode() const {
   return 1;
 }
 
-void CBrushOptionsDlg::PreviewColors(uint8_t* paint, uint8_t* background) const {
-  switch (ColorMode()) {
-    case 0:
-      std::memset(paint, 0, 3);
-      std::memset(background, 255, 3);
-      break;
-    case 2:
-      std::memcpy(paint, DisplayedColors.foreground, 3);
-      std::memcpy(background, DisplayedColors.background, 3);
-      break;
-    case 3:
-      ToBytes(Item<CVyxColor>(this, kBrushColor1)->GetColor(), paint);
-      ToBytes(Item<CVyxColor>(this, kBrushColor0)->GetColor(), background);
-      break;
-    default:
-      std::memset(paint, 255, 3);
-      std::memset(background, 0, 3);
-      break;
-  }
-}
-
 void CBrushOptionsDlg::UpdateBrush(int force, int now) {
   if (now) {
     Refresh(force);
@@ -190,74 +206,89 @@ void CBrushOptionsDlg::Refresh(int force) {
   if (busy_) return;
   busy_ = 1;
   // Whatever was typed, the brush gets sizes within the spins' ranges (never below 1 pixel).
-  const int width = ReadEdit(kBrushWidth, 1, kMaxBrushSide);
-  int height = ReadEdit(kBrushHeight, 1, kMaxBrushSide);
-  const int fuzziness = ReadEdit(kBrushFuzziness, 0, 100);
-  const int transparency = ReadEdit(kBrushTransparency, 0, 100);
-  if (GetDlgItem(kBrushWidth)->isEnabled() && !GetDlgItem(kBrushHeight)->isEnabled()) height = width;
+  BrushShape shape{ReadEdit(kBrushWidth, 1, kMaxBrushSide), ReadEdit(kBrushHeight, 1, kMaxBrushSide),
+                   ReadEdit(kBrushFuzziness, 0, 100), ReadEdit(kBrushTransparency, 0, 100)};
+  if (GetDlgItem(kBrushWidth)->isEnabled() && !GetDlgItem(kBrushHeight)->isEnabled()) shape.height = shape.width;
   const int mode = ColorMode();
   uint8_t paint[3], background[3];
-  PreviewColors(paint, background);
+  ModeColors(mode, Item<CVyxColor>(this, kBrushColor0)->GetColor(), Item<CVyxColor>(this, kBrushColor1)->GetColor(),
+             paint, background);
+  ApplyShape(shape, mode, paint, background, force);
+  busy_ = 0;
+}
+
+void CBrushOptionsDlg::ApplyShape(const BrushShape& shape, int mode, const uint8_t* paint, const uint8_t* background,
+                                  int force) {
+  const int width = shape.width, height = shape.height;
+  const int fuzziness = shape.fuzziness, transparency = shape.transparency;
   RememberedBrush& last = Remembered();
   if (force) last.width = width + 1;
   const bool changed = width != last.width || height != last.height || fuzziness != last.fuzziness ||
                        transparency != last.transparency || std::memcmp(paint, last.paint, 3) != 0 ||
                        std::memcmp(background, last.background, 3) != 0;
-  if (changed) {
-    last = {width, height, fuzziness, transparency, {paint[0], paint[1], paint[2]}, {background[0], background[1], background[2]}};
-    platform::WaitCursorScope wait;
-    GetCurrentPaintBrush().SetShape(width, height, fuzziness, transparency);
-    if (ToolPorts().brushShapeChanged) ToolPorts().brushShapeChanged();
-    WriteSettingInt(kBrushOptionsSection, "ColorMode", mode);
-    BrushLibraryList& list = GetBrushLibraryList();
-    BrushMessage& message = list.message;
-    message.width = width;
-    message.height = height;
-    message.fuzziness = fuzziness;
-    message.transparency = transparency;
-    message.code = kBrushSettingsChanged;
-    list.CallCurrent();
-    // The preview: the brush once at the centre of a picture of its size, in the preview's colours.
-    if (preview_.Create(width, height)) {
-      for (int y = 0; y < height; ++y) {
-        uint8_t* row = preview_.GetRow(y);
-        for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
-      }
-      const BrushMessage saved = message;
-      message.code = kBrushPreview;
-      message.target = message.documentPicture = &preview_;
-      message.x = message.x0 = width / 2;
-      message.y = message.y0 = height / 2;
-      message.channelRed = message.channelGreen = message.channelBlue = 1;
-      message.channelAlpha = 0;
-      message.selection = nullptr;
-      message.painting = 1;
-      std::memcpy(message.foreColor, paint, 3);
-      std::memcpy(message.displayForeColor, paint, 3);
-      std::memcpy(message.paintColor, paint, 3);
-      std::memcpy(message.backColor, background, 3);
-      std::memcpy(message.displayBackColor, background, 3);
-      list.CallCurrent();
-      message.code = saved.code;
-      message.channelRed = saved.channelRed;
-      message.channelGreen = saved.channelGreen;
-      message.channelBlue = saved.channelBlue;
-      message.channelAlpha = saved.channelAlpha;
-      std::memcpy(message.foreColor, saved.foreColor, 3);
-      std::memcpy(message.backColor, saved.backColor, 3);
-      std::memcpy(message.displayForeColor, saved.displayForeColor, 3);
-      std::memcpy(message.displayBackColor, saved.displayBackColor, 3);
-      std::memcpy(message.paintColor, saved.paintColor, 3);
-      message.target = saved.target;
-      message.documentPicture = saved.documentPicture;
-      message.selection = saved.selection;
-      Item<CVyxPicture>(this, kBrushPreviewView)->SetPicture(&preview_, 1, 1);
-    }
+  if (!changed) return;
+  last = {width, height, fuzziness, transparency, {paint[0], paint[1], paint[2]}, {background[0], background[1], background[2]}};
+  platform::WaitCursorScope wait;
+  GetCurrentPaintBrush().SetShape(width, height, fuzziness, transparency);
+  if (ToolPorts().brushShapeChanged) ToolPorts().brushShapeChanged();
+  WriteSettingInt(kBrushOptionsSection, "ColorMode", mode);
+  BrushLibraryList& list = GetBrushLibraryList();
+  BrushMessage& message = list.message;
+  message.width = width;
+  message.height = height;
+  message.fuzziness = fuzziness;
+  message.transparency = transparency;
+  message.code = kBrushSettingsChanged;
+  list.CallCurrent();
+  // The preview: the brush once at the centre of a picture of its size, in the preview's colours.
+  if (!preview_.Create(width, height)) return;
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = preview_.GetRow(y);
+    for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
   }
-  busy_ = 0;
+  const BrushMessage saved = message;
+  message.code = kBrushPreview;
+  message.target = message.documentPicture = &preview_;
+  message.x = message.x0 = width / 2;
+  message.y = message.y0 = height / 2;
+  message.channelRed = message.channelGreen = message.channelBlue = 1;
+  message.channelAlpha = 0;
+  message.selection = nullptr;
+  message.painting = 1;
+  std::memcpy(message.foreColor, paint, 3);
+  std::memcpy(message.displayForeColor, paint, 3);
+  std::memcpy(message.paintColor, paint, 3);
+  std::memcpy(message.backColor, background, 3);
+  std::memcpy(message.displayBackColor, background, 3);
+  list.CallCurrent();
+  message.code = saved.code;
+  message.channelRed = saved.channelRed;
+  message.channelGreen = saved.channelGreen;
+  message.channelBlue = saved.channelBlue;
+  message.channelAlpha = saved.channelAlpha;
+  std::memcpy(message.foreColor, saved.foreColor, 3);
+  std::memcpy(message.backColor, saved.backColor, 3);
+  std::memcpy(message.displayForeColor, saved.displayForeColor, 3);
+  std::memcpy(message.displayBackColor, saved.displayBackColor, 3);
+  std::memcpy(message.paintColor, saved.paintColor, 3);
+  message.target = saved.target;
+  message.documentPicture = saved.documentPicture;
+  message.selection = saved.selection;
+  if (auto* view = Item<CVyxPicture>(this, kBrushPreviewView)) view->SetPicture(&preview_, 1, 1);
 }
 
 void CBrushOptionsDlg::GrowBrush(int step) {
+  if (GetDlgItem(kBrushWidth) == nullptr) {
+    // Never shown yet: the paint brush holds the size, and the edits take it when the window is first shown.
+    BrushShape shape = PaintBrushShape();
+    shape.width = std::clamp(shape.width + step, 1, kMaxBrushSide);
+    shape.height = std::clamp(shape.height + step, 1, kMaxBrushSide);
+    const int mode = StoredColorMode();
+    uint8_t paint[3], background[3];
+    ModeColors(mode, StoredColor("Color0", 0), StoredColor("Color1", 0xFFFFFF), paint, background);
+    ApplyShape(shape, mode, paint, background, 1);
+    return;
+  }
   if (busy_) return;
   busy_ = 1;
   for (int id : {kBrushWidth, kBrushHeight}) Item<CVyxEdit>(this, id)->SetInt(Item<CVyxEdit>(this, id)->GetInt() + step);
@@ -268,16 +299,23 @@ void CBrushOptionsDlg::GrowBrush(int step) {
 void CBrushOptionsDlg::FillBrushTree() {
   auto* tree = Item<CVyxDirTree>(this, kBrushTree);
   tree->SetSelChangeHandler([this](QTreeWidgetItem*) { SelectBrushFromTree(0); });
+  // The library pictures, closed and open; a library item opens and closes like a folder.
+  int libraryImages[2] = {-1, -1};
+  for (int i = 0; i < 2; ++i)
+    if (const std::unique_ptr<CPicture> picture = LoadTgaResource(nullptr, kBrushLibraryPicture + i))
+      libraryImages[i] = tree->AddImage(*picture);
   const BrushLibraryList& list = GetBrushLibraryList();
   int flat = 0;
+  // Libraries in the host's order and brushes in their tables' order, as the flat brush list has them.
   for (const auto& library : list.libraries) {
     const char* name = library->header != nullptr && library->header->name != nullptr ? library->header->name : "";
-    DirTreeRecord* root = tree->AddItem(QString::fromUtf8(name), nullptr, -1, -1, kBrushLibraryItem, nullptr, 0);
+    DirTreeRecord* root = tree->AddItem(QString::fromUtf8(name), nullptr, libraryImages[0], libraryImages[1],
+                                        kBrushLibraryItem, nullptr, kItemLast);
     for (size_t i = 0; i < library->entries.size(); ++i) {
       const CPicture* thumbnail = i < library->thumbnails.size() ? library->thumbnails[i].get() : nullptr;
       const int image = thumbnail != nullptr && thumbnail->HasPixels() ? tree->AddImage(*thumbnail) : -1;
       const char* brush = library->entries[i]->name != nullptr ? library->entries[i]->name : "";
-      tree->AddItem(QString::fromUtf8(brush), root->item, image, image, kBrushItemBase + flat++, nullptr, 0);
+      tree->AddItem(QString::fromUtf8(brush), root->item, image, image, kBrushItemBase + flat++, nullptr, kItemLast);
     }
   }
 }

@@ -44,9 +44,16 @@ enum BrushOptionsId {
 };
 
 inline constexpr const char* kBrushOptionsSection = "BrushOptions";
+
+// The brush's size in pixels, fuzziness and transparency in percent.
+struct BrushShape {
+  int width = 0, height = 0, fuzziness = 0, transparency = 0;
+};
 // Tree item values: a library, and 100 + the flat index of a brush.
 inline constexpr int kBrushLibraryItem = 10;
 inline constexpr int kBrushItemBase = 100;
+// The program's pictures of a brush library in the tree: closed, and open at + 1.
+inline constexpr int kBrushLibraryPicture = 349;
 
 class CBrushOptionsDlg : public CVyxWindow {
  public:
@@ -57,6 +64,7 @@ class CBrushOptionsDlg : public CVyxWindow {
   // reshaped and the preview drawn even when no value changed.
   void UpdateBrush(int force, int now);
   // Adds step to the width and height and refreshes at once (the picture form's grow and shrink keys).
+  // Before the window was first shown it grows the program's paint brush itself.
   void GrowBrush(int step);
   void FillBrushTree();
   // Makes the tree's selected brush current and asks it for its settings (53 with defaults, else 54).
@@ -76,7 +84,9 @@ class CBrushOptionsDlg : public CVyxWindow {
   void Refresh(int force);
   int ReadEdit(int id, int low, int high);
   void SetEdit(int id, int value);
-  void PreviewColors(uint8_t* paint, uint8_t* background) const;
+  // Reshapes the paint brush, tells the brush (message 50) and draws the preview (59) when a value differs
+  // from the last refresh's, or always with force.
+  void ApplyShape(const BrushShape& shape, int mode, const uint8_t* paint, const uint8_t* background, int force);
 
   CPicture preview_;
   int busy_ = 1;

@@ -215,4 +215,78 @@ TEST_F(BrushOptionsWindow, LibraryItemsChangeNothing) {
   EXPECT_EQ(GetBrushLibraryList().current, first_);
 }
 
+// Libraries in the host's order, each with the closed library picture that turns to the open one while
+// the library is open, and their brushes in table order.
+TEST_F(BrushOptionsWindow, TreeKeepsTheHostsOrderAndShowsTheLibraryPictures) {
+  SetProgramTgaLoader([](int id) -> std::unique_ptr<CPicture> {
+    if (id != kBrushLibraryPicture && id != kBrushLibraryPicture + 1) return nullptr;
+    auto picture = std::make_unique<CPicture>();
+    picture->Create(16, 16);
+    const uint8_t colour[3] = {0, 0, static_cast<uint8_t>(id == kBrushLibraryPicture ? 200 : 40)};
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) picture->SetPixel(x, y, colour);
+    return picture;
+  });
+  CBrushOptionsDlg window(nullptr);
+  window.show();
+  Settle();
+  SetProgramTgaLoader(nullptr);
+  auto* tree = vyx_test::Control<CVyxDirTree>(window, kBrushTree);
+  const BrushLibraryList& list = GetBrushLibraryList();
+  ASSERT_EQ(tree->topLevelItemCount(), static_cast<int>(list.libraries.size()));
+  ASSERT_GE(list.libraries.size(), 3u) << "the built-in libraries and the test library";
+  const auto red = [](const QIcon& icon) { return icon.pixmap(16, 16).toImage().pixelColor(8, 8).red(); };
+  int flat = 0;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* library = tree->topLevelItem(i);
+    EXPECT_EQ(library->text(0).toStdString(), list.libraries[static_cast<size_t>(i)]->header->name);
+    ASSERT_FALSE(library->icon(0).isNull()) << i;
+    EXPECT_EQ(red(library->icon(0)), 200);
+    library->setExpanded(true);
+    EXPECT_EQ(red(library->icon(0)), 40) << "the open library's picture";
+    library->setExpanded(false);
+    EXPECT_EQ(red(library->icon(0)), 200);
+    for (int b = 0; b < library->childCount(); ++b, ++flat) {
+      EXPECT_EQ(library->child(b)->text(0).toStdString(), list.brushes[static_cast<size_t>(flat)]->name);
+      EXPECT_EQ(tree->GetItemKind(library->child(b)), kBrushItemBase + flat);
+    }
+  }
+  EXPECT_EQ(flat, static_cast<int>(list.brushes.size()));
+}
+
+// The grow and shrink keys act on the paint brush before the window was ever shown; showing it then shows
+// the brush as the keys left it.
+TEST_F(BrushOptionsWindow, GrowingBeforeTheWindowIsFirstShownReshapesThePaintBrush) {
+  GetCurrentPaintBrush().SetShape(16, 10, 29, 7);
+  CBrushOptionsDlg window(nullptr);
+  ASSERT_EQ(window.GetDlgItem(kBrushWidth), nullptr) << "the controls are made when the window is first shown";
+  window.GrowBrush(1);
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 17);
+  EXPECT_EQ(GetCurrentPaintBrush().GetHeight(), 11);
+  ASSERT_EQ(Codes(kBrushSettingsChanged).size(), 1u) << "the brush hears of it at once";
+  const Received told = Codes(kBrushSettingsChanged)[0];
+  EXPECT_EQ(told.width, 17);
+  EXPECT_EQ(told.height, 11);
+  EXPECT_EQ(told.fuzziness, 29);
+  EXPECT_EQ(told.transparency, 7);
+  ASSERT_EQ(Codes(kBrushPreview).size(), 1u);
+  EXPECT_EQ(window.Preview().GetWidth(), 17);
+  window.GrowBrush(-1);
+  window.GrowBrush(-1);
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 15);
+  EXPECT_EQ(GetCurrentPaintBrush().GetHeight(), 9);
+  // Never below one pixel.
+  GetCurrentPaintBrush().SetShape(1, 1, 0, 0);
+  window.GrowBrush(-1);
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 1);
+  GetCurrentPaintBrush().SetShape(15, 9, 29, 7);
+  window.show();
+  Settle();
+  EXPECT_EQ(Number(window, kBrushWidth), 15);
+  EXPECT_EQ(Number(window, kBrushHeight), 9);
+  EXPECT_EQ(Number(window, kBrushFuzziness), 29);
+  EXPECT_EQ(Number(window, kBrushTransparency), 7);
+  EXPECT_EQ(GetCurrentPaintBrush().GetWidth(), 15);
+}
+
 }  // namespace

@@ -562,10 +562,12 @@ void CToolEngine::DrawOverlay(QPainter& painter) const {
     painter.drawLine(from, to);
   }
   if (polygonClient_.size() > 1 && ToolId != kToolPolygon) painter.drawPolyline(polygonClient_.data(), static_cast<int>(polygonClient_.size()));
-  if (markerShown_ && cloneSource_.x() != -1) {
-    const QPoint at = canvas_->PictureToClient(cloneSource_.x() + cloneOffset_.x(), cloneSource_.y() + cloneOffset_.y());
-    painter.drawLine(at - QPoint(7, 0), at + QPoint(7, 0));
-    painter.drawLine(at - QPoint(0, 7), at + QPoint(0, 7));
-  }
   painter.restore();
+  if (markerShown_ && cloneSource_.x() != -1) {
+    // The precise cross of the shape tools marks where the clone copies from, its centre on the source pixel.
+    const QCursor cross = ToolCursor(kCloneMarkerCursor);
+    const QPoint at = canvas_->PictureToClient(cloneSource_.x() + cloneOffset_.x(), cloneSource_.y() + cloneOffset_.y()) +
+                      QPoint(half, half);
+    painter.drawPixmap(at - cross.hotSpot(), cross.pixmap());
+  }
 }

@@ -26,6 +26,9 @@ inline constexpr int kToolButtonRight = 2;
 inline constexpr int kToolKeyShift = 4;
 inline constexpr int kToolKeyControl = 8;
 
+// The cursor whose picture marks the clone source during a clone drag.
+inline constexpr int kCloneMarkerCursor = 208;
+
 inline constexpr const char* kWarningTitle = "Orvex Ky - Warning";
 inline constexpr const char* kCloneSourceWarning =
     "You must specify a clone source by right clicking on the image before using the clone brush";

@@ -13,6 +13,7 @@
 #include "docview/docview_test_support.h"
 #include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
+#include "docview/tool_cursor.h"
 #include "engine/brush_dabs.h"
 #include "engine/brush_library_list.h"
 #include "engine/fill_engine.h"
@@ -245,6 +246,47 @@ TEST_F(ToolEngineTest, CloneCopiesFromTheSourceShiftedByTheDragAndCommitsAtRelea
   EXPECT_EQ(UndoCount(), 1);
   for (int x = 20; x <= 25; ++x) EXPECT_EQ(PixelOf(*document->GetPicture(), x, 5)[0], (x - 15) * 6) << x;
   EXPECT_EQ(PixelOf(*document->GetPicture(), 26, 5)[0], 26 * 6);
+}
+
+// During a clone drag the source is marked with the precise cross's picture, its hot spot on the source
+// shifted by the drag; the mark goes at release.
+TEST_F(ToolEngineTest, CloneMarkerIsTheCrossPictureOnTheShiftedSource) {
+  Stroke(kToolClone, {{5, 8}}, kToolButtonRight);
+  SetCurrentTool(kToolClone, 0);
+  Press(kToolButtonLeft, 20, 12);
+  Drag(kToolButtonLeft, 26, 15);
+  const QImage cross = ToolCursor(kCloneMarkerCursor).pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+  const QPoint hot = ToolCursor(kCloneMarkerCursor).hotSpot();
+  ASSERT_FALSE(cross.isNull());
+  const QPoint at = Canvas()->PictureToClient(5 + 6, 8 + 3);
+  const QImage shown = Canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QRect picture(Canvas()->PictureToClient(0, 0), QSize(40, 30));
+  int opaque = 0, black = 0, white = 0;
+  for (int y = 0; y < cross.height(); ++y)
+    for (int x = 0; x < cross.width(); ++x) {
+      const QPoint client = at - hot + QPoint(x, y);
+      if (!picture.contains(client)) continue;
+      const QRgb mark = cross.pixel(x, y);
+      const QRgb pixel = shown.pixel(client);
+      if (qAlpha(mark) == 255) {
+        ++opaque;
+        black += qGray(mark) == 0;
+        white += qGray(mark) == 255;
+        EXPECT_EQ(pixel & 0xffffff, mark & 0xffffff) << x << "," << y;
+      } else if (qAlpha(mark) == 0) {
+        EXPECT_EQ(qGray(pixel), 128) << "the picture shows around the cross at " << x << "," << y;
+      }
+    }
+  EXPECT_GT(black, 10);
+  EXPECT_GT(white, 10);
+  // The arms meet on the source pixel.
+  for (const QPoint arm : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)})
+    if (picture.contains(at + arm)) EXPECT_EQ(qGray(shown.pixel(at + arm)), 0) << arm.x() << "," << arm.y();
+  Release(26, 15);
+  const QImage after = Canvas()->grab().toImage();
+  for (int y = picture.top(); y <= picture.bottom(); ++y)
+    for (int x = picture.left(); x <= picture.right(); ++x) ASSERT_EQ(qGray(after.pixel(x, y)), 128) << x << "," << y;
+  EXPECT_GT(opaque, 0);
 }
 
 TEST_F(ToolEngineTest, LineDrawsAtReleaseAndAKeyCancelsIt) {

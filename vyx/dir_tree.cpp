@@ -104,9 +104,9 @@ DirTreeRecord* CVyxDirTree::AddItem(const QString& text, QTreeWidgetItem* parent
   auto* item = new QTreeWidgetItem(QStringList(text));
   SetItemImages(item, image);
   item->setData(0, kRecordRole, QVariant::fromValue(static_cast<quintptr>(reinterpret_cast<uintptr_t>(record))));
-  // Sorted among its siblings by text, without regard to case.
+  // Sorted among its siblings by text, without regard to case, unless it goes last.
   const int count = parent != nullptr ? parent->childCount() : topLevelItemCount();
-  int at = 0;
+  int at = state & kItemLast ? count : 0;
   const std::string key = record->text;
   while (at < count) {
     const QTreeWidgetItem* sibling = parent != nullptr ? parent->child(at) : topLevelItem(at);

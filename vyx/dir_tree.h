@@ -21,6 +21,7 @@ enum DirTreeItemState : unsigned {
   kItemSelected = 0x02,
   kItemBold = 0x10,
   kItemExpanded = 0x20,
+  kItemLast = 0x40,  // after its siblings instead of sorted among them
 };
 
 struct DirTreeRecord {
@@ -41,8 +42,8 @@ class CVyxDirTree : public QTreeWidget {
   explicit CVyxDirTree(QWidget* parent = nullptr);
   ~CVyxDirTree() override;
 
-  // Inserts an item sorted among its siblings (image indexes of -1 are not set; parent null: top
-  // level) and answers its record.
+  // Inserts an item sorted among its siblings, or after them with kItemLast (image indexes of -1 are not
+  // set; parent null: top level) and answers its record.
   DirTreeRecord* AddItem(const QString& text, QTreeWidgetItem* parent, int image, int selectedImage, int kind,
                          void* userData, unsigned state);
   int AddIcon(const QIcon& icon);

@@ -6,10 +6,12 @@
 
 #include "modframe/module_settings.h"
 #include "modframe/number_edits.h"
+#include "modules/glimmet/glimmet_cursors.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
+#include "vyx/system_fonts.h"
 #include "vyx/window_text.h"
 
 namespace {
@@ -113,6 +115,13 @@ void CAreaCoordinatesDlg::keyPressEvent(QKeyEvent* event) {
 
 // ---- The overlay ----
 
+int AreaCursorId(int handle) {
+  static constexpr int kIds[] = {kAreaFallingDiagonalCursor, kAreaRisingDiagonalCursor, kAreaFallingDiagonalCursor,
+                                 kAreaRisingDiagonalCursor,  kAreaUpDownCursor,         kAreaLeftRightCursor,
+                                 kAreaUpDownCursor,          kAreaLeftRightCursor,      kAreaMoveCursor};
+  return handle >= 0 && handle <= kHandleMove ? kIds[handle] : 0;
+}
+
 CCaptureAreaDlg::CCaptureAreaDlg() : QDialog(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
@@ -194,8 +203,9 @@ void CCaptureAreaDlg::mouseMoveEvent(QMouseEvent* event) {
     update();
     return;
   }
-  const Qt::CursorShape shape = tracker_.CursorAt(at.x(), at.y(), true);
-  setCursor(shape == Qt::ArrowCursor ? Qt::CrossCursor : shape);
+  const int id = AreaCursorId(tracker_.HitTest(at.x(), at.y()));
+  setCursor(id == 0 ? QCursor(Qt::CrossCursor)
+                    : EmbeddedCursor(GlimmetCursorResources(), id).value_or(QCursor(Qt::CrossCursor)));
 }
 
 void CCaptureAreaDlg::mouseReleaseEvent(QMouseEvent* event) {

@@ -23,6 +23,10 @@ enum AreaPanelId {
   kAreaHeightSpin = 1075, kAreaExit = 1029, kAreaHelp = 1030, kAreaX = 1080,
 };
 
+// The cursor id over a handle of the area's tracker (0-7 from the top-left corner, then the edges from the
+// top) or inside it (8); 0 outside it, where the system cross shows.
+int AreaCursorId(int handle);
+
 class CAreaCoordinatesDlg : public CModuleDialog {
  public:
   CAreaCoordinatesDlg(CCaptureAreaDlg* overlay, int screenWidth, int screenHeight);

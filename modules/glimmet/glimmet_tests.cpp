@@ -21,13 +21,16 @@
 #include "modules/glimmet/capture/x11_connection.h"
 #include "modules/glimmet/capture_area_dlg.h"
 #include "modules/glimmet/capture_dlg.h"
+#include "modules/glimmet/glimmet_cursors.h"
 #include "picture/options.h"
 #include "picture/settings.h"
+#include "testsupport/cursor_picture.h"
 #include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/system_fonts.h"
 #include "vyx/window_text.h"
 
 namespace {
@@ -295,6 +298,36 @@ TEST_F(Glimmet, OverlayPanelEditsAndHandleDrags) {
   });
   ASSERT_EQ(overlay.Run(*screen, &area), 1);
   EXPECT_EQ(area.right, 180);
+}
+
+TEST_F(Glimmet, OverlayCursorsFollowTheRectanglesHandles) {
+  auto screen = Filled(800, 600, 200, 100);
+  CCaptureAreaDlg overlay;
+  CaptureArea area;
+  QTimer::singleShot(0, [&overlay] {
+    const CaptureArea at = overlay.Area();
+    const auto hover = [&overlay](QPoint point) {
+      QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(overlay.mapToGlobal(point)), Qt::NoButton,
+                       Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(&overlay, &move);
+      return overlay.cursor();
+    };
+    // Corners from the top left, clockwise, then the edges from the top, then the inside.
+    const int expected[] = {1054, 1057, 1054, 1057, 174, 171, 174, 171, 172};
+    for (int handle = 0; handle <= kHandleMove; ++handle) {
+      SCOPED_TRACE(handle);
+      const QPoint point = handle == kHandleMove
+                               ? QPoint((at.left + at.right) / 2, (at.top + at.bottom) / 2)
+                               : ComputeHandleRect(handle, at.left, at.top, at.right, at.bottom).center();
+      const QCursor own = EmbeddedCursor(GlimmetCursorResources(), expected[handle]).value_or(QCursor());
+      EXPECT_EQ(AreaCursorId(handle), expected[handle]);
+      EXPECT_TRUE(testsupport::IsOwnCursorPicture(own));
+      EXPECT_EQ(hover(point).pixmap().cacheKey(), own.pixmap().cacheKey());
+    }
+    EXPECT_EQ(hover(QPoint(at.left - 40, at.top - 40)).shape(), Qt::CrossCursor);  // outside: the system cross
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+  });
+  EXPECT_EQ(overlay.Run(*screen, &area), 2);
 }
 
 TEST_F(Glimmet, CaptureCommandThroughTheHostCreatesNothingItself) {

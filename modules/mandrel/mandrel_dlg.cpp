@@ -14,6 +14,7 @@
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
 #include "modules/mandrel/fractal_region.h"
+#include "modules/mandrel/mandrel_cursors.h"
 #include "modules/mandrel/mandrel_prefs_dlg.h"
 #include "modules/mandrel/mdz_file.h"
 #include "picture/clipboard_transfer.h"
@@ -26,6 +27,7 @@
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
+#include "vyx/system_fonts.h"
 #include "vyx/window_text.h"
 
 namespace {
@@ -276,6 +278,7 @@ void CMandrelDlg::OnInitDialog() {
   }
   auto* pane = static_cast<CVyxPicture*>(GetDlgItem(kMandrelPreview));
   pane->clickHandler = [this](int px, int py, int left, int) { ClickPreview(px, py, left != 0); };
+  ShowPaneCursor();
 
   WriteControls();
   MandrelWindowRegistry().SetWindow(static_cast<std::uintptr_t>(winId()));
@@ -404,12 +407,21 @@ void CMandrelDlg::RestartPreview(bool coloursOnly, bool iterations) {
   auto* pane = static_cast<CVyxPicture*>(GetDlgItem(kMandrelPreview));
   const std::lock_guard lock(MandrelRestartLock());
   if (!worker_) {
-    // The worker tells the pane it is done through the pane's own thread.
-    worker_ = std::make_unique<CFractalPreviewThread>(&preview_, pane, [pane] {
-      QMetaObject::invokeMethod(pane, [pane] { pane->unsetCursor(); }, Qt::QueuedConnection);
+    // The worker tells the pane it is done through the pane's own thread; by then the preview may have
+    // been restarted, so the cursor follows the worker's state rather than the message.
+    worker_ = std::make_unique<CFractalPreviewThread>(&preview_, pane, [this, pane] {
+      QMetaObject::invokeMethod(pane, [this] { ShowPaneCursor(); }, Qt::QueuedConnection);
     });
   }
-  if (worker_->Restart(params_, coloursOnly, iterations)) pane->setCursor(Qt::BusyCursor);
+  worker_->Restart(params_, coloursOnly, iterations);
+  ShowPaneCursor();
+}
+
+void CMandrelDlg::ShowPaneCursor() {
+  const bool busy = worker_ && !worker_->IsDone();
+  GetDlgItem(kMandrelPreview)
+      ->setCursor(EmbeddedCursor(MandrelCursorResources(), busy ? kFractalBusyCursor : kFractalPaneCursor)
+                      .value_or(QCursor(Qt::CrossCursor)));
 }
 
 void CMandrelDlg::StopPreview() {

@@ -70,6 +70,8 @@ class CMandrelDlg : public CModuleDialog {
   void WriteControls();
   void RestartPreview(bool coloursOnly, bool iterations);
   void StopPreview();
+  // The pane's cursor: the busy aim while the preview is being computed, else the aim.
+  void ShowPaneCursor();
   void AttachPreview();
   void DrawSwatch();
   void DeriveCentre();

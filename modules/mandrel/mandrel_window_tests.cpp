@@ -16,15 +16,18 @@
 #include "modframe/module_settings.h"
 #include "modules/mandrel/fractal_compute.h"
 #include "modules/mandrel/fractal_region.h"
+#include "modules/mandrel/mandrel_cursors.h"
 #include "modules/mandrel/mandrel_dlg.h"
 #include "modules/mandrel/mandrel_prefs_dlg.h"
 #include "modules/mandrel/mdz_file.h"
 #include "picture/options.h"
 #include "picture/settings.h"
+#include "testsupport/cursor_picture.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/system_fonts.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/window_text.h"
 
@@ -126,6 +129,31 @@ TEST_F(MandrelWindow, ColourChangeRecoloursAtOnceWithoutRecomputing) {
     Click(window, kMandrelClose);
   });
   EXPECT_EQ(params.infinity[0], 255);
+}
+
+TEST_F(MandrelWindow, PaneShowsTheBusyAimWhileThePreviewIsComputedAndTheAimAfter) {
+  const QCursor aim = EmbeddedCursor(MandrelCursorResources(), kFractalPaneCursor).value_or(QCursor());
+  const QCursor busy = EmbeddedCursor(MandrelCursorResources(), kFractalBusyCursor).value_or(QCursor());
+  EXPECT_TRUE(testsupport::IsOwnCursorPicture(aim));
+  EXPECT_TRUE(testsupport::IsOwnCursorPicture(busy));
+  const auto shows = [](QWidget* pane, const QCursor& cursor) {
+    return pane->cursor().shape() == Qt::BitmapCursor && pane->cursor().pixmap().cacheKey() == cursor.pixmap().cacheKey();
+  };
+  FractalParams params;
+  RunWindow(&params, [&](CMandrelDlg* window) {
+    QWidget* pane = FindControl(window, kMandrelPreview);
+    EXPECT_TRUE(window->WaitForPreview(20000));
+    QApplication::processEvents();  // the worker's "done" reaches the pane through its thread
+    EXPECT_TRUE(shows(pane, aim));
+    // A high limit keeps the worker busy well past the check.
+    EditOf(window, kMandrelIterations)->SetInt(200000);
+    EXPECT_FALSE(window->Worker()->IsDone());
+    EXPECT_TRUE(shows(pane, busy));
+    EXPECT_TRUE(window->WaitForPreview(60000));
+    QApplication::processEvents();
+    EXPECT_TRUE(shows(pane, aim));
+    Click(window, kMandrelClose);
+  });
 }
 
 TEST_F(MandrelWindow, EdgesAndCentreDeriveEachOther) {

@@ -3,18 +3,21 @@
 //   ovx_theme_artwork cursors <.cpp>  the cursors the windows library shows over captions and clickable parts
 //   ovx_theme_artwork tool-cursors <.cpp>  the main program's drawing-tool cursors
 //   ovx_theme_artwork program <.cpp>  the main program's splash and status animations
+//   ovx_theme_artwork module-cursors <module> <.cpp>  a module's cursors, as <Module>CursorResources()
 //   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files (the animation
 //                                               and the catalog's)
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "theme/artwork/glyphs.h"
+#include "theme/artwork/module_cursors.h"
 #include "theme/artwork/program_art.h"
 #include "theme/artwork/tool_cursors.h"
 #include "theme/embedded_resource.h"
@@ -123,12 +126,37 @@ Resource CursorResource(int id) {
   return resource;
 }
 
+// Writes the cursors a module carries as "<Module>CursorResources" (the module's name with a capital).
+int WriteModuleCursors(const std::string& module, const std::string& path) {
+  std::vector<Resource> resources;
+  for (int id : ModuleCursorIds(module)) {
+    Resource resource{id, EmbeddedResourceType::kCursor, {}};
+    resource.bytes = EncodeTga(DrawModuleCursor(module, id, &resource.hotX, &resource.hotY));
+    resources.push_back(std::move(resource));
+  }
+  std::string function = module + "CursorResources";
+  function[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(function[0])));
+  if (resources.empty() || !WriteSource(path, resources, function)) {
+    std::fprintf(stderr, "cannot write the cursors of module %s to %s\n", module.c_str(), path.c_str());
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == "module-cursors") {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    return WriteModuleCursors(argv[2], argv[3]);
+  }
   const std::string mode = argc == 3 ? argv[1] : "";
   if (mode != "theme" && mode != "cursors" && mode != "tool-cursors" && mode != "program" && mode != "program-bitmaps") {
-    std::fprintf(stderr, "usage: %s theme|cursors|tool-cursors|program <output .cpp> | program-bitmaps <folder>\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s theme|cursors|tool-cursors|program <output .cpp> | program-bitmaps <folder> | "
+                 "module-cursors <module> <output .cpp>\n",
+                 argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -163,8 +191,11 @@ int main(int argc, char** argv) {
     }
     for (int id : kThemeCursorIds) resources.push_back(CursorResource(id));
   } else if (mode == "program") {
-    // Splash 237; the Cornucopia brush's thumbnail 352; status animations 307 (busy), 308 (idle).
+    // Splash 237; the Cornucopia brush's thumbnail 352; status animations 307 (busy), 308 (idle); the
+    // brush library pictures 349 (closed) and 350 (open).
     resources.push_back({237, EmbeddedResourceType::kTarga, EncodeTga(DrawSplashPicture())});
+    resources.push_back({349, EmbeddedResourceType::kTarga, EncodeTga(DrawBrushLibraryPicture(false))});
+    resources.push_back({350, EmbeddedResourceType::kTarga, EncodeTga(DrawBrushLibraryPicture(true))});
     resources.push_back({352, EmbeddedResourceType::kTarga, EncodeTga(DrawCornucopiaThumbnail())});
     resources.push_back({307, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(true))});
     resources.push_back({308, EmbeddedResourceType::kTarga, EncodeTga(DrawStatusAnimation(false))});

@@ -120,6 +120,63 @@ QImage DrawCornucopiaThumbnail() {
   return image;
 }
 
+QImage DrawBrushLibraryPicture(bool open) {
+  QImage image = Blank(16, 16);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QPen edge(QColor(110, 72, 18), 1);
+  const QColor back = kAmber.darker(125);
+  // The folder's back with its tab.
+  QPainterPath rear;
+  rear.moveTo(1.5, 4.5);
+  rear.lineTo(5.5, 4.5);
+  rear.lineTo(6.5, 3);
+  rear.lineTo(10.5, 3);
+  rear.lineTo(11.5, 4.5);
+  rear.lineTo(14.5, 4.5);
+  rear.lineTo(14.5, 14.5);
+  rear.lineTo(1.5, 14.5);
+  rear.closeSubpath();
+  p.setPen(edge);
+  p.setBrush(back);
+  p.drawPath(rear);
+  // A paint brush standing in the folder: wooden handle, metal ferrule, a tip of paint.
+  p.save();
+  p.translate(9.5, 9);
+  p.rotate(open ? 20 : 12);
+  p.setPen(QPen(QColor(70, 40, 20), 0.8));
+  p.setBrush(QColor(168, 116, 72));
+  p.drawRoundedRect(QRectF(-1.2, -1, 2.4, 7), 1, 1);
+  p.setBrush(QColor(170, 176, 184));
+  p.drawRect(QRectF(-1.5, -3.5, 3, 2.5));
+  QPainterPath tip;
+  tip.moveTo(-1.5, -3.5);
+  tip.cubicTo(-1.5, -6, 0, -8, 0.5, -8.5);
+  tip.cubicTo(1.5, -6.5, 1.5, -5, 1.5, -3.5);
+  tip.closeSubpath();
+  p.setBrush(kTeal);
+  p.drawPath(tip);
+  p.restore();
+  // The front: upright when closed, tipped forward when open.
+  QPainterPath front;
+  if (open) {
+    front.moveTo(0.5, 8);
+    front.lineTo(12.5, 8);
+    front.lineTo(15.5, 14.5);
+    front.lineTo(3, 14.5);
+  } else {
+    front.moveTo(1.5, 7);
+    front.lineTo(14.5, 7);
+    front.lineTo(14.5, 14.5);
+    front.lineTo(1.5, 14.5);
+  }
+  front.closeSubpath();
+  p.setPen(edge);
+  p.setBrush(kAmber);
+  p.drawPath(front);
+  return image;
+}
+
 QImage DrawStatusAnimation(bool busy) {
   const int frames = busy ? 12 : 16;
   QImage strip = Blank(28 * frames, 28);

@@ -12,6 +12,9 @@ QImage DrawCaptionIconFrame(int index);
 QImage DrawCatalogIcon();
 // The Cornucopia brush's 16 x 16 thumbnail: a horn spilling coloured dots.
 QImage DrawCornucopiaThumbnail();
+// A brush library in the Brush Options tree, 16 x 16 on a clear ground: a folder holding a paint brush,
+// closed or open.
+QImage DrawBrushLibraryPicture(bool open);
 // The status animations as strips of 28 x 28 frames side by side: idle (a slow glow) or busy (a turning
 // ring of dots).
 QImage DrawStatusAnimation(bool busy);

@@ -307,6 +307,8 @@ const CursorArt kArt[] = {
 
 }  // namespace
 
+QImage FinishCursor(const QImage& drawing, bool monochrome) { return Finish(drawing, monochrome); }
+
 QImage DrawToolCursor(int id, int* hotX, int* hotY) {
   for (const CursorArt& art : kArt) {
     if (art.id != id) continue;

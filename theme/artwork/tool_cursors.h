@@ -5,6 +5,10 @@
 
 #include <QImage>
 
+// Makes a 32 x 32 drawing a cursor picture: every pixel fully opaque or clear, black or white only when
+// monochrome, and every dark pixel's clear neighbours rimmed in white so the shape shows on dark pictures.
+QImage FinishCursor(const QImage& drawing, bool monochrome);
+
 // The picture of a cursor id and its hot spot; a null picture for an id that has none.
 QImage DrawToolCursor(int id, int* hotX, int* hotY);
 
