@@ -631,7 +631,8 @@ struct JpegReader::RegisterBits {
   }
   // The next kLookBits bits; at least 32 bits are buffered after Refill (zeros past the data).
   uint32_t Look() {
-    if (count < 32) Refill();
+    if (count < 32) [[unlikely]]
+      Refill();
     return static_cast<uint32_t>(window >> (64 - JpegHuffmanDecoder::kLookBits));
   }
   void Skip(int n) {
@@ -641,14 +642,15 @@ struct JpegReader::RegisterBits {
   }
   // The next n bits (1..16).
   uint32_t Get(int n) {
-    if (count < n) Refill();
+    if (count < n) [[unlikely]]
+      Refill();
     const uint32_t v = static_cast<uint32_t>(window >> (64 - n));
     Skip(n);
     return v;
   }
   int Symbol(const JpegHuffmanDecoder& table) {
     const uint16_t entry = table.lookahead[Look()];
-    if (entry != 0) {
+    if (entry != 0) [[likely]] {
       Skip(entry >> 8);
       return entry & 0xFF;
     }
@@ -672,7 +674,7 @@ void JpegReader::DecodeSequentialBlock(JpegDecoderComponent& c, int16_t coeffici
   const JpegHuffmanDecoder& ac = *c.acTable;
   for (int k = 1; k < 64; ++k) {
     const int32_t fast = ac.fastAc[in.Look()];
-    if (fast != 0) {
+    if (fast != 0) [[likely]] {
       // A short code and its value bits in one look-up.
       k += (fast >> 8) & 15;
       if (k > 63) throw EJpegFatal();
