@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -100,13 +101,14 @@ BENCHMARK(BM_DecodeBaselineFreshMemory)->Unit(benchmark::kMillisecond);
 // Real photographs (the desktop background package): a progressive 5640 x 3172 picture at quality 100 with
 // 2:1 chroma, and a baseline 2560 x 1600 one with 4:2:0 chroma. Each iteration opens the file and decodes it
 // into memory handed back to the system beforehand, as opening a picture in the program does; djpeg decodes
-// the same file in the same run. `peak_MB` is the process's (for djpeg, its children's) peak resident memory.
+// the same file in the same run. `peak_MB` is the peak resident memory of this process, or of djpeg as
+// /usr/bin/time reports it (a child forked from this process would count this process's pages too).
 const char* const kPhotoFiles[] = {"/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg",
                                    "/usr/share/backgrounds/mate/nature/TwoWings.jpg"};
 
-double PeakMegabytes(int who) {
+double PeakMegabytes() {
   rusage usage{};
-  getrusage(who, &usage);
+  getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss / 1024.0;
 }
 
@@ -126,7 +128,7 @@ void BM_DecodePhotoFile(benchmark::State& state) {
     benchmark::DoNotOptimize(bitmap.Pixels());
   }
   state.SetLabel(std::filesystem::path(path).filename().string());
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+  state.counters["peak_MB"] = PeakMegabytes();
 }
 BENCHMARK(BM_DecodePhotoFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -135,14 +137,21 @@ double ChildSeconds();
 void BM_DjpegPhotoFile(benchmark::State& state) {
   const char* path = kPhotoFiles[state.range(0)];
   if (!std::filesystem::exists(path)) return state.SkipWithError("photo missing: install mate-backgrounds");
-  const std::string command = std::string("djpeg -outfile /dev/null '") + path + "'";
+  const auto report = std::filesystem::temp_directory_path() / ("ovx_djpeg_peak_" + std::to_string(getpid()));
+  const std::string command =
+      "/usr/bin/time -f %M -o '" + report.string() + "' djpeg -outfile /dev/null '" + path + "'";
+  double peakKilobytes = 0;
   for (auto _ : state) {
     const double before = ChildSeconds();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg failed");
+    if (std::system(command.c_str()) != 0) state.SkipWithError("djpeg or /usr/bin/time failed");
     state.SetIterationTime(ChildSeconds() - before);
+    double kilobytes = 0;
+    std::ifstream(report) >> kilobytes;
+    peakKilobytes = std::max(peakKilobytes, kilobytes);
   }
+  std::filesystem::remove(report);
   state.SetLabel(std::filesystem::path(path).filename().string());
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+  state.counters["peak_MB"] = peakKilobytes / 1024;
 }
 BENCHMARK(BM_DjpegPhotoFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -8,7 +8,7 @@ class JpegReader;
 class JpegHuffmanDecoder {
  public:
   // Codes of up to this many bits are found with one table look-up.
-  static constexpr int kLookBits = 9;
+  static constexpr int kLookBits = 10;
 
   JpegHuffmanDecoder();
   virtual ~JpegHuffmanDecoder() = default;

@@ -524,12 +524,15 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
   unsigned sinceRestart = 0;
   alignas(16) int16_t block[64];
 
-  auto decodeBlock = [&](JpegDecoderComponent& c, uint32_t row, uint32_t column) {
+  // `bufferRow` is the block row's place in the component's sample buffer (row % bufferRows), known to the
+  // loops below without a division.
+  auto decodeBlock = [&](JpegDecoderComponent& c, uint32_t row, uint32_t column, uint32_t bufferRow) {
     if (!progressive_) {
       std::memset(block, 0, sizeof block);
       DecodeSequentialBlock(c, block);
-      InverseDct(c.BlockSamples(row, column), static_cast<ptrdiff_t>(c.SampleStride()), block, *c.quantTable);
-      c.reached[size_t{row % c.bufferRows} * c.storedColumns + column] = 1;
+      InverseDct(c.BlockSamples(bufferRow, column), static_cast<ptrdiff_t>(c.SampleStride()), block,
+                 *c.quantTable);
+      c.reached[size_t{bufferRow} * c.storedColumns + column] = 1;
     } else {
       int16_t* coefficients = c.coefficients.get() + (size_t{row} * c.storedColumns + column) * 64;
       if (ss == 0) {
@@ -572,14 +575,16 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
         }
         ++sinceRestart;
       }
+      // A streamed scan's buffers hold one MCU row; the others hold every stored row.
       if (!interleaved) {
-        decodeBlock(*scanComponents_[0], row, column);
+        decodeBlock(*scanComponents_[0], row, column, streamed_ ? 0 : row);
         continue;
       }
       for (unsigned i = 0; i < scanComponentCount_; ++i) {
         JpegDecoderComponent& c = *scanComponents_[i];
         for (uint32_t y = 0; y < c.v; ++y)
-          for (uint32_t x = 0; x < c.h; ++x) decodeBlock(c, row * c.v + y, column * c.h + x);
+          for (uint32_t x = 0; x < c.h; ++x)
+            decodeBlock(c, row * c.v + y, column * c.h + x, streamed_ ? y : row * c.v + y);
       }
     }
     if (streamed_) {

@@ -37,7 +37,8 @@ struct JpegDecoderComponent {
 
   size_t SampleStride() const { return size_t{storedColumns} * 8; }
   uint8_t* BlockSamples(uint32_t row, uint32_t column) const {
-    return samples.get() + size_t{row % bufferRows} * 8 * SampleStride() + size_t{column} * 8;
+    const uint32_t bufferRow = row < bufferRows ? row : row % bufferRows;
+    return samples.get() + size_t{bufferRow} * 8 * SampleStride() + size_t{column} * 8;
   }
   void Free();
 };

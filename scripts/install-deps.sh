@@ -10,7 +10,7 @@ packages=(
   libtiff-dev libimage-exiftool-perl libxml2-utils libvips-tools
   xvfb xauth locales xdotool libxcb-keysyms1-dev
   libsane-dev sane-utils poppler-utils
-  mate-backgrounds
+  mate-backgrounds time
 )
 missing=()
 for p in "${packages[@]}"; do
