@@ -151,16 +151,19 @@ void JpegReader::CountScans() {
   while (!done) {
     const int got = input_->Read(chunk.data(), static_cast<uint32_t>(chunk.size()));
     if (got <= 0) break;
-    for (int i = 0; i < got && !done; ++i) {
-      const uint8_t b = chunk[static_cast<size_t>(i)];
-      if (afterFF) {
-        if (b == 0xFF) continue;
-        afterFF = false;
-        if (b == 0xDA) ++scanCount_;
-        if (b == 0xD9) done = true;
-      } else if (b == 0xFF) {
+    const uint8_t* const end = chunk.data() + got;
+    for (const uint8_t* p = chunk.data(); p < end && !done; ++p) {
+      if (!afterFF) {
+        // Straight to the next 0xFF: only a marker's code byte counts.
+        p = static_cast<const uint8_t*>(std::memchr(p, 0xFF, static_cast<size_t>(end - p)));
+        if (p == nullptr) break;
         afterFF = true;
+        continue;
       }
+      if (*p == 0xFF) continue;
+      afterFF = false;
+      if (*p == 0xDA) ++scanCount_;
+      if (*p == 0xD9) done = true;
     }
   }
   input_->Seek(start);
