@@ -18,6 +18,7 @@
 #include "vyx/check_box.h"
 #include "vyx/color_well.h"
 #include "vyx/picture_view.h"
+#include "vyx/system_fonts.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
 
@@ -33,7 +34,9 @@ bool dragRunning = false;
 class CDragPicture : public CVyxPicture {
  public:
   using DragHandler = std::function<void(int amount, int sx, int sy)>;
-  CDragPicture(QWidget* parent, DragHandler handler) : CVyxPicture(parent), handler_(std::move(handler)) {}
+  CDragPicture(QWidget* parent, DragHandler handler) : CVyxPicture(parent), handler_(std::move(handler)) {
+    setCursor(VyxCursor(kTurnCursor));
+  }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
@@ -59,7 +62,7 @@ class CDragPicture : public CVyxPicture {
     if (event->button() != Qt::LeftButton || !dragging_) return;
     dragRunning = dragging_ = false;
     QCursor::setPos(anchor_);
-    unsetCursor();
+    setCursor(VyxCursor(kTurnCursor));
     releaseMouse();
   }
   void mouseDoubleClickEvent(QMouseEvent*) override {}

@@ -11,8 +11,10 @@
 #include "engine/rotate.h"
 #include "engine/rotate_preview.h"
 #include "picture/settings.h"
+#include "testsupport/cursor_picture.h"
 #include "vyx/color_well.h"
 #include "vyx/picture_view.h"
+#include "vyx/system_fonts.h"
 
 namespace {
 
@@ -79,7 +81,12 @@ TEST_F(RotateDialog, PreviewFollowsADragAndItsStartBecomesTheCentre) {
   const ZoomView& layout = dynamic_cast<CVyxPicture*>(preview)->View();
   const auto screen = [&](int pixel) { return (pixel * layout.zoom + 255) / 256; };
   const QPoint start(layout.target.left + screen(10), layout.target.top + screen(5));
+  // The turning arrows show over the preview, the cursor hides while a drag turns the picture.
+  const qint64 turn = VyxCursor(kTurnCursor).pixmap().cacheKey();
+  EXPECT_TRUE(testsupport::IsOwnCursorPicture(preview->cursor()));
+  EXPECT_EQ(preview->cursor().pixmap().cacheKey(), turn);
   vyx_test::Press(preview, start);
+  EXPECT_EQ(preview->cursor().shape(), Qt::BlankCursor);
   vyx_test::Drag(preview, start + QPoint(-30, -10));  // up and left by 40: +20 degrees
   SavePicture(dialog, "rotate_dialog");
   EXPECT_EQ(Number(dialog, kRotateAngle), 20);
@@ -89,6 +96,7 @@ TEST_F(RotateDialog, PreviewFollowsADragAndItsStartBecomesTheCentre) {
   ExpectedPreview(&expected, dialog.WorkPicture(), 20, 10, 5);
   EXPECT_TRUE(ShowsWithin(dialog, expected));
   vyx_test::Release(preview, start);
+  EXPECT_EQ(preview->cursor().pixmap().cacheKey(), turn);
 
   // Locked: the drag changes only the angle; right and down decrease it.
   Click(dialog, kRotateLock);

@@ -16,6 +16,7 @@
 #include "vyx/color_map_ctrl.h"
 #include "vyx/color_well.h"
 #include "vyx/help_opener.h"
+#include "vyx/system_fonts.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
@@ -190,8 +191,8 @@ void CColorSelectorDlg::SetPickMode(bool on) {
   pickMode_ = on ? 1 : 0;
   static_cast<COvXButton*>(GetDlgItem(kColorPick))->SetCheck(pickMode_);
   if (on) {
-    setCursor(Qt::CrossCursor);
-    grabMouse(Qt::CrossCursor);
+    setCursor(VyxCursor(kColorPickCursor));
+    grabMouse(VyxCursor(kColorPickCursor));
   } else {
     releaseMouse();
     unsetCursor();

@@ -6,10 +6,12 @@
 
 #include "include/ovx_dialogs.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
+#include "testsupport/cursor_picture.h"
 #include "vyx/color_map_ctrl.h"
 #include "vyx/color_well.h"
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
+#include "vyx/system_fonts.h"
 
 namespace {
 
@@ -134,6 +136,8 @@ TEST_F(ColorSelectorFixture, PickTogglesPickModeWithItsButtonLatched) {
     Click(dialog, kColorPick);
     EXPECT_TRUE(Selector(dialog)->InPickMode());
     EXPECT_EQ(pick->GetCheck(), 1);
+    EXPECT_TRUE(testsupport::IsOwnCursorPicture(Selector(dialog)->cursor()));
+    EXPECT_EQ(Selector(dialog)->cursor().pixmap().cacheKey(), VyxCursor(kColorPickCursor).pixmap().cacheKey());
     EXPECT_EQ(QWidget::mouseGrabber(), dialog);
     Click(dialog, kColorPick);
     EXPECT_FALSE(Selector(dialog)->InPickMode());

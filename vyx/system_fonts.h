@@ -62,8 +62,8 @@ const std::vector<QString>& GetScreenFontNames(int* count);
 // The cursor picture of that id in a table of embedded resources, made once and kept; none when the table
 // has no such cursor or no GUI runs.
 std::optional<QCursor> EmbeddedCursor(std::span<const EmbeddedResource> table, int id);
-// Program cursors by resource id: 189 magnifier, 191 open hand, 203 dropper, 292 pointing hand,
-// 301 "no" sign, 302 closed hand. The arrow for an unknown id or when no GUI runs.
+// Program cursors by resource id: 136 colour pick, 189 magnifier, 191 open hand, 203 dropper, 206 turning
+// arrows, 292 pointing hand, 301 "no" sign, 302 closed hand. The arrow for an unknown id or when no GUI runs.
 QCursor VyxCursor(int id);
 
 inline constexpr int kMagnifierCursor = 189;
@@ -72,6 +72,8 @@ inline constexpr int kPointingHandCursor = 292;
 inline constexpr int kNoEntryCursor = 301;
 inline constexpr int kClosedHandCursor = 302;
 inline constexpr int kDropperCursor = 203;
+inline constexpr int kTurnCursor = 206;
+inline constexpr int kColorPickCursor = 136;
 
 inline constexpr int kMouseMoveMessage = 0x0200;
 inline constexpr int kButtonDownMessage = 0x0201;

@@ -202,7 +202,7 @@ int main(int argc, char** argv) {
   } else if (mode == "tool-cursors") {
     for (int id : kProgramToolCursorIds) resources.push_back(CursorResource(id));
   } else {
-    for (int id : {189, 191, 203, 292, 301, 302}) resources.push_back(CursorResource(id));
+    for (int id : {136, 189, 191, 203, 206, 292, 301, 302}) resources.push_back(CursorResource(id));
   }
   const char* function = mode == "theme"          ? "ThemeResources"
                          : mode == "program"      ? "ProgramResources"

@@ -238,6 +238,34 @@ void Dropper(QPainter& p, bool colour) {
     Outlined(p, Polygon({{0, 0}, {4.5, -1.4}, {4.5, 1.4}}), Qt::black);
 }
 
+// Two arrows chasing each other round the hot spot (16, 16): the picture is turned by dragging.
+void TurnArrows(QPainter& p) {
+  for (int half : {0, 180}) {
+    QPainterPath arc;
+    arc.arcMoveTo(QRectF(6, 6, 21, 21), half + 20);
+    arc.arcTo(QRectF(6, 6, 21, 21), half + 20, 130);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(Line(Qt::black, 2.2));
+    p.drawPath(arc);
+    // The arrow head where the arc ends, pointing along it.
+    const qreal end = (half + 150) * M_PI / 180;
+    const QPointF tip(16.5 + 10.5 * std::cos(end), 16.5 - 10.5 * std::sin(end));
+    const QPointF along(-std::sin(end), -std::cos(end));
+    const QPointF out(std::cos(end), -std::sin(end));
+    Outlined(p, Polygon({tip + along * 5, tip + out * 4, tip - out * 4}), Qt::black);
+  }
+  p.setPen(QPen(Qt::black, 1));
+  p.drawPoint(QPointF(16.5, 16.5));
+}
+
+// The colour pick: a small open square round the hot spot (16, 16), the picked pixel, with a cross out of it.
+void PickTarget(QPainter& p) {
+  Cross(p, 5, 14);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 1));
+  p.drawRect(QRectF(13.5, 13.5, 6, 6));
+}
+
 // Makes every pixel fully opaque or clear, black or white only in a monochrome cursor, and rims every dark
 // pixel's clear neighbours in white so the shape shows on dark pictures.
 QImage Finish(const QImage& drawing, bool monochrome) {
@@ -303,6 +331,8 @@ const CursorArt kArt[] = {
      },
      12, 1},
     {346, false, [](QPainter& p, bool) { Cross(p, 0, 4); }, 16, 16},
+    {206, false, [](QPainter& p, bool) { TurnArrows(p); }, 16, 16},
+    {136, false, [](QPainter& p, bool) { PickTarget(p); }, 16, 16},
 };
 
 }  // namespace
