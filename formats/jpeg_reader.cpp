@@ -736,9 +736,12 @@ void JpegReader::DecodeAcRefine(JpegDecoderComponent& c, int16_t* block, unsigne
   const int p1 = 1 << al;
   const int m1 = -p1;
   RegisterBits in(*this);
+  // A correction bit moves a coefficient that lacks this bit one step away from zero; computed without a
+  // branch, since the bits follow no pattern.
   auto refine = [&](int16_t& coefficient) {
-    if (in.Get(1) && (coefficient & p1) == 0)
-      coefficient = static_cast<int16_t>(coefficient + (coefficient >= 0 ? p1 : m1));
+    const int bit = static_cast<int>(in.Get(1));
+    const int step = (coefficient >= 0 ? p1 : m1) & -(bit & static_cast<int>((coefficient & p1) == 0));
+    coefficient = static_cast<int16_t>(coefficient + step);
   };
   unsigned k = ss;
   if (c.eobRun == 0) {
