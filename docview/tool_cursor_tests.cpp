@@ -7,6 +7,7 @@
 
 #include "engine/tool_state.h"
 #include "picture/options.h"
+#include "testsupport/cursor_picture.h"
 #include "vyx/picture_view.h"
 #include "vyx/system_fonts.h"
 #include "vyx/testdata/qt_application.h"
@@ -35,47 +36,18 @@ class ToolCursorTest : public ::testing::Test {
   OptionsRecord saved;
 };
 
-bool Opaque(QRgb pixel) { return qAlpha(pixel) == 255; }
-
-// Whether the drawing surrounds a point along its row and column, as a lens does its centre.
-bool Enclosed(const QImage& image, QPoint at) {
-  bool left = false, right = false, up = false, down = false;
-  for (int x = 0; x < 32; ++x)
-    if (qAlpha(image.pixel(x, at.y())) != 0) (x < at.x() ? left : right) = true;
-  for (int y = 0; y < 32; ++y)
-    if (qAlpha(image.pixel(at.x(), y)) != 0) (y < at.y() ? up : down) = true;
-  return left && right && up && down;
-}
-
 TEST_F(ToolCursorTest, EveryNamedIdIsOurOwnPictureWithItsHotSpotOnTheDrawingAndShowsOnBlackAndWhite) {
   for (const CursorCase& c : kCursors) {
     SCOPED_TRACE(c.id);
     const QCursor cursor = ToolCursor(c.id);
-    ASSERT_EQ(cursor.shape(), Qt::BitmapCursor);
+    ASSERT_TRUE(testsupport::IsOwnCursorPicture(cursor));
     const QImage image = cursor.pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(image.size(), QSize(32, 32));
-    const QPoint hot = cursor.hotSpot();
-    ASSERT_TRUE(image.rect().contains(hot));
-    int dark = 0, light = 0, coloured = 0, clear = 0;
-    bool drawnNearHotSpot = false;
+    int coloured = 0;
     for (int y = 0; y < 32; ++y) {
       const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-      for (int x = 0; x < 32; ++x) {
-        if (qAlpha(row[x]) == 0) {
-          ++clear;
-          continue;
-        }
-        EXPECT_TRUE(Opaque(row[x])) << x << "," << y;
-        if (qGray(row[x]) < 64) ++dark;
-        if (qGray(row[x]) > 192) ++light;
-        if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x])) ++coloured;
-        if (std::abs(x - hot.x()) <= 1 && std::abs(y - hot.y()) <= 1) drawnNearHotSpot = true;
-      }
+      for (int x = 0; x < 32; ++x)
+        if (qAlpha(row[x]) != 0 && (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]))) ++coloured;
     }
-    EXPECT_GT(dark, 8);
-    EXPECT_GT(light, 8);
-    EXPECT_GT(clear, 32 * 32 / 3);  // the picture stays visible around the shape
-    EXPECT_TRUE(drawnNearHotSpot || Enclosed(image, hot));
     if (c.colour)
       EXPECT_GT(coloured, 10);
     else

@@ -1,5 +1,6 @@
 // Checks for a cursor drawn by the program itself: a 32 x 32 picture whose pixels are opaque or clear, with
-// dark and light pixels (it shows on light and dark pictures alike) and its hot spot on the drawing.
+// dark and light pixels (it shows on light and dark pictures alike), the picture under it visible around the
+// shape, and its hot spot on the drawing or surrounded by it (as a lens surrounds its centre).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,16 @@
 #include <cstdlib>
 
 namespace testsupport {
+
+// Whether the drawing surrounds a point along its row and column.
+inline bool EnclosedByDrawing(const QImage& image, QPoint at) {
+  bool left = false, right = false, up = false, down = false;
+  for (int x = 0; x < image.width(); ++x)
+    if (qAlpha(image.pixel(x, at.y())) != 0) (x < at.x() ? left : right) = true;
+  for (int y = 0; y < image.height(); ++y)
+    if (qAlpha(image.pixel(at.x(), y)) != 0) (y < at.y() ? up : down) = true;
+  return left && right && up && down;
+}
 
 inline ::testing::AssertionResult IsOwnCursorPicture(const QCursor& cursor) {
   if (cursor.shape() != Qt::BitmapCursor) return ::testing::AssertionFailure() << "not a picture: shape " << cursor.shape();
@@ -35,7 +46,8 @@ inline ::testing::AssertionResult IsOwnCursorPicture(const QCursor& cursor) {
   }
   if (dark < 8 || light < 8) return ::testing::AssertionFailure() << dark << " dark and " << light << " light pixels";
   if (clear < 32 * 32 / 3) return ::testing::AssertionFailure() << "only " << clear << " clear pixels";
-  if (!drawnAtHotSpot) return ::testing::AssertionFailure() << "nothing drawn at the hot spot";
+  if (!drawnAtHotSpot && !EnclosedByDrawing(image, hot))
+    return ::testing::AssertionFailure() << "nothing drawn at or around the hot spot";
   return ::testing::AssertionSuccess();
 }
 
