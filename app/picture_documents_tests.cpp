@@ -71,6 +71,26 @@ CModuleCommand* SaverFor(const char* pattern) {
   return nullptr;
 }
 
+// Gives the document a composition of a 20 x 20 background and one sprite of that size at (2, 2), its
+// pixels a small gradient; the sprite, or null when it could not be made.
+CSprite* GiveOneSpriteComposition(COrvexKyPictureDoc* document, int width, int height) {
+  auto composition = std::make_unique<CComposition>();
+  auto background = std::make_unique<CPicture>();
+  if (background->Create(20, 20) != 1) return nullptr;
+  composition->AdoptBackground(std::move(background));
+  auto sprite = std::make_unique<CSprite>(2, 2);
+  if (sprite->Create(width, height) != 1) return nullptr;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const uint8_t bgr[3] = {static_cast<uint8_t>(10 * x), static_cast<uint8_t>(40 + y), 200};
+      sprite->SetPixel(x, y, bgr);
+    }
+  CSprite* added = sprite.release();
+  composition->AddSprite(added, false);
+  document->SetComposition(std::move(composition));
+  return added;
+}
+
 class PictureDocumentsInProgram : public ProgramFixture {
  protected:
   void SetUp() override { StartWithPhoto("photo.png", "-size 300x200 gradient:red-blue -depth 8", "", {"%photo"}); }
@@ -274,14 +294,8 @@ TEST_F(PictureDocumentsInProgram, SelectSpriteAndCompositionMenusWorkOnTheActive
 
 TEST_F(PictureDocumentsInProgram, SpriteUndoServiceRecordsARealCompositionStep) {
   COrvexKyPictureDoc* document = ActivePictureDocument();
-  auto composition = std::make_unique<CComposition>();
-  auto background = std::make_unique<CPicture>();
-  ASSERT_EQ(background->Create(20, 20), 1);
-  composition->AdoptBackground(std::move(background));
-  auto* sprite = new CSprite(2, 2);
-  ASSERT_EQ(sprite->Create(4, 4), 1);
-  composition->AddSprite(sprite, false);
-  document->SetComposition(std::move(composition));
+  CSprite* sprite = GiveOneSpriteComposition(document, 4, 4);
+  ASSERT_NE(sprite, nullptr);
   EXPECT_EQ(HostServiceProcedure(kServiceDocumentCount, 0), 1);
   auto push = reinterpret_cast<int (*)(CSprite*)>(HostServiceProcedure(kServicePushSpriteUndo, 0));
   auto resize = reinterpret_cast<int (*)(CSprite*, int, int, int)>(HostServiceProcedure(kServiceResizeSprite, 0));
@@ -301,19 +315,8 @@ TEST_F(PictureDocumentsInProgram, FiltersDialogOnACompositionSpriteTakesOneHisto
   ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("frame_test_filters.rpf"), ""), 1);
   ModuleRecord* plugin = ModuleList().back().get();
   COrvexKyPictureDoc* document = ActivePictureDocument();
-  auto composition = std::make_unique<CComposition>();
-  auto background = std::make_unique<CPicture>();
-  ASSERT_EQ(background->Create(20, 20), 1);
-  composition->AdoptBackground(std::move(background));
-  auto* sprite = new CSprite(2, 2);
-  ASSERT_EQ(sprite->Create(4, 3), 1);
-  for (int y = 0; y < 3; ++y)
-    for (int x = 0; x < 4; ++x) {
-      const uint8_t bgr[3] = {static_cast<uint8_t>(10 * x), static_cast<uint8_t>(40 + y), 200};
-      sprite->SetPixel(x, y, bgr);
-    }
-  composition->AddSprite(sprite, false);
-  document->SetComposition(std::move(composition));
+  CSprite* sprite = GiveOneSpriteComposition(document, 4, 3);
+  ASSERT_NE(sprite, nullptr);
   document->SetCurrentSprite(sprite, true, true);
   CPicture original;
   original.Copy(sprite);

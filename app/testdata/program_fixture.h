@@ -33,15 +33,16 @@ inline const std::string kTestProduct = std::string(ORVEX_BINARY_DIR) + "/produc
 class ProgramFixture : public ::testing::Test {
  protected:
   // Writes the photo `name` with `convert <options> <format><path>` and starts the program with
-  // `arguments` (where "%photo" stands for the photo's path).
+  // `arguments` (where "%photo" stands for the photo's path), the product's `modules` registered.
   void StartWithPhoto(const std::string& name, const std::string& options, const std::string& format,
-                      std::vector<std::string> arguments) {
+                      std::vector<std::string> arguments,
+                      const std::vector<std::string>& modules = {"portolan.ovp"}) {
     TestApplication();
     qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
     WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kTestProduct);
     AppliedOptions().KeepPluginsInMem = 0;
     AppliedOptions().UndoLevel = 4;
-    ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/portolan.ovp", ""), 1);
+    for (const std::string& module : modules) ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/" + module, ""), 1);
     Seams() = {};
     InstallPictureDocuments();
     photo_ = folder_.File(name);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/document_list.h"
+#include "app/testdata/program_fixture.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/single_instance.h"
@@ -144,37 +145,11 @@ TEST_F(OvcThroughHost, AMissingResizeServiceAnswers0AndLeavesThePicture) {
 
 // ---- In the running program ----
 
-class OvcInProgram : public ::testing::Test {
+class OvcInProgram : public ProgramFixture {
  protected:
   void SetUp() override {
-    TestApplication();
-    const std::string product = std::string(ORVEX_BINARY_DIR) + "/product/";
-    qputenv(kInstanceFolderVariable, QByteArray::fromStdString(folder_.File("instance")));
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, product);
-    AppliedOptions().KeepPluginsInMem = 0;
-    AppliedOptions().UndoLevel = 4;
-    ASSERT_EQ(AddModuleRecord(product + "programs/portolan.ovp", ""), 1);
-    ASSERT_EQ(AddModuleRecord(product + "programs/ovc.ovp", ""), 1);
-    InstallPictureDocuments();
-    const std::string photo = folder_.File("photo.png");
-    ASSERT_EQ(testsupport::RunTool("convert -size 60x40 gradient:red-blue -depth 8 " + testsupport::ShellQuote(photo)), 0);
-    app_ = std::make_unique<COrvexKyApp>(std::vector<std::string>{photo}, product + "programs/orvexky");
-    ASSERT_EQ(app_->InitInstance(), 1);
+    StartWithPhoto("photo.png", "-size 60x40 gradient:red-blue -depth 8", "", {"%photo"}, {"portolan.ovp", "ovc.ovp"});
   }
-  void TearDown() override {
-    for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
-    app_.reset();
-    OpenDocuments().clear();
-    SetActiveDocument(nullptr);
-    DocPorts() = DocumentPorts{};
-    SetDocumentHost(nullptr);
-    FreeModuleList();
-    qunsetenv(kInstanceFolderVariable);
-  }
-
-  testsupport::TempSettingsStore store_;
-  testsupport::TempFolder folder_;
-  std::unique_ptr<COrvexKyApp> app_;
 };
 
 TEST_F(OvcInProgram, ABlurThatGrowsThePictureIsUndoneInOneStep) {
