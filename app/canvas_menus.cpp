@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "app/commands.h"
 #include "app/main_frame.h"
 #include "app/picture_window_menu.h"
 #include "app/sprite_menus.h"
@@ -52,21 +51,11 @@ std::span<const MenuTemplateItem> CompositionMenu() {
   return menu;
 }
 
-// Every item of the menu and its submenus takes its command's state; the menus report to the main frame.
-void PrepareItems(CVyxMenu* menu, QWidget* owner) {
+// The menu and its submenus report to the main frame.
+void AttachToFrame(CVyxMenu* menu, QWidget* owner) {
   menu->AttachPopup(owner, nullptr);
-  for (QAction* action : menu->actions()) {
-    if (auto* submenu = dynamic_cast<CVyxMenu*>(action->menu())) {
-      PrepareItems(submenu, owner);
-      continue;
-    }
-    if (const int id = ActionCommandId(action); id != 0) {
-      const CommandState state = QueryCommandState(id);
-      action->setEnabled(state.enabled);
-      action->setCheckable(state.checked);
-      action->setChecked(state.checked);
-    }
-  }
+  for (QAction* action : menu->actions())
+    if (auto* submenu = dynamic_cast<CVyxMenu*>(action->menu())) AttachToFrame(submenu, owner);
 }
 
 }  // namespace
@@ -86,7 +75,8 @@ QMenu* BuildCanvasContextMenu(int menu, QWidget* parent) {
   // The popup's own items, without its title entry.
   auto* popup = new CVyxMenu(QString::fromUtf8(items.front().text), parent);
   AppendMenuItems(popup, items.subspan(1));
-  PrepareItems(popup, MainFrame());
+  AttachToFrame(popup, MainFrame());
+  ApplyCommandStates(popup);
   return popup;
 }
 

@@ -244,8 +244,8 @@ void CMainFrame::UpdateCommandStates() {
   UpdateItemStates();
 }
 
-void CMainFrame::UpdateItemStates() {
-  for (QAction* action : menuBar()->findChildren<QAction*>()) {
+void ApplyCommandStates(const QObject* menus) {
+  for (QAction* action : menus->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
     if (id == 0 || action->menu() != nullptr) continue;
     const CommandState state = QueryCommandState(id);
@@ -253,6 +253,10 @@ void CMainFrame::UpdateItemStates() {
     action->setCheckable(state.checked || action->isChecked());
     action->setChecked(state.checked);
   }
+}
+
+void CMainFrame::UpdateItemStates() {
+  ApplyCommandStates(menuBar());
   if (toolBar_ == nullptr) return;
   for (int index = 0; index < toolBar_->ButtonCount(); ++index) {
     const int id = toolBar_->Button(index).id;

@@ -22,6 +22,12 @@ class CVyxToolBar;
 class QAction;
 class QMenu;
 
+class QObject;
+
+// Every command item among the object's children (a menu bar or a menu, with their submenus) takes its
+// command's enabled and checked state.
+void ApplyCommandStates(const QObject* menus);
+
 class CMainFrame : public CVyxMDIFrameWnd {
  public:
   CMainFrame();

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <QRadialGradient>
 
 #include <cmath>
@@ -127,19 +128,9 @@ QImage DrawBrushLibraryPicture(bool open) {
   const QPen edge(QColor(110, 72, 18), 1);
   const QColor back = kAmber.darker(125);
   // The folder's back with its tab.
-  QPainterPath rear;
-  rear.moveTo(1.5, 4.5);
-  rear.lineTo(5.5, 4.5);
-  rear.lineTo(6.5, 3);
-  rear.lineTo(10.5, 3);
-  rear.lineTo(11.5, 4.5);
-  rear.lineTo(14.5, 4.5);
-  rear.lineTo(14.5, 14.5);
-  rear.lineTo(1.5, 14.5);
-  rear.closeSubpath();
   p.setPen(edge);
   p.setBrush(back);
-  p.drawPath(rear);
+  p.drawPolygon(QPolygonF({{1.5, 4.5}, {5.5, 4.5}, {6.5, 3}, {10.5, 3}, {11.5, 4.5}, {14.5, 4.5}, {14.5, 14.5}, {1.5, 14.5}}));
   // A paint brush standing in the folder: wooden handle, metal ferrule, a tip of paint.
   p.save();
   p.translate(9.5, 9);
@@ -158,22 +149,10 @@ QImage DrawBrushLibraryPicture(bool open) {
   p.drawPath(tip);
   p.restore();
   // The front: upright when closed, tipped forward when open.
-  QPainterPath front;
-  if (open) {
-    front.moveTo(0.5, 8);
-    front.lineTo(12.5, 8);
-    front.lineTo(15.5, 14.5);
-    front.lineTo(3, 14.5);
-  } else {
-    front.moveTo(1.5, 7);
-    front.lineTo(14.5, 7);
-    front.lineTo(14.5, 14.5);
-    front.lineTo(1.5, 14.5);
-  }
-  front.closeSubpath();
   p.setPen(edge);
   p.setBrush(kAmber);
-  p.drawPath(front);
+  p.drawPolygon(open ? QPolygonF({{0.5, 8}, {12.5, 8}, {15.5, 14.5}, {3, 14.5}})
+                     : QPolygonF({{1.5, 7}, {14.5, 7}, {14.5, 14.5}, {1.5, 14.5}}));
   return image;
 }
 
