@@ -19,13 +19,6 @@
 
 namespace {
 
-bool IsDragTool(int tool) {
-  return tool == kToolFreehand || tool == kToolSmudge || tool == kToolReplace || tool == kToolLight ||
-         tool == kToolContrast;
-}
-
-bool IsPolygonTool(int tool) { return tool == kToolLasso || tool == kToolFilledPolygon || tool == kToolPolygon; }
-
 PictureRect Union(const PictureRect& a, const PictureRect& b) {
   return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }

@@ -281,7 +281,9 @@ TEST_F(ToolEngineTest, CloneMarkerIsTheCrossPictureOnTheShiftedSource) {
   EXPECT_GT(white, 10);
   // The arms meet on the source pixel.
   for (const QPoint arm : {QPoint(6, 0), QPoint(-6, 0), QPoint(0, 6), QPoint(0, -6)})
-    if (picture.contains(at + arm)) EXPECT_EQ(qGray(shown.pixel(at + arm)), 0) << arm.x() << "," << arm.y();
+    if (picture.contains(at + arm)) {
+      EXPECT_EQ(qGray(shown.pixel(at + arm)), 0) << arm.x() << "," << arm.y();
+    }
   Release(26, 15);
   const QImage after = Canvas()->grab().toImage();
   for (int y = picture.top(); y <= picture.bottom(); ++y)

@@ -232,7 +232,9 @@ TEST_F(MdzFile, HostileFilesAreRefusedAndLeaveTheRecord) {
     FractalParams read;
     read.K = 12345;
     EXPECT_EQ(ReadMandrelFile(Write(FileBytes(params)), &read), c.expected) << c.what;
-    if (c.expected != 1) EXPECT_EQ(read.K, 12345u) << c.what;
+    if (c.expected != 1) {
+      EXPECT_EQ(read.K, 12345u) << c.what;
+    }
   }
   FractalParams read;
   std::string bytes = FileBytes(FractalParams{});

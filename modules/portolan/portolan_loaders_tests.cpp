@@ -60,7 +60,9 @@ TEST_F(PortolanLoaders, CommonFormatsOpenWithImageMagicksPixels) {
     std::string name;
     ASSERT_EQ(ProbeAndRead(c.param, path, &picture, &name), 1) << path;
     EXPECT_LE(LargestDifference(picture, path), c.tolerance) << path;
-    if (c.param != kFormatTif) EXPECT_EQ(name, kFormatTable[c.param].name);
+    if (c.param != kFormatTif) {
+      EXPECT_EQ(name, kFormatTable[c.param].name);
+    }
   }
 }
 
@@ -103,7 +105,9 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -depth 16 -compress zip " + ShellQuote(folder_.File("g16.tif"))), 0);
   for (const Case& c : cases) {
     const std::string path = folder_.File(c.name);
-    if (!c.makeCommand.empty()) ASSERT_EQ(RunTool(c.makeCommand + " " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
+    if (!c.makeCommand.empty()) {
+      ASSERT_EQ(RunTool(c.makeCommand + " " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
+    }
     CPicture picture;
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << c.name;
     EXPECT_LE(LargestDifference(picture, path), 1) << c.name;

@@ -21,7 +21,9 @@ inline const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 // The module stays loaded for the whole test program, as a host with KeepPluginsInMem keeps it.
 inline const ModuleHeader& Module() {
   static platform::DynamicLibrary library;
-  if (!library.IsOpen()) EXPECT_TRUE(library.Open(kProduct + "programs/portolan.ovp")) << library.Error();
+  if (!library.IsOpen()) {
+    EXPECT_TRUE(library.Open(kProduct + "programs/portolan.ovp")) << library.Error();
+  }
   return *library.GetFunction<const ModuleHeader*>("ovxHeaderBloc");
 }
 

@@ -74,7 +74,7 @@ class ScreenCapture : public ::testing::Test {
   static xcb_atom_t Intern(const X11Connection& x11, const char* name) {
     auto* reply = xcb_intern_atom_reply(
         x11.connection, xcb_intern_atom(x11.connection, 0, static_cast<uint16_t>(strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
     free(reply);
     return atom;
   }

@@ -30,7 +30,9 @@ TEST(CaptureKeys, EveryKeyMapsToItsXKeySymAndMouseButtonsToNone) {
       {107, 0xffab}, {109, 0xffad}, {111, 0xffaf}, {1, 0}, {2, 0}, {4, 0}, {200, 0}};
   for (const auto& row : table) EXPECT_EQ(CaptureKeySym(row.code), row.sym) << row.code;
   for (const CaptureKey& key : CaptureKeys())
-    if (key.code > 4) EXPECT_NE(CaptureKeySym(key.code), 0u) << key.label;
+    if (key.code > 4) {
+      EXPECT_NE(CaptureKeySym(key.code), 0u) << key.label;
+    }
 }
 
 TEST(CaptureArea, FirstUseCentresHalfTheClientArea) {
