@@ -11,7 +11,7 @@
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "modules/lanyard/button_resources.h"
-#include "modules/lanyard/dialog_item.h"
+#include "vyx/vyx_window.h"
 #include "modules/lanyard/pane_buttons.h"
 #include "modules/lanyard/webtools/button_file.h"
 #include "modules/lanyard/webtools/button_render.h"

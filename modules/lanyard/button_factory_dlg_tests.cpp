@@ -9,7 +9,7 @@
 #include "modframe/module_settings.h"
 #include "modules/lanyard/button_factory_dlg.h"
 #include "modules/lanyard/button_resources.h"
-#include "modules/lanyard/dialog_item.h"
+#include "vyx/vyx_window.h"
 #include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/webtools/button_render.h"
 #include "picture/picture.h"

@@ -12,7 +12,7 @@
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
 #include "modframe/size_time_texts.h"
-#include "modules/lanyard/dialog_item.h"
+#include "vyx/vyx_window.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/page_preview_pane.h"

@@ -9,7 +9,7 @@
 
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
-#include "modules/lanyard/dialog_item.h"
+#include "vyx/vyx_window.h"
 #include "modules/lanyard/html_saver_dlg.h"
 #include "modules/lanyard/lanyard_dialog_test.h"
 #include "modules/lanyard/page_preview_pane.h"

@@ -9,7 +9,7 @@
 #include "modframe/module_frame.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
-#include "modules/lanyard/dialog_item.h"
+#include "vyx/vyx_window.h"
 #include "modules/lanyard/download_speed.h"
 #include "modules/lanyard/download_speed_dlg.h"
 #include "modules/lanyard/pane_buttons.h"
