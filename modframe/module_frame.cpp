@@ -3,6 +3,7 @@
 #include "include/ovx_dialogs.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
@@ -42,7 +43,7 @@ int RunModuleInit(const ModuleFrameSpec& spec) {
   if (!LoadThemeOrReport(kDefaultThemePath)) return 0;
   LoadHelpSettings();
   LoadSystemFonts();
-  ovxDlgInitialize();
+  InitializeSharedDialogs();
   DeletePluginHelpSection(spec.name);
   for (const ModuleHelpTopic& topic : spec.topics)
     RegisterPluginHelpTopic(spec.name, topic.title, topic.helpFile, topic.topic, topic.page);
