@@ -98,6 +98,8 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
     std::string makeCommand;
   } cases[] = {{"lzw.tif", "tiffcp -c lzw"},
                {"zip.tif", "tiffcp -c zip"},
+               {"separate.tif", "tiffcp -p separate"},
+               {"lsb-first.tif", "tiffcp -f lsb2msb"},
                {"grey.tif", ""},
                {"g16.tif", ""}};
   const std::string grey = folder_.File("grey.tif");
