@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kEmfSignature = 0x464D4520;
+constexpr uint32_t kEmfEndRecord = 14;
 
 // The fields of one record, read as zeros past its end.
 class CRecordFields {
@@ -345,8 +346,29 @@ bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header) {
   return true;
 }
 
+namespace {
+
+// Visits each record (type and fields) up to the end record or the data's end; false when a record does not
+// lie whole inside the data.
+template <class Visit>
+bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
+  size_t position = 0;
+  while (position + 8 <= size) {
+    const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
+    if (recordSize < 8 || recordSize > size - position) return false;
+    if (type == kEmfEndRecord) break;
+    visit(type, CRecordFields(data + position, recordSize));
+    position += recordSize;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress) {
+  // A damaged file is refused before its page is made.
+  if (!ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) {})) return false;
   if (!CreateWhitePicture(picture, width, height)) return false;
   CMetafilePlayer player(picture);
   // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.
@@ -371,15 +393,9 @@ bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header
   player.SetDeviceToPicture(toPicture);
 
   ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
-  size_t position = 0;
   int counter = 0;
-  while (position + 8 <= size) {
-    const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
-    if (recordSize < 8 || recordSize > size - position) return false;
+  return ForEachEmfRecord(data, size, [&](uint32_t type, const CRecordFields& fields) {
     ReportStep(progress, counter++);  // playback goes on whatever the answer
-    if (type == 14) break;
-    PlayEnhMetaRecord(&player, static_cast<int>(type), CRecordFields(data + position, recordSize));
-    position += recordSize;
-  }
-  return true;
+    PlayEnhMetaRecord(&player, static_cast<int>(type), fields);
+  });
 }

@@ -653,3 +653,19 @@ TEST(MetafileReader, PatternBrushesRepeatTheirBitmapAndRasterOperationsCombineBy
               expected)
         << std::hex << rop;
 }
+
+TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedBeforeItsPageIsMade) {
+  TempFolder folder;
+  const std::string path = folder.File("cut.emf");
+  CEmfWriter emf;
+  emf.Record(43, {0, 0, 10, 10});
+  std::string bytes = emf.File(0, 0, 2000, 2000);
+  bytes.resize(bytes.size() - 24);  // the end record and half the rectangle are gone
+  testsupport::WriteFileBytes(path, bytes);
+  int width = 0;
+  EXPECT_EQ(GetEmfInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 1) << "the header alone describes it";
+  EXPECT_EQ(width, 2000);
+  CPicture picture;
+  EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
+  EXPECT_FALSE(picture.HasPixels());
+}
