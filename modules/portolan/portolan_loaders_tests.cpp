@@ -172,6 +172,26 @@ TEST_F(PortolanLoaders, JpegsTheBuiltInDecoderRefusesOpenWithDjpegsPixels) {
   }
 }
 
+// A JPEG of a few kilobytes whose frame claims 32000 x 32000 pixels is refused before the picture is made;
+// the same file with its own size opens.
+TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 64, 48), "", "ppm:s.ppm");
+  const std::string path = folder_.File("claim.jpg");
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  const std::string whole = WithoutFirstSegment(testsupport::ReadFileBytes(path));
+  testsupport::WriteFileBytes(path, whole);
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture), 1);
+  const size_t frame = whole.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  std::string claim = whole;
+  claim.replace(frame + 5, 4, "\x7D\x00\x7D\x00");  // height and width 32000
+  testsupport::WriteFileBytes(path, claim);
+  CPicture refused;
+  EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
+  EXPECT_FALSE(refused.HasPixels());
+}
+
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
   const std::string source = MakeSource(folder_, 32, 32);
   const std::string ico = Convert(folder_, source, "-alpha off", "ico:a.ico");

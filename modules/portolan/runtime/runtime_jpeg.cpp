@@ -2,10 +2,10 @@
 
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
+#include <sys/stat.h>
 
 #include "picture/picture.h"
 
@@ -36,10 +36,22 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-// Decodes the open file into `picture` (header only when it is null); false on any libjpeg error. The
+// Huffman-coded data holds at least one bit for each block of each component; arithmetic-coded data has
+// no such floor.
+bool FileCanHoldBlocks(const jpeg_decompress_struct& reader, uint64_t fileBytes) {
+  if (reader.arith_code) return true;
+  uint64_t blocks = 0;
+  for (int c = 0; c < reader.num_components; ++c)
+    blocks += static_cast<uint64_t>(reader.comp_info[c].width_in_blocks) * reader.comp_info[c].height_in_blocks;
+  return fileBytes * 8 >= blocks;
+}
+
+// Decodes the open file of that many bytes into `picture` (header only when it is null); false on any
+// libjpeg error, or when the file is too short for the picture it claims, which is then never made. The
 // picture and the CMYK row buffer are made before the jump point is set, so an error leaves nothing behind
 // that a jump could skip.
-bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vector<uint8_t>* cmykRow) {
+bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture* picture,
+            std::vector<uint8_t>* cmykRow) {
   jpeg_decompress_struct reader{};
   JumpingErrorManager errors{};
   reader.err = jpeg_std_error(&errors.base);
@@ -66,7 +78,7 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
     jpeg_destroy_decompress(&reader);
     return true;
   }
-  if (!picture->Create(info->width, info->height)) {
+  if (!FileCanHoldBlocks(reader, fileBytes) || !picture->Create(info->width, info->height)) {
     jpeg_destroy_decompress(&reader);
     return false;
   }
@@ -88,9 +100,11 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
 
 std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels) {
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-  if (!file) return nullptr;
+  struct stat status {};
+  if (!file || fstat(fileno(file.get()), &status) != 0) return nullptr;
   auto picture = std::make_unique<CPicture>();
   std::vector<uint8_t> cmykRow;
-  if (!Decode(file.get(), info, pixels ? picture.get() : nullptr, &cmykRow)) return nullptr;
+  if (!Decode(file.get(), static_cast<uint64_t>(status.st_size), info, pixels ? picture.get() : nullptr, &cmykRow))
+    return nullptr;
   return picture;
 }
