@@ -261,7 +261,7 @@ TEST_F(InstallScriptTest, AnArchiveEntryCannotReplaceTheUninstallLog) {
 
 // Folders that the installation makes above its own (the install folder's, the menu group's and the
 // uninstall folder's parents) are logged, and the uninstaller removes them unless something else is in
-// them; folders that were there before are neither logged nor removed.
+// them; folders that were there before are neither logged nor removed. Settings keys left empty go too.
 TEST_F(InstallScriptTest, FoldersMadeAboveTheInstallationGoWhenTheyAreEmpty) {
   target_ = (targetRoot_.Path() / "new/deeper/Test Ky").string();
   InstallScript script;
@@ -283,6 +283,9 @@ TEST_F(InstallScriptTest, FoldersMadeAboveTheInstallationGoWhenTheyAreEmpty) {
   EXPECT_EQ(left, (std::vector<std::string>{root + "/Test Ky", root + "/Test Ky/programs", root + "/Test Ky/programs/linked",
                                             root + "/new", root + "/new/kept.txt", root + "/outside.sh"}));
   EXPECT_TRUE(fs::is_empty(user_.DataFolder()));
+  // The settings keys made on the way to the installation's go with it.
+  EXPECT_FALSE(platform::RegistryKeyExists(RegistryRoot::CurrentUser, "Software"));
+  EXPECT_FALSE(platform::RegistryKeyExists(RegistryRoot::LocalMachine, "SOFTWARE"));
 }
 
 // The menu entries carry the installed program's icon; the program's takes files, the uninstaller's

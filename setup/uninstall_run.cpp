@@ -17,6 +17,17 @@ namespace {
 
 using platform::RegistryRoot;
 
+// Deletes the key when it holds nothing, then each parent in turn while it holds nothing either, so that
+// the keys made on the way to the removed ones go too.
+void DeleteEmptyKeys(RegistryRoot root, const std::string& keyPath) {
+  for (std::string key = platform::NormaliseKeyPath(keyPath); !key.empty();) {
+    if (!platform::RegistrySubKeys(root, key).empty() || !platform::RegistryValueNames(root, key).empty()) return;
+    platform::RegistryDeleteKey(root, key);
+    const std::size_t slash = key.rfind('\\');
+    key.resize(slash == std::string::npos ? 0 : slash);
+  }
+}
+
 std::size_t Depth(const std::string& path) { return static_cast<std::size_t>(std::count(path.begin(), path.end(), '/')); }
 
 }  // namespace
@@ -61,15 +72,19 @@ int RunUninstall(const std::string& logPath, std::vector<std::string>* failures)
   std::string programName;
   for (const UninstallLogLine& line : lines) {
     // An empty key would name the whole of Software\Brelix.
-    if (line.kind == "CreateReg" && !platform::NormaliseKeyPath(line.text).empty())
+    if (line.kind == "CreateReg" && !platform::NormaliseKeyPath(line.text).empty()) {
       platform::RegistryDeleteTree(RegistryRoot::CurrentUser, std::string(kBrelixKey) + line.text);
-    else if (line.kind == "CreateUIReg" && !platform::NormaliseKeyPath(line.text).empty())
+      DeleteEmptyKeys(RegistryRoot::CurrentUser, std::string(kBrelixKey) + line.text);
+    } else if (line.kind == "CreateUIReg" && !platform::NormaliseKeyPath(line.text).empty()) {
       platform::RegistryDeleteTree(RegistryRoot::LocalMachine, std::string(kUninstallKey) + (programName = line.text));
+      DeleteEmptyKeys(RegistryRoot::LocalMachine, std::string(kUninstallKey) + programName);
+    }
   }
   for (const UninstallLogLine& line : lines) {
     if (line.kind != "DataType" || programName.empty()) continue;
     if (platform::RegistryReadValue(RegistryRoot::CurrentUser, kInstalledProgramsKey, programName) == line.text)
       platform::RegistryDeleteValue(RegistryRoot::CurrentUser, kInstalledProgramsKey, programName);
+    DeleteEmptyKeys(RegistryRoot::CurrentUser, kInstalledProgramsKey);
   }
 
   ::unlink(logPath.c_str());
