@@ -34,6 +34,17 @@ std::vector<std::string> MissingParents(const std::string& path) {
   return missing;
 }
 
+// The folders that an earlier installation's log names as made above any of these folders.
+std::vector<std::string> EarlierParents(const std::vector<UninstallLogLine>& earlierLog,
+                                        const std::vector<std::string>& folders) {
+  std::vector<std::string> parents;
+  for (const UninstallLogLine& line : earlierLog) {
+    const auto below = [&line](const std::string& folder) { return IsUnderFolder(folder, line.text); };
+    if (line.kind == "CreateDir" && std::any_of(folders.begin(), folders.end(), below)) parents.push_back(line.text);
+  }
+  return parents;
+}
+
 }  // namespace
 
 ScriptValue SplitScriptValue(const std::string& raw) {
@@ -191,11 +202,15 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
   // The folders this run makes above the menu group, the uninstall folder and the install folder; the
   // uninstaller removes them again once they are empty.
   std::vector<std::string> createdParents;
+  const auto noteParents = [&createdParents](const std::vector<std::string>& parents) {
+    for (const std::string& parent : parents)
+      if (std::find(createdParents.begin(), createdParents.end(), parent) == createdParents.end()) createdParents.push_back(parent);
+  };
   if (!shortcutMenu_.empty()) {
     const auto group = ResolveUnder(menuBase, shortcutMenu_);
     if (group) {
       menuGroup_ = *group;
-      createdParents = MissingParents(menuGroup_);
+      noteParents(MissingParents(menuGroup_));
       DeleteFolderTree(menuGroup_, "", true, true);
       const std::size_t last = shortcutMenu_.rfind('\\');
       const std::string parent = last == std::string::npos ? std::string() : shortcutMenu_.substr(0, last);
@@ -218,8 +233,7 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
                               : std::nullopt;
     if (resolved) {
       uninstallFolder = *resolved;
-      const std::vector<std::string> missing = MissingParents(uninstallFolder);
-      createdParents.insert(createdParents.end(), missing.begin(), missing.end());
+      noteParents(MissingParents(uninstallFolder));
       earlierLog = ReadUninstallLog(JoinSetupPath(uninstallFolder, "uninstall.kst")).value_or(earlierLog);
       DeleteFolderTree(uninstallFolder, "", true, true);
       std::filesystem::create_directories(uninstallFolder, error);
@@ -229,15 +243,9 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
     }
   }
 
-  const std::vector<std::string> missing = MissingParents(folder);
-  createdParents.insert(createdParents.end(), missing.begin(), missing.end());
+  noteParents(MissingParents(folder));
   // Installing again over an earlier installation keeps the folders that one made above these.
-  for (const UninstallLogLine& line : earlierLog) {
-    const bool above = IsUnderFolder(menuGroup_, line.text) || IsUnderFolder(uninstallFolder, line.text) ||
-                       IsUnderFolder(folder, line.text);
-    if (line.kind == "CreateDir" && above && std::find(createdParents.begin(), createdParents.end(), line.text) == createdParents.end())
-      createdParents.push_back(line.text);
-  }
+  noteParents(EarlierParents(earlierLog, {menuGroup_, uninstallFolder, folder}));
   std::filesystem::create_directories(folder, error);
   for (const std::string& component : components) RunScriptSection(component, ScriptMode::kInstall, folder);
   if (!uninstallFolder.empty()) RunScriptSection("Uninstall", ScriptMode::kUninstall, uninstallFolder);
