@@ -19,8 +19,8 @@ namespace {
 
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::size_t kLocalHeaderSize = 30;
-// No file system path is longer than PATH_MAX bytes, nor, with names of one byte, deeper than half of it; a
-// tree as deep as the archive names allow would overflow the walks over it long before.
+// A path the file system takes is shorter than PATH_MAX (4096) bytes. Longer names, and names nested deeper
+// than kMaxFolderDepth folders, are refused, so that the walks over the folder tree stay shallow.
 constexpr std::size_t kMaxNameLength = 4095;
 constexpr std::size_t kMaxFolderDepth = 256;
 
@@ -30,7 +30,7 @@ ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
   return nullptr;
 }
 
-// The node of a folder text ("a\\b\\"), creating what is missing; empty components are passed over. Nothing
+// The node of a folder text ("a\b\"), creating what is missing; empty components are passed over. Nothing
 // when the text is nested deeper than kMaxFolderDepth, or, with firstMustExist, when the first component
 // is not there already.
 ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bool firstMustExist) {
