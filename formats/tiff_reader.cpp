@@ -56,8 +56,14 @@ uint32_t TiffReader::Get32(const uint8_t* p) const { return intel_ ? ReadLe32(p)
 bool TiffReader::ReadAt(uint64_t offset, void* destination, uint64_t count) {
   if (offset > static_cast<uint64_t>(fileLength_) || count > static_cast<uint64_t>(fileLength_) - offset)
     return false;
-  return std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-         ReadExactly(file_.get(), destination, static_cast<size_t>(count));
+  // Strips that follow each other are read on without a seek, which would drop the file's buffer.
+  if (static_cast<int64_t>(offset) != position_ && std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    position_ = -1;
+    return false;
+  }
+  const bool read = ReadExactly(file_.get(), destination, static_cast<size_t>(count));
+  position_ = read ? static_cast<int64_t>(offset + count) : -1;
+  return read;
 }
 
 bool TiffReader::ReadIfdEntry(const uint8_t* entry) {
