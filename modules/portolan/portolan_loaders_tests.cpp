@@ -181,11 +181,12 @@ TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlph
       {kFormatTif, Convert(folder_, rgba, "-compress lzw -define tiff:alpha=unassociated", "tif:unassociated.tif"), 0},
       {kFormatTif, Convert(folder_, rgba, "-compress zip -define tiff:alpha=associated", "tif:associated.tif"), 1},
       {kFormatIco, PngIcon(folder_, rgba, 32), 0},
+      {kFormatIco, Convert(folder_, rgba, "", "ico:dib.ico"), 0},
   };
   for (const Case& c : cases) {
     CPicture picture;
     ASSERT_EQ(ProbeAndRead(c.param, c.path, &picture), 1) << c.path;
-    // The icon is judged against the picture it holds.
+    // The icons are judged against the picture they hold.
     const std::string judged = c.param == kFormatTif ? c.path : rgba;
     EXPECT_LE(LargestDifference(picture, judged), c.tolerance) << c.path;
     formats_test::ExpectSameAlpha(picture, judged);

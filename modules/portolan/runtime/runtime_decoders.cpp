@@ -102,7 +102,7 @@ bool ChooseIconEntry(const std::vector<uint8_t>& file, IconEntry* chosen) {
 }
 
 // A device-independent icon image: the colour rows (1, 4, 8, 24 or 32 bits) over twice the height, the
-// transparency mask after them, which a 24-bit result does not keep.
+// transparency mask after them, which is not kept; a 32-bit image keeps its alpha.
 std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   if (size < 40 || Le32(data) < 40) return nullptr;
   const uint32_t headerSize = Le32(data);
@@ -119,13 +119,28 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   if (pixelsAt + stride * height > size) return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(width, height)) return nullptr;
+  if (bits == 32) {
+    // Blue, green, red, alpha rows from the bottom; an image whose alpha bytes are all 0 predates alpha and
+    // is opaque.
+    std::vector<uint8_t> bgra(4 * static_cast<size_t>(width) * height);
+    bool anyAlpha = false;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* src = data + pixelsAt + stride * (height - 1 - y);
+      std::memcpy(&bgra[4 * static_cast<size_t>(width) * y], src, 4 * static_cast<size_t>(width));
+      for (int x = 0; x < width && !anyAlpha; ++x) anyAlpha = src[4 * x + 3] != 0;
+    }
+    if (!anyAlpha)
+      for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
+    StoreColorsAndAlpha(picture.get(), bgra.data());
+    return picture;
+  }
   const uint8_t* palette = data + paletteAt;
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = data + pixelsAt + stride * (height - 1 - y);
     uint8_t* dst = picture->GetRow(y);
     for (int x = 0; x < width; ++x, dst += 3) {
-      if (bits >= 24) {
-        std::memcpy(dst, src + x * (bits / 8), 3);
+      if (bits == 24) {
+        std::memcpy(dst, src + 3 * x, 3);
         continue;
       }
       const int perByte = 8 / bits;
