@@ -340,6 +340,30 @@ TEST_F(PictureCanvasTest, ResizingASpriteKeepsItsAspectWhenAsked) {
   }
 }
 
+// A handle dragged to the window's edge scrolls the view that way; the edge that stays keeps its place on
+// the picture, and the dragged one follows the pointer onto the picture that came into view.
+TEST_F(PictureCanvasTest, DraggingAHandleToTheEdgeScrollsTheView) {
+  DocPorts().keepSpriteAspect = [] { return false; };
+  document.PasteSprite(testsupport::MakeSprite(0, 0, 10, 10, {1, 2, 3}));
+  for (int i = 0; i < 3; ++i) Canvas()->ZoomInCenter();  // 8:1, wider than the window
+  Canvas()->View().scrollX = 0;
+  Canvas()->Redraw(1);
+  QApplication::processEvents();
+  const int zoom = Canvas()->View().zoom;
+  ASSERT_EQ(zoom, 2048);
+  const QPoint corner = Canvas()->PictureToClient(10, 10);
+  const QRect handle = ComputeHandleRect(5, Canvas()->PictureToClient(0, 0).x(), Canvas()->PictureToClient(0, 0).y(),
+                                         corner.x(), corner.y());
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, handle.center());
+  const QPoint edge(Canvas()->width() - 2, handle.center().y());
+  Move(edge, Qt::LeftButton);
+  EXPECT_EQ(Canvas()->View().scrollX, 2 * (zoom / 256) * 256 / zoom) << "one step of the margin";
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, edge);
+  ASSERT_NE(document.GetCurrentSprite(), nullptr);
+  EXPECT_EQ(document.GetCurrentSprite()->GetX(), 0) << "the left edge stays on the picture";
+  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), Canvas()->ClientToPicture(edge.x() + zoom / 512, 0).x());
+}
+
 // Composition mode: every sprite has a white frame where it reaches outside the picture.
 TEST_F(PictureCanvasTest, SpritesReachingOutsideThePictureShowWhiteFrames) {
   auto composition = std::make_unique<CComposition>();
