@@ -39,6 +39,7 @@
 #include "docview/picture_command_ids.h"
 #include "docview/sprite_command_ids.h"
 #include "docview/document_ports.h"
+#include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "picture/clipboard_transfer.h"
@@ -229,6 +230,18 @@ TEST_F(PictureDocumentsInProgram, ExplorerSaverThatFailsTellsTheUser) {
   EXPECT_EQ(RunSaverCommand(*pcxSaver, false), 0);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Cannot save file \"" + target + "\".");
+}
+
+// In Full Screen Edit, with a tool window hidden, any key on the picture leaves that mode.
+TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
+  CMainFrame* frame = app_->Frame();
+  ASSERT_TRUE(RunCommand(kCmdFullScreenEdit));
+  ASSERT_TRUE(frame->IsFullScreenEdit());
+  QWidget* canvas = PictureFrames().at(0)->Form()->Canvas();
+  QTest::keyClick(canvas, Qt::Key_Shift);
+  EXPECT_TRUE(frame->IsFullScreenEdit()) << "Shift alone does nothing";
+  QTest::keyClick(canvas, Qt::Key_X);
+  EXPECT_FALSE(frame->IsFullScreenEdit());
 }
 
 // With no document open, Paste and Paste as new image follow the clipboard and open what it holds.

@@ -570,7 +570,7 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
       return;
     default:
       if (DocPorts().keyLeavesFullScreenEdit && DocPorts().keyLeavesFullScreenEdit()) {
-        SendCommand(this, kFullScreenEditCommand);
+        SendCommand(window(), kFullScreenEditCommand);  // the main frame's command
         return;
       }
       CVyxPicture::keyPressEvent(event);
