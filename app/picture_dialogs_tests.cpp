@@ -261,12 +261,12 @@ TEST_F(PictureDialogsInProgram, ADialogsWellOpensTheSuitesSelectorOrTheDesktopsW
   WhenShown<CNewPictureDlg>([&desktop](CNewPictureDlg& dialog) {
     auto* well = dynamic_cast<CVyxColor*>(dialog.GetDlgItem(kNewPictureCustomWell));
     ASSERT_NE(well, nullptr);
-    WhenColorDialogShows(&dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 10, 20, 30); });
+    PollForModal(&dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 10, 20, 30); });
     QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
     EXPECT_EQ(well->GetColor(), ColorRef{0x1E140A});
 
     WriteSettingInt("Options", "UseWindowsColorsSelectors", 1);
-    WhenColorDialogShows(&dialog, [&desktop](QWidget* chooser) {
+    PollForModal(&dialog, [&desktop](QWidget* chooser) {
       desktop = qobject_cast<QColorDialog*>(chooser) != nullptr;
       chooser->close();
     });

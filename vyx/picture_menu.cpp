@@ -56,11 +56,23 @@ void SplitItemText(const QString& text, QString* label, QString* accelerator) {
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignVCenter;
 // A picture item's columns: the check mark, the picture, then the text, each after this gap.
-constexpr int kColumnGap = 4;
+constexpr int kColumnGap = 2;
 
 // Where a picture item's picture and text start, right of the check mark's column.
 int PictureColumn(int check) { return kColumnGap + check + kColumnGap; }
 int TextColumn(int check) { return PictureColumn(check) + check + 2 * kColumnGap; }
+
+// A tick across the box, in the text's colour.
+void DrawCheckMark(QPainter& painter, const QRect& box, const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(colour, std::max(2, box.width() / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF points[] = {{box.left() + box.width() * 0.2, box.top() + box.height() * 0.55},
+                            {box.left() + box.width() * 0.42, box.top() + box.height() * 0.78},
+                            {box.left() + box.width() * 0.82, box.top() + box.height() * 0.25}};
+  painter.drawPolyline(points, 3);
+  painter.restore();
+}
 
 // Measures an item text as one line: the label, a tab's room and the accelerator.
 QSize MeasureItemText(const QFontMetrics& metrics, const QString& text) {
@@ -207,16 +219,9 @@ void DrawMenuItem(QPainter& painter, const QRect& item, int index, int state) {
   }
   const int check = MenuCheckSize();
   const int top = r.top + r.Height() / 2 - check / 2;
-  if (state & kMenuItemChecked) {
-    QStyleOptionMenuItem mark;
-    mark.rect = QRect(r.left + kColumnGap, top, check, check);
-    mark.state = QStyle::State_On | ((state & kMenuItemGrayed) ? QStyle::State_None : QStyle::State_Enabled);
-    mark.checkType = QStyleOptionMenuItem::NonExclusive;
-    mark.checked = true;
-    mark.palette.setColor(QPalette::Text, textColour);
-    mark.palette.setColor(QPalette::WindowText, textColour);
-    QApplication::style()->drawPrimitive(QStyle::PE_IndicatorMenuCheckMark, &mark, &painter);
-  }
+  if (state & kMenuItemChecked)
+    DrawCheckMark(painter, QRect(r.left + kColumnGap, top, check, check),
+                  (state & kMenuItemGrayed) ? GetSysColor(SysColor::kButtonShadow) : textColour);
   if (picture != nullptr)
     DrawPicture(painter, QRect(r.left + PictureColumn(check), top, picture->GetWidth(), picture->GetHeight()), picture);
 

@@ -175,11 +175,11 @@ TEST_F(MenuFixture, ItemsPaintTheirStates) {
   EXPECT_EQ(QColor(grayed.pixel(150, 2)), face);
   const int top = 10 - check / 2;
   bool marked = false;
-  for (int x = 4; x < 4 + check; ++x)
+  for (int x = 2; x < 2 + check; ++x)
     for (int y = top; y < top + check; ++y) marked = marked || QColor(grayed.pixel(x, y)) != face;
   EXPECT_TRUE(marked) << "no check mark";
   const CPicture& disabled = *GetMenuPicture(first_)->disabled;
-  const int pictureLeft = check + 8;
+  const int pictureLeft = check + 4;
   EXPECT_EQ(QColor(grayed.pixel(pictureLeft + check / 2, top + check / 2)), PixelAt(disabled, check / 2, check / 2));
   const QImage unchecked = PaintItem(item, first_, kMenuItemGrayed);
   for (int x = 0; x < pictureLeft; ++x) EXPECT_EQ(QColor(unchecked.pixel(x, 10)), face) << x;

@@ -107,7 +107,7 @@ TEST_F(OvcThroughHost, TheTintWellOpensTheSuitesSelectorThroughTheModulesOwnStar
   WhenModal([](QWidget* dialog) {
     QWidget* well = FindControl(dialog, kTintWell);
     ASSERT_NE(well, nullptr);
-    WhenColorDialogShows(dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 40, 50, 60); });
+    PollForModal(dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 40, 50, 60); });
     QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
     EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(dialog, kTintGreen))->text(), "50");
     QTest::mouseClick(FindControl(dialog, kTintApply), Qt::LeftButton);

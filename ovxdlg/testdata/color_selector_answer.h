@@ -8,33 +8,10 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QLineEdit>
-#include <QPointer>
-#include <QTimer>
-
-#include <functional>
 
 #include "ovxdlg/color_selector_dlg.h"
+#include "ovxdlg/testdata/modal_poll.h"
 #include "vyx/dialog_template.h"
-
-// Once a modal window other than `besides` runs, hands it to `act` (polling: the click that opens it
-// blocks its caller). One left open by a failed expectation is closed after a while.
-inline void WhenColorDialogShows(QWidget* besides, std::function<void(QWidget*)> act) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, besides, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == besides || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    QTimer::singleShot(20000, modal, [watched = QPointer<QWidget>(modal)] {
-      if (watched == nullptr || !watched->isVisible()) return;
-      ADD_FAILURE() << "a colour dialog was left open";
-      watched->close();
-    });
-    act(modal);
-  });
-  timer->start();
-}
 
 // Checks that `dialog` is the suite's selector with that title, types the colour and presses OK.
 inline void AnswerSuiteColorSelector(QWidget* dialog, int red, int green, int blue,
