@@ -10,6 +10,7 @@
 #include "picture/picture.h"
 #include "picture/selection.h"
 #include "testsupport/picture_fixtures.h"
+#include "testsupport/row_bands_fixtures.h"
 
 namespace {
 
@@ -131,3 +132,28 @@ TEST(RotateTest, StopLeavesTheRestUntouched) {
 }
 
 }  // namespace
+
+TEST(RotateTest, SplitRowsTurnAsOneThreadAndStopTogether) {
+  CPicture picture;
+  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
+  CSelection mask;
+  ASSERT_TRUE(mask.Create(&picture));
+  mask.AddEllipse(50, 30, 650, 400);
+  for (int smooth = 0; smooth < 2; ++smooth)
+    for (int repeat = 0; repeat < 2; ++repeat)
+      for (const CSelection* m : {static_cast<const CSelection*>(nullptr), static_cast<const CSelection*>(&mask)}) {
+        RotateSettings s;
+        s.angle = 30;
+        s.centerX = 300;
+        s.centerY = 200;
+        s.smooth = smooth;
+        s.repeat = repeat;
+        EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { RotatePicture(&p, s, m, nullptr); }))
+            << smooth << repeat << (m != nullptr);
+      }
+  RotateSettings s;
+  s.angle = 30;
+  EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [&](CPicture& p, const ProgressOps* progress) {
+    return RotatePicture(&p, s, nullptr, progress);
+  }));
+}
