@@ -72,7 +72,5 @@ int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSele
       }
     }
   };
-  const bool done = platform::RunRowBands(height, kBand, static_cast<size_t>(width), turnBand,
-                                          [progress](int rowsDone) { return ReportStep(progress, rowsDone) != 0; });
-  return done ? 1 : 0;
+  return platform::RunRowBands(height, kBand, static_cast<size_t>(width), turnBand, ProgressStepper(progress)) ? 1 : 0;
 }
