@@ -106,3 +106,20 @@ TEST(ColorEnhancementTest, SetPixelBrightnessKeepsTheHue) {
 }
 
 }  // namespace
+
+#include "testsupport/row_bands_fixtures.h"
+
+TEST(ColorEnhancementTest, SplitRowsEnhanceAsOneThread) {
+  CPicture picture;
+  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
+  CSelection mask;
+  ASSERT_TRUE(mask.Create(&picture));
+  mask.AddEllipse(20, 10, 600, 400);
+  ColorsEnhancementParams params;
+  params.brightness = 12;
+  params.contrast = -20;
+  params.hue = 15;
+  params.saturation = 30;
+  for (const CSelection* m : {static_cast<const CSelection*>(nullptr), static_cast<const CSelection*>(&mask)})
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { EnhanceColors(&p, params, m); }));
+}
