@@ -19,9 +19,16 @@ constexpr size_t kLargeBlock = size_t{4} << 20;
 // after the first large free and carve later pictures out of the heap, to be cleared by a pass of their own.
 const bool kThresholdFixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock)) == 1;
 
+// The allocator's bookkeeping in front of a block in its own mapping, and what it adds to its length.
+constexpr size_t kMappingOverhead = 32;
+constexpr size_t kHugePage = size_t{2} << 20;
+
 }  // namespace
 
 void* AllocateZeroedBlock(size_t bytes) {
+  // A mapping whose length is a whole number of huge pages is placed on a huge-page boundary, so every
+  // 2 MB of the block can be one page; the rounding only reserves addresses that are never touched.
+  if (bytes >= kLargeBlock) bytes = (bytes + kMappingOverhead + kHugePage - 1) / kHugePage * kHugePage - kMappingOverhead;
   // A block in its own mapping comes as fresh zero pages that calloc does not clear again.
   void* block = std::calloc(bytes != 0 ? bytes : 1, 1);
   if (block == nullptr || bytes < kLargeBlock || !kThresholdFixed) return block;
