@@ -114,11 +114,12 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
     }
     for (int x = fastRight; x < right; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
   };
-  // Rows depend only on the source: bands of the ten rows between two progress steps go to the threads.
+  // Rows depend only on the source: bands of the ten rows between two progress steps go to the threads,
+  // unless the source is the destination itself.
   progress->SetRange(top, bottom);
   const size_t spanWidth = static_cast<size_t>(std::max(right - left, 0));
   const bool done = platform::RunRowBands(
-      bottom - top, 10, spanWidth * taps,
+      bottom - top, 10, source != destination ? spanWidth * taps : 0,
       [&](int first, int end) {
         std::vector<double> spanSums(3 * spanWidth);
         for (int y = top + first; y < top + end; ++y) filterRow(y, spanSums);

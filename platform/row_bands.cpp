@@ -27,13 +27,14 @@ class CBandJob {
   CBandJob(int rows, int bandRows, const std::function<void(int, int)>& band)
       : rows_(rows), bandRows_(bandRows), band_(band) {}
 
-  // Takes bands until none is left or the job stops; answers false when it stopped.
+  // Takes bands until none is left or the job stops, asking `step` (when given) before every band but the
+  // first; answers false when it stopped.
   bool Work(const std::function<bool(int)>* step) {
-    for (;;) {
+    for (bool firstBand = true;; firstBand = false) {
       if (stop_.load(std::memory_order_acquire)) return false;
       const int first = next_.fetch_add(bandRows_, std::memory_order_relaxed);
       if (first >= rows_) return true;
-      if (step != nullptr && *step && !(*step)(done_.load(std::memory_order_acquire))) {
+      if (!firstBand && step != nullptr && *step && !(*step)(done_.load(std::memory_order_acquire))) {
         Stop();
         return false;
       }
@@ -104,8 +105,12 @@ bool RunRowBands(int rows, int bandRows, size_t pixelsPerRow, const std::functio
   if (rows <= 0) return true;
   bandRows = std::max(1, bandRows);
   const int bands = (rows + bandRows - 1) / bandRows;
-  const size_t pixels = static_cast<size_t>(rows) * std::max<size_t>(pixelsPerRow, 1);
-  int threads = insideBand ? 1 : std::min({RowBandThreads(), bands, static_cast<int>(pixels / kPixelsPerThread) + 1});
+  const size_t pixels = static_cast<size_t>(rows) * pixelsPerRow;
+  const int threads = insideBand || pixelsPerRow == 0
+                          ? 1
+                          : std::min({RowBandThreads(), bands, static_cast<int>(pixels / kPixelsPerThread) + 1});
+  // The first step comes before any band, so that a stop asked at once leaves every row as it was.
+  if (step && !step(0)) return false;
   CBandJob job(rows, bandRows, band);
   std::vector<std::thread> helpers;
   try {

@@ -14,10 +14,11 @@ void SetRowBandThreads(int threads);
 
 // Runs `band(first, end)` for the bands of `bandRows` rows that cover rows 0..rows-1, each band exactly once,
 // bands of one thread in increasing order. Small jobs (`rows` x `pixelsPerRow` below a few hundred thousand
-// pixels) and jobs started inside a band run on the calling thread alone.
+// pixels), jobs started inside a band and jobs whose rows must not be shared (`pixelsPerRow` 0) run on the
+// calling thread alone.
 //
-// `step(rowsDone)` is called on the calling thread only: before each band with the rows finished so far,
-// and while it waits for the helper threads. When it answers false no band is started any more, each
+// `step(rowsDone)` is called on the calling thread only: first with 0 before any band, then before each
+// further band it takes with the rows finished so far, and while it waits for the helper threads. When it answers false no band is started any more, each
 // thread ends the band it is in, and RunRowBands answers false once every thread has stopped. An exception
 // thrown by a band stops the others the same way and is thrown on to the caller.
 bool RunRowBands(int rows, int bandRows, size_t pixelsPerRow, const std::function<void(int first, int end)>& band,

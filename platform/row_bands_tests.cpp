@@ -37,11 +37,13 @@ TEST_F(RowBandsTest, EveryRowOnceWhateverTheThreadCount) {
   }
 }
 
-TEST_F(RowBandsTest, SmallJobsAndBandsInsideBandsStayOnTheCallingThread) {
+TEST_F(RowBandsTest, SmallJobsUnsharedRowsAndBandsInsideBandsStayOnTheCallingThread) {
   SetRowBandThreads(8);
   const auto caller = std::this_thread::get_id();
   bool elsewhere = false;
   RunRowBands(100, 1, 10, [&](int, int) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
+  EXPECT_FALSE(elsewhere);
+  RunRowBands(100000, 1, 0, [&](int, int) { elsewhere = elsewhere || std::this_thread::get_id() != caller; });
   EXPECT_FALSE(elsewhere);
   std::atomic<bool> nestedElsewhere{false};
   RunRowBands(16, 1, kWideRow, [&](int, int) {
@@ -101,9 +103,10 @@ TEST_F(RowBandsTest, AnExceptionInABandReachesTheCaller) {
                            [&](int first, int) {
                              ++bands;
                              if (first == 50) throw std::runtime_error("band failed");
+                             std::this_thread::sleep_for(std::chrono::microseconds(50));
                            }),
                std::runtime_error);
-  EXPECT_LT(bands.load(), 10000);
+  EXPECT_LT(bands.load(), 5000);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <functional>
-#include <string>
 
 #include "include/progress_ops.h"
 #include "picture/picture.h"
@@ -39,33 +38,36 @@ inline ::testing::AssertionResult SameOnEveryThreadCount(const CPicture& start,
   return ::testing::AssertionSuccess();
 }
 
-// Progress whose steps answer 0 (stop) from the second step on, counting the steps.
+// Progress whose steps answer 0 (stop) from the `stopAt`-th step on, counting the steps.
 struct StoppingProgress {
   static inline std::atomic<int> steps{0};
-  static int Step(int) { return ++steps < 2 ? 1 : 0; }
+  static inline int stopAt = 1;
+  static int Step(int) { return ++steps < stopAt ? 1 : 0; }
   static void Range(int, int) {}
   static void Text(const char*, const char*) {}
   ProgressOps ops{Range, Step, Text};
-  StoppingProgress() { steps = 0; }
+  explicit StoppingProgress(int stopAtStep) {
+    steps = 0;
+    stopAt = stopAtStep;
+  }
 };
 
-// Runs `operation` on 8 threads with a progress that stops it at its second step: it must answer `stopped`
-// with some rows of `start` untouched and no step after the one that stopped it.
+// Runs `operation` on 8 threads with a progress that stops it at its first step (a split operation asks it
+// before any band starts, whatever the threads do): it must answer `stopped`, with no step after the one
+// that stopped it and the rows of `start` untouched. How the threads end a band once stopped is a matter of
+// the row bands themselves.
 inline ::testing::AssertionResult StopsOnEveryThread(const CPicture& start,
                                                      const std::function<int(CPicture&, const ProgressOps*)>& operation,
                                                      int stopped = 0) {
   CPicture picture;
   picture.Copy(&start);
   platform::SetRowBandThreads(8);
-  StoppingProgress progress;
+  StoppingProgress progress(1);
   const int result = operation(picture, &progress.ops);
   platform::SetRowBandThreads(0);
   if (result != stopped) return ::testing::AssertionFailure() << "answered " << result;
-  if (progress.steps != 2) return ::testing::AssertionFailure() << progress.steps << " steps";
-  int untouched = 0;
-  for (int y = 0; y < start.GetHeight(); ++y)
-    untouched += std::equal(start.GetRow(y), start.GetRow(y) + 3 * start.GetWidth(), picture.GetRow(y)) ? 1 : 0;
-  if (untouched == 0) return ::testing::AssertionFailure() << "every row was done";
+  if (progress.steps != 1) return ::testing::AssertionFailure() << progress.steps << " steps";
+  if (!SamePixels(start, picture)) return ::testing::AssertionFailure() << "rows were done after the stop";
   return ::testing::AssertionSuccess();
 }
 

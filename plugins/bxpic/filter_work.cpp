@@ -37,17 +37,11 @@ bool StepEvery10(int position) { return position % 10 != 0 || ForwardStep(positi
 bool StepNow(int position) { return ForwardStep(position) != 0; }
 
 bool ForEachWorkRow(const FilterWork& work, const std::function<void(int y)>& row) {
-  if (work.source == work.destination) {
-    for (int y = work.top; y < work.bottom; ++y) {
-      if (!StepEvery10(y)) return false;
-      row(y);
-    }
-    return true;
-  }
   // Bands of ten rows on the grid of the steps; the first one starts at the rectangle's top.
   const int grid = work.top - work.top % 10;
+  const bool shared = work.source != work.destination;
   return platform::RunRowBands(
-      work.bottom - grid, 10, static_cast<size_t>(work.W()),
+      work.bottom - grid, 10, shared ? static_cast<size_t>(work.W()) : 0,
       [&](int first, int end) {
         for (int y = std::max(grid + first, work.top); y < grid + end; ++y) row(y);
       },
