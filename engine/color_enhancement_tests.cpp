@@ -110,16 +110,13 @@ TEST(ColorEnhancementTest, SetPixelBrightnessKeepsTheHue) {
 #include "testsupport/row_bands_fixtures.h"
 
 TEST(ColorEnhancementTest, SplitRowsEnhanceAsOneThread) {
-  CPicture picture;
-  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
-  CSelection mask;
-  ASSERT_TRUE(mask.Create(&picture));
-  mask.AddEllipse(20, 10, 600, 400);
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
   ColorsEnhancementParams params;
   params.brightness = 12;
   params.contrast = -20;
   params.hue = 15;
   params.saturation = 30;
-  for (const CSelection* m : {static_cast<const CSelection*>(nullptr), static_cast<const CSelection*>(&mask)})
-    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { EnhanceColors(&p, params, m); }));
+  for (const CSelection* m : scene.Masks())
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(scene.picture, [&](CPicture& p) { EnhanceColors(&p, params, m); }));
 }

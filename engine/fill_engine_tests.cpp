@@ -285,8 +285,9 @@ TEST_F(FillEngineTest, RadialAndSpiralAroundTheCentre) {
 }
 
 TEST_F(FillEngineTest, SplitRowsPaintEveryGradientAsOneThread) {
-  CPicture picture;
-  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
+  const CPicture& picture = scene.picture;
   TheFillState.extrapolations = 1;
   for (int type = 0; type < kFillTypeCount; ++type)
     for (int angle : {0, 35}) {
@@ -295,10 +296,7 @@ TEST_F(FillEngineTest, SplitRowsPaintEveryGradientAsOneThread) {
       EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
         TheFillState.fillType = type;
         TheFillState.angle = angle;
-        CSelection mask;
-        mask.Create(&p);
-        mask.AddEllipse(30, 20, 650, 390);
-        FillPicture(&p, -1, -1, &mask, -1, 0, 0, 0);
+        FillPicture(&p, -1, -1, &scene.mask, -1, 0, 0, 0);
       })) << kFillTypeNames[type] << " " << angle << " masked";
     }
 }

@@ -134,14 +134,12 @@ TEST(RotateTest, StopLeavesTheRestUntouched) {
 }  // namespace
 
 TEST(RotateTest, SplitRowsTurnAsOneThreadAndStopTogether) {
-  CPicture picture;
-  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
-  CSelection mask;
-  ASSERT_TRUE(mask.Create(&picture));
-  mask.AddEllipse(50, 30, 650, 400);
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
+  const CPicture& picture = scene.picture;
   for (int smooth = 0; smooth < 2; ++smooth)
     for (int repeat = 0; repeat < 2; ++repeat)
-      for (const CSelection* m : {static_cast<const CSelection*>(nullptr), static_cast<const CSelection*>(&mask)}) {
+      for (const CSelection* m : scene.Masks()) {
         RotateSettings s;
         s.angle = 30;
         s.centerX = 300;

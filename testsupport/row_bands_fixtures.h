@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 
 #include "include/progress_ops.h"
 #include "picture/picture.h"
+#include "picture/selection.h"
 #include "platform/row_bands.h"
 #include "testsupport/picture_fixtures.h"
 
@@ -16,6 +18,19 @@ namespace testsupport {
 
 // A picture large enough for split operations to use every thread: the pattern of FillPattern.
 inline bool FillSplitPicture(CPicture& picture, bool alpha = false) { return FillPattern(picture, 700, 420, alpha); }
+
+// The split picture and an elliptic selection over most of it, for operations that honour a mask.
+struct SplitScene {
+  CPicture picture;
+  CSelection mask;
+  bool Make() {
+    if (!FillSplitPicture(picture) || !mask.Create(&picture)) return false;
+    mask.AddEllipse(20, 10, 650, 400);
+    return true;
+  }
+  // No mask, then the ellipse.
+  std::array<const CSelection*, 2> Masks() const { return {nullptr, &mask}; }
+};
 
 // Runs `operation` on copies of `start` with 1, 2 and 8 threads; the results must be the same picture.
 inline ::testing::AssertionResult SameOnEveryThreadCount(const CPicture& start,
