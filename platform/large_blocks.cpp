@@ -17,7 +17,8 @@ constexpr size_t kLargeBlock = size_t{4} << 20;
 
 // A fixed threshold keeps large blocks in mappings of their own: the allocator would otherwise raise it
 // after the first large free and carve later pictures out of the heap, to be cleared by a pass of their own.
-const bool kThresholdFixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock)) == 1;
+// (An allocator that ignores the setting still gets the advice below; it does no harm on heap pages.)
+[[maybe_unused]] const int kThresholdFixed = mallopt(M_MMAP_THRESHOLD, static_cast<int>(kLargeBlock));
 
 // The allocator's bookkeeping in front of a block in its own mapping, and what it adds to its length.
 constexpr size_t kMappingOverhead = 32;
@@ -31,7 +32,7 @@ void* AllocateZeroedBlock(size_t bytes) {
   if (bytes >= kLargeBlock) bytes = (bytes + kMappingOverhead + kHugePage - 1) / kHugePage * kHugePage - kMappingOverhead;
   // A block in its own mapping comes as fresh zero pages that calloc does not clear again.
   void* block = std::calloc(bytes != 0 ? bytes : 1, 1);
-  if (block == nullptr || bytes < kLargeBlock || !kThresholdFixed) return block;
+  if (block == nullptr || bytes < kLargeBlock) return block;
   // The advice covers the block's whole mapping, from the page holding the allocator's header on, so that
   // the first 2 MB of the block are a huge page too.
   const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
