@@ -2,7 +2,7 @@
 // plug-ins' filters, and a filter command runs its plug-in on the active picture with the write-back.
 #include <gtest/gtest.h>
 
-#include "modules/filtercommon/testdata/filter_test_host.h"
+#include "app/testdata/filter_test_host.h"
 #include <QSlider>
 #include <QTreeWidget>
 
