@@ -9,9 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "formats/jpeg_file.h"
-#include "formats/jpeg_reader.h"
-#include "formats/stream.h"
+#include "modules/portolan/runtime/runtime_jpeg.h"
 #include "picture/picture.h"
 #include "picture/file_helpers.h"
 
@@ -261,41 +259,12 @@ std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* i
   return picture;
 }
 
-// ---- JPEG through the suite's decoder, whatever its first segment ----
-
-// The suite's decoder expects a JFIF segment first: the file's bytes with a plain one put in front of its
-// own segments (camera pictures start with an EXIF segment, which the decoder then skips like any other).
-std::vector<uint8_t> JfifBytes(const std::string& path) {
-  std::vector<uint8_t> file = ReadAll(path);
-  if (file.size() < 4 || (file.size() >= 10 && std::memcmp(file.data() + 6, "JFIF", 4) == 0)) return file;
-  static const uint8_t kJfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
-  std::vector<uint8_t> bytes(kJfif, kJfif + sizeof kJfif);
-  bytes.insert(bytes.end(), file.begin() + 2, file.end());
-  return bytes;
-}
-
 std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInfo* info, bool pixels) {
-  const std::vector<uint8_t> bytes = JfifBytes(path);
-  if (bytes.size() > UINT32_MAX) return nullptr;
-  CStream stream;
-  if (!stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
-  JpegReader reader;
-  reader.headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader.ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return nullptr;
-  info->width = static_cast<int>(reader.width);
-  info->height = static_cast<int>(reader.height);
-  info->bits = reader.bitsPerPixel;
-  auto picture = std::make_unique<CPicture>();
-  if (!pixels) return picture;
-  CStream data;
-  if (!data.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
-      DecodeJpeg(data, picture.get(), nullptr) != 1)
-    return nullptr;
+  RuntimeJpegInfo jpeg;
+  std::unique_ptr<CPicture> picture = ReadJpegWithLibjpeg(path, &jpeg, pixels);
+  info->width = jpeg.width;
+  info->height = jpeg.height;
+  info->bits = jpeg.bits;
   return picture;
 }
 

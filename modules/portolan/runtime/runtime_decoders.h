@@ -1,4 +1,4 @@
-// What the companion runtime reads: JPEG files of any first segment (through the suite's JPEG decoder),
+// What the companion runtime reads: JPEG files of every kind libjpeg-turbo decodes,
 // Windows icons (ICO, and ICW files of the same layout) and TIFF files of any layout libtiff reads.
 // Metafiles are recognised only to be named.
 #pragma once
