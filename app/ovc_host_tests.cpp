@@ -12,7 +12,7 @@
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
-#include "modules/filtercommon/testdata/filter_test_host.h"
+#include "app/testdata/filter_test_host.h"
 #include "modules/ovc/ovc_filters.h"
 #include "picture/settings.h"
 #include "testsupport/outside_tools.h"
