@@ -133,7 +133,9 @@ int LoadChecked(CPicture* picture, const char* path, char* name, int* width, int
     for (uint32_t y = 0; y < bitmap.height; ++y)
       std::memcpy(picture->GetRow(static_cast<int>(y)), bitmap.bits + static_cast<size_t>(bitmap.stride) * (bitmap.height - 1 - y),
                   rowBytes);
-    loaded = 1;
+    loaded = bitmap.alpha == nullptr || picture->CreateAlpha() ? 1 : 0;
+    if (bitmap.alpha != nullptr && loaded)
+      std::memcpy(picture->GetAlphaPlane(), bitmap.alpha, static_cast<size_t>(bitmap.width) * bitmap.height);
   }
   runtime.deleteBitmap(handle);
   Send("EXECUTE,GRELT_RAZ");

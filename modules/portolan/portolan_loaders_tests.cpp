@@ -151,6 +151,54 @@ TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
   EXPECT_EQ(broken.Run(kCommandLoader), 0);
 }
 
+// An icon file whose one image is the given PNG file.
+std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
+  const std::string bytes = testsupport::ReadFileBytes(png);
+  std::string icon("\0\0\1\0\1\0", 6);
+  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
+  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
+                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
+  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  const std::string path = folder.File("png.ico");
+  testsupport::WriteFileBytes(path, icon + bytes);
+  return path;
+}
+
+TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlpha) {
+  // Every alpha from 0 to 255 over the plasma's colours, and the colour 129,152,188 at alpha 1 in a corner.
+  const std::string rgba = folder_.File("rgba.png");
+  ASSERT_EQ(RunTool("convert " + ShellQuote(MakeSource(folder_, 32, 32)) +
+                    " -alpha set -channel A -fx '(i+32*j)%256/255' +channel -fill 'rgba(129,152,188,0.0039216)'"
+                    " -draw 'color 0,0 point' -depth 8 " + ShellQuote("png32:" + rgba)),
+            0);
+  // Colours stored multiplied by their alpha are divided back out, which ImageMagick rounds its own way.
+  struct Case {
+    uint32_t param;
+    std::string path;
+    int tolerance;
+  } cases[] = {
+      {kFormatTif, Convert(folder_, rgba, "-compress lzw -define tiff:alpha=unassociated", "tif:unassociated.tif"), 0},
+      {kFormatTif, Convert(folder_, rgba, "-compress zip -define tiff:alpha=associated", "tif:associated.tif"), 1},
+      {kFormatIco, PngIcon(folder_, rgba, 32), 0},
+      {kFormatIco, Convert(folder_, rgba, "", "ico:dib.ico"), 0},
+  };
+  for (const Case& c : cases) {
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(c.param, c.path, &picture), 1) << c.path;
+    // The icons are judged against the picture they hold.
+    const std::string judged = c.param == kFormatTif ? c.path : rgba;
+    EXPECT_LE(LargestDifference(picture, judged), c.tolerance) << c.path;
+    formats_test::ExpectSameAlpha(picture, judged);
+  }
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatTif, cases[0].path, &picture), 1);
+  EXPECT_EQ(picture.GetRow(0)[2], 129);
+  EXPECT_EQ(picture.GetRow(0)[1], 152);
+  EXPECT_EQ(picture.GetRow(0)[0], 188);
+  EXPECT_EQ(picture.GetAlpha(0, 0), 1);
+}
+
 TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {
   const std::string ico = Convert(folder_, MakeSource(folder_, 16, 16), "-alpha off", "ico:s.ico");
   static const ProgressOps stop{[](int, int) {}, [](int) { return 0; }, [](const char*, const char*) {}};
