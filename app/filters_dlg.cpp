@@ -595,9 +595,12 @@ int RunFilterPluginCommand(CModuleCommand& command, CServiceDocument* document, 
   const bool composition = document->InCompositionMode();
   CPicture* target = composition ? static_cast<CPicture*>(document->ServiceCurrentSprite()) : document->ServicePicture();
   if (target == nullptr) return 2;
+  // The run starts from the document's channel switches; a sprite of a composition takes all three.
+  const CServiceDocument::ChannelSwitches channels =
+      composition ? CServiceDocument::ChannelSwitches{} : document->ServiceChannelSwitches();
   CFiltersDlg dialog(parent);
-  const int result =
-      dialog.Run(target, &command, true, true, true, composition ? nullptr : document->ServiceSelection(), document);
+  const int result = dialog.Run(target, &command, channels.red, channels.green, channels.blue,
+                                composition ? nullptr : document->ServiceSelection(), document);
   if (result == 1 && composition) document->RefreshComposition();
   return result;
 }

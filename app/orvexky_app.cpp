@@ -20,6 +20,7 @@
 #include "app/product_folder.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "app/termination_signal.h"
 #include "app/ui_state.h"
 #include "picture/file_helpers.h"
 #include "picture/settings.h"
@@ -75,7 +76,6 @@ void COrvexKyApp::BuildSteps() {
       handedOff_ = true;
       return 0;
     }
-    instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
     return 1;
   });
   steps_.Add("product-folder", [this] {
@@ -94,9 +94,10 @@ void COrvexKyApp::BuildSteps() {
     httpDir_ = RepairHttpDir();
     return 1;
   });
-  steps_.Add("display-check", [] {
+  steps_.Add("display-check", [this] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr && screen->depth() <= 15) {
+      startupSettings_.reset();
       QMessageBox box(QMessageBox::Critical, "Orvex Ky - Warning", kDisplayWarning, QMessageBox::Ok,
                       QApplication::activeWindow());
       box.exec();
@@ -157,14 +158,21 @@ void COrvexKyApp::BuildSteps() {
     return 1;
   });
   steps_.Add("command-line", [this] {
+    startupSettings_.reset();
+    // From here on the frame is up: a termination signal closes it as Exit does, dialogs first.
+    EndStartup();
     for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
+    // Later starts were answered all along; what they handed over runs now that the frame is up.
+    if (instance_) instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
     return 1;
   });
 }
 
 int COrvexKyApp::InitInstance() {
   int result = 0;
+  startupSettings_.emplace();
   RunGuarded([&] { result = steps_.Run(); });
+  startupSettings_.reset();
   if (result == 0) {
     splash_.reset();
     FreeSplashPicture();
@@ -196,6 +204,7 @@ int COrvexKyApp::CreateMainFrame() {
   });
   // Module records live as long as the frame: a cancelled close keeps them.
   frame->SetOnDestroyed([this] {
+    endingSettings_.emplace();
     if (Seams().freeModuleLists) Seams().freeModuleLists();
     CloseInstanceMapping();
   });

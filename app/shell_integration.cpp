@@ -91,13 +91,23 @@ std::string DesktopFilePath(const std::string& typeName) {
   return JoinPath(DesktopDataFolder(), "applications/" + FileTypeDesktopFileName(typeName));
 }
 
+int gEntriesBatchDepth = 0;
+bool gEntriesChanged = false;
+
 // Lets the desktop read the changed entries again, when its tools are installed.
-void RefreshDesktopDatabases() {
+void RunDesktopDatabaseTools() {
   const QString data = QString::fromStdString(DesktopDataFolder());
   const QString mime = QStandardPaths::findExecutable("update-mime-database");
   if (!mime.isEmpty()) QProcess::startDetached(mime, {data + "/mime"});
   const QString desktop = QStandardPaths::findExecutable("update-desktop-database");
   if (!desktop.isEmpty()) QProcess::startDetached(desktop, {data + "/applications"});
+}
+
+void RefreshDesktopDatabases() {
+  if (gEntriesBatchDepth > 0)
+    gEntriesChanged = true;
+  else
+    RunDesktopDatabaseTools();
 }
 
 void WriteDesktopEntries(const std::string& extension, const std::string& typeName, const std::string& description,
@@ -120,6 +130,14 @@ void WriteDesktopEntries(const std::string& extension, const std::string& typeNa
 }
 
 }  // namespace
+
+CDesktopEntriesBatch::CDesktopEntriesBatch() { ++gEntriesBatchDepth; }
+
+CDesktopEntriesBatch::~CDesktopEntriesBatch() {
+  if (--gEntriesBatchDepth > 0 || !gEntriesChanged) return;
+  gEntriesChanged = false;
+  RunDesktopDatabaseTools();
+}
 
 std::string DesktopDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();

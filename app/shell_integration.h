@@ -18,6 +18,16 @@ int RegisterFileType(const std::string& extension, const std::string& typeName, 
 // Removes both keys with everything below them and the desktop's entries; nothing for an extension with '*'.
 void UnregisterFileType(const std::string& extension, const std::string& typeName);
 
+// While one lives, the desktop's databases are refreshed once, when the outermost one ends and an entry
+// changed, instead of after every changed entry: two refreshes at once over one folder fail.
+class CDesktopEntriesBatch {
+ public:
+  CDesktopEntriesBatch();
+  ~CDesktopEntriesBatch();
+  CDesktopEntriesBatch(const CDesktopEntriesBatch&) = delete;
+  CDesktopEntriesBatch& operator=(const CDesktopEntriesBatch&) = delete;
+};
+
 // The shared-mime-info type and the .desktop file name that stand for a registered type name.
 std::string FileTypeMimeName(const std::string& typeName);
 std::string FileTypeDesktopFileName(const std::string& typeName);

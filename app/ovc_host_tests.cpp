@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "app/document_list.h"
+#include "app/testdata/filter_test_host.h"
 #include "app/testdata/program_fixture.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -14,7 +15,6 @@
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
-#include "modules/filtercommon/testdata/filter_test_host.h"
 #include "modules/ovc/ovc_dialogs.h"
 #include "modules/ovc/ovc_filters.h"
 #include "ovxdlg/testdata/color_selector_answer.h"
