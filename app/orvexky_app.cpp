@@ -7,13 +7,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/about_dialog.h"
-#include "include/ovx_dialogs.h"
 #include "app/app_ui_hooks.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -25,8 +22,10 @@
 #include "app/splash_window.h"
 #include "app/termination_signal.h"
 #include "app/ui_state.h"
+#include "picture/file_helpers.h"
 #include "picture/settings.h"
 #include "vyx/picture_menu.h"
+#include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
@@ -36,11 +35,6 @@
 namespace {
 
 COrvexKyApp* gApp = nullptr;
-
-bool IsExistingFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 constexpr const char* kDisplayWarning =
     "Orvex Ky needs a 64K colors display at least to work. So it may not works correctly using the current "
@@ -139,7 +133,7 @@ void COrvexKyApp::BuildSteps() {
     InstallAppUiHooks(true);
     if (Seams().loadHelpSettings) Seams().loadHelpSettings();
     LoadSystemFonts();
-    ovxDlgInitialize();
+    InitializeSharedDialogs();
     LoadApplicationSettings();
     int count = 0;
     GetScreenFontNames(&count);

@@ -1,12 +1,10 @@
 #include "app/shell_integration.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
@@ -210,14 +208,6 @@ std::string GetFileTypeName(const std::string& path) {
 QIcon ExtractIconFromText(const std::string& text) {
   const size_t comma = text.rfind(',');
   return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma));
-}
-
-int ShellOpenFile(const std::string& pathOrAddress) {
-  platform::WaitCursorScope wait;
-  const QString text = QString::fromStdString(pathOrAddress);
-  const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
-  if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))) return 0;
-  return QDesktopServices::openUrl(url) ? 1 : 0;
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {

@@ -46,9 +46,6 @@ std::string GetFileTypeName(const std::string& path);
 // the index); a null icon when there is none.
 QIcon ExtractIconFromText(const std::string& text);
 
-// Opens a file (an existing local path) or a web address with the desktop's program for it, under the
-// wait cursor. 1 when the desktop took it, else 0.
-int ShellOpenFile(const std::string& pathOrAddress);
 // Starts a program with its arguments in the folder (empty: the current one) without waiting. 1 when
 // it started, 0 when it could not be started.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);

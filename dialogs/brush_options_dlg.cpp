@@ -69,11 +69,6 @@ RememberedBrush& Remembered() {
   return remembered;
 }
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 void EnableControls(const CVyxWindow* window, std::initializer_list<int> ids, bool enable) {
   for (int id : ids) {
     QWidget* control = window->GetDlgItem(id);
