@@ -6,6 +6,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+
 #include "vyx/atom_registry.h"
 #include "app/orvexky_app.h"
 #include "app/single_instance.h"
@@ -95,7 +97,10 @@ TEST_F(ProgramTest, AStartDuringTheFirstsStartUpHandsOver) {
   const std::string picture = SmallPicture(runtime_);
   QProcess first;
   Start(first, {}, false);
-  QTest::qWait(500);
+  // The first copy is still starting once its listener is up (a start before that would itself be first).
+  const std::string socket =
+      runtime_.File("instance") + "/" + kInstanceSubfolderName + "/" + kInstanceSocketName;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000));
   QProcess second;
   Start(second, {QString::fromStdString(picture)}, true);
   ASSERT_TRUE(second.waitForFinished(60000));
