@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -121,15 +122,14 @@ TEST_F(MandrelWindow, PaneShowsTheBusyAimWhileThePreviewIsComputedAndTheAimAfter
   RunWindow(&params, [&](CMandrelDlg* window) {
     QWidget* pane = FindControl(window, kMandrelPreview);
     EXPECT_TRUE(window->WaitForPreview(20000));
-    QApplication::processEvents();  // the worker's "done" reaches the pane through its thread
-    EXPECT_TRUE(shows(pane, aim));
+    // The worker's "done" reaches the pane as an event posted from its thread, just after it is done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(pane, aim); }, 5000));
     // A high limit keeps the worker busy well past the check.
     EditOf(window, kMandrelIterations)->SetInt(200000);
     EXPECT_FALSE(window->Worker()->IsDone());
     EXPECT_TRUE(shows(pane, busy));
     EXPECT_TRUE(window->WaitForPreview(60000));
-    QApplication::processEvents();
-    EXPECT_TRUE(shows(pane, aim));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(pane, aim); }, 5000));
     Click(window, kMandrelClose);
   });
 }
