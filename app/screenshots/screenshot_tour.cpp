@@ -23,21 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "app/addon_host.h"
-#include "app/catalog_documents.h"
-#include "app/drawing_tools.h"
 #include "app/filters_dlg.h"
 #include "app/host_services.h"
-#include "app/info_windows.h"
 #include "app/internal_error.h"
 #include "app/loader_commands.h"
 #include "app/main_frame.h"
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
-#include "app/palette_windows.h"
 #include "app/picture_documents.h"
-#include "app/tool_option_windows.h"
+#include "app/program_parts.h"
 #include "docview/picture_document.h"
 
 namespace {
@@ -259,13 +254,7 @@ int main(int argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   g_folder = QString::fromLocal8Bit(argv[1]);
   QDir().mkpath(g_folder);
-  InstallAddonHost();
-  InstallPictureDocuments();
-  InstallCatalogDocuments();
-  InstallToolOptionWindows();
-  InstallPaletteWindows();
-  InstallDrawingTools();
-  InstallInfoWindows();
+  InstallProgramParts();
   COrvexKyApp app({argv[3]}, std::string(argv[2]) + "/orvexky");
   if (app.InitInstance() == 0) return 1;
   const std::string photo = argv[3];
