@@ -48,6 +48,8 @@ class CTestDocument : public COpenDocument, public CActiveDocument {
   int Height() const override { return 480; }
   int TopLevelSpriteCount() const override { return 2; }
   int TotalSpriteCount() const override { return 5; }
+  ChannelFlags DisplayChannels() const override { return {}; }
+  const CPicture* ShownPicture() const override { return nullptr; }
 
   bool agrees = true;
   int asked = 0;

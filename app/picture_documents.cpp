@@ -66,6 +66,8 @@ class CPictureDocumentEntry : public COpenDocument, public CActiveDocument, publ
   int Height() const override { return document_->ShownPicture()->GetHeight(); }
   int TopLevelSpriteCount() const override { return document_->GetComposition()->GetSpriteCount(false); }
   int TotalSpriteCount() const override { return document_->GetComposition()->GetSpriteCount(true); }
+  ChannelFlags DisplayChannels() const override { return document_->GetChannelFlags(); }
+  const CPicture* ShownPicture() const override { return document_->ShownPicture(); }
 
  private:
   std::unique_ptr<COrvexKyPictureDoc> document_;

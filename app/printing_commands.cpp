@@ -7,10 +7,8 @@
 
 #include "app/commands.h"
 #include "app/help_system.h"
-#include "app/picture_documents.h"
 #include "app/ui_state.h"
 #include "dialogs/page_setup_dlg.h"
-#include "docview/picture_document.h"
 #include "docview/picture_printing.h"
 #include "picture/progress.h"
 #include "platform/ui_hooks.h"
@@ -20,7 +18,7 @@ namespace {
 constexpr int kPrintingCommands[] = {kCmdPageSetup, kCmdPrint, kCmdPrintPreview, kCmdPrintSetup};
 
 const CPicture* ActivePicture() {
-  COrvexKyPictureDoc* document = ActivePictureDocument();
+  const CActiveDocument* document = UiState().activeDocument;
   return document != nullptr ? document->ShownPicture() : nullptr;
 }
 
@@ -43,7 +41,7 @@ CPrintingCommands::~CPrintingCommands() {
 void CPrintingCommands::ShowPageSetup() {
   if (pageSetup_ == nullptr) {
     PageSetupActions actions;
-    actions.hasActivePictureView = [] { return ActivePictureDocument() != nullptr; };
+    actions.hasActivePictureView = [] { return UiState().activeDocument != nullptr; };
     actions.printPreview = [this] { PrintPreview(); };
     actions.help = [] { ShowHelp("book2.hlp", 19, "book2/pagesetup.htm"); };
     actions.about = [] { RunCommand(kCmdAbout); };

@@ -167,4 +167,13 @@ void CProgressBar::paintEvent(QPaintEvent*) {
 
 CProgressBar* MainProgressBar() { return gMainBar; }
 
-void SetMainProgressBar(CProgressBar* bar) { gMainBar = bar; }
+void SetMainProgressBar(CProgressBar* bar) {
+  gMainBar = bar;
+  UiStateViews& views = StateViews();
+  views.brushPreviewChanged = [] {
+    if (CProgressBar* main = MainProgressBar()) main->UpdateBrushPreview();
+  };
+  views.showDocumentStatus = [](const std::string& text) {
+    if (CProgressBar* main = MainProgressBar()) main->SetInfoText(text);
+  };
+}

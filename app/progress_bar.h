@@ -97,6 +97,7 @@ class CProgressBar : public QWidget {
   QRect infoArea_;
 };
 
-// The main frame's bar; null without a main frame.
+// The main frame's bar; null without a main frame. The main bar shows the brush in the shared colours and
+// the active document's status text.
 CProgressBar* MainProgressBar();
 void SetMainProgressBar(CProgressBar* bar);

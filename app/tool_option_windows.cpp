@@ -23,6 +23,13 @@
 
 namespace {
 
+// The foreground or background colour changed: the Filling options window repaints its preview when it
+// is shown.
+void ToolOptionColorsChanged() {
+  auto* fill = dynamic_cast<CFillingDlg*>(GetToolWindow(ToolWindowId::kFill));
+  if (fill != nullptr && fill->isVisible()) fill->UpdatePreview();
+}
+
 template <typename Window>
 void Register(ToolWindowId id) {
   RegisterToolWindowBuilder(id, [](QWidget* parent) -> CVyxWindow* { return new Window(parent); });
@@ -47,6 +54,7 @@ void InstallToolOptionWindows() {
   ports.brushShapeChanged = [] {
     if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
   };
+  StateViews().optionColorsChanged = ToolOptionColorsChanged;
   PalettePorts().textTool = [] { RunTextTool(); };
   // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
   for (const auto& [id, step] : {std::pair{kCmdGrowBrush, 1}, std::pair{kCmdShrinkBrush, -1}})
@@ -83,16 +91,3 @@ void ShowInfoReadout(const InfoReadout& r) {
     info->ShowReadout({r.x, r.y, r.width, r.height, r.zoom, r.red, r.green, r.blue, r.hue, r.saturation, r.value});
 }
 
-std::pair<ColorBytes, ColorBytes> ShownProgramColors() {
-  ColorBgr foreground = UiState().foreground, background = UiState().background;
-  if (const COrvexKyPictureDoc* document = ActivePictureDocument()) {
-    foreground = DisplayedColor(foreground, document->GetChannelFlags());
-    background = DisplayedColor(background, document->GetChannelFlags());
-  }
-  return {foreground, background};
-}
-
-void ToolOptionColorsChanged() {
-  auto* fill = dynamic_cast<CFillingDlg*>(GetToolWindow(ToolWindowId::kFill));
-  if (fill != nullptr && fill->isVisible()) fill->UpdatePreview();
-}

@@ -3,9 +3,6 @@
 // of the program (colours, help, About, the preview buttons, the status area's brush preview).
 #pragma once
 
-#include <utility>
-
-#include "app/ui_state.h"
 #include "docview/picture_canvas.h"
 
 // Registers the windows' builders and fills the tool windows' ports; called once before the main frame
@@ -16,9 +13,3 @@ void InstallToolOptionWindows();
 int RunTextTool();
 // What lies under the pointer on a picture canvas, shown in the Info window while it is shown.
 void ShowInfoReadout(const InfoReadout& readout);
-// The foreground and background colours as the active document displays them (through its channel
-// switches).
-std::pair<ColorBytes, ColorBytes> ShownProgramColors();
-// The foreground or background colour changed: the Filling options window repaints its preview when it
-// is shown.
-void ToolOptionColorsChanged();

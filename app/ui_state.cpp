@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/progress_bar.h"
-#include "app/tool_option_windows.h"
 #include "app/tool_windows.h"
 #include "docview/tool_palette_dlg.h"
 #include "engine/brush_dabs.h"
@@ -63,11 +61,12 @@ void ColorsChanged() {
   const auto [foreground, background] = ShownProgramColors();
   std::memcpy(DisplayedColors.foreground, foreground.data(), 3);
   std::memcpy(DisplayedColors.background, background.data(), 3);
-  ToolOptionColorsChanged();
+  const UiStateViews& views = StateViews();
+  if (views.optionColorsChanged) views.optionColorsChanged();
   // The drawing-tool palette's wells show the pair wherever it was changed from (the Palette window,
   // the brush options).
   if (auto* palette = dynamic_cast<CToolPaletteDlg*>(GetToolWindow(ToolWindowId::kTool))) palette->UpdateControls();
-  if (CProgressBar* bar = MainProgressBar()) bar->UpdateBrushPreview();
+  if (views.brushPreviewChanged) views.brushPreviewChanged();
 }
 
 }  // namespace
@@ -75,6 +74,20 @@ void ColorsChanged() {
 SharedUiState& UiState() {
   static SharedUiState state;
   return state;
+}
+
+UiStateViews& StateViews() {
+  static UiStateViews views;
+  return views;
+}
+
+std::pair<ColorBytes, ColorBytes> ShownProgramColors() {
+  ColorBytes foreground = UiState().foreground, background = UiState().background;
+  if (const CActiveDocument* document = UiState().activeDocument) {
+    foreground = DisplayedColor(foreground, document->DisplayChannels());
+    background = DisplayedColor(background, document->DisplayChannels());
+  }
+  return {foreground, background};
 }
 
 std::string DocumentStatusText(const CActiveDocument* document) {
@@ -90,7 +103,8 @@ std::string DocumentStatusText(const CActiveDocument* document) {
 }
 
 void UpdateDocumentStatusText() {
-  if (CProgressBar* bar = MainProgressBar()) bar->SetInfoText(DocumentStatusText(UiState().activeDocument));
+  if (const UiStateViews& views = StateViews(); views.showDocumentStatus)
+    views.showDocumentStatus(DocumentStatusText(UiState().activeDocument));
 }
 
 void UpdateToolWindowForDocument(int mode) {

@@ -4,10 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "dialogs/page_setup.h"
+#include "docview/channel_flags.h"
 #include "picture/color_table.h"
+
+class CPicture;
 
 // What the shell needs of the active picture document; the picture document implements it.
 class CActiveDocument {
@@ -19,6 +24,10 @@ class CActiveDocument {
   virtual int Height() const = 0;
   virtual int TopLevelSpriteCount() const = 0;
   virtual int TotalSpriteCount() const = 0;
+  // The channel switches through which the document displays the chosen colours.
+  virtual ChannelFlags DisplayChannels() const = 0;
+  // The picture the document shows: the composite in composition mode, else its picture.
+  virtual const CPicture* ShownPicture() const = 0;
 };
 
 // Blue, green, red.
@@ -32,6 +41,21 @@ struct SharedUiState {
   CColorTable palette;
 };
 SharedUiState& UiState();
+
+// The windows that show the shared state, told when it changes. The parts that own those windows install
+// these; an empty one does nothing.
+struct UiStateViews {
+  // The colours changed: first the option windows' previews, then the status area's brush preview.
+  std::function<void()> optionColorsChanged;
+  std::function<void()> brushPreviewChanged;
+  // The active document's status text changed.
+  std::function<void(const std::string& text)> showDocumentStatus;
+};
+UiStateViews& StateViews();
+
+// The foreground and background colours as the active document displays them (through its channel
+// switches); the chosen ones without an active document.
+std::pair<ColorBytes, ColorBytes> ShownProgramColors();
 
 // "Composition : w x h - n Sprites - Total # Of Sprite : t", "Image : w x h", or "No active document".
 std::string DocumentStatusText(const CActiveDocument* document);
