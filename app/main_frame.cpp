@@ -15,13 +15,14 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
+#include <utility>
+
 #include "app/commands.h"
 #include "app/document_list.h"
 #include "app/internal_error.h"
 #include "app/main_menu.h"
 #include "app/mdi_client.h"
 #include "app/picture_window_menu.h"
-#include "app/orvexky_app.h"
 #include "app/program_resources.h"
 #include "app/printing_commands.h"
 #include "app/progress_bar.h"
@@ -54,7 +55,7 @@ bool ClipboardHoldsPicture() {
 
 CMainFrame* MainFrame() { return gMainFrame; }
 
-CMainFrame::CMainFrame() {
+CMainFrame::CMainFrame(MainFrameOwner owner) : owner_(std::move(owner)) {
   setAttribute(Qt::WA_DeleteOnClose);
   setObjectName("MainFrame");
   gMainFrame = this;
@@ -158,7 +159,7 @@ void CMainFrame::ListRecentFiles(QMenu* file) {
     if ((id >= kFirstRecentFileCommand && id <= kLastRecentFileCommand) || action->property("recentFiles").toBool())
       file->removeAction(action), action->deleteLater();
   }
-  const std::vector<std::string> files = TheApp().RecentFiles();
+  const std::vector<std::string> files = owner_.recentFiles();
   if (files.empty()) return;
   QAction* exit = ActionFor(kCmdExit);
   int number = 0;
@@ -388,9 +389,9 @@ void CMainFrame::OpenDroppedPaths(const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
     RunGuarded([&] {
       if (IsExistingFile(path))
-        TheApp().OpenAnyFile(path, true);
+        owner_.openFile(path, true);
       else
-        TheApp().OpenFolderInCatalog(path);
+        owner_.openFolder(path);
     });
   }
   platform::EndBusy();

@@ -28,9 +28,17 @@ class QObject;
 // command's enabled and checked state.
 void ApplyCommandStates(const QObject* menus);
 
+// What the frame asks of the application that owns it: the recent files the File menu lists, and opening
+// what is dropped on the window (a file, or a folder shown in the catalog).
+struct MainFrameOwner {
+  std::function<std::vector<std::string>()> recentFiles;
+  std::function<bool(const std::string& path, bool addToRecent)> openFile;
+  std::function<void(const std::string& folder)> openFolder;
+};
+
 class CMainFrame : public CVyxMDIFrameWnd {
  public:
-  CMainFrame();
+  explicit CMainFrame(MainFrameOwner owner);
   ~CMainFrame() override;
 
   // Builds the window's parts; 0 when done, -1 when a part could not be made.
@@ -90,6 +98,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   void ToggleFullScreenEdit();
   void TickCaptionIcon();
 
+  MainFrameOwner owner_;
   std::unique_ptr<CProgramTwainClient> twain_;
   std::unique_ptr<CPrintingCommands> printing_;
   CMDIClientWnd* workspacePainter_ = nullptr;

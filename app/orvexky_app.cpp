@@ -192,7 +192,9 @@ int COrvexKyApp::Run() {
 
 int COrvexKyApp::CreateMainFrame() {
   if (splash_) splash_->repaint();
-  auto* frame = new CMainFrame();
+  auto* frame = new CMainFrame({[this] { return RecentFiles(); },
+                                [this](const std::string& path, bool addToRecent) { return OpenAnyFile(path, addToRecent); },
+                                [this](const std::string& folder) { OpenFolderInCatalog(folder); }});
   if (frame->OnCreate() != 0) {
     delete frame;
     return 0;
