@@ -2,5 +2,5 @@
 // colours it displays, and opening, loading and saving pictures through the document file layer.
 #pragma once
 
-// Installs the host for the services; called once with the picture documents.
+// Installs the host for the services; called once, after the picture documents are installed.
 void InstallPictureDocumentHost();

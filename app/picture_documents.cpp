@@ -16,8 +16,6 @@
 #include "app/module_call.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
-#include "app/picture_dialogs.h"
-#include "app/picture_document_host.h"
 #include "app/picture_service_document.h"
 #include "app/progress_bar.h"
 #include "app/tool_option_windows.h"
@@ -321,7 +319,6 @@ COrvexKyPictureDoc* ActivePictureDocument() {
 
 void InstallPictureDocuments() {
   InstallPorts();
-  InstallPictureDocumentHost();
   RegisterDocumentTemplate({kPictureTemplateId, [](const std::string& path) -> COpenDocument* {
                               if (path.empty() || OpenAnyFile(path, false) != 1) return nullptr;
                               return EntryOf(FileLayer().lastCreated);
@@ -334,7 +331,6 @@ void InstallPictureDocuments() {
   };
   RegisterFileCommands();
   RegisterPictureCommands();
-  InstallPictureDialogs();
   InstallCompositionTools();
   // After the sprite commands: Paste is theirs while a document is active, and opens a new one otherwise.
   RegisterPasteCommands();

@@ -5,12 +5,16 @@
 #include "app/drawing_tools.h"
 #include "app/info_windows.h"
 #include "app/palette_windows.h"
+#include "app/picture_dialogs.h"
+#include "app/picture_document_host.h"
 #include "app/picture_documents.h"
 #include "app/tool_option_windows.h"
 
 void InstallProgramParts() {
   InstallAddonHost();
   InstallPictureDocuments();
+  InstallPictureDocumentHost();
+  InstallPictureDialogs();
   InstallCatalogDocuments();
   InstallToolOptionWindows();
   InstallPaletteWindows();

@@ -15,6 +15,8 @@
 #include "app/host_services.h"
 #include "app/module_manager.h"
 #include "app/orvexky_app.h"
+#include "app/picture_dialogs.h"
+#include "app/picture_document_host.h"
 #include "app/picture_documents.h"
 #include "app/single_instance.h"
 #include "app/ui_state.h"
@@ -45,6 +47,8 @@ class ProgramFixture : public ::testing::Test {
     for (const std::string& module : modules) ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/" + module, ""), 1);
     Seams() = {};
     InstallPictureDocuments();
+    InstallPictureDocumentHost();
+    InstallPictureDialogs();
     photo_ = folder_.File(name);
     ASSERT_EQ(testsupport::RunTool("convert " + options + " " + format + testsupport::ShellQuote(photo_)), 0);
     for (std::string& argument : arguments)
