@@ -23,16 +23,16 @@
 #include <string>
 #include <vector>
 
-#include "app/filters_dlg.h"
-#include "app/host_services.h"
-#include "app/internal_error.h"
-#include "app/loader_commands.h"
-#include "app/main_frame.h"
-#include "app/module_call.h"
-#include "app/module_manager.h"
-#include "app/orvexky_app.h"
-#include "app/picture_documents.h"
-#include "app/program_parts.h"
+#include "app/filter_host/filters_dlg.h"
+#include "app/addon_host/host_services.h"
+#include "app/shell/internal_error.h"
+#include "app/addon_host/loader_commands.h"
+#include "app/shell/main_frame.h"
+#include "app/addon_host/module_call.h"
+#include "app/addon_host/module_manager.h"
+#include "app/shell/orvexky_app.h"
+#include "app/documents/picture_documents.h"
+#include "app/program/program_parts.h"
 #include "docview/picture_document.h"
 
 namespace {
