@@ -41,7 +41,7 @@ CPrintingCommands::~CPrintingCommands() {
 void CPrintingCommands::ShowPageSetup() {
   if (pageSetup_ == nullptr) {
     PageSetupActions actions;
-    actions.hasActivePictureView = [] { return UiState().activeDocument != nullptr; };
+    actions.hasActivePictureView = [] { return ActivePicture() != nullptr; };
     actions.printPreview = [this] { PrintPreview(); };
     actions.help = [] { ShowHelp("book2.hlp", 19, "book2/pagesetup.htm"); };
     actions.about = [] { RunCommand(kCmdAbout); };
