@@ -26,7 +26,7 @@ class CActiveDocument {
   virtual int TotalSpriteCount() const = 0;
   // The channel switches through which the document displays the chosen colours.
   virtual ChannelFlags DisplayChannels() const = 0;
-  // The picture the document shows: the composite in composition mode, else its picture.
+  // The picture its views show: the composite in composition mode, else the display copy.
   virtual const CPicture* ShownPicture() const = 0;
 };
 
