@@ -41,7 +41,7 @@ int RunHorizontalFlip(const FilterParams* params) {
   const int half = work.W() / 2;
   StartProgress(0, half);
   // Each pair of columns swaps on its own.
-  return ForEachLine(WorkLines(0, half, sx, 2 * static_cast<size_t>(work.H())), [&](int i) {
+  return ForEachLine(WorkColumns(0, half, sx, 2 * static_cast<size_t>(work.H())), [&](int i) {
     for (long long y = work.top; y < work.bottom; y += sy)
       SwapPixels(work.Pixel(work.left + i, static_cast<int>(y)), work.Pixel(work.right - 1 - i, static_cast<int>(y)));
   }) ? 1 : 0;
@@ -58,7 +58,7 @@ int RunInterlace(const FilterParams* params) {
     }) ? 1 : 0;
   }
   StartProgress(work.left, work.right);
-  return ForEachLine(WorkLines(work.left, work.right - 1, 2, 2 * static_cast<size_t>(work.H())), [&](int x) {
+  return ForEachLine(WorkColumns(work.left, work.right - 1, 2, 2 * static_cast<size_t>(work.H())), [&](int x) {
     for (int y = work.top; y < work.bottom; ++y) SwapPixels(work.Pixel(x, y), work.Pixel(x + 1, y));
   }) ? 1 : 0;
 }
@@ -77,8 +77,9 @@ int RunMirror(const FilterParams* params) {
   StartProgress(0, static_cast<int>(std::clamp(p, -1000000000LL, 1000000000LL)));
   static const uint8_t kBlack[3] = {0, 0, 0};
   // Targets lie on one side of p and sources on the other, so no line reads what another writes.
-  const size_t lineLength = static_cast<size_t>(columns ? work.H() : work.W());
-  return ForEachLine(WorkLines(from, to, 1, lineLength), [&](int k) {
+  const LineWalk lines = columns ? WorkColumns(from, to, 1, static_cast<size_t>(work.H()))
+                                 : WorkLines(from, to, 1, static_cast<size_t>(work.W()));
+  return ForEachLine(lines, [&](int k) {
     const long long target = firstHalf ? p + k : p - k;
     const long long source = firstHalf ? p - k : p + k;
     const bool sourceInside = source >= 0 && source < size;
@@ -257,7 +258,7 @@ int RunWidescreen(const FilterParams* params) {
   // and the lines stay on the calling thread.
   const int across = bands ? H : W;
   const size_t barPixels = 2 * bar <= across ? 2 * static_cast<size_t>(bands ? W : H) : 0;
-  return ForEachLine(WorkLines(0, bar, 1, barPixels), [&](int i) {
+  return ForEachLine(bands ? WorkLines(0, bar, 1, barPixels) : WorkColumns(0, bar, 1, barPixels), [&](int i) {
     if (bands) {
       for (int x = work.left; x < work.right; ++x) {
         if (work.top + i < work.bottom) paint(work.Pixel(x, work.top + i));

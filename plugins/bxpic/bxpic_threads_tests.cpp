@@ -124,4 +124,21 @@ TEST_F(BxPicThreads, AStopEndsEveryThreadWithinItsBand) {
   EXPECT_LT(bandsDone, kHeight / 10) << "the stop came after every band";
 }
 
+// Scratch draws every line's offset before painting; stopped, it leaves the random numbers where drawing
+// line by line up to the stop would have left them (two draws a line).
+TEST_F(BxPicThreads, AStoppedScratchLeavesTheRandomNumbersOfTheLinesBeforeTheStop) {
+  platform::SetRowBandThreads(1);
+  filterhost::HostState::stopAt = 40;
+  SeedFilterRand(1);
+  CPicture stopped;
+  const int result = host_.Run("Scratch", &source_, &stopped);
+  const uint32_t afterStop = FilterRandState();
+  filterhost::HostState::stopAt = -1;
+  platform::SetRowBandThreads(0);
+  ASSERT_EQ(result, 0);
+  SeedFilterRand(1);
+  for (int draw = 0; draw < 2 * 40; ++draw) FilterRand();
+  EXPECT_EQ(afterStop, FilterRandState());
+}
+
 }  // namespace

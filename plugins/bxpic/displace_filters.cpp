@@ -218,8 +218,9 @@ int RunScratch(const FilterParams* params) {
   for (int& o : offsets) o = offset();
   const auto lineOffset = [&](int line) { return offsets[static_cast<size_t>(line - first)]; };
   int stoppedAt = first;
+  const size_t linePixels = SourceReadingPixels(work, rows ? work.W() : work.H());
   const bool done = ForEachLine(
-      WorkLines(first, end, 1, SourceReadingPixels(work, rows ? work.W() : work.H())),
+      rows ? WorkLines(first, end, 1, linePixels) : WorkColumns(first, end, 1, linePixels),
       [&](int line) {
         if (rows) {
           for (int x = work.left; x < work.right; ++x) paint(x, line, lineOffset(line));
@@ -288,7 +289,7 @@ int RunCameraView(const FilterParams* params) {
     }) ? 1 : 0;
   }
   StartProgress(work.left, work.right);
-  return ForEachLine(WorkLines(work.left, work.right, 2, static_cast<size_t>(work.H())), [&](int x) {
+  return ForEachLine(WorkColumns(work.left, work.right, 2, static_cast<size_t>(work.H())), [&](int x) {
     for (int y = work.top; y < work.bottom; ++y) paint(work.Pixel(x, y));
   }) ? 1 : 0;
 }
@@ -301,7 +302,7 @@ int RunLazerLines(const FilterWork& work, Paint paint) {
   // A column (or row) reads only its own ends before it changes.
   if (work.Option(2)) {
     StartProgress(work.left, work.right);
-    return ForEachLine(WorkLines(work.left, work.right, 1, static_cast<size_t>(work.H())), [&](int x) {
+    return ForEachLine(WorkColumns(work.left, work.right, 1, static_cast<size_t>(work.H())), [&](int x) {
       uint8_t first[3], last[3];
       std::copy(work.Pixel(x, work.top), work.Pixel(x, work.top) + 3, first);
       std::copy(work.Pixel(x, work.bottom - 1), work.Pixel(x, work.bottom - 1) + 3, last);

@@ -39,6 +39,12 @@ LineWalk WorkLines(long long first, long long end, long long stride, size_t pixe
   return LineWalk{first, end, stride, stepEvery, 0, pixelsPerLine, &ForwardProgressOps};
 }
 
+LineWalk WorkColumns(long long first, long long end, long long stride, size_t pixelsPerLine) {
+  LineWalk walk = WorkLines(first, end, stride, pixelsPerLine);
+  walk.crossRows = true;
+  return walk;
+}
+
 size_t SourceReadingPixels(const FilterWork& work, long long pixels) {
   return work.source != work.destination ? static_cast<size_t>(std::max(pixels, 0LL)) : 0;
 }

@@ -47,6 +47,8 @@ bool StepNow(int position);
 // positions that are multiples of `stepEvery` (0: no steps). Lines of `pixelsPerLine` pixels are shared
 // among threads; 0 keeps them on the calling thread.
 LineWalk WorkLines(long long first, long long end, long long stride, size_t pixelsPerLine, int stepEvery = 10);
+// The same for lines that cross the rows (columns, diagonals), stepping on multiples of 10.
+LineWalk WorkColumns(long long first, long long end, long long stride, size_t pixelsPerLine);
 // The pixels of a line that reads the source picture beyond its own pixels: 0 (the calling thread alone)
 // when the source is the destination itself, whose other lines change under it.
 size_t SourceReadingPixels(const FilterWork& work, long long pixels);

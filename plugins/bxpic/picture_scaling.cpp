@@ -116,7 +116,7 @@ int ResizeHeight(CPicture* picture, int h) {
   const ptrdiff_t sourceStep = RowStep(work.get());
   const ptrdiff_t targetStep = RowStep(picture);
   const size_t columnPixels = static_cast<size_t>(std::max(h, oldHeight));
-  return ForEachLine(LineWalk{0, width, 1, 5, 0, columnPixels, &ForwardProgressOps}, [&](int x) {
+  return ForEachLine(LineWalk{0, width, 1, 5, 0, columnPixels, &ForwardProgressOps, true}, [&](int x) {
     ResampleLine(work->GetRow(0) + 3 * x, sourceStep, oldHeight, picture->GetRow(0) + 3 * x, targetStep, h);
   }) ? 1 : 0;
 }

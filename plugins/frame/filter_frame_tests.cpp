@@ -376,8 +376,8 @@ struct RecordedSteps {
 const ProgressOps kRecordedSteps = {RecordedSteps::Range, RecordedSteps::Step, RecordedSteps::Text};
 
 // On one thread a walk asks exactly the steps of the plain loop `for (p = first; p < end; p += stride)
-// { if (p % every == phase && !Step(p)) stop; line(p); }`, and on any thread count it runs every line once;
-// a stop keeps the lines before it done and reports where it came.
+// { if (p % every == phase && !Step(p)) stop; line(p); }`, and on any thread count it runs every line once,
+// in bands of rows or of columns; a stop keeps the lines before it done and reports where it came.
 TEST(LineBands, OneThreadStepsAsAPlainLoopAndEveryLineRunsOnce) {
   const struct {
     long long first, end, stride;
@@ -393,16 +393,18 @@ TEST(LineBands, OneThreadStepsAsAPlainLoopAndEveryLineRunsOnce) {
       lines.push_back(p);
     }
     for (const int threads : {1, 2, 8}) {
-      platform::SetRowBandThreads(threads);
-      RecordedSteps::positions.clear();
-      std::vector<std::atomic<int>> visits(lines.size());
-      const LineWalk walk{w.first, w.end, w.stride, w.every, w.phase, size_t{1} << 20, &kRecordedSteps};
-      ASSERT_TRUE(ForEachLine(walk, [&](int p) { ++visits[static_cast<size_t>((p - w.first) / w.stride)]; }));
-      for (const auto& visit : visits) {
-        ASSERT_EQ(visit.load(), 1) << w.first << " " << threads;
-      }
-      if (threads == 1) {
-        EXPECT_EQ(RecordedSteps::positions, expected) << w.first << " " << w.stride;
+      for (const bool crossRows : {false, true}) {
+        platform::SetRowBandThreads(threads);
+        RecordedSteps::positions.clear();
+        std::vector<std::atomic<int>> visits(lines.size());
+        const LineWalk walk{w.first, w.end, w.stride, w.every, w.phase, size_t{1} << 20, &kRecordedSteps, crossRows};
+        ASSERT_TRUE(ForEachLine(walk, [&](int p) { ++visits[static_cast<size_t>((p - w.first) / w.stride)]; }));
+        for (const auto& visit : visits) {
+          ASSERT_EQ(visit.load(), 1) << w.first << " " << threads << " " << crossRows;
+        }
+        if (threads == 1) {
+          EXPECT_EQ(RecordedSteps::positions, expected) << w.first << " " << w.stride << " " << crossRows;
+        }
       }
     }
   }

@@ -9,6 +9,9 @@ namespace {
 
 // Lines of a band when no step divides the walk: enough pixels for a band to outweigh taking it.
 constexpr long long kUnsteppedBandPixels = 1 << 16;
+// Fewest lines in a band of lines that cross the rows, when threads share them: 64 columns of 3 bytes span
+// three cache lines, so that neighbouring bands meet in one line of every row at most.
+constexpr long long kCrossingBandLines = 64;
 
 }  // namespace
 
@@ -28,14 +31,17 @@ bool ForEachLine(const LineWalk& walk, const std::function<void(int position)>& 
   }
   if (firstStepped < 0) {
     const long long pixels = std::max<long long>(1, static_cast<long long>(walk.pixelsPerLine));
-    const int bandLines = static_cast<int>(std::clamp(kUnsteppedBandPixels / pixels, 1LL, 64LL));
+    const long long fewest = walk.crossRows ? kCrossingBandLines : 1;
+    const int bandLines = static_cast<int>(std::clamp(kUnsteppedBandPixels / pixels, fewest, 64LL));
     return platform::RunRowBands(static_cast<int>(count), bandLines, walk.pixelsPerLine, [&](int first, int end) {
       for (int k = first; k < end; ++k) line(position(k));
     });
   }
   const long long grid = firstStepped > 0 ? firstStepped - period : 0;
+  const bool widen = walk.crossRows && walk.pixelsPerLine > 0 && platform::RowBandThreads() > 1;
+  const long long bandLines = widen ? period * ((kCrossingBandLines + period - 1) / period) : period;
   return platform::RunRowBands(
-      static_cast<int>(count - grid), static_cast<int>(period), walk.pixelsPerLine,
+      static_cast<int>(count - grid), static_cast<int>(bandLines), walk.pixelsPerLine,
       [&](int first, int end) {
         for (long long k = std::max(grid + first, 0LL); k < grid + end; ++k) line(position(k));
       },

@@ -10,6 +10,9 @@
 // The lines first, first + stride, ... below end. `progress->Step` is asked before the line at every
 // position p with p % stepEvery == stepPhase (stepEvery 0 or no progress: never). `pixelsPerLine` sizes the
 // work; 0 keeps every line on the calling thread, for passes whose lines read what other lines write.
+// Lines that cross the rows (`crossRows`: columns, diagonals) lie a few bytes apart in every row: shared
+// among threads they go in bands wide enough that two threads seldom write one cache line, the calling
+// thread then asking only the steps that begin its bands.
 struct LineWalk {
   long long first = 0;
   long long end = 0;
@@ -18,6 +21,7 @@ struct LineWalk {
   int stepPhase = 0;
   size_t pixelsPerLine = 0;
   const ProgressOps* progress = nullptr;
+  bool crossRows = false;
 };
 
 // Runs `line(position)` once for every line of the walk; false when a step answered 0, each thread then
