@@ -74,7 +74,8 @@ const filterhost::RunSettings kRadial{{{1, "2000"}, {2, "1500"}, {3, "625"}, {4,
 
 // Glissade's filters on 1, 2 and 8 threads.
 #define GLISSADE(label, ...) \
-  BENCHMARK_CAPTURE(Glissade, label, __VA_ARGS__)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond)
+  BENCHMARK_CAPTURE(Glissade, label, __VA_ARGS__)                                                    \
+      ->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond)
 GLISSADE(Antialiasing, "Antialiasing", {});
 GLISSADE(OverSampling, "Over Sampling", {{{1, "1.5"}}, {}});
 GLISSADE(AdaptiveBlur, "Adaptive Blur", {});

@@ -238,7 +238,8 @@ int RunWidescreen(const FilterParams* params) {
     ForwardText("Rebuilding picture...");
     // Row i of the copy goes to row `firstRow` + i, from column `firstColumn`.
     const int firstRow = bands ? work.top + bar : work.top;
-    const int lastRow = std::min(bands ? work.bottom - bar : work.bottom, firstRow + static_cast<int>(copy->GetHeight()));
+    const int lastRow =
+        std::min(bands ? work.bottom - bar : work.bottom, firstRow + static_cast<int>(copy->GetHeight()));
     const int firstColumn = bands ? work.left : work.left + bar;
     const int copyWidth = copy->GetWidth();
     const int columns = bands ? std::min(W, copyWidth)

@@ -107,7 +107,8 @@ int RunMosaic(const FilterParams* params) {
   const int mode = work.Option(6) ? 1 : (work.Option(7) ? 2 : (work.Option(8) ? 3 : 1));
   StartProgress(work.top, work.bottom);
   // A row of cells reads and writes only its own cells, but a custom pixel may lie in any other row.
-  const size_t cellRowPixels = mode == 2 ? 0 : static_cast<size_t>(work.W()) * static_cast<size_t>(std::min<long long>(sy, work.height));
+  const size_t cellRowPixels =
+      mode == 2 ? 0 : static_cast<size_t>(work.W()) * static_cast<size_t>(std::min<long long>(sy, work.height));
   return ForEachLine(WorkLines(work.top, work.bottom + 1LL, sy, cellRowPixels), [&](int y) {
     const int y1 = static_cast<int>(std::min(y + sy, static_cast<long long>(work.height)));
     for (long long x = work.left; x <= work.right; x += sx) {

@@ -26,7 +26,8 @@ int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   const int firstColumn = dx >= 0 ? work.left : work.right - 1;
   static const uint8_t kBlack[3] = {0, 0, 0};
   const long long firstNeighbourRow = std::max(static_cast<long long>(work.top) + dy, 0LL);
-  const long long endNeighbourRow = std::min(static_cast<long long>(work.bottom) + dy, static_cast<long long>(work.height));
+  const long long endNeighbourRow =
+      std::min(static_cast<long long>(work.bottom) + dy, static_cast<long long>(work.height));
   std::unique_ptr<CPicture> before;
   if (dy != 0 && firstNeighbourRow < endNeighbourRow)
     before = CopyPictureRect(work.destination, 0, static_cast<int>(firstNeighbourRow), work.width - 1,
@@ -34,7 +35,8 @@ int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   // Without the copy (out of memory) the rows stay in walking order on the calling thread.
   const bool shareable = dy == 0 || firstNeighbourRow >= endNeighbourRow || before != nullptr;
   const auto neighbourRow = [&](long long ny) {
-    return before ? before->GetRow(static_cast<int>(ny - firstNeighbourRow)) : work.destination->GetRow(static_cast<int>(ny));
+    return before ? before->GetRow(static_cast<int>(ny - firstNeighbourRow))
+                  : work.destination->GetRow(static_cast<int>(ny));
   };
   StartProgress(0, work.H());
   return ForEachLine(WorkLines(0, work.H(), 1, shareable ? static_cast<size_t>(work.W()) : 0), [&](int walked) {

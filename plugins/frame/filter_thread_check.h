@@ -54,11 +54,11 @@ inline void ExpectSameOnEveryThreadCount(CFilterHost& host, CPicture& source, co
         CPicture result;
         ASSERT_EQ(host.Run(c.filter, &source, &result, settings), 1) << c.filter;
         if (threads == 1) {
-          EXPECT_FALSE(testsupport::SamePixels(result, source)) << c.filter << " changes nothing: the case tests nothing";
+          EXPECT_FALSE(testsupport::SamePixels(result, source)) << c.filter << " changes nothing: it tests nothing";
           reference.Swap(result);
         } else {
-          EXPECT_TRUE(testsupport::SamePixels(result, reference)) << c.filter << (whole ? "" : " in a rectangle") << " on "
-                                                       << threads << " threads";
+          EXPECT_TRUE(testsupport::SamePixels(result, reference))
+              << c.filter << (whole ? "" : " in a rectangle") << " on " << threads << " threads";
         }
       }
     }
