@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include "engine/color_enhancement.h"
 #include "engine/convolution.h"
@@ -15,9 +14,10 @@ namespace {
 int Luminosity(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
 // Walks the pixels in the order that reads each neighbour (dx, dy) before it is overwritten, handing each
-// pixel, its neighbour (black outside the picture) and the relief level e. Every pixel thus meets its
-// neighbour as it was before the pass: neighbours in other rows are read from a copy of those rows, so that
-// the rows can be shared among threads; a neighbour in the pixel's own row lies ahead of the walk along it.
+// pixel, its neighbour (black outside the picture) and the relief level e. Rows whose neighbours lie in the
+// pixel's own row (ahead of the walk along it) or outside the rectangle are shared among threads; rows whose
+// neighbours lie in rows the walk has yet to change keep its order on the calling thread, as keeping those
+// rows aside for other threads costs more than the pass itself.
 template <typename Visit>
 int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   const int rowStep = dy >= 0 ? 1 : -1;
@@ -25,25 +25,13 @@ int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   const int firstRow = dy >= 0 ? work.top : work.bottom - 1;
   const int firstColumn = dx >= 0 ? work.left : work.right - 1;
   static const uint8_t kBlack[3] = {0, 0, 0};
-  const long long firstNeighbourRow = std::max(static_cast<long long>(work.top) + dy, 0LL);
-  const long long endNeighbourRow =
-      std::min(static_cast<long long>(work.bottom) + dy, static_cast<long long>(work.height));
-  std::unique_ptr<CPicture> before;
-  if (dy != 0 && firstNeighbourRow < endNeighbourRow)
-    before = CopyPictureRect(work.destination, 0, static_cast<int>(firstNeighbourRow), work.width - 1,
-                             static_cast<int>(endNeighbourRow) - 1);
-  // Without the copy (out of memory) the rows stay in walking order on the calling thread.
-  const bool shareable = dy == 0 || firstNeighbourRow >= endNeighbourRow || before != nullptr;
-  const auto neighbourRow = [&](long long ny) {
-    return before ? before->GetRow(static_cast<int>(ny - firstNeighbourRow))
-                  : work.destination->GetRow(static_cast<int>(ny));
-  };
+  const bool shareable = dy == 0 || std::llabs(static_cast<long long>(dy)) >= work.H();
   StartProgress(0, work.H());
   return ForEachLine(WorkLines(0, work.H(), 1, shareable ? static_cast<size_t>(work.W()) : 0), [&](int walked) {
     const int y = firstRow + rowStep * walked;
     const long long ny = static_cast<long long>(y) + dy;
     if (ny < 0 || ny >= work.height) return;
-    const uint8_t* neighbours = neighbourRow(ny);
+    const uint8_t* neighbours = work.destination->GetRow(static_cast<int>(ny));
     for (int x = firstColumn; x >= work.left && x < work.right; x += columnStep) {
       const long long nx = static_cast<long long>(x) + dx;
       const uint8_t* q = nx >= 0 && nx < work.width ? neighbours + 3 * nx : kBlack;
