@@ -100,11 +100,16 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
                {"zip.tif", "tiffcp -c zip"},
                {"separate.tif", "tiffcp -p separate"},
                {"lsb-first.tif", "tiffcp -f lsb2msb"},
+               {"tiled.tif", "tiffcp -c zip -t -w 16 -l 16"},
+               {"strips.tif", "tiffcp -c lzw -r 2"},
+               {"bottom-up.tif", ""},
                {"grey.tif", ""},
                {"g16.tif", ""}};
   const std::string grey = folder_.File("grey.tif");
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -colorspace gray -compress lzw " + ShellQuote(grey)), 0);
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -depth 16 -compress zip " + ShellQuote(folder_.File("g16.tif"))), 0);
+  ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -orient bottom-left -compress lzw " +
+                    ShellQuote(folder_.File("bottom-up.tif"))), 0);
   for (const Case& c : cases) {
     const std::string path = folder_.File(c.name);
     if (!c.makeCommand.empty()) {
@@ -114,6 +119,43 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << c.name;
     EXPECT_LE(LargestDifference(picture, path), 1) << c.name;
     EXPECT_EQ(picture.GetFormatName(), "Tagged Image File Format (TIFF,TIF)");
+  }
+}
+
+// The TIFF file's bytes (Intel order) with its first directory's width, length and rows per strip changed.
+std::string WithTiffSize(std::string tiff, uint32_t width, uint32_t height) {
+  auto le = [&](size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(tiff[at + i]);
+    return value;
+  };
+  const uint32_t directory = le(4, 4);
+  for (uint32_t i = 0, count = le(directory, 2); i < count; ++i) {
+    const size_t entry = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = le(entry, 2);
+    if (tag != 256 && tag != 257 && tag != 278) continue;
+    const uint32_t value = tag == 256 ? width : height;
+    const int bytes = le(entry + 2, 2) == 3 ? 2 : 4;
+    for (int b = 0; b < bytes; ++b) tiff[entry + 8 + b] = static_cast<char>(value >> (8 * b));
+  }
+  return tiff;
+}
+
+// Compressed TIFF files of a few kilobytes whose directory claims 8000 x 8000 pixels (192 MB), more than
+// their strips can decode to under their coding, are refused before the picture is made; the same files
+// with their own size open.
+TEST_F(PortolanLoaders, TiffStripsTooShortForThePictureTheyClaimAreRefused) {
+  const std::string plain = folder_.File("flat.tif");
+  ASSERT_EQ(RunTool("convert -size 1000x1000 xc:#808080 -type TrueColor -depth 8 -compress none " + ShellQuote(plain)), 0);
+  for (const char* coding : {"lzw", "zip", "packbits"}) {
+    const std::string path = folder_.File(std::string(coding) + ".tif");
+    ASSERT_EQ(RunTool("tiffcp -c " + std::string(coding) + " -r 1000 " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << coding;
+    testsupport::WriteFileBytes(path, WithTiffSize(testsupport::ReadFileBytes(path), 8000, 8000));
+    CPicture refused;
+    EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << coding;
+    EXPECT_FALSE(refused.HasPixels()) << coding;
   }
 }
 
