@@ -1,6 +1,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "formats/format_table.h"
@@ -227,11 +232,35 @@ TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
   const size_t frame = whole.find("\xFF\xC0");
   ASSERT_NE(frame, std::string::npos);
   std::string claim = whole;
-  claim.replace(frame + 5, 4, "\x7D\x00\x7D\x00");  // height and width 32000
+  claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
   testsupport::WriteFileBytes(path, claim);
   CPicture refused;
   EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
   EXPECT_FALSE(refused.HasPixels());
+}
+
+// An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims
+// 32000 x 32000 pixels: it opens at that size with the rows its data reaches, paying only for those.
+TEST_F(PortolanLoaders, ACutArithmeticJpegPaysOnlyForTheRowsItHolds) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 64, 48), "", "ppm:s.ppm");
+  const std::string path = folder_.File("arithmetic.jpg");
+  ASSERT_EQ(RunTool("cjpeg -arithmetic " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  std::string claim = testsupport::ReadFileBytes(path);
+  const size_t frame = claim.find("\xFF\xC9");
+  ASSERT_NE(frame, std::string::npos);
+  claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
+  testsupport::WriteFileBytes(path, claim.substr(0, claim.size() - 40));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    CPicture picture;
+    _exit(ProbeAndRead(kFormatJpg, path, &picture) == 1 && picture.GetWidth() == 32000 ? 0 : 1);
+  }
+  int status = -1;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "peak " << usage.ru_maxrss << " KB";
 }
 
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {

@@ -327,6 +327,7 @@ std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInf
   info->width = jpeg.width;
   info->height = jpeg.height;
   info->bits = jpeg.bits;
+  info->heldRows = jpeg.heldRows;
   return picture;
 }
 
@@ -359,6 +360,8 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
       break;
     case Kind::kNone: break;
   }
+  // Every decoder but the JPEG one fills the whole picture or fails.
+  if (kind != Kind::kJpeg) found.heldRows = found.height;
   *info = known ? found : RuntimeFileInfo();
   return known && picture && picture->HasPixels() ? std::move(picture) : nullptr;
 }
@@ -375,10 +378,12 @@ RuntimeFileInfo DescribeRuntimeFile(const std::string& path) {
   return info;
 }
 
-std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path) {
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows) {
   RuntimeFileInfo info;
   try {
-    return Decode(path, &info, true);
+    std::unique_ptr<CPicture> picture = Decode(path, &info, true);
+    *heldRows = info.heldRows;
+    return picture;
   } catch (...) {
     return nullptr;
   }
