@@ -87,6 +87,7 @@ constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
+std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 
 // An uncompressed 8-bit BMP claiming width x height with a grey colour table and only `pixels` bytes of data.
 std::string ClaimingBmp8(int width, int height, size_t pixels) {
@@ -252,6 +253,14 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   pcx.replace(8, 2, Le16(7999)), pcx.replace(10, 2, Le16(7999));
   pcx.replace(12, 2, Le16(8000)), pcx.replace(14, 2, Le16(8000)), pcx.replace(66, 2, Le16(8000));
   pcx += std::string(100, '\xC1') + '\x0C' + std::string(768, '\x20');
+  // A JFIF file of a 64 x 48 picture whose frame claims 8000 x 8000: too few bytes for a bit a block.
+  const std::string ppm = folder.File("small.ppm"), small = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 64x48 plasma: " + ShellQuote("ppm:" + ppm)), 0);
+  ASSERT_EQ(testsupport::RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(small)), 0);
+  std::string jpeg = testsupport::ReadFileBytes(small);
+  const size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, Be16(8000) + Be16(8000));
   struct Case {
     const char* name;
     std::string bytes;
@@ -259,7 +268,8 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   } cases[] = {{"claim.bmp", ClaimingBmp8(8000, 8000, 100), kFormatBmp},
                {"claim.tga", ClaimingTga8(8000, 8000, 100), kFormatTga},
                {"rle.tga", rleTga, kFormatTga},
-               {"claim.pcx", pcx, kFormatPcx}};
+               {"claim.pcx", pcx, kFormatPcx},
+               {"claim.jpg", jpeg, kFormatJpg}};
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
