@@ -330,6 +330,20 @@ TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlph
   EXPECT_EQ(picture.GetAlpha(0, 0), 1);
 }
 
+// A TIFF the runtime decodes in several bands of strips, whose alpha starts only in the last band: every
+// row keeps its colours, and the rows above keep their opaque alpha.
+TEST_F(PortolanLoaders, TiffsLargerThanABandKeepEveryRowAndTheirAlpha) {
+  const std::string path = folder_.File("bands.tif");
+  ASSERT_EQ(RunTool("convert -size 2000x2400 gradient:red-blue -alpha set -region 2000x200+0+2200 -channel A "
+                    "-evaluate set 50% +channel +region -depth 8 -compress lzw -define tiff:rows-per-strip=4 " +
+                    ShellQuote(path)),
+            0);
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1);
+  EXPECT_EQ(LargestDifference(picture, path), 0);
+  formats_test::ExpectSameAlpha(picture, path);
+}
+
 TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {
   const std::string ico = Convert(folder_, MakeSource(folder_, 16, 16), "-alpha off", "ico:s.ico");
   static const ProgressOps stop{[](int, int) {}, [](int) { return 0; }, [](const char*, const char*) {}};
