@@ -146,15 +146,17 @@ std::string WithTiffSize(std::string tiff, uint32_t width, uint32_t height) {
   return tiff;
 }
 
-// Compressed TIFF files of a few kilobytes whose directory claims 8000 x 8000 pixels (192 MB), more than
-// their strips can decode to under their coding, are refused before the picture is made; the same files
-// with their own size open.
+// Compressed TIFF files of a few kilobytes whose directory claims 8000 x 8000 pixels, more than their strips
+// can decode to under their coding (a fax coding takes a bit a row at least), are refused before the
+// picture is made; the same files with their own size open.
 TEST_F(PortolanLoaders, TiffStripsTooShortForThePictureTheyClaimAreRefused) {
-  const std::string plain = folder_.File("flat.tif");
+  const std::string plain = folder_.File("flat.tif"), white = folder_.File("white.tif");
   ASSERT_EQ(RunTool("convert -size 1000x1000 xc:#808080 -type TrueColor -depth 8 -compress none " + ShellQuote(plain)), 0);
-  for (const char* coding : {"lzw", "zip", "packbits"}) {
+  ASSERT_EQ(RunTool("convert -size 1000x1000 xc:white -type bilevel -depth 1 -compress none " + ShellQuote(white)), 0);
+  for (const char* coding : {"lzw", "zip", "packbits", "g4"}) {
     const std::string path = folder_.File(std::string(coding) + ".tif");
-    ASSERT_EQ(RunTool("tiffcp -c " + std::string(coding) + " -r 1000 " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
+    const std::string& source = std::string(coding) == "g4" ? white : plain;
+    ASSERT_EQ(RunTool("tiffcp -c " + std::string(coding) + " -r 1000 " + ShellQuote(source) + " " + ShellQuote(path)), 0);
     CPicture picture;
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << coding;
     testsupport::WriteFileBytes(path, WithTiffSize(testsupport::ReadFileBytes(path), 8000, 8000));

@@ -228,13 +228,16 @@ void UndoAssociatedAlpha(uint8_t* bgra) {
 
 // The most bytes that one stored byte decodes to under the codings that bound it: a two-byte PackBits run
 // gives 128 bytes, a Deflate match of two bits gives 258, an LZW code of at least nine bits gives at most the
-// 4096 bytes of the longest string its table holds. 0 for codings without such a bound.
-uint64_t MostBytesFromOne(uint16_t compression) {
+// 4096 bytes of the longest string its table holds; fax codings take at least a bit for each row (a byte
+// for the byte-aligned rows of CCITT run lengths). 0 for codings without such a bound.
+uint64_t MostBytesFromOne(uint16_t compression, uint64_t rowBytes) {
   switch (compression) {
     case COMPRESSION_NONE: return 1;
     case COMPRESSION_PACKBITS: return 64;
     case COMPRESSION_ADOBE_DEFLATE: case COMPRESSION_DEFLATE: return 1032;
     case COMPRESSION_LZW: return (4096 * 8 + 8) / 9;
+    case COMPRESSION_CCITTRLE: case COMPRESSION_CCITTRLEW: return rowBytes;
+    case COMPRESSION_CCITTFAX3: case COMPRESSION_CCITTFAX4: return 8 * rowBytes;
     default: return 0;
   }
 }
@@ -243,7 +246,7 @@ uint64_t MostBytesFromOne(uint16_t compression) {
 bool StripsCanHoldPicture(TIFF* tiff, uint64_t fileBytes) {
   uint16_t compression = COMPRESSION_NONE;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  const uint64_t most = MostBytesFromOne(compression);
+  const uint64_t most = MostBytesFromOne(compression, TIFFScanlineSize64(tiff));
   if (most == 0) return true;
   const bool tiled = TIFFIsTiled(tiff) != 0;
   const uint32_t units = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
