@@ -15,7 +15,7 @@ constexpr int kNullPen = 5;
 constexpr size_t kClipBudget = size_t{256} << 20;
 // Text alignment bits.
 constexpr int kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBottom = 8, kAlignBaseline = 24;
-constexpr int kSolidBrush = 0, kHatchedBrush = 2, kPatternBrush = 3;
+constexpr int kSolidBrush = 0, kHatchedBrush = 2;
 
 // Points on the ellipse inscribed in a rectangle from angle `from` to `to` (radians, counter-clockwise as
 // seen with y growing downwards).
@@ -219,7 +219,7 @@ bool CMetafilePlayer::BrushFill(CanvasFill* fill) {
       fill->opaque = state_.opaqueBackground;
       MetaColour(state_.background, fill->background);
       return true;
-    case kPatternBrush:
+    case kPatternBrushStyle:
     case kDibPatternBrushStyle:
       fill->pattern = brush.pattern.get();
       if (brush.monochrome && fill->pattern != nullptr) fill->pattern = TintedPattern(brush.pattern);
