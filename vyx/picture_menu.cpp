@@ -147,8 +147,17 @@ class CMenuStyle : public QProxyStyle {
       return;
     }
     if (menu->CurrentIndex() < 0) {
-      const QStyleOptionMenuItem aligned = AlignedPlainItem(*item);
+      // The style would scale its check mark to the wider column: the item's tick is the picture
+      // items' own, in their check-mark column.
+      QStyleOptionMenuItem aligned = AlignedPlainItem(*item);
+      aligned.checked = false;
       QProxyStyle::drawControl(element, &aligned, painter, widget);
+      if (item->checked) {
+        const int check = MenuCheckSize();
+        const QPalette::ColorRole role = (item->state & State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        const QColor colour = (item->state & State_Enabled) ? item->palette.color(role) : GetSysColor(SysColor::kButtonShadow);
+        DrawCheckMark(*painter, QRect(item->rect.left() + kColumnGap, item->rect.center().y() - check / 2, check, check), colour);
+      }
       return;
     }
     int state = 0;

@@ -212,10 +212,10 @@ int FirstInk(const QImage& image, const QRect& item, int from) {
 
 TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
   const MenuTemplateItem items[] = {
-      {kCopy, "&Copy", 0}, {kUnlisted, "&Copy", 0}, {0, nullptr, kMenuEnd},
+      {kCopy, "&Copy", 0}, {kUnlisted, "&Copy", 0}, {kUnlisted + 1, "&Copy", kMenuChecked}, {0, nullptr, kMenuEnd},
   };
   CVyxMenu menu("Edit");
-  AppendMenuItems(&menu, std::span(items).first(2));
+  AppendMenuItems(&menu, std::span(items).first(3));
   menu.popup(QPoint(0, 0));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
   const QImage image = menu.grab().toImage();
@@ -226,6 +226,10 @@ TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
   const int pictureText = FirstInk(image, picture, 2 * check + 6);
   ASSERT_GT(pictureText, 0);
   EXPECT_EQ(FirstInk(image, plain, 0), pictureText);
+  // A checked plain item has the picture items' tick in the check-mark column, then nothing up to its text.
+  const QRect checked = menu.actionGeometry(menu.actions()[2]);
+  EXPECT_LT(FirstInk(image, checked, 0), check + 2);
+  EXPECT_EQ(FirstInk(image, checked, check + 3), pictureText);
   menu.hide();
 }
 
