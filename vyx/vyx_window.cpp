@@ -160,9 +160,10 @@ void CVyxWindow::OnInitDialog() {
 void CVyxWindow::MakeRoomForControls() {
   const std::vector<QWidget*> controls = TemplateControls(this, false);
   std::vector<QRect> outlines;
-  // Hidden controls (placeholders the window places when it shows them) move along but claim no room.
+  // Hidden controls, and controls the template leaves at the left edge, are placed by the window's own
+  // code: they move along but claim no room.
   for (const QWidget* control : controls) {
-    if (control->isHidden() || control->width() <= 0 || control->height() <= 0) continue;
+    if (control->isHidden() || control->x() <= 0 || control->width() <= 0 || control->height() <= 0) continue;
     const auto framed = std::find_if(framed_.begin(), framed_.end(), [control](const FramedControl& f) { return f.control == control; });
     outlines.push_back(framed != framed_.end() ? framed->frame.ToQRect() : control->geometry());
   }
