@@ -108,9 +108,10 @@ void WaitUntilSettled(QRect area = {}, int limit = 8000) {
   while (!clock.Settled(area) && elapsed.elapsed() < limit);
 }
 
-// Photographs a window once it has settled.
-void ShootSettled(QWidget* window) {
+// Photographs a window once it has settled, unless it closed meanwhile.
+void ShootSettled(const QPointer<QWidget>& window) {
   WaitUntilSettled(window->frameGeometry());
+  if (window == nullptr || !window->isVisible()) return;
   Shoot(window->windowTitle().isEmpty() ? QString("untitled") : window->windowTitle(), window->frameGeometry());
   ReportLayout(window);
 }
