@@ -2,6 +2,9 @@
 // rescaled from 640 x 480 as the host does), and ImageMagick's nearest operations on the same pixels in the
 // same run: swirl, implode, wave, spread, emboss, motion blur, flip, flop and roll. The outside tool's time
 // includes starting the program and reading its pixel cache; IM_ReadOnly measures that part alone.
+// The plug-in's code is linked in, so that the filters that share their rows among threads run on 1, 2 and
+// 8 of them (wall time); the others, which draw random numbers pixel by pixel or read what they write,
+// run once on the calling thread.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -12,7 +15,11 @@
 #include <string>
 
 #include "bench/bench_pictures.h"
+#include "platform/row_bands.h"
 #include "plugins/frame/filter_host_harness.h"
+
+extern "C" int Brelix_Plugin_Entry(int code, int argument, void* out);
+extern "C" int Ripplo_Filter_Plugin_Entry(int code, int argument, void* block);
 
 namespace {
 
@@ -28,7 +35,7 @@ struct Bench {
   std::string cache;
 
   Bench() {
-    if (!host.Open(BXPIC_PLUGIN)) throw std::runtime_error(host.Error());
+    if (!host.UseEntries(Brelix_Plugin_Entry, Ripplo_Filter_Plugin_Entry)) throw std::runtime_error("no filters");
     std::filesystem::create_directories(folder);
     const std::string ppm = (folder / "source.ppm").string();
     cache = (folder / "source.mpc").string();
@@ -65,10 +72,12 @@ void BM_Filter(benchmark::State& state, const char* name) {
     return;
   }
   const filterhost::RunSettings settings = HostSettings(*record);
+  platform::SetRowBandThreads(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     bench.host.Run(name, bench.source.get(), &bench.result, settings);
     benchmark::DoNotOptimize(bench.result.GetBits());
   }
+  platform::SetRowBandThreads(0);
 }
 
 void BM_ImageMagick(benchmark::State& state, const char* operation) {
@@ -78,44 +87,48 @@ void BM_ImageMagick(benchmark::State& state, const char* operation) {
     if (std::system(command.c_str()) != 0) state.SkipWithError("ImageMagick failed");
 }
 
-#define FILTER(name) BENCHMARK_CAPTURE(BM_Filter, name, name)->Unit(benchmark::kMillisecond)->Iterations(2)
+#define FILTER(name) \
+  BENCHMARK_CAPTURE(BM_Filter, name, name)->ArgName("threads")->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2)
+#define SPLIT_FILTER(name)                                                                                       \
+  BENCHMARK_CAPTURE(BM_Filter, name, name)->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()           \
+      ->Unit(benchmark::kMillisecond)->Iterations(2)
 #define MAGICK(label, operation) \
   BENCHMARK_CAPTURE(BM_ImageMagick, label, operation)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime()
 
-FILTER("Emboss");
-FILTER("Mosaic");
-FILTER("Vertical Flip");
-FILTER("Horizontal Flip");
-FILTER("Spherize");
-FILTER("Bubble");
-FILTER("Interlace");
+SPLIT_FILTER("Emboss");
+SPLIT_FILTER("Mosaic");
+SPLIT_FILTER("Vertical Flip");
+SPLIT_FILTER("Horizontal Flip");
+SPLIT_FILTER("Spherize");
+SPLIT_FILTER("Bubble");
+SPLIT_FILTER("Interlace");
 FILTER("Displace");
 FILTER("Displace Mosaic");
-FILTER("Flag");
-FILTER("Scratch");
-FILTER("Zoom");
-FILTER("Line Art");
-FILTER("Motion Blur");
-FILTER("Rotate");
-FILTER("Twirl");
+SPLIT_FILTER("Flag");
+SPLIT_FILTER("Scratch");
+SPLIT_FILTER("Zoom");
+SPLIT_FILTER("Line Art");
+SPLIT_FILTER("Motion Blur");
+SPLIT_FILTER("Rotate");
+SPLIT_FILTER("Twirl");
 FILTER("Wind");
-FILTER("Blur");
-FILTER("Camera View");
-FILTER("Move");
+SPLIT_FILTER("Blur");
+SPLIT_FILTER("Camera View");
+SPLIT_FILTER("Move");
 FILTER("Range Wind");
 FILTER("Light Wind");
 FILTER("Title");
-FILTER("Polar Coordinates");
-FILTER("Lazer");
-FILTER("Lazer Morph");
-FILTER("16/9");
-FILTER("Speed Zoom");
-FILTER("Mirror");
+SPLIT_FILTER("Polar Coordinates");
+SPLIT_FILTER("Lazer");
+SPLIT_FILTER("Lazer Morph");
+SPLIT_FILTER("16/9");
+SPLIT_FILTER("Speed Zoom");
+SPLIT_FILTER("Mirror");
 FILTER("Add Noise");
 FILTER("Add Dust");
-FILTER("Roll");
-FILTER("Reverse Polar");
-FILTER("Brick");
+SPLIT_FILTER("Roll");
+SPLIT_FILTER("Reverse Polar");
+SPLIT_FILTER("Brick");
 
 MAGICK(IM_ReadOnly, "");
 MAGICK(IM_Swirl, "-swirl 45");

@@ -1,6 +1,7 @@
-// Every filter of the Glissade and Scallop plug-ins on a 4000 x 3000 picture, run through the built
-// plug-ins as the host runs them, and ImageMagick's blurs of the same radii on the same pixels in the same
-// run (its time includes reading a memory-mapped cache of the picture, measured alone as a baseline).
+// Every filter of the Glissade and Scallop plug-ins on a 4000 x 3000 picture, run as the host runs them, and
+// ImageMagick's blurs of the same radii on the same pixels in the same run (its time includes reading a
+// memory-mapped cache of the picture, measured alone as a baseline). Scallop runs through its built plug-in;
+// Glissade's code is linked in, so that its filters run on 1, 2 and 8 threads (wall time).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,7 +13,11 @@
 #include <string>
 
 #include "bench/bench_pictures.h"
+#include "platform/row_bands.h"
 #include "plugins/frame/filter_host_harness.h"
+
+extern "C" int Brelix_Plugin_Entry(int code, int argument, void* out);
+extern "C" int Ripplo_Filter_Plugin_Entry(int code, int argument, void* block);
 
 namespace {
 
@@ -33,45 +38,55 @@ const std::filesystem::path& Folder() {
   return folder;
 }
 
-void RunFilter(benchmark::State& state, const char* plugin, const char* filter, filterhost::RunSettings settings) {
+void RunFilter(benchmark::State& state, filterhost::CFilterHost& host, const char* filter,
+               const filterhost::RunSettings& settings) {
   CPicture source;
   source.Copy(&Photo());
   CPicture result;
-  // Loaded for each benchmark and freed before the program ends, while the plug-in's own data still lives.
-  filterhost::CFilterHost host;
-  if (!host.Open(plugin)) {
-    state.SkipWithError(("cannot load " + std::string(plugin) + ": " + host.Error()).c_str());
-    return;
-  }
   for (auto _ : state)
     if (host.Run(filter, &source, &result, settings) != 1) state.SkipWithError("the filter failed");
 }
 
 void Glissade(benchmark::State& state, const char* filter, filterhost::RunSettings settings) {
-  RunFilter(state, GLISSADE_PLUGIN, filter, std::move(settings));
+  filterhost::CFilterHost host;
+  if (!host.UseEntries(Brelix_Plugin_Entry, Ripplo_Filter_Plugin_Entry)) {
+    state.SkipWithError("no Glissade filters");
+    return;
+  }
+  platform::SetRowBandThreads(static_cast<int>(state.range(0)));
+  RunFilter(state, host, filter, settings);
+  platform::SetRowBandThreads(0);
 }
 
 void Scallop(benchmark::State& state, const char* filter, filterhost::RunSettings settings) {
-  RunFilter(state, SCALLOP_PLUGIN, filter, std::move(settings));
+  // Loaded for each benchmark and freed before the program ends, while the plug-in's own data still lives.
+  filterhost::CFilterHost host;
+  if (!host.Open(SCALLOP_PLUGIN)) {
+    state.SkipWithError(("cannot load " + std::string(SCALLOP_PLUGIN) + ": " + host.Error()).c_str());
+    return;
+  }
+  RunFilter(state, host, filter, settings);
 }
 
 // Kind-5 and kind-6 values as the host scales them from 640 x 480 to this picture.
 const filterhost::RunSettings kScaled{{{1, "2000"}, {2, "1500"}, {3, "1000"}, {4, "750"}}, {}};
 const filterhost::RunSettings kRadial{{{1, "2000"}, {2, "1500"}, {3, "625"}, {4, "1500"}}, {}};
 
-BENCHMARK_CAPTURE(Glissade, Antialiasing, "Antialiasing", {})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, OverSampling, "Over Sampling", {{{1, "1.5"}}, {}})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, AdaptiveBlur, "Adaptive Blur", {})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, SpeedBlur, "Speed Blur", {})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, GaussianBlurRadius2, "Gaussian Blur", {{{1, "1"}, {3, "2"}}, {}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, GaussianBlurRadius10, "Gaussian Blur", {{{1, "1"}, {3, "10"}}, {}})
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, ScalePicture, "Scale Picture", kScaled)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, TraceEdges, "Trace Edges", {})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, EdgeEnhanceHuge, "Edge Enhance", {{}, {{6, 0}, {8, 1}}})->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, RadialBlur, "Radial Blur", kRadial)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Glissade, AlphaBlur, "Alpha Blur", {})->Unit(benchmark::kMillisecond);
+// Glissade's filters on 1, 2 and 8 threads.
+#define GLISSADE(label, ...) \
+  BENCHMARK_CAPTURE(Glissade, label, __VA_ARGS__)                                                    \
+      ->ArgName("threads")->Arg(1)->Arg(2)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond)
+GLISSADE(Antialiasing, "Antialiasing", {});
+GLISSADE(OverSampling, "Over Sampling", {{{1, "1.5"}}, {}});
+GLISSADE(AdaptiveBlur, "Adaptive Blur", {});
+GLISSADE(SpeedBlur, "Speed Blur", {});
+GLISSADE(GaussianBlurRadius2, "Gaussian Blur", {{{1, "1"}, {3, "2"}}, {}});
+GLISSADE(GaussianBlurRadius10, "Gaussian Blur", {{{1, "1"}, {3, "10"}}, {}});
+GLISSADE(ScalePicture, "Scale Picture", kScaled);
+GLISSADE(TraceEdges, "Trace Edges", {});
+GLISSADE(EdgeEnhanceHuge, "Edge Enhance", {{}, {{6, 0}, {8, 1}}});
+GLISSADE(RadialBlur, "Radial Blur", kRadial);
+GLISSADE(AlphaBlur, "Alpha Blur", {});
 
 void SaveAs(benchmark::State& state, int format) {
   filterhost::RunSettings settings{{{2, (Folder() / "bench").string()}}, {}};

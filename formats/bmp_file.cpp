@@ -217,7 +217,9 @@ int LoadBmpWithCodec(const char* path, CPicture* picture, ProgressOps* progress)
     return 0;
   } catch (...) {
   }
-  if (CodecJobCancelled() || reader.RowsStored() == 0 || !CodecBitmapToPicture(picture, &bitmap, -1)) return 0;
+  if (CodecJobCancelled() || reader.RowsStored() == 0 ||
+      !CodecBitmapToPicture(picture, &bitmap, -1, reader.RowsWritten()))
+    return 0;
   picture->SetFilePath(path);
   picture->SetFormatName(GetFormatName(BitmapFormatWord(path, compression == 1 || compression == 2)));
   return 1;

@@ -47,6 +47,7 @@ bool StreamHolds(std::istream& input, uint64_t bytes) {
 
 void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   rowsStored_ = 0;
+  rowsWritten_.clear();
   uint8_t file[14];
   if (!ReadExactly(input, file, 14))
     throw EBmpFileReadError();
@@ -122,6 +123,7 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
     throw EBmpFileReadError();
 
   if (compression != 0) {
+    rowsWritten_.assign(uint32_t(height), 0);
     ReadRle(input, bitmap, compression == 2);
     return;
   }
@@ -166,6 +168,7 @@ void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits)
       ProgressOrAbort(int((height - 1 - fromTop) * 100 / height));
     }
     rowsStored_ = std::max<uint32_t>(rowsStored_, uint32_t(fromBottom + 1));
+    rowsWritten_[size_t(fromTop)] = 1;
   };
   for (;;) {
     uint8_t code[2];

@@ -2,6 +2,9 @@
 // uncompressed or run-length compressed (RLE8, RLE4), read from a standard input stream.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "formats/image_coder.h"
 
 class BmpReader : public ImageDecoder {
@@ -9,7 +12,12 @@ class BmpReader : public ImageDecoder {
   // Reads the whole file from the stream's current position. Throws the BMP error types, EInvalidBitCount
   // or EGraphicsAbort; rows already read stay in the bitmap (RowsStored counts them).
   void ReadImage(std::istream& input, CodecBitmap& bitmap) override;
+  // One flag a row, from the top, set for the rows that run-length data wrote pixels to; the other rows
+  // hold index 0 alone. Empty for an uncompressed bitmap.
+  const std::vector<uint8_t>& RowsWritten() const { return rowsWritten_; }
 
  private:
   void ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits);
+
+  std::vector<uint8_t> rowsWritten_;
 };

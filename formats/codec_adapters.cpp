@@ -40,7 +40,8 @@ void CodecProgressAdapter(int position, int total, int* cancel) {
   if (*cancel) g_cancelled = true;
 }
 
-int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex) {
+int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex,
+                         std::span<const uint8_t> rowsWritten) {
   const uint32_t width = bitmap->Width(), height = bitmap->Height();
   if (width == 0 || height == 0) return 0;
   ProgressOps* progress = g_codecProgress;
@@ -51,6 +52,10 @@ int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparent
     ReportText(progress, kConvertingText, "");
     return picture->AdoptPixels(bitmap->ReleaseBlock(), static_cast<int>(width), static_cast<int>(height));
   }
+  // With rows flagged and no transparent index the picture starts fresh and black, so that rows of index 0
+  // alone (rows a run-length decoder never reached or skipped over) cost nothing when index 0 is black.
+  const bool flagged = transparentIndex < 0 && rowsWritten.size() == height;
+  if (flagged) picture->Clear();
   if (!picture->Create(static_cast<int>(width), static_cast<int>(height))) return 0;
   ReportRange(progress, 0, static_cast<int>(height));
   ReportText(progress, kConvertingText, "");
@@ -69,10 +74,20 @@ int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparent
     for (int i = 0; i < 256; ++i) clear[i] = std::memcmp(colours + 3 * i, key, 3) == 0;
   }
 
+  const bool zeroIsBlack = colours[0] == 0 && colours[1] == 0 && colours[2] == 0;
+  std::vector<uint8_t> zeroColourRow;  // a row of index 0's colour, made when first needed
   std::vector<uint8_t> indices(width);
   for (uint32_t y = 0; y < height; ++y) {
     if (y % 10 == 0) ReportStep(progress, static_cast<int>(y));
     const uint8_t* line = bitmap->Row(y);
+    uint8_t* out = picture->GetRow(static_cast<int>(y));
+    if (flagged && !rowsWritten[y]) {
+      if (zeroIsBlack) continue;
+      if (zeroColourRow.empty())
+        for (uint32_t x = 0; x < width; ++x) zeroColourRow.insert(zeroColourRow.end(), colours, colours + 3);
+      std::memcpy(out, zeroColourRow.data(), zeroColourRow.size());
+      continue;
+    }
     const uint8_t* rowIndices = indices.data();
     switch (bits) {
       case 1:
@@ -88,7 +103,6 @@ int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparent
         rowIndices = line;
         break;
     }
-    uint8_t* out = picture->GetRow(static_cast<int>(y));
     for (uint32_t x = 0; x < width; ++x) std::memcpy(out + 3 * x, colours + 3 * rowIndices[x], 3);
     if (transparentIndex >= 0) {
       uint8_t* alpha = picture->GetAlphaRow(static_cast<int>(y));

@@ -2,7 +2,9 @@
 // adapter the codecs report through, and the two conversions between a CodecBitmap and a picture.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "include/progress_ops.h"
@@ -26,8 +28,12 @@ void CodecProgressAdapter(int position, int total, int* cancel);
 
 // Makes a decoded bitmap the picture: a 24-bit bitmap hands its pixel block over and is left empty; the
 // palette depths are expanded, and pixels of the transparent index's colour (-1: none) get alpha 0.
-// 0 when the bitmap is empty.
-int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex);
+// `rowsWritten`, when not empty, flags (one a row, from the top) the rows a decoder wrote to; the others hold
+// index 0 alone and are not read. Without a transparent index the picture is made afresh and such rows are
+// written only when index 0 is not black, so that they cost nothing in the common case. 0 when the bitmap
+// is empty.
+int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex,
+                         std::span<const uint8_t> rowsWritten = {});
 // Fills the bitmap from a rectangle of the picture (left = -1: the whole picture; right and bottom exclusive),
 // as palette indices when the picture has a palette depth and force24 is 0. Codec errors (a palette depth the
 // bitmap cannot hold) are thrown to the caller.

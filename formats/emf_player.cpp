@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -174,15 +175,25 @@ void PlayPolyRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
   }
 }
 
-// The bitmap whose header and colour table, then rows, lie at the offsets and sizes of the four fields from
-// `fields`; false when they leave the record or do not make a picture.
-bool ReadRecordDib(const CRecordFields& r, size_t fields, CPicture* bitmap) {
+// The bitmap header with its colour table, and the rows, that lie at the offsets and sizes of the four
+// fields from `fields`; false when they leave the record.
+bool RecordDibParts(const CRecordFields& r, size_t fields, std::span<const uint8_t>* header,
+                    std::span<const uint8_t>* rows) {
   const uint32_t bmiOffset = r.Unsigned(fields), bmiSize = r.Unsigned(fields + 4),
                  bitsOffset = r.Unsigned(fields + 8), bitsSize = r.Unsigned(fields + 12);
   if (bmiSize == 0 || uint64_t(bmiOffset) + bmiSize > r.Size() || uint64_t(bitsOffset) + bitsSize > r.Size())
     return false;
-  std::vector<uint8_t> dib(r.At(bmiOffset), r.At(bmiOffset) + bmiSize);
-  dib.insert(dib.end(), r.At(bitsOffset), r.At(bitsOffset) + bitsSize);
+  *header = {r.At(bmiOffset), bmiSize};
+  *rows = {r.At(bitsOffset), bitsSize};
+  return true;
+}
+
+// The bitmap of the four fields from `fields`; false when they leave the record or do not make a picture.
+bool ReadRecordDib(const CRecordFields& r, size_t fields, CPicture* bitmap) {
+  std::span<const uint8_t> header, rows;
+  if (!RecordDibParts(r, fields, &header, &rows)) return false;
+  std::vector<uint8_t> dib(header.begin(), header.end());
+  dib.insert(dib.end(), rows.begin(), rows.end());
   return LoadMetafileDib(dib.data(), dib.size(), bitmap) == 1;
 }
 
@@ -208,17 +219,12 @@ void PlayBlit(CMetafilePlayer* player, const CRecordFields& r, bool stretch) {
                      r.Int(36), rop);
 }
 
-// A pattern brush of the record's bitmap, whose colour table holds colours; other usages hold a slot that
-// paints nothing.
-MetaObject PatternBrushObject(const CRecordFields& r) {
-  MetaObject object;
-  object.kind = MetaObject::kOther;
-  auto pattern = std::make_shared<CPicture>();
-  if (r.Unsigned(12) != kDibRgbColours || !ReadRecordDib(r, 16, pattern.get())) return object;
-  object.kind = MetaObject::kBrush;
-  object.brush.style = kDibPatternBrushStyle;
-  object.brush.pattern = std::move(pattern);
-  return object;
+// A pattern brush of the record's bitmap (a monochrome one for record 93), whose colour table holds colours
+// or indices into the selected palette (usage field).
+MetaObject PatternBrushObject(const CRecordFields& r, bool monochrome, std::span<const uint32_t> palette) {
+  std::span<const uint8_t> header, rows;
+  if (!RecordDibParts(r, 16, &header, &rows)) return SlotOnlyObject();
+  return MakePatternBrush(header, rows, r.Unsigned(12), monochrome, palette);
 }
 
 void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
@@ -291,13 +297,12 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
       break;
     }
     case 93:
-    case 94: player->SetObject(r.Unsigned(8), PatternBrushObject(r)); break;
-    case 49: {  // palettes hold a slot that draws nothing
-      MetaObject other;
-      other.kind = MetaObject::kOther;
-      player->SetObject(r.Unsigned(8), other);
+    case 94: player->SetObject(r.Unsigned(8), PatternBrushObject(r, type == 93, player->PaletteColours())); break;
+    case 49:  // slot, version, count, entries of red, green, blue and flags
+      player->SetObject(r.Unsigned(8), PaletteObject(r.At(16), std::min<size_t>(r.Unsigned(12) >> 16,
+                                                                                 r.Size() > 16 ? (r.Size() - 16) / 4 : 0)));
       break;
-    }
+    case 48: player->SelectPalette(r.Unsigned(8)); break;
     case 37: player->SelectObject(r.Unsigned(8)); break;
     case 40: player->DeleteObject(r.Unsigned(8)); break;
     case 33: player->SaveState(); break;

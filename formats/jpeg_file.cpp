@@ -55,6 +55,35 @@ int EncodeJpegJob(CStream& stream, const std::string& status, CPicture* picture,
   return stream.WriteFailed() || CodecJobCancelled() ? 0 : 1;
 }
 
+// Reads the file's segments up to its frame header, which gives the reader the picture's size and depth
+// (kUnknown without one).
+void ReadJpegHeader(CStream& stream, JpegReader* reader) {
+  reader->headerOnly = 1;
+  CodecBitmap bitmap;
+  try {
+    reader->ReadImage(stream, bitmap);
+  } catch (...) {
+  }
+}
+
+// Whether the stream, from its position on, holds at least one bit for each block of the frame that the
+// file's frame header claims, as Huffman-coded data must (every block codes its DC difference); the
+// position is kept. The fewest blocks the frame can have count the components whose sampling factors
+// are not yet known as subsampled four times over where that gives fewer.
+bool StreamCanHoldFrame(CStream& stream) {
+  const long start = stream.Tell();
+  JpegReader header;
+  ReadJpegHeader(stream, &header);
+  stream.Seek(start);
+  if (header.width == JpegReader::kUnknown || header.height == JpegReader::kUnknown) return true;
+  const uint64_t columns = (uint64_t{header.width} + 7) / 8, rows = (uint64_t{header.height} + 7) / 8;
+  const uint64_t blocks = header.bitsPerPixel <= 8
+                              ? columns * rows
+                              : std::max(columns * ((rows + 3) / 4), ((columns + 3) / 4) * rows);
+  const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
+  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks;
+}
+
 }  // namespace
 
 int IsJpegFile(const char* path, int requireJfif) {
@@ -75,7 +104,9 @@ int DecodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress) {
   reader.progress = CodecProgressAdapter;
   reader.callerWord = 0;
   CodecBitmap bitmap;
-  // Damaged data keeps the rows decoded before it.
+  // A file too short for the picture its frame claims is refused before the bitmap is made; damaged data
+  // keeps the rows decoded before it.
+  if (!StreamCanHoldFrame(stream)) return 0;
   try {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
@@ -101,12 +132,7 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
     CStream stream;
     if (!stream.OpenFile(path, 1)) return 0;
     JpegReader reader;
-    reader.headerOnly = 1;
-    CodecBitmap bitmap;
-    try {
-      reader.ReadImage(stream, bitmap);
-    } catch (...) {
-    }
+    ReadJpegHeader(stream, &reader);
     if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;
     if (width) *width = static_cast<int>(reader.width);
     if (height) *height = static_cast<int>(reader.height);

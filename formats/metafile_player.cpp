@@ -5,6 +5,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "formats/metafile_dib.h"
+#include "picture/byte_order.h"
 #include "picture/picture.h"
 
 namespace {
@@ -13,7 +15,7 @@ constexpr int kNullPen = 5;
 constexpr size_t kClipBudget = size_t{256} << 20;
 // Text alignment bits.
 constexpr int kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBottom = 8, kAlignBaseline = 24;
-constexpr int kSolidBrush = 0, kHatchedBrush = 2, kPatternBrush = 3;
+constexpr int kSolidBrush = 0, kHatchedBrush = 2;
 
 // Points on the ellipse inscribed in a rectangle from angle `from` to `to` (radians, counter-clockwise as
 // seen with y growing downwards).
@@ -156,6 +158,19 @@ void CMetafilePlayer::SelectStockObject(uint32_t stock) {
   if (stock == 12 || stock == 13 || stock == 14 || stock == 17) state_.font = MetaFont();
 }
 
+void CMetafilePlayer::SelectPalette(uint32_t index) {
+  if (index & 0x80000000u) {
+    state_.palette = nullptr;
+    return;
+  }
+  if (index < objects_.size() && objects_[index].kind == MetaObject::kPalette) state_.palette = objects_[index].palette;
+}
+
+std::span<const uint32_t> CMetafilePlayer::PaletteColours() const {
+  if (state_.palette && !state_.palette->empty()) return *state_.palette;
+  return DefaultPaletteColours();
+}
+
 void CMetafilePlayer::DeleteObject(uint32_t index) {
   if (index < objects_.size()) objects_[index] = MetaObject();
 }
@@ -194,7 +209,7 @@ std::optional<std::array<double, 4>> CMetafilePlayer::MeasuredBounds() const {
   return std::array<double, 4>{bounds_[0], bounds_[1], bounds_[2], bounds_[3]};
 }
 
-bool CMetafilePlayer::BrushFill(CanvasFill* fill) const {
+bool CMetafilePlayer::BrushFill(CanvasFill* fill) {
   const MetaBrush& brush = state_.brush;
   MetaColour(brush.colour, fill->colour);
   switch (brush.style) {
@@ -204,12 +219,30 @@ bool CMetafilePlayer::BrushFill(CanvasFill* fill) const {
       fill->opaque = state_.opaqueBackground;
       MetaColour(state_.background, fill->background);
       return true;
-    case kPatternBrush:
+    case kPatternBrushStyle:
     case kDibPatternBrushStyle:
       fill->pattern = brush.pattern.get();
+      if (brush.monochrome && fill->pattern != nullptr) fill->pattern = TintedPattern(brush.pattern);
       return fill->pattern != nullptr;
     default: return false;
   }
+}
+
+const CPicture* CMetafilePlayer::TintedPattern(const std::shared_ptr<const CPicture>& pattern) {
+  const uint32_t colours[2] = {state_.textColour, state_.background};
+  if (tintedFrom_ == pattern && std::equal(colours, colours + 2, tintedColours_)) return &tintedPattern_;
+  if (!tintedPattern_.Copy(pattern.get())) return nullptr;
+  uint8_t text[3], background[3];
+  MetaColour(colours[0], text);
+  MetaColour(colours[1], background);
+  for (int y = 0; y < tintedPattern_.GetHeight(); ++y) {
+    uint8_t* pixel = tintedPattern_.GetRow(y);
+    for (int x = 0; x < tintedPattern_.GetWidth(); ++x, pixel += 3)
+      std::memcpy(pixel, pixel[0] == 0 ? text : background, 3);
+  }
+  tintedFrom_ = pattern;
+  std::copy(colours, colours + 2, tintedColours_);
+  return &tintedPattern_;
 }
 
 void CMetafilePlayer::Fill(const std::vector<std::vector<CanvasPoint>>& logical) {
@@ -548,4 +581,47 @@ void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const
   text_->Draw(text, advances, origin, angle, [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
   state_.clip = clip;
   UseClip();
+}
+
+MetaObject MakePatternBrush(std::vector<uint8_t> dib, bool monochrome) {
+  MetaObject object = SlotOnlyObject();
+  monochrome = monochrome && dib.size() >= 16 && ReadLe16(dib.data() + 14) == 1;
+  if (monochrome) MakeMonochromeTable(&dib);
+  auto pattern = std::make_shared<CPicture>();
+  if (!LoadMetafileDib(dib.data(), dib.size(), pattern.get())) return object;
+  object.kind = MetaObject::kBrush;
+  object.brush.style = monochrome ? kPatternBrushStyle : kDibPatternBrushStyle;
+  object.brush.pattern = std::move(pattern);
+  object.brush.monochrome = monochrome;
+  return object;
+}
+
+MetaObject MakePatternBrush(std::span<const uint8_t> header, std::span<const uint8_t> rows, uint32_t usage,
+                           bool monochrome, std::span<const uint32_t> palette) {
+  std::vector<uint8_t> dib;
+  if (usage == kDibPaletteIndices) {
+    dib = PackWithPaletteColours(header, rows, palette);
+  } else if (usage == kDibRgbColours || monochrome) {  // a monochrome pattern's own colours are set aside
+    dib.assign(header.begin(), header.end());
+    dib.insert(dib.end(), rows.begin(), rows.end());
+  } else {
+    return SlotOnlyObject();
+  }
+  return MakePatternBrush(std::move(dib), monochrome);
+}
+
+MetaObject SlotOnlyObject() {
+  MetaObject object;
+  object.kind = MetaObject::kOther;
+  return object;
+}
+
+MetaObject PaletteObject(const uint8_t* entries, size_t count) {
+  auto colours = std::make_shared<std::vector<uint32_t>>();
+  for (size_t i = 0; i < count; ++i, entries += 4)
+    colours->push_back(uint32_t{entries[0]} | uint32_t{entries[1]} << 8 | uint32_t{entries[2]} << 16);
+  MetaObject object;
+  object.kind = MetaObject::kPalette;
+  object.palette = std::move(colours);
+  return object;
 }

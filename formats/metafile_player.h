@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "formats/metafile_canvas.h"
 #include "formats/metafile_text.h"
-
-class CPicture;
+#include "picture/picture.h"
 
 struct MetaPen {
   int style = 0;        // 5 draws nothing
@@ -27,25 +27,34 @@ struct MetaBrush {
   uint32_t colour = 0xFFFFFF;
   int hatch = 0;
   std::shared_ptr<const CPicture> pattern;  // of the pattern styles
+  // A monochrome pattern, kept black and white: its black pixels paint in the text colour and its white ones
+  // in the background colour of the moment it paints.
+  bool monochrome = false;
 };
+
+// The colours of a logical palette (0x00BBGGRR).
+using MetaPalette = std::shared_ptr<const std::vector<uint32_t>>;
 
 // A rectangle: left, top, right, bottom.
 using MetaRect = std::array<double, 4>;
 
 struct MetaObject {
-  enum Kind { kFree, kPen, kBrush, kFont, kRegion, kOther };
+  enum Kind { kFree, kPen, kBrush, kFont, kRegion, kPalette, kOther };
   Kind kind = kFree;
   MetaPen pen;
   MetaBrush brush;
   MetaFont font;
   std::vector<MetaRect> region;  // logical units
+  MetaPalette palette;
 };
 
 // The raster operation that copies the source.
 inline constexpr uint32_t kSourceCopyCode = 0x00CC0020;
-// Pattern brushes of packed bitmaps whose colour tables hold colours (not palette indices).
+// Pattern brushes of packed bitmaps, whose colour tables hold colours or 16-bit indices into the selected
+// logical palette; the brush style that a monochrome pattern bitmap makes.
 inline constexpr int kDibPatternBrushStyle = 5;
-inline constexpr uint32_t kDibRgbColours = 0;
+inline constexpr uint32_t kDibRgbColours = 0, kDibPaletteIndices = 1;
+inline constexpr int kPatternBrushStyle = 3;
 
 // How a new area combines with the clipping area: the region modes of the record formats.
 enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
@@ -77,6 +86,7 @@ struct MetaState {
   int textAlign = 0;
   // One byte a picture pixel, 1 where drawing reaches; null: everywhere. Shared with saved states.
   std::shared_ptr<const std::vector<uint8_t>> clip;
+  MetaPalette palette;  // the selected logical palette; null: the default palette
 };
 
 class CMetafilePlayer {
@@ -99,6 +109,10 @@ class CMetafilePlayer {
   void SetObject(uint32_t index, const MetaObject& object);
   void SelectObject(uint32_t index);
   void SelectStockObject(uint32_t stock);
+  // Selects the palette object of that slot; a stock object (EMF's top bit) selects the default palette.
+  void SelectPalette(uint32_t index);
+  // The colours of the selected logical palette, or of the default palette.
+  std::span<const uint32_t> PaletteColours() const;
   void DeleteObject(uint32_t index);
   void SaveState();
   void RestoreState(int relative);
@@ -157,7 +171,9 @@ class CMetafilePlayer {
   void Measure(const std::vector<CanvasPoint>& logical);
   double PenWidth() const;
   // How the selected brush paints; false for a brush that paints nothing.
-  bool BrushFill(CanvasFill* fill) const;
+  bool BrushFill(CanvasFill* fill);
+  // The monochrome pattern in the text and background colours of the state.
+  const CPicture* TintedPattern(const std::shared_ptr<const CPicture>& pattern);
   // The canvas draws within the state's clipping area.
   void UseClip() { canvas_.SetClip(state_.clip ? state_.clip->data() : nullptr); }
   // A mask of the picture's pixels whose centres lie inside the rectangles (picture pixels).
@@ -179,10 +195,27 @@ class CMetafilePlayer {
   bool measured_ = false;
   double bounds_[4] = {0, 0, 0, 0};
   std::unique_ptr<CMetafileText> text_;
+  // The selected monochrome pattern in the colours it last painted with, and what it was made from.
+  CPicture tintedPattern_;
+  std::shared_ptr<const CPicture> tintedFrom_;
+  uint32_t tintedColours_[2] = {0, 0};
   // Bytes held by the clipping masks still alive (the state's and the saved states'); bounded, so that a
   // file alternating clip records and SaveDC cannot pile up masks without end.
   std::shared_ptr<size_t> liveClipBytes_ = std::make_shared<size_t>(0);
 };
+
+// A brush object whose pattern is the packed bitmap (colour table of colours); a 1-bit bitmap of a monochrome
+// pattern brush (`monochrome`) paints in the text and background colours. A bitmap that does not read gives
+// a slot that paints nothing.
+MetaObject MakePatternBrush(std::vector<uint8_t> dib, bool monochrome);
+// The same from a bitmap header and rows given apart, whose colour table holds colours or, with
+// kDibPaletteIndices, indices into the palette; other usages give a slot that paints nothing.
+MetaObject MakePatternBrush(std::span<const uint8_t> header, std::span<const uint8_t> rows, uint32_t usage,
+                           bool monochrome, std::span<const uint32_t> palette);
+// An object that holds a slot and paints nothing.
+MetaObject SlotOnlyObject();
+// A palette object of `count` entries of red, green, blue and flag bytes.
+MetaObject PaletteObject(const uint8_t* entries, size_t count);
 
 // Makes the picture a white one of the given size, the page that metafiles are played onto.
 bool CreateWhitePicture(CPicture* picture, int width, int height);

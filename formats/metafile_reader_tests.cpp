@@ -654,6 +654,72 @@ TEST(MetafileReader, PatternBrushesRepeatTheirBitmapAndRasterOperationsCombineBy
         << std::hex << rop;
 }
 
+namespace {
+
+// A packed 2 x 2 4-bit checker of indices 0 and 1 whose colour table holds 16-bit palette indices.
+std::string PaletteIndexChecker(int first, int second) {
+  const std::string dib = PackedDib(2, 2, 4, {0, 0}, {0, 1, 1, 0});
+  return dib.substr(0, 40) + Word(first) + Word(second) + dib.substr(48);
+}
+
+// The colours (0x00RRGGBB) that four 10 x 10 squares side by side are filled with in checkers: a brush whose
+// colours are indices into the default palette, one of indices into the selected palette (green, magenta),
+// and a monochrome brush twice, first in red text over a yellow background, then in blue text.
+void ExpectFourCheckers(const CPicture& picture, const char* kind) {
+  ASSERT_EQ(picture.GetWidth(), 40) << kind;
+  const uint32_t expected[4][2] = {{0xFF0000, 0x0000FF}, {0xFF00FF, 0x00FF00}, {0xFF0000, 0xFFFF00},
+                                   {0x0000FF, 0xFFFF00}};
+  for (int square = 0; square < 4; ++square)
+    for (int y = 2; y < 8; ++y)
+      for (int x = 10 * square + 2; x < 10 * square + 8; ++x) {
+        const std::vector<int> rgb = Rgb(picture, x, y);
+        const uint32_t colour = static_cast<uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]);
+        EXPECT_EQ(colour, expected[square][(x + y) % 2]) << kind << " " << x << "," << y;
+      }
+}
+
+}  // namespace
+
+// Brushes whose bitmap's colour table holds palette indices paint through the selected palette, or the
+// default one; a monochrome pattern brush paints its bitmap in the text and background colours it meets.
+TEST(MetafileReader, PaletteIndexAndMonochromePatternBrushesPaintInTheirContextsColours) {
+  TempFolder folder;
+  const std::string mono = PackedDib(2, 2, 1, {0x008080, 0x008080}, {0, 1, 1, 0});
+  CWmfWriter wmf;
+  wmf.Record(0x020B, {0, 0}).Record(0x020C, {10, 40}).Pen(5, 0, 0).Record(0x012D, {0});
+  wmf.Bytes(0x0142, WithDib({5, 1}, PaletteIndexChecker(13, 16))).Record(0x012D, {1}).Record(0x041B, {10, 10, 0, 0});
+  wmf.Bytes(0x00F7, Word(0x300) + Word(2) + Dword(0x0000FF00) + Dword(0x00FF00FF)).Record(0x0234, {2});
+  wmf.Bytes(0x0142, WithDib({5, 1}, PaletteIndexChecker(1, 0))).Record(0x012D, {3}).Record(0x041B, {10, 20, 0, 10});
+  wmf.Bytes(0x0142, WithDib({3, 0}, mono)).Record(0x012D, {4});
+  wmf.Record(0x0209, {0x00FF, 0}).Record(0x0201, {0xFFFF, 0}).Record(0x041B, {10, 30, 0, 20});
+  wmf.Record(0x0209, {0, 0x00FF}).Record(0x041B, {10, 40, 0, 30});
+  const std::string wmfPath = folder.File("brushes.wmf");
+  testsupport::WriteFileBytes(wmfPath, wmf.Placeable(0, 0, 40, 10, 96));
+  CPicture fromWmf;
+  ASSERT_EQ(LoadWmfFile(wmfPath.c_str(), &fromWmf, nullptr), 1);
+  ExpectFourCheckers(fromWmf, "wmf");
+
+  // The same in an enhanced metafile: records 94 (usage 1), 49 and 48, and 93 for the monochrome brush.
+  auto brushRecord = [](int slot, int usage, const std::string& dib, size_t headerBytes) {
+    return Dword(static_cast<uint32_t>(slot)) + Dword(static_cast<uint32_t>(usage)) + Dword(32) +
+           Dword(static_cast<uint32_t>(headerBytes)) + Dword(static_cast<uint32_t>(32 + headerBytes)) +
+           Dword(static_cast<uint32_t>(dib.size() - headerBytes)) + dib;
+  };
+  CEmfWriter emf;
+  emf.Record(37, {static_cast<int32_t>(0x80000008u)});
+  emf.Raw(94, brushRecord(1, 1, PaletteIndexChecker(13, 16), 44)).Record(37, {1}).Record(43, {0, 0, 10, 10});
+  emf.Raw(49, Dword(2) + Word(0x300) + Word(2) + Dword(0x0000FF00) + Dword(0x00FF00FF)).Record(48, {2});
+  emf.Raw(94, brushRecord(3, 1, PaletteIndexChecker(1, 0), 44)).Record(37, {3}).Record(43, {10, 0, 20, 10});
+  emf.Raw(93, brushRecord(4, 0, mono, 48)).Record(37, {4});
+  emf.Record(24, {0x0000FF}).Record(25, {0x00FFFF}).Record(43, {20, 0, 30, 10});
+  emf.Record(24, {0xFF0000}).Record(43, {30, 0, 40, 10});
+  const std::string emfPath = folder.File("brushes.emf");
+  testsupport::WriteFileBytes(emfPath, emf.File(0, 0, 40, 10));
+  CPicture fromEmf;
+  ASSERT_EQ(LoadEmfFile(emfPath.c_str(), &fromEmf, nullptr), 1);
+  ExpectFourCheckers(fromEmf, "emf");
+}
+
 TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedBeforeItsPageIsMade) {
   TempFolder folder;
   const std::string path = folder.File("cut.emf");

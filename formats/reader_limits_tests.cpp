@@ -48,6 +48,22 @@ int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
+// Loads the file in a forked child; answers the load's result and stores the child's peak memory.
+int LoadMeasuringPeak(const FormatEntry& entry, const std::string& path, long* peakKilobytes) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    CPicture picture;
+    const int loaded = entry.load(path.c_str(), &picture, nullptr);
+    _exit(loaded == 1 && picture.GetWidth() == 32000 && picture.GetHeight() == 32000 ? 1 : loaded == 1 ? 2 : 0);
+  }
+  int status = 0;
+  rusage usage{};
+  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
+  *peakKilobytes = usage.ru_maxrss;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
 int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
   return RunWithHeadroom(
       [&] {
@@ -71,6 +87,7 @@ constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
+std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 
 // An uncompressed 8-bit BMP claiming width x height with a grey colour table and only `pixels` bytes of data.
 std::string ClaimingBmp8(int width, int height, size_t pixels) {
@@ -81,6 +98,18 @@ std::string ClaimingBmp8(int width, int height, size_t pixels) {
   file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(8) + Le32(0) + Le32(0) + Le32(2835) +
           Le32(2835) + Le32(256) + Le32(0);
   return file + table + std::string(pixels, '\x07');
+}
+
+// A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
+// and the others grey, holding the given codes.
+std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0) {
+  std::string table = Le32(zero);
+  for (int i = 1; i < (1 << bits); ++i) table += std::string(3, static_cast<char>(i * 255 >> bits)) + '\0';
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+  std::string file = "BM" + Le32(offset + static_cast<uint32_t>(codes.size())) + Le32(0) + Le32(offset);
+  file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(bits) + Le32(bits == 8 ? 1 : 2) +
+          Le32(static_cast<uint32_t>(codes.size())) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
+  return file + table + codes;
 }
 
 // An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.
@@ -224,6 +253,14 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   pcx.replace(8, 2, Le16(7999)), pcx.replace(10, 2, Le16(7999));
   pcx.replace(12, 2, Le16(8000)), pcx.replace(14, 2, Le16(8000)), pcx.replace(66, 2, Le16(8000));
   pcx += std::string(100, '\xC1') + '\x0C' + std::string(768, '\x20');
+  // A JFIF file of a 64 x 48 picture whose frame claims 8000 x 8000: too few bytes for a bit a block.
+  const std::string ppm = folder.File("small.ppm"), small = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 64x48 plasma: " + ShellQuote("ppm:" + ppm)), 0);
+  ASSERT_EQ(testsupport::RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(small)), 0);
+  std::string jpeg = testsupport::ReadFileBytes(small);
+  const size_t frame = jpeg.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, Be16(8000) + Be16(8000));
   struct Case {
     const char* name;
     std::string bytes;
@@ -231,7 +268,8 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   } cases[] = {{"claim.bmp", ClaimingBmp8(8000, 8000, 100), kFormatBmp},
                {"claim.tga", ClaimingTga8(8000, 8000, 100), kFormatTga},
                {"rle.tga", rleTga, kFormatTga},
-               {"claim.pcx", pcx, kFormatPcx}};
+               {"claim.pcx", pcx, kFormatPcx},
+               {"claim.jpg", jpeg, kFormatJpg}};
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
@@ -242,6 +280,54 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   const std::string whole = folder.File("whole.bmp");
   testsupport::WriteFileBytes(whole, ClaimingBmp8(300, 200, 300 * 200));
   EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], whole, 230 * kMegabyte), 1);
+}
+
+// Run-length coded bitmaps of a few hundred bytes claiming 32000 x 32000 pixels, whose delta codes let them
+// leave any number of rows to colour 0: they open at their size with the pixels their codes give, paying
+// only for the rows the codes reach (a picture's untouched rows cost nothing).
+TEST(ReaderLimits, RunLengthBitmapsPayOnlyForTheRowsTheirCodesReach) {
+  SKIP_UNDER_SANITIZERS();
+  TempFolder folder;
+  std::string upward;  // delta codes climbing 255 rows at a time to the top row, then a run there
+  for (int i = 0; i < 125; ++i) upward += std::string("\0\2\0\xFF", 4);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"ended.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09\0\1", 8))},
+      {"cut.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09", 6))},
+      {"four.bmp", ClaimingRleBmp(4, 32000, 32000, std::string("\5\x12\0\0\3\x34\0\1", 8))},
+      {"climbing.bmp", ClaimingRleBmp(8, 32000, 32000, upward + std::string("\5\7\0\1", 4))},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    long peak = 0;
+    EXPECT_EQ(LoadMeasuringPeak(kFormatTable[kFormatRle], path, &peak), 1) << c.name;
+    EXPECT_LT(peak, 256 * 1024) << c.name << ": peak " << peak << " KB";
+  }
+}
+
+// Pixels that run-length codes never set take colour 0, black or not, in rows the codes reached, skipped
+// over or never came to.
+TEST(ReaderLimits, PixelsRunLengthCodesLeaveTakeColourZero) {
+  TempFolder folder;
+  const std::string path = folder.File("white.bmp");
+  // Bottom row: 3 pixels of index 9; a delta up two rows and right one; 2 pixels of index 7; the end.
+  const std::string codes("\3\x09\0\0\0\2\1\2\2\7\0\1", 12);
+  for (uint32_t zero : {0x000000u, 0xFFFFFFu, 0x102030u}) {
+    testsupport::WriteFileBytes(path, ClaimingRleBmp(8, 6, 5, codes, zero));
+    CPicture picture;
+    ASSERT_EQ(kFormatTable[kFormatRle].load(path.c_str(), &picture, nullptr), 1);
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 6; ++x) {
+        const int index = y == 4 && x < 3 ? 9 : y == 1 && (x == 1 || x == 2) ? 7 : 0;
+        const uint8_t* pixel = picture.GetRow(y) + 3 * x;
+        const uint32_t colour = pixel[0] | pixel[1] << 8 | pixel[2] << 16;
+        const uint32_t grey = static_cast<uint32_t>(index * 255 >> 8) * 0x010101u;
+        EXPECT_EQ(colour, index == 0 ? zero : grey) << x << "," << y << " zero " << zero;
+      }
+  }
 }
 
 TEST(ReaderLimits, SidesAbove32000AreRefusedByEveryReader) {

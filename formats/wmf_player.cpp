@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,17 +52,15 @@ void PlayBitmap(CMetafilePlayer* player, const CRecordWords& w, size_t dib, int 
   player->DrawBitmap(bitmap, sourceX, top, sourceWidth, sourceHeight, x, y, width, height, w.Dword(0));
 }
 
-// A pattern brush of the packed bitmap from word 2, whose colour table holds colours (usage word 0); other
-// usages hold a slot that paints nothing.
-MetaObject PatternBrushObject(const CRecordWords& w) {
-  MetaObject object;
-  object.kind = MetaObject::kOther;
-  auto pattern = std::make_shared<CPicture>();
-  if (w.Unsigned(1) != kDibRgbColours || !LoadMetafileDib(w.At(2), w.BytesFrom(2), pattern.get())) return object;
-  object.kind = MetaObject::kBrush;
-  object.brush.style = kDibPatternBrushStyle;
-  object.brush.pattern = std::move(pattern);
-  return object;
+// A pattern brush of the packed bitmap from word 2: with the pattern style (word 0) a monochrome one, whose
+// colour table holds colours, else a bitmap whose colour table holds colours or indices into the selected
+// palette (usage word 1).
+MetaObject PatternBrushObject(const CRecordWords& w, std::span<const uint32_t> palette) {
+  const std::span<const uint8_t> dib(w.At(2), w.BytesFrom(2));
+  const bool monochrome = w.Unsigned(0) == static_cast<uint32_t>(kPatternBrushStyle);
+  const uint32_t usage = monochrome ? kDibRgbColours : w.Unsigned(1);
+  const size_t header = usage == kDibPaletteIndices ? PaletteIndexHeaderSize(dib) : dib.size();
+  return MakePatternBrush(dib.first(header), dib.subspan(header), usage, monochrome, palette);
 }
 
 // `count` bytes of 8-bit text from word i, taken as Latin-1.
@@ -181,9 +180,12 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x0415: player->ExcludeClip(ClipRect(w)); break;
     case 0x012C: player->SelectClipObject(w.Unsigned(0)); break;
     case 0x0220: player->OffsetClip(w.Word(1), w.Word(0)); break;
-    case 0x0142: player->AddObject(PatternBrushObject(w)); break;
-    case 0x00F7:  // palettes and bitmap pattern brushes take a slot too
-    case 0x01F9: {
+    case 0x0142: player->AddObject(PatternBrushObject(w, player->PaletteColours())); break;
+    case 0x00F7:  // start, count, entries of red, green, blue and flags
+      player->AddObject(PaletteObject(w.At(2), std::min<size_t>(w.Unsigned(1), w.BytesFrom(2) / 4)));
+      break;
+    case 0x0234: player->SelectPalette(w.Unsigned(0)); break;
+    case 0x01F9: {  // bitmap pattern brushes take a slot too
       MetaObject other;
       other.kind = MetaObject::kOther;
       player->AddObject(other);

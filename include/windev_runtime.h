@@ -26,11 +26,13 @@ typedef int (*AffTexteLongCProc)(const char* text);
 typedef int (*WSIPPARTAGEProc)(void);
 
 // A bitmap of 24-bit pixels, blue, green, red, rows from the bottom, each `stride` bytes; `alpha` is null
-// for an opaque bitmap, else one byte a pixel (255 opaque), rows from the top, `width` bytes each.
+// for an opaque bitmap, else one byte a pixel (255 opaque), rows from the top, `width` bytes each. Only
+// the top `heldRows` rows hold decoded pixels (a file that ended early); the rows below are black.
 typedef struct WDBitmap {
   uint32_t width;
   uint32_t height;
   uint32_t stride;
+  uint32_t heldRows;
   const uint8_t* bits;
   const uint8_t* alpha;
 } WDBitmap;

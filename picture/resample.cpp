@@ -198,6 +198,8 @@ void ShrinkColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t of
   }
 }
 
+// A destination row where two segments meet belongs to the later one, which writes its first colour there;
+// so each row is written once, by whichever thread holds its segment.
 template <class SourceRow, class DestinationRow>
 void EnlargeColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t offset, size_t count,
                     const std::vector<Segment>& segments, int first, int end, std::vector<float>& slopes) {
@@ -206,7 +208,8 @@ void EnlargeColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t o
     const uint8_t* row0 = sourceRow(static_cast<int>(s)) + offset;
     const uint8_t* row1 = sourceRow(static_cast<int>(s) + 1) + offset;
     for (size_t i = 0; i < count; ++i) slopes[i] = Slope(row0[i], row1[i], segment);
-    for (int d = segment.from; d <= segment.to; ++d) {
+    const bool sharedEnd = s + 1 < segments.size() && segments[s + 1].from == segment.to;
+    for (int d = segment.from; d <= segment.to - (sharedEnd ? 1 : 0); ++d) {
       const float k = static_cast<float>(d - segment.from);
       uint8_t* to = destinationRow(d) + offset;
       for (size_t i = 0; i < count; ++i) to[i] = ChannelValue(static_cast<float>(row0[i]) + k * slopes[i]);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -268,6 +269,25 @@ TEST(ResampleTest, SplitRowsResampleAsOneThreadAndStopTogether) {
   EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [](CPicture& p, const ProgressOps* progress) {
     return ResizePicture(&p, 1400, 420, progress);
   }));
+}
+
+// Enlarging, neighbouring segments meet on one destination row, which takes the later segment's first
+// colour (its source row exactly). Rows 31, 0, 31, 0, ... seven rows apart: a segment from 0 to 31 would
+// end on 30 (31 / 7 x 7 in floats falls short), so a thread that wrote its band's last row after the next
+// band's thread had begun would leave 30 there.
+TEST(ResampleTest, RowsWhereSplitSegmentsMeetTakeTheLaterSegment) {
+  CPicture picture;
+  ASSERT_TRUE(picture.Create(480, 2001));
+  for (int y = 0; y < 2001; ++y) std::fill_n(picture.GetRow(y), 3 * 480, static_cast<uint8_t>(y % 2 ? 0 : 31));
+  platform::SetRowBandThreads(8);
+  const int done = ResizeHeight(&picture, 7 * 2000, nullptr);
+  platform::SetRowBandThreads(0);
+  ASSERT_EQ(done, 1);
+  ASSERT_EQ(picture.GetHeight(), 7 * 2000);
+  for (int s = 0; s < 2000; ++s) {
+    const uint8_t* row = picture.GetRow(7 * s);
+    ASSERT_TRUE(std::all_of(row, row + 3 * 480, [s](uint8_t v) { return v == (s % 2 ? 0 : 31); })) << "row " << 7 * s;
+  }
 }
 
 }  // namespace

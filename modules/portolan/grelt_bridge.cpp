@@ -131,9 +131,12 @@ int LoadChecked(CPicture* picture, const char* path, char* name, int* width, int
     return 0;
   WDBitmap bitmap{};
   int loaded = 0;
-  if (runtime.getBitmap(handle, &bitmap) && bitmap.bits != nullptr && picture->Create(bitmap.width, bitmap.height)) {
+  // Rows the runtime holds no pixels for are left to a fresh picture's black, untouched.
+  const bool cut = runtime.getBitmap(handle, &bitmap) && bitmap.heldRows < bitmap.height;
+  if (cut) picture->Clear();
+  if (bitmap.bits != nullptr && picture->Create(bitmap.width, bitmap.height)) {
     const size_t rowBytes = 3 * static_cast<size_t>(bitmap.width);
-    for (uint32_t y = 0; y < bitmap.height; ++y)
+    for (uint32_t y = 0; y < bitmap.heldRows; ++y)
       std::memcpy(picture->GetRow(static_cast<int>(y)), bitmap.bits + static_cast<size_t>(bitmap.stride) * (bitmap.height - 1 - y),
                   rowBytes);
     loaded = bitmap.alpha == nullptr || picture->CreateAlpha() ? 1 : 0;

@@ -1,6 +1,11 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 #include "formats/format_table.h"
@@ -100,11 +105,16 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
                {"zip.tif", "tiffcp -c zip"},
                {"separate.tif", "tiffcp -p separate"},
                {"lsb-first.tif", "tiffcp -f lsb2msb"},
+               {"tiled.tif", "tiffcp -c zip -t -w 16 -l 16"},
+               {"strips.tif", "tiffcp -c lzw -r 2"},
+               {"bottom-up.tif", ""},
                {"grey.tif", ""},
                {"g16.tif", ""}};
   const std::string grey = folder_.File("grey.tif");
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -colorspace gray -compress lzw " + ShellQuote(grey)), 0);
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -depth 16 -compress zip " + ShellQuote(folder_.File("g16.tif"))), 0);
+  ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -orient bottom-left -compress lzw " +
+                    ShellQuote(folder_.File("bottom-up.tif"))), 0);
   for (const Case& c : cases) {
     const std::string path = folder_.File(c.name);
     if (!c.makeCommand.empty()) {
@@ -114,6 +124,45 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << c.name;
     EXPECT_LE(LargestDifference(picture, path), 1) << c.name;
     EXPECT_EQ(picture.GetFormatName(), "Tagged Image File Format (TIFF,TIF)");
+  }
+}
+
+// The TIFF file's bytes (Intel order) with its first directory's width, length and rows per strip changed.
+std::string WithTiffSize(std::string tiff, uint32_t width, uint32_t height) {
+  auto le = [&](size_t at, int bytes) {
+    uint32_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(tiff[at + i]);
+    return value;
+  };
+  const uint32_t directory = le(4, 4);
+  for (uint32_t i = 0, count = le(directory, 2); i < count; ++i) {
+    const size_t entry = directory + 2 + 12 * size_t{i};
+    const uint32_t tag = le(entry, 2);
+    if (tag != 256 && tag != 257 && tag != 278) continue;
+    const uint32_t value = tag == 256 ? width : height;
+    const int bytes = le(entry + 2, 2) == 3 ? 2 : 4;
+    for (int b = 0; b < bytes; ++b) tiff[entry + 8 + b] = static_cast<char>(value >> (8 * b));
+  }
+  return tiff;
+}
+
+// Compressed TIFF files of a few kilobytes whose directory claims 8000 x 8000 pixels, more than their strips
+// can decode to under their coding (a fax coding takes a bit a row at least), are refused before the
+// picture is made; the same files with their own size open.
+TEST_F(PortolanLoaders, TiffStripsTooShortForThePictureTheyClaimAreRefused) {
+  const std::string plain = folder_.File("flat.tif"), white = folder_.File("white.tif");
+  ASSERT_EQ(RunTool("convert -size 1000x1000 xc:#808080 -type TrueColor -depth 8 -compress none " + ShellQuote(plain)), 0);
+  ASSERT_EQ(RunTool("convert -size 1000x1000 xc:white -type bilevel -depth 1 -compress none " + ShellQuote(white)), 0);
+  for (const char* coding : {"lzw", "zip", "packbits", "g4"}) {
+    const std::string path = folder_.File(std::string(coding) + ".tif");
+    const std::string& source = std::string(coding) == "g4" ? white : plain;
+    ASSERT_EQ(RunTool("tiffcp -c " + std::string(coding) + " -r 1000 " + ShellQuote(source) + " " + ShellQuote(path)), 0);
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << coding;
+    testsupport::WriteFileBytes(path, WithTiffSize(testsupport::ReadFileBytes(path), 8000, 8000));
+    CPicture refused;
+    EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << coding;
+    EXPECT_FALSE(refused.HasPixels()) << coding;
   }
 }
 
@@ -185,11 +234,35 @@ TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
   const size_t frame = whole.find("\xFF\xC0");
   ASSERT_NE(frame, std::string::npos);
   std::string claim = whole;
-  claim.replace(frame + 5, 4, "\x7D\x00\x7D\x00");  // height and width 32000
+  claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
   testsupport::WriteFileBytes(path, claim);
   CPicture refused;
   EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
   EXPECT_FALSE(refused.HasPixels());
+}
+
+// An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims
+// 32000 x 32000 pixels: it opens at that size with the rows its data reaches, paying only for those.
+TEST_F(PortolanLoaders, ACutArithmeticJpegPaysOnlyForTheRowsItHolds) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 64, 48), "", "ppm:s.ppm");
+  const std::string path = folder_.File("arithmetic.jpg");
+  ASSERT_EQ(RunTool("cjpeg -arithmetic " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  std::string claim = testsupport::ReadFileBytes(path);
+  const size_t frame = claim.find("\xFF\xC9");
+  ASSERT_NE(frame, std::string::npos);
+  claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
+  testsupport::WriteFileBytes(path, claim.substr(0, claim.size() - 40));
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    CPicture picture;
+    _exit(ProbeAndRead(kFormatJpg, path, &picture) == 1 && picture.GetWidth() == 32000 ? 0 : 1);
+  }
+  int status = -1;
+  rusage usage{};
+  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "peak " << usage.ru_maxrss << " KB";
 }
 
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
@@ -257,6 +330,20 @@ TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlph
   EXPECT_EQ(picture.GetRow(0)[1], 152);
   EXPECT_EQ(picture.GetRow(0)[0], 188);
   EXPECT_EQ(picture.GetAlpha(0, 0), 1);
+}
+
+// A TIFF the runtime decodes in several bands of strips, whose alpha starts only in the last band: every
+// row keeps its colours, and the rows above keep their opaque alpha.
+TEST_F(PortolanLoaders, TiffsLargerThanABandKeepEveryRowAndTheirAlpha) {
+  const std::string path = folder_.File("bands.tif");
+  ASSERT_EQ(RunTool("convert -size 2000x2400 gradient:red-blue -alpha set -region 2000x200+0+2200 -channel A "
+                    "-evaluate set 50% +channel +region -depth 8 -compress lzw -define tiff:rows-per-strip=4 " +
+                    ShellQuote(path)),
+            0);
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1);
+  EXPECT_EQ(LargestDifference(picture, path), 0);
+  formats_test::ExpectSameAlpha(picture, path);
 }
 
 TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {

@@ -26,12 +26,11 @@ int RunVerticalFlip(const FilterParams* params) {
   if (s == 0) return 1;
   const int half = work.H() / 2;
   StartProgress(0, half);
-  for (int i = 0; i < half; i += s) {
-    if (!StepEvery10(i)) return 0;
+  // Each pair of rows swaps on its own.
+  return ForEachLine(WorkLines(0, half, s, 2 * static_cast<size_t>(work.W())), [&](int i) {
     std::swap_ranges(work.Pixel(work.left, work.top + i), work.Pixel(work.right, work.top + i),
                      work.Pixel(work.left, work.bottom - 1 - i));
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunHorizontalFlip(const FilterParams* params) {
@@ -41,31 +40,27 @@ int RunHorizontalFlip(const FilterParams* params) {
   if (sx == 0 || sy == 0) return 1;
   const int half = work.W() / 2;
   StartProgress(0, half);
-  for (int i = 0; i < half; i += sx) {
-    if (!StepEvery10(i)) return 0;
+  // Each pair of columns swaps on its own.
+  return ForEachLine(WorkColumns(0, half, sx, 2 * static_cast<size_t>(work.H())), [&](int i) {
     for (long long y = work.top; y < work.bottom; y += sy)
       SwapPixels(work.Pixel(work.left + i, static_cast<int>(y)), work.Pixel(work.right - 1 - i, static_cast<int>(y)));
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunInterlace(const FilterParams* params) {
   FilterWork work;
   if (!BeginWork(params, work)) return 1;
+  // Each pair of rows (or columns) swaps on its own.
   if (work.Option(2)) {
     StartProgress(work.top, work.bottom);
-    for (int y = work.top; y < work.bottom - 1; y += 2) {
-      if (!StepEvery10(y)) return 0;
+    return ForEachLine(WorkLines(work.top, work.bottom - 1, 2, 2 * static_cast<size_t>(work.W())), [&](int y) {
       std::swap_ranges(work.Pixel(work.left, y), work.Pixel(work.right, y), work.Pixel(work.left, y + 1));
-    }
-  } else {
-    StartProgress(work.left, work.right);
-    for (int x = work.left; x < work.right - 1; x += 2) {
-      if (!StepEvery10(x)) return 0;
-      for (int y = work.top; y < work.bottom; ++y) SwapPixels(work.Pixel(x, y), work.Pixel(x + 1, y));
-    }
+    }) ? 1 : 0;
   }
-  return 1;
+  StartProgress(work.left, work.right);
+  return ForEachLine(WorkColumns(work.left, work.right - 1, 2, 2 * static_cast<size_t>(work.H())), [&](int x) {
+    for (int y = work.top; y < work.bottom; ++y) SwapPixels(work.Pixel(x, y), work.Pixel(x + 1, y));
+  }) ? 1 : 0;
 }
 
 int RunMirror(const FilterParams* params) {
@@ -81,8 +76,10 @@ int RunMirror(const FilterParams* params) {
   const long long to = firstHalf ? std::min(p, size - p) : std::min(p, p + 1);
   StartProgress(0, static_cast<int>(std::clamp(p, -1000000000LL, 1000000000LL)));
   static const uint8_t kBlack[3] = {0, 0, 0};
-  for (long long k = from; k < to; ++k) {
-    if (!StepEvery10(static_cast<int>(k))) return 0;
+  // Targets lie on one side of p and sources on the other, so no line reads what another writes.
+  const LineWalk lines = columns ? WorkColumns(from, to, 1, static_cast<size_t>(work.H()))
+                                 : WorkLines(from, to, 1, static_cast<size_t>(work.W()));
+  return ForEachLine(lines, [&](int k) {
     const long long target = firstHalf ? p + k : p - k;
     const long long source = firstHalf ? p - k : p + k;
     const bool sourceInside = source >= 0 && source < size;
@@ -94,8 +91,7 @@ int RunMirror(const FilterParams* params) {
       uint8_t* to_pixel = columns ? work.Pixel(t, i) : work.Pixel(i, t);
       for (int c = 0; c < 3; ++c) to_pixel[c] = ScaleChannel(from_pixel[c], factors[c]);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunRoll(const FilterParams* params) {
@@ -104,8 +100,7 @@ int RunRoll(const FilterParams* params) {
   const long long dx = work.Int(2), dy = work.Int(3);
   if (dx == 0 && dy == 0) return 1;
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  return ForEachWorkRow(work, [&](int y) {
     const uint8_t* source = work.source->GetRow(Wrap(y - dy, work.height));
     uint8_t* target = work.Pixel(0, y);
     int u = Wrap(work.left - dx, work.width);
@@ -113,8 +108,7 @@ int RunRoll(const FilterParams* params) {
       std::copy(source + 3 * u, source + 3 * u + 3, target + 3 * x);
       if (++u == work.width) u = 0;
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunMove(const FilterParams* params) {
@@ -129,8 +123,7 @@ int RunMove(const FilterParams* params) {
   const bool repeat = work.Option(4);
   const bool transparent = !work.Option(6) && work.Option(7);
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  return ForEachWorkRow(work, [&](int y) {
     for (int x = work.left; x < work.right; ++x) {
       long long u = x - dx, v = y - dy;
       if (repeat) {
@@ -146,8 +139,7 @@ int RunMove(const FilterParams* params) {
         BlendPixel(pixel, sample ? sample : clear, weight);
       }
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunTitle(const FilterParams* params) {
@@ -193,28 +185,27 @@ int RunBrick(const FilterParams* params) {
   if (brick->GetWidth() != c || brick->GetHeight() != d) return 0;
   ForwardText("");
   const bool horizontal = work.Option(2);
-  long long off = -step;
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  // Rows read only the brick.
+  return ForEachLine(WorkLines(work.top, work.bottom, 1, static_cast<size_t>(work.W())), [&](int y) {
     uint8_t* row = work.Pixel(0, y);
     if (horizontal) {
-      if ((y - work.top) % d == 0) off += step;
+      // Each row of bricks is shifted by one more step than the row above.
+      const long long off = step * ((y - work.top) / d);
       const uint8_t* bricks = brick->GetRow(Wrap(y - work.top, d));
       for (int x = work.left; x < work.right; ++x) {
         const uint8_t* p = bricks + 3 * Wrap(x - off - work.left, c);
         std::copy(p, p + 3, row + 3 * x);
       }
     } else {
-      off = -step;
+      long long off = -step;
       for (int x = work.left; x < work.right; ++x) {
         if ((x - work.left) % c == 0) off += step;
         const uint8_t* p = brick->GetRow(Wrap(y - work.top - off, d)) + 3 * Wrap(x - work.left, c);
         std::copy(p, p + 3, row + 3 * x);
       }
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunWidescreen(const FilterParams* params) {
@@ -245,23 +236,30 @@ int RunWidescreen(const FilterParams* params) {
     ResizeToSize(copy.get(), bands ? W : W - 2 * bar, bands ? H - 2 * bar : H);
     bar += 1;
     ForwardText("Rebuilding picture...");
-    if (bands) {
-      for (int y = work.top + bar, i = 0; y < work.bottom - bar && i < copy->GetHeight(); ++y, ++i)
-        std::copy(copy->GetRow(i), copy->GetRow(i) + 3 * std::min(W, static_cast<int>(copy->GetWidth())),
-                  work.Pixel(work.left, y));
-    } else {
-      const int columns = std::min(work.right - bar - (work.left + bar), static_cast<int>(copy->GetWidth()));
-      for (int y = work.top, i = 0; y < work.bottom && i < copy->GetHeight(); ++y, ++i)
-        if (columns > 0) std::copy(copy->GetRow(i), copy->GetRow(i) + 3 * columns, work.Pixel(work.left + bar, y));
-    }
+    // Row i of the copy goes to row `firstRow` + i, from column `firstColumn`.
+    const int firstRow = bands ? work.top + bar : work.top;
+    const int lastRow =
+        std::min(bands ? work.bottom - bar : work.bottom, firstRow + static_cast<int>(copy->GetHeight()));
+    const int firstColumn = bands ? work.left : work.left + bar;
+    const int copyWidth = copy->GetWidth();
+    const int columns = bands ? std::min(W, copyWidth)
+                              : std::min(work.right - bar - (work.left + bar), copyWidth);
+    if (columns > 0)
+      ForEachLine(WorkLines(firstRow, lastRow, 1, static_cast<size_t>(columns), 0), [&](int y) {
+        const uint8_t* from = copy->GetRow(y - firstRow);
+        std::copy(from, from + 3 * columns, work.Pixel(firstColumn, y));
+      });
   }
   const bool solid = work.Option(6);
   const auto paint = [&](uint8_t* p) {
     for (int c = 0; c < 3; ++c) p[c] = solid ? colour[c] : BlendChannelFloat(p[c], colour[c], weight);
   };
   StartProgress(0, bar);
-  for (int i = 0; i < bar; ++i) {
-    if (!StepEvery10(i)) return 0;
+  // Bar lines i and the one mirrored from the far side; when the bars meet, a pixel may lie on two lines,
+  // and the lines stay on the calling thread.
+  const int across = bands ? H : W;
+  const size_t barPixels = 2 * bar <= across ? 2 * static_cast<size_t>(bands ? W : H) : 0;
+  return ForEachLine(bands ? WorkLines(0, bar, 1, barPixels) : WorkColumns(0, bar, 1, barPixels), [&](int i) {
     if (bands) {
       for (int x = work.left; x < work.right; ++x) {
         if (work.top + i < work.bottom) paint(work.Pixel(x, work.top + i));
@@ -273,6 +271,5 @@ int RunWidescreen(const FilterParams* params) {
         if (work.right - 1 - i >= work.left) paint(work.Pixel(work.right - 1 - i, y));
       }
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "engine/color_enhancement.h"
 #include "plugins/bxpic/bxpic_filters.h"
@@ -105,15 +106,17 @@ int RunMosaic(const FilterParams* params) {
   const long long ox = work.Int(5), oy = work.Int(6);
   const int mode = work.Option(6) ? 1 : (work.Option(7) ? 2 : (work.Option(8) ? 3 : 1));
   StartProgress(work.top, work.bottom);
-  for (long long y = work.top; y <= work.bottom; y += sy) {
-    if (!StepEvery10(static_cast<int>(y))) return 0;
+  // A row of cells reads and writes only its own cells, but a custom pixel may lie in any other row.
+  const size_t cellRowPixels =
+      mode == 2 ? 0 : static_cast<size_t>(work.W()) * static_cast<size_t>(std::min<long long>(sy, work.height));
+  return ForEachLine(WorkLines(work.top, work.bottom + 1LL, sy, cellRowPixels), [&](int y) {
     const int y1 = static_cast<int>(std::min(y + sy, static_cast<long long>(work.height)));
     for (long long x = work.left; x <= work.right; x += sx) {
       const int x1 = static_cast<int>(std::min(x + sx, static_cast<long long>(work.width)));
       uint8_t colour[3] = {0, 0, 0};
       if (mode == 3) {
         long long sum[3] = {0, 0, 0};
-        for (int v = static_cast<int>(y); v < y1; ++v)
+        for (int v = y; v < y1; ++v)
           for (int u = static_cast<int>(x); u < x1; ++u)
             for (int c = 0; c < 3; ++c) sum[c] += work.Pixel(u, v)[c];
         for (int c = 0; c < 3; ++c) colour[c] = static_cast<uint8_t>(sum[c] / (sx * sy));
@@ -125,10 +128,9 @@ int RunMosaic(const FilterParams* params) {
                     work.Pixel(static_cast<int>(px), static_cast<int>(py)) + 3, colour);
       }
       if (x >= work.width || y >= work.height) continue;
-      FillRect(work.destination, static_cast<int>(x), static_cast<int>(y), x1, y1, colour);
+      FillRect(work.destination, static_cast<int>(x), y, x1, y1, colour);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunDisplace(const FilterParams* params) {
@@ -204,30 +206,36 @@ int RunScratch(const FilterParams* params) {
     BlendPixel(work.Pixel(x, y), colour, weight);
   };
   const auto offset = [a] { return FilterRand() % 2 == 0 ? -(FilterRand() % a) : FilterRand() % a; };
-  if (direction == 0) {
-    StartProgress(work.top, work.bottom);
-    for (int y = work.top; y < work.bottom; ++y) {
-      if (!StepEvery10(y)) return 0;
-      const int o = offset();
-      for (int x = work.left; x < work.right; ++x) paint(x, y, o);
-    }
-  } else if (direction == 1) {
-    StartProgress(work.left, work.right);
-    for (int x = work.left; x < work.right; ++x) {
-      if (!StepEvery10(x)) return 0;
-      const int o = offset();
-      for (int y = work.top; y < work.bottom; ++y) paint(x, y, o);
-    }
-  } else {
-    const int side = direction == 2 ? 1 : -1;
-    StartProgress(work.left, work.right);
-    for (int k = work.left - work.H(); k < work.right + work.H(); ++k) {
-      if (!StepEvery10(k)) return 0;
-      const int o = offset();
-      for (int t = work.top; t < work.bottom; ++t) paint(k + side * t, t, o);
-    }
-  }
-  return 1;
+  // The lines: rows, columns or diagonals, each reading only the source and its own pixels.
+  const int side = direction == 2 ? 1 : -1;
+  const bool rows = direction == 0, columns = direction == 1;
+  const int first = rows ? work.top : (columns ? work.left : work.left - work.H());
+  const int end = rows ? work.bottom : (columns ? work.right : work.right + work.H());
+  StartProgress(rows ? work.top : work.left, rows ? work.bottom : work.right);
+  // Every line's offset is drawn in line order before the lines are painted; a stop puts the random
+  // numbers back where drawing line by line would have left them.
+  const uint32_t drawnFrom = FilterRandState();
+  std::vector<int> offsets(static_cast<size_t>(end - first));
+  for (int& o : offsets) o = offset();
+  const auto lineOffset = [&](int line) { return offsets[static_cast<size_t>(line - first)]; };
+  int stoppedAt = first;
+  const size_t linePixels = SourceReadingPixels(work, rows ? work.W() : work.H());
+  const bool done = ForEachLine(
+      rows ? WorkLines(first, end, 1, linePixels) : WorkColumns(first, end, 1, linePixels),
+      [&](int line) {
+        if (rows) {
+          for (int x = work.left; x < work.right; ++x) paint(x, line, lineOffset(line));
+        } else if (columns) {
+          for (int y = work.top; y < work.bottom; ++y) paint(line, y, lineOffset(line));
+        } else {
+          for (int t = work.top; t < work.bottom; ++t) paint(line + side * t, t, lineOffset(line));
+        }
+      },
+      &stoppedAt);
+  if (done) return 1;
+  SeedFilterRand(drawnFrom);
+  for (int line = first; line < stoppedAt; ++line) offset();
+  return 0;
 }
 
 int RunWind(const FilterParams* params) {
@@ -274,20 +282,17 @@ int RunCameraView(const FilterParams* params) {
   const auto paint = [&](uint8_t* p) {
     for (int c = 0; c < 3; ++c) p[c] = solid ? colour[c] : static_cast<uint8_t>((p[c] + colour[c]) >> 1);
   };
+  // Every pixel changes on its own.
   if (work.Option(3)) {
     StartProgress(work.top, work.bottom);
-    for (int y = work.top; y < work.bottom; y += 2) {
-      if (!StepEvery10(y)) return 0;
+    return ForEachLine(WorkLines(work.top, work.bottom, 2, static_cast<size_t>(work.W())), [&](int y) {
       for (int x = work.left; x < work.right; ++x) paint(work.Pixel(x, y));
-    }
-  } else {
-    StartProgress(work.left, work.right);
-    for (int x = work.left; x < work.right; x += 2) {
-      if (!StepEvery10(x)) return 0;
-      for (int y = work.top; y < work.bottom; ++y) paint(work.Pixel(x, y));
-    }
+    }) ? 1 : 0;
   }
-  return 1;
+  StartProgress(work.left, work.right);
+  return ForEachLine(WorkColumns(work.left, work.right, 2, static_cast<size_t>(work.H())), [&](int x) {
+    for (int y = work.top; y < work.bottom; ++y) paint(work.Pixel(x, y));
+  }) ? 1 : 0;
 }
 
 namespace {
@@ -295,24 +300,24 @@ namespace {
 // Lazer and Lazer Morph: every column (or row) blends towards colours taken from its ends.
 template <typename Paint>
 int RunLazerLines(const FilterWork& work, Paint paint) {
+  // A column (or row) reads only its own ends before it changes.
   if (work.Option(2)) {
     StartProgress(work.left, work.right);
-    for (int x = work.left; x < work.right; ++x) {
-      if (!StepEvery10(x)) return 0;
+    return ForEachLine(WorkColumns(work.left, work.right, 1, static_cast<size_t>(work.H())), [&](int x) {
       uint8_t first[3], last[3];
       std::copy(work.Pixel(x, work.top), work.Pixel(x, work.top) + 3, first);
       std::copy(work.Pixel(x, work.bottom - 1), work.Pixel(x, work.bottom - 1) + 3, last);
       for (int y = work.top; y < work.bottom; ++y) paint(work.Pixel(x, y), first, last, y - work.top, work.H());
-    }
-  } else if (work.Option(3)) {
+    }) ? 1 : 0;
+  }
+  if (work.Option(3)) {
     StartProgress(work.top, work.bottom);
-    for (int y = work.top; y < work.bottom; ++y) {
-      if (!StepEvery10(y)) return 0;
+    return ForEachLine(WorkLines(work.top, work.bottom, 1, static_cast<size_t>(work.W())), [&](int y) {
       uint8_t first[3], last[3];
       std::copy(work.Pixel(work.left, y), work.Pixel(work.left, y) + 3, first);
       std::copy(work.Pixel(work.right - 1, y), work.Pixel(work.right - 1, y) + 3, last);
       for (int x = work.left; x < work.right; ++x) paint(work.Pixel(x, y), first, last, x - work.left, work.W());
-    }
+    }) ? 1 : 0;
   }
   return 1;
 }

@@ -10,3 +10,5 @@ int FilterRand() {
 }
 
 void SeedFilterRand(uint32_t seed) { g_state = seed; }
+
+uint32_t FilterRandState() { return g_state; }

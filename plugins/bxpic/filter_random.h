@@ -7,3 +7,5 @@
 // Next value in 0..32767.
 int FilterRand();
 void SeedFilterRand(uint32_t seed);
+// The generator's state, which SeedFilterRand puts back.
+uint32_t FilterRandState();

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "platform/row_bands.h"
 
 int FilterWork::Int(int slot) const { return TruncatedParameter(params, slot); }
 int FilterWork::AbsInt(int slot) const { return AbsParameter(params, slot); }
@@ -36,16 +35,22 @@ void StartProgress(int first, int last) { ForwardSetRange(first, last); }
 bool StepEvery10(int position) { return position % 10 != 0 || ForwardStep(position) != 0; }
 bool StepNow(int position) { return ForwardStep(position) != 0; }
 
+LineWalk WorkLines(long long first, long long end, long long stride, size_t pixelsPerLine, int stepEvery) {
+  return LineWalk{first, end, stride, stepEvery, 0, pixelsPerLine, &ForwardProgressOps};
+}
+
+LineWalk WorkColumns(long long first, long long end, long long stride, size_t pixelsPerLine) {
+  LineWalk walk = WorkLines(first, end, stride, pixelsPerLine);
+  walk.crossRows = true;
+  return walk;
+}
+
+size_t SourceReadingPixels(const FilterWork& work, long long pixels) {
+  return work.source != work.destination ? static_cast<size_t>(std::max(pixels, 0LL)) : 0;
+}
+
 bool ForEachWorkRow(const FilterWork& work, const std::function<void(int y)>& row) {
-  // Bands of ten rows on the grid of the steps; the first one starts at the rectangle's top.
-  const int grid = work.top - work.top % 10;
-  const bool shared = work.source != work.destination;
-  return platform::RunRowBands(
-      work.bottom - grid, 10, shared ? static_cast<size_t>(work.W()) : 0,
-      [&](int first, int end) {
-        for (int y = std::max(grid + first, work.top); y < grid + end; ++y) row(y);
-      },
-      [&](int rowsDone) { return grid + rowsDone < work.top || StepNow(grid + rowsDone); });
+  return ForEachLine(WorkLines(work.top, work.bottom, 1, SourceReadingPixels(work, work.W())), row);
 }
 
 uint8_t BlendChannelFloat(int old, double colour, double weight) {
@@ -69,12 +74,14 @@ void BlendBlock(CPicture* destination, long long x0, long long y0, long long x1,
   const long long top = std::max({y0, 0LL, ey});
   const long long right = std::min({x1, static_cast<long long>(destination->GetWidth()), source->GetWidth() + ex});
   const long long bottom = std::min({y1, static_cast<long long>(destination->GetHeight()), source->GetHeight() + ey});
-  for (long long y = top; y < bottom; ++y) {
-    uint8_t* d = destination->GetRow(static_cast<int>(y)) + 3 * left;
+  // A row reads its source row and itself, unless the source is the destination.
+  const size_t rowPixels = source != destination ? static_cast<size_t>(std::max(right - left, 0LL)) : 0;
+  ForEachLine(LineWalk{top, bottom, 1, 0, 0, rowPixels, nullptr}, [&](int y) {
+    uint8_t* d = destination->GetRow(y) + 3 * left;
     const uint8_t* s = source->GetRow(static_cast<int>(y - ey)) + 3 * (left - ex);
     for (long long x = left; x < right; ++x, d += 3, s += 3)
       for (int c = 0; c < 3; ++c) d[c] = ClampByte(s[c] + static_cast<long long>(d[c] - s[c]) * w / 255);
-  }
+  });
 }
 
 void MakeGradientTable(const uint8_t* a, const uint8_t* b, int n, uint8_t* output) {

@@ -8,6 +8,7 @@
 
 #include "picture/picture.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/line_bands.h"
 #include "plugins/frame/run_helpers.h"
 
 // The pictures and work rectangle of one run (right and bottom exclusive).
@@ -42,6 +43,15 @@ bool BeginWork(const FilterParams* params, FilterWork& work);
 void StartProgress(int first, int last);
 bool StepEvery10(int position);
 bool StepNow(int position);
+// A walk over the lines first, first + stride, ... below end with the plug-in's progress, stepping on
+// positions that are multiples of `stepEvery` (0: no steps). Lines of `pixelsPerLine` pixels are shared
+// among threads; 0 keeps them on the calling thread.
+LineWalk WorkLines(long long first, long long end, long long stride, size_t pixelsPerLine, int stepEvery = 10);
+// The same for lines that cross the rows (columns, diagonals), stepping on multiples of 10.
+LineWalk WorkColumns(long long first, long long end, long long stride, size_t pixelsPerLine);
+// The pixels of a line that reads the source picture beyond its own pixels: 0 (the calling thread alone)
+// when the source is the destination itself, whose other lines change under it.
+size_t SourceReadingPixels(const FilterWork& work, long long pixels);
 // Runs `row(y)` for every row of the work rectangle, with the steps of StepEvery10 on the calling thread;
 // false when the host said stop. For filters whose destination rows each depend only on the source, the
 // rows are shared among threads (unless the source is the destination itself).

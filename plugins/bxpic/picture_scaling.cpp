@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 #include "picture/picture.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/line_bands.h"
 
 namespace {
 
@@ -73,18 +75,22 @@ int ScalePictureNearest(CPicture* picture, int w, int h) {
   ForwardSetRange(0, h);
   const float xr = static_cast<float>(oldWidth) / static_cast<float>(w);
   const float yr = static_cast<float>(oldHeight) / static_cast<float>(h);
+  // The source row of every new row, from the running sum of the ratio.
+  std::vector<int> sourceRows(static_cast<size_t>(h));
   float yf = 0.0f;
-  for (int y = 0; y < h; ++y, yf += yr) {
-    if (y % 5 == 0 && !ForwardStep(y)) return 0;
-    const uint8_t* source = work->GetRow(std::min(static_cast<int>(yf), oldHeight - 1));
+  for (int& row : sourceRows) {
+    row = std::min(static_cast<int>(yf), oldHeight - 1);
+    yf += yr;
+  }
+  return ForEachLine(LineWalk{0, h, 1, 5, 0, static_cast<size_t>(w), &ForwardProgressOps}, [&](int y) {
+    const uint8_t* source = work->GetRow(sourceRows[static_cast<size_t>(y)]);
     uint8_t* target = picture->GetRow(y);
     float xf = 0.0f;
     for (int x = 0; x < w; ++x, xf += xr) {
       const uint8_t* p = source + 3 * std::min(static_cast<int>(xf), oldWidth - 1);
       std::copy(p, p + 3, target + 3 * x);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int ResizeWidth(CPicture* picture, int w) {
@@ -94,11 +100,10 @@ int ResizeWidth(CPicture* picture, int w) {
   if (!work) return 0;
   ForwardText("Resizing picture...");
   ForwardSetRange(0, height);
-  for (int y = 0; y < height; ++y) {
-    if (y % 5 == 0 && !ForwardStep(y)) return 0;
+  const size_t rowPixels = static_cast<size_t>(std::max(w, oldWidth));
+  return ForEachLine(LineWalk{0, height, 1, 5, 0, rowPixels, &ForwardProgressOps}, [&](int y) {
     ResampleLine(work->GetRow(y), 3, oldWidth, picture->GetRow(y), 3, w);
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int ResizeHeight(CPicture* picture, int h) {
@@ -110,11 +115,10 @@ int ResizeHeight(CPicture* picture, int h) {
   ForwardSetRange(0, width);
   const ptrdiff_t sourceStep = RowStep(work.get());
   const ptrdiff_t targetStep = RowStep(picture);
-  for (int x = 0; x < width; ++x) {
-    if (x % 5 == 0 && !ForwardStep(x)) return 0;
+  const size_t columnPixels = static_cast<size_t>(std::max(h, oldHeight));
+  return ForEachLine(LineWalk{0, width, 1, 5, 0, columnPixels, &ForwardProgressOps, true}, [&](int x) {
     ResampleLine(work->GetRow(0) + 3 * x, sourceStep, oldHeight, picture->GetRow(0) + 3 * x, targetStep, h);
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 void ResizeToSize(CPicture* picture, int w, int h) {

@@ -14,7 +14,10 @@ namespace {
 int Luminosity(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
 // Walks the pixels in the order that reads each neighbour (dx, dy) before it is overwritten, handing each
-// pixel, its neighbour (black outside the picture) and the relief level e.
+// pixel, its neighbour (black outside the picture) and the relief level e. Rows whose neighbours lie in the
+// pixel's own row (ahead of the walk along it) or outside the rectangle are shared among threads; rows whose
+// neighbours lie in rows the walk has yet to change keep its order on the calling thread, as keeping those
+// rows aside for other threads costs more than the pass itself.
 template <typename Visit>
 int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   const int rowStep = dy >= 0 ? 1 : -1;
@@ -22,22 +25,22 @@ int ScanRelief(const FilterWork& work, int dx, int dy, Visit visit) {
   const int firstRow = dy >= 0 ? work.top : work.bottom - 1;
   const int firstColumn = dx >= 0 ? work.left : work.right - 1;
   static const uint8_t kBlack[3] = {0, 0, 0};
+  const bool shareable = dy == 0 || std::llabs(static_cast<long long>(dy)) >= work.H();
   StartProgress(0, work.H());
-  int walked = 0;
-  for (int y = firstRow; y >= work.top && y < work.bottom; y += rowStep, ++walked) {
-    if (!StepEvery10(walked)) return 0;
+  return ForEachLine(WorkLines(0, work.H(), 1, shareable ? static_cast<size_t>(work.W()) : 0), [&](int walked) {
+    const int y = firstRow + rowStep * walked;
     const long long ny = static_cast<long long>(y) + dy;
-    if (ny < 0 || ny >= work.height) continue;
+    if (ny < 0 || ny >= work.height) return;
+    const uint8_t* neighbours = work.destination->GetRow(static_cast<int>(ny));
     for (int x = firstColumn; x >= work.left && x < work.right; x += columnStep) {
       const long long nx = static_cast<long long>(x) + dx;
-      const uint8_t* q = nx >= 0 && nx < work.width ? work.Pixel(static_cast<int>(nx), static_cast<int>(ny)) : kBlack;
+      const uint8_t* q = nx >= 0 && nx < work.width ? neighbours + 3 * nx : kBlack;
       uint8_t* p = work.Pixel(x, y);
       const int lp = Luminosity(p);
       const int e = lp + (255 - lp - Luminosity(q)) / 2;
       visit(p, q, e);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The warps: every destination pixel samples the source picture at a mapped point.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -25,6 +26,13 @@ void SampleInto(const FilterWork& work, Background mode, float x, float y, const
     SampleBilinearWrapped(work.source, x, y, pixel);
   else
     SampleBilinearOrColor(work.source, x, y, mode == Background::Clear ? clear : pixel, pixel);
+}
+
+// Keeps the larger of the value and y.
+void RaiseTo(std::atomic<int>& value, int y) {
+  int seen = value.load(std::memory_order_relaxed);
+  while (seen < y && !value.compare_exchange_weak(seen, y, std::memory_order_relaxed)) {
+  }
 }
 
 // Angle in degrees brought into 0 <= a < 360.
@@ -205,7 +213,8 @@ int RunBubble(const FilterParams* params) {
     int left = TruncateSafely(cx - reach), top = TruncateSafely(cy - reach);
     int right = TruncateSafely(cx + reach), bottom = TruncateSafely(cy + reach);
     if (!ClipRect(&left, &top, &right, &bottom)) continue;
-    for (int y = top; y < bottom; ++y)
+    // Each pixel of the bubble reads the source and itself; the rim's softening reads its neighbours.
+    ForEachLine(WorkLines(top, bottom, 1, SourceReadingPixels(work, right - left), 0), [&](int y) {
       for (int x = left; x < right; ++x) {
         const double dx = static_cast<double>(x - cx), dy = static_cast<double>(y - cy);
         double d = std::sqrt(dx * dx + dy * dy);
@@ -220,6 +229,7 @@ int RunBubble(const FilterParams* params) {
         sample[2] = ScaleChannel(sample[2], red);
         BlendPixel(pixel, sample, weight);
       }
+    });
     SoftenDiscRim(work, cx, cy, r);
   }
   return 1;
@@ -239,8 +249,9 @@ int RunFlag(const FilterParams* params) {
   const int lastRow = static_cast<int>(std::min(work.bottom + ay, static_cast<long long>(work.height)));
   const int firstColumn = static_cast<int>(std::max(work.left - ax, 0LL));
   const int lastColumn = static_cast<int>(std::min(work.right + ax, static_cast<long long>(work.width)));
-  for (int i = firstRow; i < lastRow; ++i) {
-    if (!StepEvery10(i)) return 0;
+  // A row reads the source and, with "Keep Background", its own pixels right of the one it writes.
+  const LineWalk rows = WorkLines(firstRow, lastRow, 1, SourceReadingPixels(work, lastColumn - firstColumn));
+  return ForEachLine(rows, [&](int i) {
     const double s = std::sin(ky * (i + oy) * kDegree);
     uint8_t background[3] = {clear[0], clear[1], clear[2]};
     for (int j = firstColumn; j < lastColumn; ++j) {
@@ -254,8 +265,7 @@ int RunFlag(const FilterParams* params) {
       if (keep && j + 1 < work.width) std::copy(pixel + 3, pixel + 6, background);
       SampleBilinearOrColor(work.source, sx, sy, background, pixel);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunZoom(const FilterParams* params) {
@@ -276,14 +286,14 @@ int RunZoom(const FilterParams* params) {
   // A copy that could not be brought to the picture's size has nothing to lay over it.
   if (copy->GetWidth() != work.width || copy->GetHeight() != work.height) return 0;
   ForwardText("Rebuilding picture...");
-  for (int y = work.top; y < work.bottom; ++y) {
+  ForEachLine(WorkLines(work.top, work.bottom, 1, static_cast<size_t>(work.W()), 0), [&](int y) {
     const uint8_t* s = copy->GetRow(y - work.top);
     for (int x = work.left; x < work.right; ++x) {
       uint8_t* d = work.Pixel(x, y);
       const uint8_t* p = s + 3 * (x - work.left);
       for (int c = 0; c < 3; ++c) d[c] = BlendChannelFloat(d[c], p[c], weight);
     }
-  }
+  });
   return 1;
 }
 
@@ -437,10 +447,12 @@ int RunReversePolar(const FilterParams* params) {
   uint8_t clear[3];
   work.Color(7, clear);
   const PolarMode mode = ReadPolarMode(work);
-  std::vector<int> lastRow(mode.drawEdges ? work.W() : 0, work.bottom);
+  // The last row sampled in each column, work.top - 1 for none yet.
+  std::vector<std::atomic<int>> lastRow(mode.drawEdges ? work.W() : 0);
+  for (std::atomic<int>& row : lastRow) row.store(work.top - 1, std::memory_order_relaxed);
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepNow(y)) return 0;
+  const LineWalk rows = WorkLines(work.top, work.bottom, 1, SourceReadingPixels(work, work.W()), 1);
+  const bool done = ForEachLine(rows, [&](int y) {
     const double radius = y - work.top;
     for (int x = work.left; x < work.right; ++x) {
       const double a = WrapDegrees((x - work.left) * 360 / work.W() - rotation) * kDegree;
@@ -451,15 +463,16 @@ int RunReversePolar(const FilterParams* params) {
         SampleInto(work, mode.background, sx, sy, clear, pixel);
       } else if (work.Inside(sx, sy)) {
         SampleBilinearOrColor(work.source, sx, sy, pixel, pixel);
-        lastRow[x - work.left] = y;
+        RaiseTo(lastRow[x - work.left], y);
       }
     }
-  }
+  });
+  if (!done) return 0;
   // Below the last row sampled each column takes the colour just above it; on the picture's first row,
   // which has nothing above, that row's own colour.
   for (size_t column = 0; column < lastRow.size(); ++column) {
-    const int row = lastRow[column];
-    if (row >= work.bottom) continue;
+    const int row = lastRow[column].load(std::memory_order_relaxed);
+    if (row < work.top) continue;
     const int x = work.left + static_cast<int>(column);
     uint8_t colour[3];
     const uint8_t* above = work.Pixel(x, std::max(row - 1, 0));
@@ -488,7 +501,8 @@ int RunSpeedZoom(const FilterParams* params) {
     const double cl = TruncateSafely(work.left + i * dl), ct = TruncateSafely(work.top + i * dt);
     const double cr = TruncateSafely(work.right + i * dr), cb = TruncateSafely(work.bottom + i * db);
     const int weight = TruncateSafely(255.0 - i * 255.0 / n);
-    for (int y = work.top; y < work.bottom; ++y) {
+    // A layer's pixel reads the source and itself.
+    ForEachLine(WorkLines(work.top, work.bottom, 1, SourceReadingPixels(work, work.W()), 0), [&](int y) {
       const int sy = TruncateSafely(ct + (y - work.top) * (cb - ct) / work.H());
       for (int x = work.left; x < work.right; ++x) {
         int sx = TruncateSafely(cl + (x - work.left) * (cr - cl) / work.W());
@@ -506,7 +520,7 @@ int RunSpeedZoom(const FilterParams* params) {
         uint8_t colour[3] = {sample[0], sample[1], sample[2]};
         BlendPixel(pixel, colour, weight);
       }
-    }
+    });
   }
   return 1;
 }

@@ -354,3 +354,73 @@ TEST(RunHelpers, ClipRectAndSafeTruncation) {
 }
 
 }  // namespace
+
+#include <atomic>
+
+#include "platform/row_bands.h"
+#include "plugins/frame/line_bands.h"
+
+namespace {
+
+// Steps a walk asks, recorded; Step answers 0 at `stopAt`.
+struct RecordedSteps {
+  static inline std::vector<int> positions;
+  static inline int stopAt = -1000000;
+  static int Step(int position) {
+    positions.push_back(position);
+    return position == stopAt ? 0 : 1;
+  }
+  static void Range(int, int) {}
+  static void Text(const char*, const char*) {}
+};
+const ProgressOps kRecordedSteps = {RecordedSteps::Range, RecordedSteps::Step, RecordedSteps::Text};
+
+// On one thread a walk asks exactly the steps of the plain loop `for (p = first; p < end; p += stride)
+// { if (p % every == phase && !Step(p)) stop; line(p); }`, and on any thread count it runs every line once,
+// in bands of rows or of columns; a stop keeps the lines before it done and reports where it came.
+TEST(LineBands, OneThreadStepsAsAPlainLoopAndEveryLineRunsOnce) {
+  const struct {
+    long long first, end, stride;
+    int every, phase;
+  } walks[] = {{0, 95, 1, 10, 0},   {7, 113, 1, 10, 0},   {3, 200, 2, 10, 0},  {5, 200, 2, 10, 0},
+               {-47, 61, 1, 10, 0}, {13, 300, 7, 10, 0},  {0, 40, 1, 1, 0},    {4, 97, 1, 5, 0},
+               {11, 140, 1, 10, 1}, {0, 30000, 100, 10, 0}, {0, 64, 3, 0, 0}, {9, 9, 1, 10, 0}};
+  for (const auto& w : walks) {
+    std::vector<int> expected;
+    std::vector<long long> lines;
+    for (long long p = w.first; p < w.end; p += w.stride) {
+      if (w.every > 0 && p % w.every == w.phase) expected.push_back(static_cast<int>(p));
+      lines.push_back(p);
+    }
+    for (const int threads : {1, 2, 8}) {
+      for (const bool crossRows : {false, true}) {
+        platform::SetRowBandThreads(threads);
+        RecordedSteps::positions.clear();
+        std::vector<std::atomic<int>> visits(lines.size());
+        const LineWalk walk{w.first, w.end, w.stride, w.every, w.phase, size_t{1} << 20, &kRecordedSteps, crossRows};
+        ASSERT_TRUE(ForEachLine(walk, [&](int p) { ++visits[static_cast<size_t>((p - w.first) / w.stride)]; }));
+        for (const auto& visit : visits) {
+          ASSERT_EQ(visit.load(), 1) << w.first << " " << threads << " " << crossRows;
+        }
+        if (threads == 1) {
+          EXPECT_EQ(RecordedSteps::positions, expected) << w.first << " " << w.stride << " " << crossRows;
+        }
+      }
+    }
+  }
+  platform::SetRowBandThreads(1);
+  RecordedSteps::positions.clear();
+  RecordedSteps::stopAt = 30;
+  std::vector<int> done;
+  int stoppedAt = 0;
+  EXPECT_FALSE(ForEachLine(LineWalk{7, 113, 1, 10, 0, 0, &kRecordedSteps}, [&](int p) { done.push_back(p); },
+                           &stoppedAt));
+  EXPECT_EQ(stoppedAt, 30);
+  ASSERT_FALSE(done.empty());
+  EXPECT_EQ(done.front(), 7);
+  EXPECT_EQ(done.back(), 29);
+  RecordedSteps::stopAt = -1000000;
+  platform::SetRowBandThreads(0);
+}
+
+}  // namespace

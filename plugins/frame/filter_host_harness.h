@@ -3,9 +3,11 @@
 // does (every slot's value parsed with "%f", the whole picture as the work rectangle, frame 0).
 #pragma once
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,11 +46,13 @@ struct HostState {
   static int MessageBox(const char*, const char*) { return 1; }
 };
 
-// Values a run changes from the record's defaults: parameter texts and option values by slot.
+// Values a run changes from the record's defaults: parameter texts and option values by slot, and the work
+// rectangle (left, top, right, bottom; the whole picture when not given).
 struct RunSettings {
   std::map<int, std::string> parameters{};
   std::map<int, int16_t> options{};
   int32_t runKind = kFilterRunApply;
+  std::optional<std::array<int, 4>> rectangle{};
 };
 
 class CFilterHost {
@@ -60,8 +64,14 @@ class CFilterHost {
   // Loads the plug-in and builds its filter list; false with Error() when it cannot.
   bool Open(const std::string& path) {
     if (!library_.Open(path)) return false;
-    identify_ = library_.GetFunction<BrelixPluginEntryProc>("Brelix_Plugin_Entry");
-    filters_ = library_.GetFunction<RipploFilterEntryProc>("Ripplo_Filter_Plugin_Entry");
+    return UseEntries(library_.GetFunction<BrelixPluginEntryProc>("Brelix_Plugin_Entry"),
+                      library_.GetFunction<RipploFilterEntryProc>("Ripplo_Filter_Plugin_Entry"));
+  }
+  // Builds the filter list of entries this program holds itself (the plug-in's code linked in), so that a
+  // test or benchmark reaches the same code and state as its own calls.
+  bool UseEntries(BrelixPluginEntryProc identify, RipploFilterEntryProc filters) {
+    identify_ = identify;
+    filters_ = filters;
     if (!identify_ || !filters_ || filters_(kFilterListRegister, 0, nullptr) != 1) return false;
     FilterList* pointer = &list_;
     return filters_(kFilterListFill, 0, &pointer) == 1;
@@ -102,7 +112,9 @@ class CFilterHost {
     HostState::destination = destination;
     HostState::steps.clear();
     HostState::texts.clear();
-    FilterParams params{0, 0, source->GetWidth(), source->GetHeight(), 0, kFilterLastSlot, kFilterLastSlot,
+    const std::array<int, 4> area =
+        settings.rectangle.value_or(std::array<int, 4>{0, 0, source->GetWidth(), source->GetHeight()});
+    FilterParams params{area[0], area[1], area[2], area[3], 0, kFilterLastSlot, kFilterLastSlot,
                         values, optionValues, &record};
     FilterRun run{static_cast<uint32_t>(original->index), &params, &record};
     const FilterPixelOps pixelOps = {HostState::PutPixel,  HostState::GetPixel,  HostState::MaskValue,

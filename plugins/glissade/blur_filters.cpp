@@ -12,6 +12,7 @@
 #include "picture/picture_sampling.h"
 #include "picture/progress.h"
 #include "plugins/frame/filter_frame.h"
+#include "plugins/frame/line_bands.h"
 #include "plugins/glissade/glissade_filters.h"
 
 namespace {
@@ -143,6 +144,13 @@ std::unique_ptr<CPicture> LoadPictureFile(const std::string& path) {
   return picture;
 }
 
+// The rows of the rectangle with the plug-in's steps every ten rows; shared among threads unless the
+// picture a row reads is the one the rows write.
+LineWalk RowsOfRun(const WorkRect& rect, const CPicture* read, const CPicture* written) {
+  const size_t rowPixels = read != written ? static_cast<size_t>(rect.Width()) : 0;
+  return LineWalk{rect.top, rect.bottom, 1, 10, 0, rowPixels, &ForwardProgressOps};
+}
+
 }  // namespace
 
 int AdaptiveBlurRun(const FilterParams* params) {
@@ -165,13 +173,11 @@ int AdaptiveBlurRun(const FilterParams* params) {
   matrix.Set(3, 3, ones, 0, 0.0);
   ForwardText("");
   ForwardSetRange(rect.top, rect.bottom);
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    if (y % 10 == 0 && !ForwardStep(y)) return 0;
+  return ForEachLine(RowsOfRun(rect, source, destination), [&](int y) {
     const uint8_t* cells = map.get() + static_cast<size_t>(y - rect.top) * rect.Width();
     for (int x = rect.left; x < rect.right; ++x)
       if (cells[x - rect.left] != 0) matrix.ApplyAt(source, destination, x, y);
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int SpeedBlurRun(const FilterParams* params) {
@@ -194,8 +200,7 @@ int SpeedBlurRun(const FilterParams* params) {
   // The walk's steps relative to its start: whole steps along the long axis, fractional on the other.
   const double slope = alongX ? dy / ex : dx / ey;
   ForwardSetRange(rect.top, rect.bottom);
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    if (y % 10 == 0 && !ForwardStep(y)) return 0;
+  return ForEachLine(RowsOfRun(rect, source, destination), [&](int y) {
     uint8_t* out = destination->GetRow(y);
     for (int x = rect.left; x < rect.right; ++x) {
       int sums[3] = {0, 0, 0};
@@ -222,8 +227,7 @@ int SpeedBlurRun(const FilterParams* params) {
       uint8_t* p = out + 3 * x;
       for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>((sums[c] + p[c]) / (n + 1));
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int GaussianBlurRun(const FilterParams* params) {
@@ -317,15 +321,15 @@ int RadialBlurRun(const FilterParams* params) {
   // Between the radii the grey falls from white to black; with the outer radius not beyond the inner one
   // there is no ramp, only the disc and the outside.
   const double k = outer > inner ? 255.0 / (outer - inner) : 0.0;
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    if (y % 10 == 0 && !ForwardStep(y)) return 0;
+  const bool masked = ForEachLine(RowsOfRun(rect, nullptr, &mask), [&](int y) {
     uint8_t* row = mask.GetRow(y);
     for (int x = rect.left; x < rect.right; ++x) {
       const double d = std::sqrt((x - cx) * (x - cx) + (cy - y) * (cy - y));
       const uint8_t grey = d <= inner ? 255 : d > outer ? 0 : static_cast<uint8_t>(255.0 - (d - inner) * k);
       row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey;
     }
-  }
+  });
+  if (!masked) return 0;
   ForwardText("Computing blur...");
   AlphaBlurKernel(&mask, rect, 1, 0, 0, maxPasses, 1);
   return 1;

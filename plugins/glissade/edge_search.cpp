@@ -1,9 +1,11 @@
 // The edge search that Adaptive Blur and Antialiasing share.
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "picture/picture.h"
 #include "picture/progress.h"
+#include "plugins/frame/line_bands.h"
 #include "plugins/glissade/glissade_filters.h"
 
 std::unique_ptr<uint8_t[]> EdgeSearch(const CPicture* picture, const WorkRect& rect, int threshold, int direction,
@@ -15,8 +17,9 @@ std::unique_ptr<uint8_t[]> EdgeSearch(const CPicture* picture, const WorkRect& r
   std::fill(map.get(), map.get() + cells, uint8_t{1});
   if (progress == nullptr) progress = &SilentProgressOps;
   progress->SetRange(rect.top, rect.bottom);
-  for (int y = rect.top + 1; y <= rect.bottom - 2; ++y) {
-    if (y % 10 == 1 && progress->Step(y) == 0) return nullptr;
+  // Rows of the map are independent; the steps come on rows y % 10 == 1.
+  const LineWalk rows{rect.top + 1, rect.bottom - 1, 1, 10, 1, static_cast<size_t>(width), progress};
+  const bool done = ForEachLine(rows, [&](int y) {
     const uint8_t* row = picture->GetRow(y);
     const uint8_t* rowAbove = picture->GetRow(y - 1);
     const uint8_t* rowBelow = picture->GetRow(y + 1);
@@ -42,6 +45,6 @@ std::unique_ptr<uint8_t[]> EdgeSearch(const CPicture* picture, const WorkRect& r
       cell[x - rect.left] =
           close ? 0 : static_cast<uint8_t>(std::abs((mean[2] + mean[1] + mean[0]) / 3 - (r + g + b) / 3));
     }
-  }
-  return map;
+  });
+  return done ? std::move(map) : nullptr;
 }

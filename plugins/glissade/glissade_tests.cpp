@@ -1,5 +1,6 @@
 // Glissade's filters driven through the built plug-in as the host runs them, with the blurs judged
-// against ImageMagick's convolution with the same kernels.
+// against ImageMagick's convolution with the same kernels; and the plug-in's code linked into this program,
+// on several thread counts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,9 +13,13 @@
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "plugins/frame/filter_host_harness.h"
+#include "plugins/frame/filter_thread_check.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
+
+extern "C" int Brelix_Plugin_Entry(int code, int argument, void* out);
+extern "C" int Ripplo_Filter_Plugin_Entry(int code, int argument, void* block);
 
 namespace {
 
@@ -280,6 +285,31 @@ TEST_F(Glissade, StepStopsALongBlur) {
   EXPECT_EQ(host_.Run("Gaussian Blur", &source_, &result_), 0);
   EXPECT_EQ(host_.Run("Speed Blur", &source_, &result_), 0);
   HostState::stopAt = -1;
+}
+
+// Every filter of the plug-in, in each of the ways it walks the picture, gives one picture on 1, 2 and 8
+// threads: the blurs that read only the source share their rows, those that blur in place keep them in order.
+TEST(GlissadeThreads, EveryFilterGivesOnePictureOnAnyThreadCount) {
+  CFilterHost host;
+  ASSERT_TRUE(host.UseEntries(Brelix_Plugin_Entry, Ripplo_Filter_Plugin_Entry));
+  CPicture source;
+  FillPhoto(source, 1700, 1100);  // large enough for 8 threads to share the whole picture
+  const std::vector<filterhost::ThreadCase> cases = {
+      {"Adaptive Blur"},
+      {"Adaptive Blur", {{1, "4"}}, {1}},
+      {"Adaptive Blur", {{1, "4"}}, {2}},
+      {"Speed Blur"},
+      {"Speed Blur", {{1, "-9"}, {3, "70"}}},  // the walk along the column
+      {"Gaussian Blur"},
+      {"Radial Blur", {{1, "800"}, {2, "500"}, {3, "100"}, {4, "400"}}},
+      {"Alpha Blur"},
+      {"Antialiasing"},
+      {"Over Sampling"},
+      {"Trace Edges"},
+      {"Edge Enhance"},
+      {"Scale Picture"},
+  };
+  filterhost::ExpectSameOnEveryThreadCount(host, source, cases, {131, 87, 1611, 1043}, [] {});
 }
 
 }  // namespace

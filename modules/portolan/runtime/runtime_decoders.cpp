@@ -1,6 +1,7 @@
 #include "modules/portolan/runtime/runtime_decoders.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -54,23 +55,23 @@ bool IsIcwName(const std::string& path) {
   return extension == "icw";
 }
 
-// Fills the picture from rows of blue, green, red, alpha pixels, from the top; an alpha plane only when
-// some pixel is not opaque.
-void StoreColorsAndAlpha(CPicture* picture, const uint8_t* bgra) {
+// Fills `rows` rows of the picture from `first` on from rows of blue, green, red, alpha pixels; the picture
+// gets an alpha plane (opaque until then) at the first pixel that is not opaque.
+void StoreColorsAndAlpha(CPicture* picture, const uint8_t* bgra, int first, int rows) {
   const size_t width = static_cast<size_t>(picture->GetWidth());
-  bool opaque = true;
-  for (int y = 0; y < picture->GetHeight(); ++y) {
+  bool opaque = !picture->HasAlpha();
+  for (int y = 0; y < rows; ++y) {
     const uint8_t* src = bgra + 4 * width * y;
-    uint8_t* dst = picture->GetRow(y);
+    uint8_t* dst = picture->GetRow(first + y);
     for (size_t x = 0; x < width; ++x, src += 4, dst += 3) {
       std::memcpy(dst, src, 3);
       opaque = opaque && src[3] == 255;
     }
   }
   if (opaque || !picture->CreateAlpha()) return;
-  for (int y = 0; y < picture->GetHeight(); ++y) {
+  for (int y = 0; y < rows; ++y) {
     const uint8_t* src = bgra + 4 * width * y;
-    uint8_t* alpha = picture->GetAlphaRow(y);
+    uint8_t* alpha = picture->GetAlphaRow(first + y);
     for (size_t x = 0; x < width; ++x) alpha[x] = src[4 * x + 3];
   }
 }
@@ -129,7 +130,7 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
     }
     if (!anyAlpha)
       for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
-    StoreColorsAndAlpha(picture.get(), bgra.data());
+    StoreColorsAndAlpha(picture.get(), bgra.data(), 0, height);
     return picture;
   }
   const uint8_t* palette = data + paletteAt;
@@ -165,7 +166,7 @@ std::unique_ptr<CPicture> DecodeIconPng(const uint8_t* data, uint32_t size) {
     png_image_free(&image);
     return nullptr;
   }
-  StoreColorsAndAlpha(picture.get(), pixels.data());
+  StoreColorsAndAlpha(picture.get(), pixels.data(), 0, picture->GetHeight());
   return picture;
 }
 
@@ -225,9 +226,52 @@ void UndoAssociatedAlpha(uint8_t* bgra) {
   for (int c = 0; c < 3; ++c) bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
 }
 
+// The most bytes that one stored byte decodes to under the codings that bound it: a two-byte PackBits run
+// gives 128 bytes, a Deflate match of two bits gives 258, an LZW code of at least nine bits gives at most the
+// 4096 bytes of the longest string its table holds; fax codings take at least a bit for each row (a byte
+// for the byte-aligned rows of CCITT run lengths). 0 for codings without such a bound.
+uint64_t MostBytesFromOne(uint16_t compression, uint64_t rowBytes) {
+  switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_ADOBE_DEFLATE: case COMPRESSION_DEFLATE: return 1032;
+    case COMPRESSION_LZW: return (4096 * 8 + 8) / 9;
+    case COMPRESSION_CCITTRLE: case COMPRESSION_CCITTRLEW: return rowBytes;
+    case COMPRESSION_CCITTFAX3: case COMPRESSION_CCITTFAX4: return 8 * rowBytes;
+    default: return 0;
+  }
+}
+
+// Whether the strips (or tiles) hold enough bytes, within the file, to decode to the picture they claim.
+bool StripsCanHoldPicture(TIFF* tiff, uint64_t fileBytes) {
+  uint16_t compression = COMPRESSION_NONE;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  const uint64_t most = MostBytesFromOne(compression, TIFFScanlineSize64(tiff));
+  if (most == 0) return true;
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  const uint32_t units = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
+  uint32_t height = 0, rowsPerStrip = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
+  const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
+  uint64_t stored = 0, needed = 0;
+  for (uint32_t unit = 0; unit < units; ++unit) {
+    const uint64_t offset = TIFFGetStrileOffset(tiff, unit);
+    const uint64_t inFile = offset < fileBytes ? fileBytes - offset : 0;
+    stored += std::min(TIFFGetStrileByteCount(tiff, unit), inFile);
+    const uint32_t firstRow = unit % stripsPerPlane * rowsPerStrip;
+    needed += tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
+  }
+  return stored >= (needed + most - 1) / most;
+}
+
 std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* info) {
   auto tiff = OpenTiff(path);
-  if (!tiff || !DescribeTiff(tiff.get(), info)) return nullptr;
+  struct stat status {};
+  if (!tiff || !DescribeTiff(tiff.get(), info) || stat(path.c_str(), &status) != 0 ||
+      !StripsCanHoldPicture(tiff.get(), static_cast<uint64_t>(status.st_size)))
+    return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(info->width, info->height)) return nullptr;
   char message[1024];
@@ -243,19 +287,40 @@ std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* i
   TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
   const bool associated = extraCount > 0 && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
   image.req_orientation = ORIENTATION_TOPLEFT;
-  std::vector<uint32_t> raster(static_cast<size_t>(info->width) * info->height);
-  const int read = TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(info->width),
-                                    static_cast<uint32_t>(info->height));
-  TIFFRGBAImageEnd(&image);
-  if (!read) return nullptr;
-  // The raster becomes blue, green, red, alpha bytes in place.
-  for (uint32_t& pixel : raster) {
-    uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(pixel)), static_cast<uint8_t>(TIFFGetG(pixel)),
-                       static_cast<uint8_t>(TIFFGetR(pixel)), static_cast<uint8_t>(TIFFGetA(pixel))};
-    if (associated) UndoAssociatedAlpha(bgra);
-    std::memcpy(&pixel, bgra, 4);
+  // The picture is decoded a band of whole strips (or rows of tiles) at a time, so that the raster holds one
+  // band rather than a second copy of the picture. A file stored in another orientation is turned whole.
+  const uint32_t width = static_cast<uint32_t>(info->width), height = static_cast<uint32_t>(info->height);
+  uint32_t unitRows = height;
+  if (TIFFIsTiled(tiff.get()))
+    TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &unitRows);
+  else
+    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unitRows);
+  unitRows = std::clamp<uint32_t>(unitRows, 1, height);
+  constexpr uint64_t kBandBytes = 16u << 20;
+  const uint64_t units = std::max<uint64_t>(1, kBandBytes / (4 * uint64_t{width} * unitRows));
+  const uint32_t bandRows = image.orientation == ORIENTATION_TOPLEFT
+                                ? static_cast<uint32_t>(std::min<uint64_t>(height, units * unitRows))
+                                : height;
+  std::vector<uint32_t> raster(size_t{width} * bandRows);
+  for (uint32_t first = 0; first < height; first += bandRows) {
+    const uint32_t rows = std::min(bandRows, height - first);
+    image.row_offset = static_cast<int>(first);
+    if (!TIFFRGBAImageGet(&image, raster.data(), width, rows)) {
+      TIFFRGBAImageEnd(&image);
+      return nullptr;
+    }
+    // The raster becomes blue, green, red, alpha bytes in place.
+    for (size_t i = 0; i < size_t{width} * rows; ++i) {
+      const uint32_t pixel = raster[i];
+      uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(pixel)), static_cast<uint8_t>(TIFFGetG(pixel)),
+                         static_cast<uint8_t>(TIFFGetR(pixel)), static_cast<uint8_t>(TIFFGetA(pixel))};
+      if (associated) UndoAssociatedAlpha(bgra);
+      std::memcpy(&raster[i], bgra, 4);
+    }
+    StoreColorsAndAlpha(picture.get(), reinterpret_cast<const uint8_t*>(raster.data()), static_cast<int>(first),
+                        static_cast<int>(rows));
   }
-  StoreColorsAndAlpha(picture.get(), reinterpret_cast<const uint8_t*>(raster.data()));
+  TIFFRGBAImageEnd(&image);
   return picture;
 }
 
@@ -265,6 +330,7 @@ std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInf
   info->width = jpeg.width;
   info->height = jpeg.height;
   info->bits = jpeg.bits;
+  info->heldRows = jpeg.heldRows;
   return picture;
 }
 
@@ -297,6 +363,8 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
       break;
     case Kind::kNone: break;
   }
+  // Every decoder but the JPEG one fills the whole picture or fails.
+  if (kind != Kind::kJpeg) found.heldRows = found.height;
   *info = known ? found : RuntimeFileInfo();
   return known && picture && picture->HasPixels() ? std::move(picture) : nullptr;
 }
@@ -313,10 +381,12 @@ RuntimeFileInfo DescribeRuntimeFile(const std::string& path) {
   return info;
 }
 
-std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path) {
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows) {
   RuntimeFileInfo info;
   try {
-    return Decode(path, &info, true);
+    std::unique_ptr<CPicture> picture = Decode(path, &info, true);
+    *heldRows = info.heldRows;
+    return picture;
   } catch (...) {
     return nullptr;
   }

@@ -13,10 +13,11 @@ struct RuntimeFileInfo {
   int width = 0;
   int height = 0;
   int bits = 0;
+  int heldRows = 0;  // rows from the top that hold decoded pixels; the rows below are black
 };
 
 // The file's format word, size and depth; "BAD" with zeros for a file it cannot read.
 RuntimeFileInfo DescribeRuntimeFile(const std::string& path);
 // The file decoded into a 24-bit picture with the stored colours, and an alpha plane when the file's pixels
-// are not all opaque; null when it cannot be read.
-std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path);
+// are not all opaque, and the rows from the top that hold decoded pixels; null when it cannot be read.
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows);

@@ -57,11 +57,13 @@ OVX_EXPORT int WSIPPARTAGE(void) { return 0; }
 
 OVX_EXPORT int WDGetBitmap(intptr_t handle, WDBitmap* bitmap) {
   std::lock_guard lock(instanceLock);
-  const CPicture* picture = instance != nullptr ? instance->Bitmap(handle) : nullptr;
-  if (picture == nullptr || bitmap == nullptr) return 0;
+  const CWdRuntime::Decoded* decoded = instance != nullptr ? instance->Bitmap(handle) : nullptr;
+  if (decoded == nullptr || bitmap == nullptr) return 0;
+  const CPicture* picture = decoded->picture.get();
   bitmap->width = picture->GetWidth();
   bitmap->height = picture->GetHeight();
   bitmap->stride = picture->GetStride();
+  bitmap->heldRows = static_cast<uint32_t>(std::clamp(decoded->heldRows, 0, static_cast<int>(picture->GetHeight())));
   bitmap->bits = picture->GetBits();
   bitmap->alpha = picture->HasAlpha() ? picture->GetAlphaPlane() : nullptr;
   return 1;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <jpeglib.h>
+#include <jerror.h>
 #include <sys/stat.h>
 
 #include "picture/picture.h"
@@ -16,10 +17,21 @@ namespace {
 struct JumpingErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf back;
+  bool dataEnded = false;  // the file ended before its image did
 };
 
 void JumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->back, 1); }
-void StayQuiet(j_common_ptr, int) {}
+
+// Warnings are not shown; the one that says the data ended early is noted. Arithmetic-coded data has no
+// floor of bits a block, so a cut file may claim any size: a progressive one, whose every block libjpeg
+// would hold and turn into pixels whatever the file holds, ends the load there.
+void NoteEndOfData(j_common_ptr info, int level) {
+  auto* errors = reinterpret_cast<JumpingErrorManager*>(info->err);
+  if (level >= 0 || errors->base.msg_code != JWRN_JPEG_EOF) return;
+  errors->dataEnded = true;
+  const auto* reader = reinterpret_cast<j_decompress_ptr>(info);
+  if (reader->arith_code && reader->progressive_mode) JumpBack(info);
+}
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -37,7 +49,7 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
 }
 
 // Huffman-coded data holds at least one bit for each block of each component; arithmetic-coded data has
-// no such floor.
+// no such floor (a file of a few hundred bytes can hold a plain 8000 x 8000 picture).
 bool FileCanHoldBlocks(const jpeg_decompress_struct& reader, uint64_t fileBytes) {
   if (reader.arith_code) return true;
   uint64_t blocks = 0;
@@ -56,7 +68,7 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
   JumpingErrorManager errors{};
   reader.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = JumpBack;
-  errors.base.emit_message = StayQuiet;
+  errors.base.emit_message = NoteEndOfData;
   if (setjmp(errors.back)) {
     jpeg_destroy_decompress(&reader);
     return false;
@@ -90,8 +102,12 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
     JSAMPROW target = ink ? cmykRow->data() : row;
     if (jpeg_read_scanlines(&reader, &target, 1) != 1) break;
     if (ink) CmykRowToBgr(cmykRow->data(), row, reader.output_width);
+    // Rows of arithmetic-coded data past its end are left as the picture's untouched black, so that a cut
+    // file pays only for the rows it holds.
+    if (errors.dataEnded && reader.arith_code) break;
   }
-  jpeg_finish_decompress(&reader);
+  info->heldRows = static_cast<int>(reader.output_scanline);
+  if (reader.output_scanline == reader.output_height) jpeg_finish_decompress(&reader);
   jpeg_destroy_decompress(&reader);
   return true;
 }

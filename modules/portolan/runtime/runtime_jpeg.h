@@ -11,6 +11,7 @@ struct RuntimeJpegInfo {
   int width = 0;
   int height = 0;
   int bits = 0;  // 8 for grey files, else 24
+  int heldRows = 0;  // rows from the top that hold decoded pixels; the rows below stay black
 };
 
 // With `pixels` false only the header is read and the result is an empty picture; null when the file is

@@ -41,11 +41,12 @@ bool CWdRuntime::Execute(const std::string& procedure) {
     return true;
   }
   if (procedure == "GRELT_LOAD") {
-    std::unique_ptr<CPicture> picture = DecodeRuntimeFile(Variable(kFileVariable));
+    Decoded decoded;
+    decoded.picture = DecodeRuntimeFile(Variable(kFileVariable), &decoded.heldRows);
     intptr_t handle = 0;
-    if (picture) {
+    if (decoded.picture) {
       handle = nextHandle_++;
-      bitmaps_[handle] = std::move(picture);
+      bitmaps_[handle] = std::move(decoded);
     }
     variables_[kHandleVariable] = std::to_string(handle);
     return true;
@@ -98,9 +99,9 @@ void CWdRuntime::Reset() {
   bitmaps_.clear();
 }
 
-const CPicture* CWdRuntime::Bitmap(intptr_t handle) const {
+const CWdRuntime::Decoded* CWdRuntime::Bitmap(intptr_t handle) const {
   const auto found = bitmaps_.find(handle);
-  return found != bitmaps_.end() ? found->second.get() : nullptr;
+  return found != bitmaps_.end() ? &found->second : nullptr;
 }
 
 bool CWdRuntime::DeleteBitmap(intptr_t handle) { return bitmaps_.erase(handle) > 0; }

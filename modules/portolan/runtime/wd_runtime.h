@@ -28,7 +28,12 @@ class CWdRuntime {
   // Clears the variables, the library and every bitmap.
   void Reset();
 
-  const CPicture* Bitmap(intptr_t handle) const;
+  // A decoded picture and the rows from its top that hold decoded pixels (the rows below are black).
+  struct Decoded {
+    std::unique_ptr<CPicture> picture;
+    int heldRows = 0;
+  };
+  const Decoded* Bitmap(intptr_t handle) const;
   bool DeleteBitmap(intptr_t handle);
   std::string Variable(const std::string& name) const;
 
@@ -39,6 +44,6 @@ class CWdRuntime {
   std::set<std::string> procedures_;
   std::string project_;
   std::map<std::string, std::string> variables_;
-  std::map<intptr_t, std::unique_ptr<CPicture>> bitmaps_;
+  std::map<intptr_t, Decoded> bitmaps_;
   intptr_t nextHandle_ = 1;
 };
