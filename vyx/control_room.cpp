@@ -35,9 +35,9 @@ void AddOverlaps(const std::vector<QWidget*>& controls, const char* what, std::v
 
 WinRect ControlArea(QSize client, bool toolWindow) {
   const WinRect inner = CVyxCaptionBar::InnerRectOf(client, toolWindow);
-  // The raised content frame takes two pixels inside the inner rectangle's left edge and three inside
-  // its right and bottom edges.
-  return {inner.left + 2 + kSideMargin, inner.top, inner.right - 3 - kEdgeMargin, inner.bottom - 3 - kEdgeMargin};
+  // The raised content frame takes two pixels inside the inner rectangle's left and top edges and three
+  // inside its right and bottom edges.
+  return {inner.left + 2 + kSideMargin, inner.top + 2, inner.right - 3 - kEdgeMargin, inner.bottom - 3 - kEdgeMargin};
 }
 
 ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow) {
@@ -45,17 +45,21 @@ ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bo
   if (controls.empty()) return room;
   const WinRect area = ControlArea(client, toolWindow);
   int left = area.right;
+  int top = area.bottom;
   int right = area.left;
   int bottom = area.top;
   for (const QRect& r : controls) {
     left = std::min(left, r.x());
+    top = std::min(top, r.y());
     right = std::max(right, r.x() + r.width());
     bottom = std::max(bottom, r.y() + r.height());
   }
   room.shift = std::max(0, area.left - left);
-  // The area widens with the window, so what sticks out on the right after the shift is what it had.
+  room.down = std::max(0, area.top - top);
+  // The area grows with the window, so what sticks out on the right or at the bottom after the move is
+  // what it had.
   room.wider = room.shift + std::max(0, right - area.right);
-  room.taller = std::max(0, bottom - area.bottom);
+  room.taller = room.down + std::max(0, bottom - area.bottom);
   return room;
 }
 
@@ -80,7 +84,7 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
     // A framed control stands 2 pixels inside its frame.
     const bool framed = FrameKindOf(control) == FrameKind::kSunken;
     const QRect r = framed ? control->geometry().adjusted(-2, -2, 2, 2) : control->geometry();
-    if (r.x() < area.left || r.x() + r.width() > area.right || r.y() + r.height() > area.bottom)
+    if (r.x() < area.left || r.y() < area.top || r.x() + r.width() > area.right || r.y() + r.height() > area.bottom)
       faults.push_back("control " + Describe(control) + " at " + RectText(r) + " outside " + RectText(area.ToQRect()));
     if (framed && qobject_cast<QAbstractButton*>(control) != nullptr)
       framedButtons.push_back(control);

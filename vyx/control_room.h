@@ -15,17 +15,18 @@
 class QWidget;
 
 // Clear pixels between the content frame and the nearest control: on the left, where the side band is,
-// and on the right and bottom edges.
+// and on the right and bottom edges; at the top a control only keeps off the frame.
 inline constexpr int kSideMargin = 6;
 inline constexpr int kEdgeMargin = 2;
 
 // The area the controls of a window of the client size stand in.
 WinRect ControlArea(QSize client, bool toolWindow);
 
-// How far a window's controls move right and how much wider and taller the window grows so that every
-// control lies in its control area.
+// How far a window's controls move right and down and how much wider and taller the window grows so
+// that every control lies in its control area.
 struct ControlRoom {
   int shift = 0;
+  int down = 0;
   int wider = 0;
   int taller = 0;
 };

@@ -171,10 +171,11 @@ void CVyxWindow::MakeRoomForControls() {
   // Once the controls are framed they keep their places: the window only grows.
   if (!framed_.empty() || !panels_.empty()) {
     room.wider -= room.shift;
-    room.shift = 0;
+    room.taller -= room.down;
+    room.shift = room.down = 0;
   }
-  if (room.shift == 0 && room.wider == 0 && room.taller == 0) return;
-  for (QWidget* control : controls) control->move(control->x() + room.shift, control->y());
+  if (room.wider == 0 && room.taller == 0) return;
+  for (QWidget* control : controls) control->move(control->x() + room.shift, control->y() + room.down);
   setGeometry(x() - room.wider / 2, y() - room.taller / 2, width() + room.wider, height() + room.taller);
   caption_->Update();
   caption_->Refresh();

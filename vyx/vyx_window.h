@@ -80,7 +80,7 @@ class CVyxWindow : public QDialog, public CVyxListener {
  private:
   void Create();
   // Templates laid out for a narrower side band or a smaller font leave controls under the side band or
-  // against the frame: they move right, and the window grows, until every shown one stands in its
+  // on the frame: they move right or down, and the window grows, until every shown one stands in its
   // control area. Once the controls are framed the window only grows.
   void MakeRoomForControls();
   void InvalidateCaption();

@@ -234,6 +234,7 @@ TEST_F(WindowFixture, TemplateControlsGetRoomClearOfTheSideBandAndTheFrame) {
       {"under the side band", {kOk, ControlKind::kButton, "OK", 2, 20, 50, 15}, true, false},
       {"against the right edge", {kOk, ControlKind::kButton, "OK", 40, 20, 80, 15}, true, false},
       {"past the bottom", {kOk, ControlKind::kButton, "OK", 40, 50, 50, 15}, false, true},
+      {"on the frame's top", {kOk, ControlKind::kButton, "OK", 40, 0, 50, 15}, false, true},
       {"clear of both", {kOk, ControlKind::kButton, "OK", 24, 20, 50, 15}, false, false},
       {"placed by the window's code", {kOk, ControlKind::kButton, "OK", 0, 0, 50, 15}, false, false},
   };
