@@ -29,6 +29,8 @@ function(ovx_layer_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_LINKS} ovx_testsupport ovx_test_watchdog GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Test code keeps line tables only: a stack still shows file and line, and the tests compile a quarter faster.
+  target_compile_options(${name} PRIVATE -g1)
   set(lock)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK ${ARG_LOCK})
