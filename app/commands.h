@@ -52,10 +52,10 @@ enum CommandId : int {
   kCmdRefreshThumbnails = 32847,
   kCmdLoadComposition = 32849,
   kCmdCloseAll = 32855,
-  kCmdZoomOutKey = 32865,
-  kCmdZoomInKey = 32866,
-  kCmdZoomIn = 32867,
-  kCmdZoomOut = 32868,
+  kCmdZoomInKey = 32865,    // ">": the picture view zooms in
+  kCmdZoomOutKey = 32866,   // "<": zooms out
+  kCmdGrowBrush = 32867,    // "+": the paint brush grows
+  kCmdShrinkBrush = 32868,  // "-": shrinks
 };
 
 // The state a command's items show.

@@ -74,6 +74,12 @@ CompositionToolsHost MakeHost() {
 void InstallPorts() {
   DocumentPorts& ports = DocPorts();
   ports.backgroundColor = [] { return ShownProgramColors().second; };
+  ports.keepSpriteAspect = [] { return Window() != nullptr && Window()->KeepAspect(); };
+  ports.keyLeavesFullScreenEdit = [] {
+    const CMainFrame* frame = MainFrame();
+    return frame != nullptr && frame->IsFullScreenEdit() &&
+           (!IsToolWindowVisible(ToolWindowId::kTool) || !IsToolWindowVisible(ToolWindowId::kCompositionTools));
+  };
   ports.refreshToolWindows = [] {
     UpdateToolWindowForDocument(-1);
     UpdateDocumentStatusText();

@@ -73,16 +73,16 @@ TEST_F(LanyardThroughHost, SaversExportThroughTheirDialogAndRenameNothing) {
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
-TEST_F(LanyardThroughHost, SavingThroughATemporaryFileKeepsTheExportAndTheDocumentsName) {
+TEST_F(LanyardThroughHost, AnExportKeepsTheDocumentsName) {
   CPicture picture;
   testsupport::FillPattern(picture, 33, 21, false);
   picture.SetFilePath("/pictures/original.bmp");
   const std::string path = folder_.File("kept.jpg");
   ClickInDialog(kSaverOkId);
-  EXPECT_EQ(SaveThroughTemporaryFile(*Saver(4), &picture, path), -1);
+  EXPECT_EQ(SaveWithModule(*Saver(4), &picture, path.c_str()).result, -1);
   EXPECT_EQ(picture.GetFilePath(), "/pictures/original.bmp");
   EXPECT_EQ(testsupport::IdentifySize(path), std::make_pair(33, 21));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1) << "no temporary file left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path()), {}), 1) << "one file, the export";
 }
 
 // The document side a pathless saver needs: the picture, nothing else.

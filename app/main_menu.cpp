@@ -59,8 +59,8 @@ const MenuTemplateItem kMenu[] = {
 };
 
 const AcceleratorEntry kAccelerators[] = {
-    {"+", kCmdZoomIn},          {"-", kCmdZoomOut},           {"<", kCmdZoomInKey},
-    {">", kCmdZoomOutKey},      {"Ctrl+A", kCmdSelectAll},    {"Ctrl+B", kCmdBrowseFolder},
+    {"+", kCmdGrowBrush},       {"-", kCmdShrinkBrush},       {"<", kCmdZoomOutKey, false},
+    {">", kCmdZoomInKey, false},     {"Ctrl+A", kCmdSelectAll},    {"Ctrl+B", kCmdBrowseFolder},
     {"Ctrl+C", kCmdCopy},       {"Ctrl+Ins", kCmdCopy},       {"Ctrl+D", kCmdSelectNone},
     {"Ctrl+N", kCmdFileNew},    {"Ctrl+O", kCmdFileOpen},     {"Ctrl+P", kCmdPrint},
     {"Ctrl+S", kCmdFileSave},   {"Ctrl+V", kCmdPaste},        {"Shift+Ins", kCmdPaste},

@@ -2,6 +2,7 @@
 
 #include "app/file_filters.h"
 #include "app/host_services.h"
+#include "app/module_call.h"
 #include "app/picture_documents.h"
 #include "app/ui_state.h"
 #include "docview/channel_flags.h"
@@ -26,7 +27,7 @@ class CPictureDocumentHost : public CDocumentHost {
   }
   int SavePictureWithModule(CPicture* picture, const std::string& path, CModuleCommand* saver) override {
     if (picture == nullptr || saver == nullptr) return 0;
-    return SaveThroughTemporaryFile(*saver, picture, path);
+    return SaveWithModule(*saver, picture, path.c_str()).result;
   }
 
  private:

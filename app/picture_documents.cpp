@@ -2,8 +2,6 @@
 
 #include <QMdiArea>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -158,7 +156,7 @@ std::optional<PictureSaveTarget> AskPictureSavePath(CPicture* picture) {
   const std::string path = AskPictureSavePathAndSaver(picture, &saver);
   if (path.empty()) return std::nullopt;
   return PictureSaveTarget{path, [saver](CPicture* target, const std::string& file) {
-                             return SaveThroughTemporaryFile(*saver, target, file);
+                             return SaveWithModule(*saver, target, file.c_str()).result;
                            }};
 }
 
@@ -197,6 +195,25 @@ void RegisterFileCommands() {
                                    if (COrvexKyPictureDoc* document = ActivePictureDocument()) document->Save();
                                  },
                                  [] { return CommandState{ActivePictureDocument() != nullptr, false}; }});
+}
+
+// Paste as new image opens the clipboard's picture or sprites as a new document; Paste does the same when
+// no document is active. Both are enabled while the clipboard holds a picture or sprites.
+void RegisterPasteCommands() {
+  RegisterCommand(kCmdPasteAsNew, {[] { PasteAsNewDocument(false, platform::kClipboardDib); },
+                                   [] { return CommandState{ClipboardOffersPaste(), false}; }});
+  RegisterCommand(kCmdPaste, {[] {
+                                if (COrvexKyPictureDoc* document = ActivePictureDocument())
+                                  document->RunSpriteCommand(kCmdPaste);
+                                else
+                                  PasteAsNewDocument(false, platform::kClipboardDib);
+                              },
+                              [] {
+                                const COrvexKyPictureDoc* document = ActivePictureDocument();
+                                return CommandState{document != nullptr ? document->IsSpriteCommandEnabled(kCmdPaste)
+                                                                        : ClipboardOffersPaste(),
+                                                    false};
+                              }});
 }
 
 // The pixel commands and undo go to the active picture document; each is enabled by the document's rule.
@@ -243,27 +260,6 @@ std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& f
   return paths.front();
 }
 
-int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path) {
-  // Same folder and extension, so that the rename stays on one file system and the saver sees the type.
-  const std::string folder = ExtractFolder(path, false);
-  const std::string name = FindFileName(path);
-  const std::string temporary = folder + ".~" + std::to_string(getpid()) + "-" + name;
-  const std::string previousPath = picture->GetFilePath();
-  const int result = SaveWithModule(saver, picture, temporary.c_str()).result;
-  if (result == 1 && std::rename(temporary.c_str(), path.c_str()) == 0) {
-    picture->SetFilePath(path.c_str());
-    return 1;
-  }
-  // An export (-1) leaves the document's name alone, but the file it wrote still goes to its place.
-  if (result == -1 && FileExists(temporary) && std::rename(temporary.c_str(), path.c_str()) == 0) {
-    picture->SetFilePath(previousPath.c_str());
-    return -1;
-  }
-  std::remove(temporary.c_str());
-  picture->SetFilePath(previousPath.c_str());
-  return result == 1 ? 0 : result;
-}
-
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
   COrvexKyPictureDoc* document = ActivePictureDocument();
   if (document == nullptr) return -1;
@@ -281,6 +277,7 @@ int RunSaverCommand(CModuleCommand& saver, bool addToRecent) {
   const std::string path = AskPictureSavePathWithFilter(picture, text + "All Files (*.*)|*.*||", nullptr);
   if (path.empty()) return -1;
   const ModuleSaveResult saved = SaveWithModule(saver, picture, path.c_str());
+  if (saved.result == 0) ReportCannotSave(path);
   if (saved.result == 1 && addToRecent) TheApp().AddToRecentFileList(saved.savedPath.empty() ? path : saved.savedPath);
   return saved.result;
 }
@@ -337,6 +334,8 @@ void InstallPictureDocuments() {
   RegisterPictureCommands();
   InstallPictureDialogs();
   InstallCompositionTools();
+  // After the sprite commands: Paste is theirs while a document is active, and opens a new one otherwise.
+  RegisterPasteCommands();
   InstallCanvasMenus();
   LoadTrackerBitmaps();
 }

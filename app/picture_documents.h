@@ -33,7 +33,3 @@ std::string AskPictureSavePathWithFilter(CPicture* picture, const std::string& f
 // it has a filter text, then the saver; a saver without one asks for its file itself. The saver's result,
 // or -1 without a document or when cancelled.
 int RunSaverCommand(CModuleCommand& saver, bool addToRecent);
-
-// Saves through the saver into a temporary file beside the target, renamed over it once written, so a
-// failed save never destroys the previous file. 1 saved, 0 failed, -1 cancelled.
-int SaveThroughTemporaryFile(CModuleCommand& saver, CPicture* picture, const std::string& path);

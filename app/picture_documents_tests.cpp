@@ -4,6 +4,9 @@
 // active document's picture with one undo step, and services list and open documents.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
@@ -36,8 +39,10 @@
 #include "docview/picture_command_ids.h"
 #include "docview/sprite_command_ids.h"
 #include "docview/document_ports.h"
+#include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
+#include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/registry.h"
@@ -93,7 +98,10 @@ CSprite* GiveOneSpriteComposition(COrvexKyPictureDoc* document, int width, int h
 
 class PictureDocumentsInProgram : public ProgramFixture {
  protected:
-  void SetUp() override { StartWithPhoto("photo.png", "-size 300x200 gradient:red-blue -depth 8", "", {"%photo"}); }
+  void SetUp() override {
+    StartWithPhoto("photo.png", "-size 300x200 gradient:red-blue -depth 8", "", {"%photo"},
+                   {"portolan.ovp", "alembic.ovp"});
+  }
 };
 
 TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPortolan) {
@@ -114,7 +122,7 @@ TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPo
   ASSERT_NE(tiffSaver, nullptr);
   DocPorts().askPictureSavePath = [&](CPicture*) -> std::optional<PictureSaveTarget> {
     return PictureSaveTarget{tif, [tiffSaver](CPicture* picture, const std::string& path) {
-                               return SaveThroughTemporaryFile(*tiffSaver, picture, path);
+                               return SaveWithModule(*tiffSaver, picture, path.c_str()).result;
                              }};
   };
   // The TIFF saver asks for its options: OK.
@@ -140,7 +148,7 @@ TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModi
   const std::string target = folder_.File("kept.pcx");
   CModuleCommand* pcxSaver = SaverFor("*.pcx");
   ASSERT_NE(pcxSaver, nullptr);
-  ASSERT_EQ(SaveThroughTemporaryFile(*pcxSaver, document->GetPicture(), target), 1);
+  ASSERT_EQ(SaveWithModule(*pcxSaver, document->GetPicture(), target.c_str()).result, 1);
   const std::string before = ReadBytes(target);
   ASSERT_GT(before.size(), 1000u);
   std::ofstream(target, std::ios::binary | std::ios::trunc) << before.substr(0, 1000);  // an older, smaller file
@@ -158,7 +166,7 @@ TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModi
     };
     DocPorts().askPictureSavePath = [&](CPicture*) -> std::optional<PictureSaveTarget> {
       return PictureSaveTarget{target, [pcxSaver](CPicture* picture, const std::string& path) {
-                                 return SaveThroughTemporaryFile(*pcxSaver, picture, path);
+                                 return SaveWithModule(*pcxSaver, picture, path.c_str()).result;
                                }};
     };
     document->SetModifiedFlag(true);
@@ -176,6 +184,90 @@ TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModi
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);  // photo.png and kept.pcx
+}
+
+// File Save through the program's own save dialog and saver: the saver writes straight to the chosen
+// path, so a file it derives from that path (the palette of a Dr. Halo CUT) sits beside it, and a name
+// as long as the file system allows is saved.
+TEST_F(PictureDocumentsInProgram, FileSaveWritesToTheChosenPathWithTheFilesDerivedFromIt) {
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(document, nullptr);
+  for (const std::string& name : {std::string("LadyBird.cut"), std::string(251, 'n') + ".cut"}) {
+    WhenModal([&](QWidget* dialog) {
+      auto* types = qobject_cast<QComboBox*>(FindControl(dialog, 1204));
+      auto* field = qobject_cast<QLineEdit*>(FindControl(dialog, 1207));
+      ASSERT_TRUE(types != nullptr && field != nullptr);
+      types->setCurrentIndex(types->findText("*.cut", Qt::MatchContains));
+      field->setText(QString::fromStdString(name));
+      QTest::mouseClick(FindControl(dialog, 1202), Qt::LeftButton);
+    });
+    document->SetModifiedFlag(true);
+    EXPECT_EQ(document->Save(), 1) << name.size();
+    const std::string stem = folder_.File(name.substr(0, name.size() - 4));
+    EXPECT_EQ(document->GetPicture()->GetFilePath(), stem + ".cut");
+    EXPECT_FALSE(document->IsModified());
+    EXPECT_TRUE(std::filesystem::exists(stem + ".cut"));
+    EXPECT_TRUE(std::filesystem::exists(stem + ".pal")) << "the palette sits beside the picture";
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(folder_.Path()))
+    EXPECT_NE(entry.path().filename().string().rfind(".~", 0), 0u) << entry.path();
+}
+
+// A saver run from the explorer bar that cannot write its file says so, as File Save does.
+TEST_F(PictureDocumentsInProgram, ExplorerSaverThatFailsTellsTheUser) {
+  CModuleCommand* pcxSaver = SaverFor("*.pcx");
+  ASSERT_NE(pcxSaver, nullptr);
+  std::vector<std::string> messages;
+  DocPorts().messageBox = [&](const char*, const std::string& text, int, int, int) {
+    messages.push_back(text);
+    return 1;
+  };
+  const std::string target = folder_.File("missing/folder/kept.pcx");
+  WhenModal([&](QWidget* dialog) {
+    qobject_cast<QLineEdit*>(FindControl(dialog, 1207))->setText("missing/folder/kept.pcx");  // in the photo's folder
+    QTest::mouseClick(FindControl(dialog, 1202), Qt::LeftButton);
+  });
+  EXPECT_EQ(RunSaverCommand(*pcxSaver, false), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Cannot save file \"" + target + "\".");
+}
+
+// In Full Screen Edit, with a tool window hidden, any key on the picture leaves that mode.
+TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
+  CMainFrame* frame = app_->Frame();
+  ASSERT_TRUE(RunCommand(kCmdFullScreenEdit));
+  ASSERT_TRUE(frame->IsFullScreenEdit());
+  QWidget* canvas = PictureFrames().at(0)->Form()->Canvas();
+  QTest::keyClick(canvas, Qt::Key_Shift);
+  EXPECT_TRUE(frame->IsFullScreenEdit()) << "Shift alone does nothing";
+  QTest::keyClick(canvas, Qt::Key_X);
+  EXPECT_FALSE(frame->IsFullScreenEdit());
+}
+
+// With no document open, Paste and Paste as new image follow the clipboard and open what it holds.
+TEST_F(PictureDocumentsInProgram, PasteWithoutADocumentOpensTheClipboardAsANewImage) {
+  RunCommand(kCmdCloseAll);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(ActivePictureDocument(), nullptr);
+  CMainFrame* frame = app_->Frame();
+  QGuiApplication::clipboard()->clear();
+  frame->UpdateCommandStates();
+  EXPECT_FALSE(frame->ActionFor(kCmdPasteAsNew)->isEnabled());
+  EXPECT_FALSE(QueryCommandState(kCmdPaste).enabled);
+
+  CPicture picture;
+  ASSERT_EQ(picture.Create(23, 11), 1);
+  ASSERT_EQ(SetClipboardPicture(&picture), 1);
+  frame->UpdateCommandStates();
+  EXPECT_TRUE(frame->ActionFor(kCmdPasteAsNew)->isEnabled());
+  EXPECT_TRUE(QueryCommandState(kCmdPaste).enabled) << "the tool bar's Paste button follows it";
+  EXPECT_TRUE(RunCommand(kCmdPaste));
+  COrvexKyPictureDoc* pasted = ActivePictureDocument();
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->GetPicture()->GetWidth(), 23);
+  EXPECT_EQ(pasted->GetCurrentSprite(), nullptr) << "a new image, not a floating sprite";
+  EXPECT_TRUE(RunCommand(kCmdPasteAsNew));
+  EXPECT_EQ(PictureFrames().size(), 2u);
 }
 
 TEST_F(PictureDocumentsInProgram, PluginFilterChangesTheActiveDocumentAndOneUndoRestoresIt) {

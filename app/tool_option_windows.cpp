@@ -49,7 +49,7 @@ void InstallToolOptionWindows() {
   };
   PalettePorts().textTool = [] { RunTextTool(); };
   // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
-  for (const auto& [id, step] : {std::pair{kCmdZoomIn, 1}, std::pair{kCmdZoomOut, -1}})
+  for (const auto& [id, step] : {std::pair{kCmdGrowBrush, 1}, std::pair{kCmdShrinkBrush, -1}})
     RegisterCommand(id, {[step] {
                            if (auto* brush = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush)))
                              brush->GrowBrush(step);

@@ -76,7 +76,7 @@ class BrushKeysInProgram : public ProgramFixture {
     SetCurrentTool(kToolNormal, 0);
     ProgramFixture::TearDown();
     for (ToolWindowId id : kOptionWindows) RegisterToolWindowBuilder(id, {});
-    for (int id : {kCmdZoomIn, kCmdZoomOut}) UnregisterCommand(id);
+    for (int id : {kCmdGrowBrush, kCmdShrinkBrush}) UnregisterCommand(id);
     ToolPorts() = {};
     SetProgramTgaLoader(nullptr);
   }

@@ -42,6 +42,7 @@ class CSampleFiles : public CSampleFolder {
     Run("convert " + source + " -colors 256 -type Palette pcx:" + Path("indexed.pcx"));
     Run("convert " + source + " -type TrueColor -compress None " + Path("none.tif"));
     Run("tiffcp -c packbits -r 16 " + Path("none.tif") + " " + Path("packbits.tif"));
+    Run("tiffcp -r 1 " + Path("none.tif") + " " + Path("rows.tif"));
     StoreSizeWords(Path("indexed.pcx"));
     Run("convert " + source + " -depth 8 " + Path("binary.ppm"));
     Run("convert " + source + " -depth 8 -compress None " + Path("plain.ppm"));
@@ -86,6 +87,8 @@ void BM_LoadTgaRunLength(benchmark::State& state) { BM_Load<LoadTgaFile>(state, 
 void BM_LoadPcx(benchmark::State& state) { BM_Load<LoadPcxFile>(state, "indexed.pcx"); }
 void BM_LoadTiffUncompressed(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "none.tif"); }
 void BM_LoadTiffPackBits(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "packbits.tif"); }
+// One strip a row: 3000 strips, each read once.
+void BM_LoadTiffStripPerRow(benchmark::State& state) { BM_Load<LoadTiffFile>(state, "rows.tif"); }
 void BM_LoadPpmBinary(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "binary.ppm"); }
 void BM_LoadPpmPlain(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "plain.ppm"); }
 void BM_LoadPsdPackBits(benchmark::State& state) { BM_Load<LoadPsdFile>(state, "rle.psd"); }
@@ -132,6 +135,7 @@ BENCHMARK(BM_LoadTgaRunLength)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPcx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiffUncompressed)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTiffPackBits)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadTiffStripPerRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPpmBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPpmPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPsdPackBits)->Unit(benchmark::kMillisecond);

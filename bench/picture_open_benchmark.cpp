@@ -1,15 +1,12 @@
-// Opening a 12-megapixel picture through the format table's load entries, as whole processes beside the
-// outside tools that read the same files: djpeg and pngtopnm writing to /dev/null and ImageMagick's
-// `convert in null:`. Each case runs its program as a child process and reports the child's CPU time
-// (user + system, page faults included) and peak resident memory, so every figure is measured alike.
+// Opening 12-megapixel pictures and a 13.8-megapixel photograph through the format table's load entries,
+// as whole processes beside the outside tools that read the same files: djpeg (to /dev/null, and to a file
+// in memory for the photograph), pngtopnm writing to /dev/null and ImageMagick's `convert in null:`. Each
+// case runs its program as a child process and reports the child's CPU time (user + system, page faults
+// included), wall time and peak resident memory, so every figure is measured alike.
 //
 // `picture_open_benchmark --open=<path>` opens one file through its format-table entry and exits, for
 // `/usr/bin/time -v` to measure by hand.
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_process.h"
 #include "bench/sample_folder.h"
 #include "formats/format_table.h"
 #include "picture/picture.h"
@@ -37,7 +35,14 @@ class CSampleFiles : public CSampleFolder {
     Run("cjpeg -quality 90 -progressive -outfile " + Path("progressive.jpg") + " " + source);
     Run("convert " + source + " " + Path("true.png"));
     Run("convert " + source + " -type TrueColor BMP3:" + Path("true.bmp"));
+    // A 13.8-megapixel crop of a real photograph, baseline and progressive.
+    if (std::filesystem::exists(kPhoto)) {
+      Run("djpeg " + std::string(kPhoto) + " | convert - -crop 4800x2880+400+150 +repage " + Path("photo.ppm"));
+      Run("cjpeg -quality 92 -outfile " + Path("photo_baseline.jpg") + " " + Path("photo.ppm"));
+      Run("jpegtran -progressive -outfile " + Path("photo_progressive.jpg") + " " + Path("photo_baseline.jpg"));
+    }
   }
+  static constexpr const char* kPhoto = "/usr/share/backgrounds/mate/abstract/Elephants_5640x3172.jpg";
 };
 
 const CSampleFiles& Samples() {
@@ -45,59 +50,21 @@ const CSampleFiles& Samples() {
   return files;
 }
 
-struct ChildCost {
-  double cpuMs = 0;
-  double peakMb = 0;
-  bool ok = false;
-};
-
-// Runs the program with its arguments (no shell), standard output to /dev/null, and measures it.
-ChildCost RunChild(const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (std::freopen("/dev/null", "w", stdout) == nullptr) _exit(127);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  ChildCost cost;
-  int status = 0;
-  rusage usage{};
-  if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) return cost;
-  auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
-  cost.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
-  cost.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-  cost.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-  return cost;
+void BM_Open(benchmark::State& state, const char* name) {
+  MeasureChild(state, {SelfPath(), "--open=" + Samples().Path(name)});
 }
-
-void Measure(benchmark::State& state, const std::vector<std::string>& arguments) {
-  double cpu = 0, peak = 0;
-  for (auto _ : state) {
-    const ChildCost cost = RunChild(arguments);
-    if (!cost.ok) {
-      state.SkipWithError("the program failed");
-      return;
-    }
-    cpu += cost.cpuMs;
-    peak = std::max(peak, cost.peakMb);
-    state.SetIterationTime(cost.cpuMs / 1e3);
-  }
-  state.counters["cpu_ms"] = benchmark::Counter(cpu / static_cast<double>(state.iterations()));
-  state.counters["peak_MB"] = benchmark::Counter(peak);
-}
-
-std::string Self() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
-void BM_Open(benchmark::State& state, const char* name) { Measure(state, {Self(), "--open=" + Samples().Path(name)}); }
 void BM_Djpeg(benchmark::State& state, const char* name) {
-  Measure(state, {"djpeg", "-outfile", "/dev/null", Samples().Path(name)});
+  MeasureChild(state, {"djpeg", "-outfile", "/dev/null", Samples().Path(name)});
 }
-void BM_Pngtopnm(benchmark::State& state) { Measure(state, {"pngtopnm", Samples().Path("true.png")}); }
+// djpeg writing the pixels to a file in memory, as a reader that keeps a picture must.
+void BM_DjpegToMemory(benchmark::State& state, const char* name) {
+  if (!std::filesystem::exists(Samples().Path(name))) return state.SkipWithError("photo missing: install mate-backgrounds");
+  MeasureChild(state, {"djpeg", "-outfile", "/dev/shm/orvexky-open-djpeg.ppm", Samples().Path(name)});
+  std::filesystem::remove("/dev/shm/orvexky-open-djpeg.ppm");
+}
+void BM_Pngtopnm(benchmark::State& state) { MeasureChild(state, {"pngtopnm", Samples().Path("true.png")}); }
 void BM_ConvertNull(benchmark::State& state, const char* name) {
-  Measure(state, {"convert", Samples().Path(name), "null:"});
+  MeasureChild(state, {"convert", Samples().Path(name), "null:"});
 }
 
 // Opens the file through the format-table entry of its extension; 0 on success.
@@ -116,6 +83,10 @@ BENCHMARK_CAPTURE(BM_Djpeg, jpeg_baseline, "baseline.jpg")->UseManualTime()->Uni
 BENCHMARK_CAPTURE(BM_ConvertNull, jpeg_baseline, "baseline.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, jpeg_progressive, "progressive.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Djpeg, jpeg_progressive, "progressive.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, photo_baseline, "photo_baseline.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DjpegToMemory, photo_baseline, "photo_baseline.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Open, photo_progressive, "photo_progressive.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DjpegToMemory, photo_progressive, "photo_progressive.jpg")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Open, png, "true.png")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pngtopnm)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ConvertNull, png, "true.png")->UseManualTime()->Unit(benchmark::kMillisecond);

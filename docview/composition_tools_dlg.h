@@ -91,6 +91,8 @@ class CCompositionToolsDlg : public CVyxWindow {
   void UpdateControls();
   // Latches Normal, Zoom or Select for the current tool.
   void UpdateToolButtons();
+  // "Keep aspect ratio" is checked: sprites resized here or on the canvas keep their proportions.
+  bool KeepAspect() const;
 
  protected:
   void OnInitDialog() override;
@@ -104,7 +106,6 @@ class CCompositionToolsDlg : public CVyxWindow {
   void Enable(int id, bool on);
   int Value(int id) const;
   void SetValue(int id, int value);
-  bool KeepAspect() const;
   void ShowFields(const CompositionSizeFields& fields);
   void PixelsEdited(bool widthChanged);
   void PercentEdited(bool widthChanged);

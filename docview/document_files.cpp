@@ -5,11 +5,13 @@
 
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
+#include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/file_helpers.h"
 #include "picture/native_records.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
+#include "picture/sprite_clipboard.h"
 #include "platform/file_handle.h"
 
 namespace {
@@ -99,6 +101,27 @@ int CreatePictureDocument(CPicture* picture, bool freeSource) {
   AnnounceDocument(document);
   if (freeSource) delete picture;
   return 1;
+}
+
+bool ClipboardOffersPaste() {
+  const platform::ClipboardFormat formats[] = {RegisterSpriteClipboardFormat(), platform::kClipboardDib,
+                                               platform::kClipboardBitmap};
+  return ClipboardLacksFormats(formats) == 0;
+}
+
+int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
+  std::unique_ptr<CPicture> picture;
+  std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
+  if (!sprites.empty()) {
+    std::vector<CSprite*> drawn;
+    for (const auto& sprite : sprites) drawn.push_back(sprite.get());
+    const std::array<uint8_t, 3> background = DocBackgroundColor();
+    picture.reset(RenderSpritesToPicture(drawn.data(), static_cast<int>(drawn.size()), background.data()));
+  } else {
+    picture.reset(GetClipboardPicture(emptyAfter, format));
+  }
+  if (!picture) return 0;
+  return CreatePictureDocument(picture.get(), false);
 }
 
 int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
@@ -288,6 +311,8 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
   return 1;
 }
 
+void ReportCannotSave(const std::string& path) { ShowError(kCannotSaveMessage, path); }
+
 int SavePictureAs(CPicture* picture, bool addToRecent) {
   if (picture == nullptr || !DocPorts().askPictureSavePath) return -1;
   std::optional<PictureSaveTarget> target = DocPorts().askPictureSavePath(picture);
@@ -298,7 +323,7 @@ int SavePictureAs(CPicture* picture, bool addToRecent) {
     if (picture->GetFilePath().empty() || picture->GetFilePath() != target->path) picture->SetFilePath(target->path.c_str());
     AddToRecent(picture->GetFilePath(), addToRecent);
   } else if (result == 0) {
-    ShowError(kCannotSaveMessage, target->path);
+    ReportCannotSave(target->path);
   }
   return result == 1 ? 1 : (result == 0 ? 0 : -1);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "include/progress_ops.h"
+#include "platform/clipboard.h"
 
 class CComposition;
 class CPicture;
@@ -69,6 +70,14 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
 
 // 1 written, 0 failed (the user is told), -1 cancelled.
 int SavePictureAs(CPicture* picture, bool addToRecent);
+// Whether the clipboard holds sprites, a device-independent bitmap or a bitmap: what Paste takes.
+bool ClipboardOffersPaste();
+// Paste as new image: the clipboard's sprites, drawn together over the background colour, or its picture
+// in the format, open as a new picture document. 1 when a document was made, 0 when the clipboard held
+// nothing usable.
+int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format);
+// Tells the user that the file could not be written ("Cannot save file ...").
+void ReportCannotSave(const std::string& path);
 int SaveCompositionAs(CComposition* composition, bool addToRecent);
 int SaveSpriteAs(CSprite* sprite, bool addToRecent);
 

@@ -8,9 +8,12 @@
 #include <fstream>
 
 #include "docview/docview_test_support.h"
+#include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite.h"
+#include "picture/sprite_clipboard.h"
+#include "platform/clipboard.h"
 
 namespace {
 
@@ -154,6 +157,48 @@ TEST(ClampRectToPictureTest, OrdersAndClamps) {
   int a = 11, b = 0, c = 20, d = 3;
   EXPECT_EQ(ClampRectToPicture(&picture, &a, &b, &c, &d), 0);
   EXPECT_EQ(a, 11);
+}
+
+}  // namespace
+
+namespace {
+
+// Paste as new image: sprites on the clipboard are drawn together over the background colour into one new
+// picture; a picture on the clipboard opens as it is; an empty clipboard makes nothing.
+TEST(PasteAsNewDocumentTest, OpensTheClipboardsSpritesOrPictureAsANewDocument) {
+  RecordingPorts ports;
+  DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{1, 2, 3}; };
+  platform::MemoryClipboard clipboard;
+  platform::InstallClipboardBackend(&clipboard);
+
+  EXPECT_FALSE(ClipboardOffersPaste());
+  EXPECT_EQ(PasteAsNewDocument(false, platform::kClipboardDib), 0);
+  EXPECT_TRUE(ports.documents.empty());
+
+  auto picture = FilledPicture(7, 5, 10, 20, 30);
+  ASSERT_EQ(SetClipboardPicture(picture.get()), 1);
+  EXPECT_TRUE(ClipboardOffersPaste());
+  ASSERT_EQ(PasteAsNewDocument(false, platform::kClipboardDib), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  EXPECT_EQ(ports.documents[0]->GetPicture()->GetWidth(), 7);
+  EXPECT_EQ(ports.documents[0]->GetPicture()->GetHeight(), 5);
+
+  // Two sprites 4 pixels apart: the new picture is their joint box, the gap in the background colour.
+  CSprite left(0, 0), right(6, 0);
+  ASSERT_EQ(left.Create(2, 2), 1);
+  ASSERT_EQ(right.Create(2, 3), 1);
+  CSprite* both[] = {&left, &right};
+  const uint8_t black[3] = {0, 0, 0};
+  ASSERT_EQ(CopySpritesToClipboard(both, 2, black), 1);
+  ASSERT_EQ(PasteAsNewDocument(false, platform::kClipboardDib), 1);
+  ASSERT_EQ(ports.documents.size(), 2u);
+  const CPicture& joined = *ports.documents[1]->GetPicture();
+  EXPECT_EQ(joined.GetWidth(), 8);
+  EXPECT_EQ(joined.GetHeight(), 3);
+  uint8_t gap[3];
+  joined.GetPixel(4, 1, gap);
+  EXPECT_EQ((std::array<uint8_t, 3>{gap[0], gap[1], gap[2]}), (std::array<uint8_t, 3>{1, 2, 3}));
+  platform::InstallClipboardBackend(nullptr);
 }
 
 }  // namespace

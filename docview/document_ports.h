@@ -72,6 +72,10 @@ struct DocumentPorts {
   std::function<std::array<uint8_t, 3>()> backgroundColor;
   // The tool windows follow a change of the current sprite or selection.
   std::function<void()> refreshToolWindows;
+  // Whether a sprite resized on the canvas keeps its aspect ratio (the Composition Tools' check box).
+  std::function<bool()> keepSpriteAspect;
+  // Whether a key pressed on the canvas leaves Full Screen Edit (it is on and a tool window is hidden).
+  std::function<bool()> keyLeavesFullScreenEdit;
   // The Sprite Information and Composition Information dialogs; empty until they are installed.
   std::function<void(CSprite* sprite)> showSpriteProperties;
   std::function<void(CComposition* composition)> showCompositionProperties;
@@ -81,6 +85,10 @@ struct DocumentPorts {
 };
 DocumentPorts& DocPorts();
 
+// The background colour port's colour, or black when none is installed.
+std::array<uint8_t, 3> DocBackgroundColor();
+// The tool windows follow the active document again, when the port is installed.
+void DocRefreshToolWindows();
 // The message box port, or 0 (No) when none is installed.
 int DocMessageBox(const char* caption, const std::string& text, int yes, int ok, int no);
 

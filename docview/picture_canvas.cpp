@@ -23,6 +23,9 @@
 
 namespace {
 
+// The main frame's Full Screen Edit command, which a key on the canvas gives to leave that mode.
+constexpr int kFullScreenEditCommand = 32822;
+
 bool IsRectangleTool(int tool) {
   return tool == kToolFilledRectangle || tool == kToolFilledEllipse || tool == kToolSelectRectangle ||
          tool == kToolRectangle || tool == kToolEllipse;
@@ -83,6 +86,21 @@ std::string TrackerStatusText(const PictureRect& rect) {
   std::snprintf(text, sizeof text, "(%d,%d) -> (%d,%d) = (%d,%d)", rect.left, rect.top, rect.right, rect.bottom,
                 std::abs(rect.right - rect.left), std::abs(rect.bottom - rect.top));
   return text;
+}
+
+PictureRect KeepAspectWhileResizing(int handle, const PictureRect& rect, int aspectWidth, int aspectHeight) {
+  if (aspectWidth <= 0 || aspectHeight <= 0 || handle < 0 || handle > 7) return rect;
+  PictureRect kept = rect;
+  const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+  if (handle == 5 || handle == 7) {
+    const int followed = std::abs(width) * aspectHeight / aspectWidth;
+    kept.bottom = kept.top + (height < 0 ? -followed : followed);
+    return kept;
+  }
+  const int followed = std::abs(height) * aspectWidth / aspectHeight;
+  if (handle == 0 || handle == 3) kept.left = kept.right - (width < 0 ? -followed : followed);
+  else kept.right = kept.left + (width < 0 ? -followed : followed);
+  return kept;
 }
 
 void ShowBrushPreviewUnderCursor() {
@@ -173,9 +191,44 @@ void CPictureCanvas::AdjustTrackerRect(int handle, QRect& rect) {
     rect.moveTo(snapped);
     return;
   }
+  ScrollTowardsDraggedEdges(handle, rect, 2 * (View().zoom / 256));
   const QPoint a = ClientToPicture(rect.left() + half, rect.top() + half);
   const QPoint b = ClientToPicture(rect.left() + rect.width() + half, rect.top() + rect.height() + half);
-  rect = QRect(PictureToClient(a.x(), a.y()), PictureToClient(b.x(), b.y()) - QPoint(1, 1));
+  PictureRect edges{a.x(), a.y(), b.x(), b.y()};
+  const CSprite* sprite = document_ != nullptr ? document_->GetCurrentSprite() : nullptr;
+  if (sprite != nullptr && DocPorts().keepSpriteAspect && DocPorts().keepSpriteAspect())
+    edges = KeepAspectWhileResizing(handle, edges, sprite->GetWidth(), sprite->GetHeight());
+  rect = QRect(PictureToClient(edges.left, edges.top), PictureToClient(edges.right, edges.bottom) - QPoint(1, 1));
+}
+
+void CPictureCanvas::ScrollTowardsDraggedEdges(int handle, QRect& rect, int margin) {
+  if (margin <= 0 || !tracker_) return;
+  const bool left = handle == 0 || handle == 3 || handle == 7, right = handle == 1 || handle == 2 || handle == 5;
+  const bool top = handle == 0 || handle == 1 || handle == 4, bottom = handle == 2 || handle == 3 || handle == 6;
+  const QRect inner = ClientRect().adjusted(margin, margin, -margin, -margin);
+  const int edgeX = left ? rect.left() : rect.left() + rect.width();
+  const int edgeY = top ? rect.top() : rect.top() + rect.height();
+  int stepX = 0, stepY = 0;
+  if ((left || right) && edgeX < inner.left()) stepX = -1;
+  if ((left || right) && edgeX > inner.right()) stepX = 1;
+  if ((top || bottom) && edgeY < inner.top()) stepY = -1;
+  if ((top || bottom) && edgeY > inner.bottom()) stepY = 1;
+  if (stepX == 0 && stepY == 0) return;
+  ZoomView& view = View();
+  const int pixels = margin * 256 / std::max(1, view.zoom);
+  const int16_t oldX = view.scrollX, oldY = view.scrollY;
+  view.scrollX = static_cast<int16_t>(std::max(0, view.scrollX + stepX * pixels));
+  view.scrollY = static_cast<int16_t>(std::max(0, view.scrollY + stepY * pixels));
+  CVyxPicture::Redraw(1);
+  // The edges that stay keep their picture position: the drag's start moves with the picture.
+  const int shiftX = (oldX - view.scrollX) * view.zoom / 256, shiftY = (oldY - view.scrollY) * view.zoom / 256;
+  tracker_->ShiftStart(shiftX, shiftY);
+  QRect moved = rect.translated(shiftX, shiftY);
+  if (left) moved.setLeft(rect.left());
+  if (right) moved.setRight(rect.right());
+  if (top) moved.setTop(rect.top());
+  if (bottom) moved.setBottom(rect.bottom());
+  rect = moved;
 }
 
 void CPictureCanvas::TrackerChanged(bool resized, int dx, int dy) {
@@ -331,9 +384,7 @@ int CPictureCanvas::HitTestSprite(int x, int y, bool selectedOnly) const {
   const std::vector<CSprite*>& sprites = composition->GetSprites();
   for (int i = 0; i < static_cast<int>(sprites.size()); ++i) {
     if (selectedOnly && !composition->IsSelected(i)) continue;
-    const SpriteRect bounds = sprites[static_cast<size_t>(i)]->GetBounds();
-    const QRect client(PictureToClient(bounds.left, bounds.top), PictureToClient(bounds.right, bounds.bottom) - QPoint(1, 1));
-    if (client.contains(x, y)) return i;
+    if (ClientBoxOf(*sprites[static_cast<size_t>(i)]).contains(x, y)) return i;
   }
   return -1;
 }
@@ -359,11 +410,40 @@ void CPictureCanvas::UpdateCursor(int x, int y) {
   SetToolCursor(tool, true);
 }
 
+QRect CPictureCanvas::ClientBoxOf(const CSprite& sprite) const {
+  const SpriteRect bounds = sprite.GetBounds();
+  return {PictureToClient(bounds.left, bounds.top), PictureToClient(bounds.right, bounds.bottom) - QPoint(1, 1)};
+}
+
 void CPictureCanvas::DrawOverlay(QPainter& painter) {
   DrawBrushPreview(painter);
   DrawSelectionOutline(painter);
   tools_.DrawOverlay(painter);
-  if (tracker_) tracker_->Draw(painter, true);
+  if (document_ != nullptr && document_->IsCompositionMode()) DrawSpriteFrames(painter);
+  else if (tracker_) tracker_->Draw(painter, true);
+}
+
+void CPictureCanvas::DrawSpriteFrames(QPainter& painter) {
+  const CComposition* composition = document_->GetComposition();
+  const std::vector<CSprite*>& sprites = composition->GetSprites();
+  if (composition->GetSelectedCount() == 1) {
+    // One sprite: its tracker, whose handles resize it; a group shows as a sprite frame.
+    const CSprite* current = composition->GetCurrentSprite();
+    if (tracker_) tracker_->Draw(painter, current == nullptr || current->GetChildCount() == 0);
+  } else {
+    for (int i = 0; i < static_cast<int>(sprites.size()); ++i)
+      if (composition->IsSelected(i))
+        DrawSpriteFrame(painter, ClientBoxOf(*sprites[static_cast<size_t>(i)]), i == composition->GetCurrent());
+  }
+  // Every sprite gets a white frame that shows only outside the picture, where a sprite has no pixels
+  // of the picture to stand out against.
+  const WinRect& target = View().target;
+  painter.save();
+  painter.setClipRegion(QRegion(rect()).subtracted(QRect(target.left, target.top, target.Width(), target.Height())));
+  painter.setPen(Qt::white);
+  painter.setBrush(Qt::NoBrush);
+  for (const CSprite* sprite : sprites) painter.drawRect(ClientBoxOf(*sprite).adjusted(-1, -1, 0, 0));
+  painter.restore();
 }
 
 void CPictureCanvas::Redraw(int relayout) {
@@ -485,7 +565,14 @@ void CPictureCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Tab:
       if (document_ != nullptr) document_->SelectNextSprite();
       return;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+      return;
     default:
+      if (DocPorts().keyLeavesFullScreenEdit && DocPorts().keyLeavesFullScreenEdit()) {
+        SendCommand(window(), kFullScreenEditCommand);  // the main frame's command
+        return;
+      }
       CVyxPicture::keyPressEvent(event);
       return;
   }

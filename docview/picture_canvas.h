@@ -39,6 +39,12 @@ InfoReadout ReadInfoAt(const ZoomView& view, int clientX, int clientY);
 // The tracker's status text "(l,t) -> (r,b) = (w,h)".
 std::string TrackerStatusText(const PictureRect& rect);
 
+// A sprite resized by a tracker handle (0-3 corners from top-left clockwise, 4 top, 5 right, 6 bottom,
+// 7 left) keeps the ratio aspectWidth : aspectHeight: the left and right handles set the height from the
+// width, the others the width from the height; the corner opposite the dragged handle stays. Picture
+// coordinates; the rectangle may be unordered while dragged.
+PictureRect KeepAspectWhileResizing(int handle, const PictureRect& rect, int aspectWidth, int aspectHeight);
+
 // After the brush changed size: the canvas under the mouse is drawn again at once and shows the new
 // brush at the cursor.
 void ShowBrushPreviewUnderCursor();
@@ -118,6 +124,12 @@ class CPictureCanvas : public CVyxPicture {
   int Tool() const;
   void PlaceTrackerFromPicture();
   void AdjustTrackerRect(int handle, QRect& rect);
+  // While a handle is dragged within `margin` of the client area's edge, the view scrolls that way.
+  void ScrollTowardsDraggedEdges(int handle, QRect& rect, int margin);
+  // Composition mode: the frames of the selected sprites and the white frames round every sprite.
+  void DrawSpriteFrames(QPainter& painter);
+  // The sprite's bounds in client coordinates (right and bottom inclusive).
+  QRect ClientBoxOf(const CSprite& sprite) const;
   void DrawSelectionOutline(QPainter& painter);
   void DrawBrushPreview(QPainter& painter);
   void SetCursorId(int id);

@@ -300,3 +300,83 @@ TEST(PictureDocumentLifetime, AClosedDocumentIsNoLongerTheOneTheBrushesPaintOn) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(KeepAspectWhileResizing, TheOtherSideFollowsFromTheFixedCorner) {
+  struct Case {
+    int handle;
+    PictureRect dragged;
+    PictureRect kept;
+  };
+  // A 2560 x 1600 sprite.
+  const Case cases[] = {
+      {5, {0, 0, 2164, 1600}, {0, 0, 2164, 1352}},          // right edge: the height follows the width
+      {7, {396, 0, 2560, 1600}, {396, 0, 2560, 1352}},      // left edge: the same, the top stays
+      {6, {0, 0, 2560, 800}, {0, 0, 1280, 800}},            // bottom edge: the width follows the height
+      {2, {0, 0, 3000, 800}, {0, 0, 1280, 800}},            // bottom-right corner: from the height too
+      {0, {100, 800, 2560, 1600}, {1280, 800, 2560, 1600}}, // top-left corner: the right edge stays
+      {3, {0, 0, 2560, 800}, {1280, 0, 2560, 800}},         // bottom-left corner: the right edge stays
+      {5, {0, 0, -256, 1600}, {0, 0, -256, 160}},           // dragged past the left edge
+  };
+  for (const Case& test : cases)
+    EXPECT_EQ(KeepAspectWhileResizing(test.handle, test.dragged, 2560, 1600), test.kept) << "handle " << test.handle;
+}
+
+// A drag of a floating sprite's right handle: with "Keep aspect ratio" checked the height follows.
+TEST_F(PictureCanvasTest, ResizingASpriteKeepsItsAspectWhenAsked) {
+  for (const bool keep : {false, true}) {
+    DocPorts().keepSpriteAspect = [keep] { return keep; };
+    document.PasteSprite(testsupport::MakeSprite(0, 0, 20, 10, {1, 2, 3}));
+    QApplication::processEvents();
+    const QRect handle = ComputeHandleRect(5, Canvas()->PictureToClient(0, 0).x(), Canvas()->PictureToClient(0, 0).y(),
+                                           Canvas()->PictureToClient(20, 10).x(), Canvas()->PictureToClient(20, 10).y());
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, handle.center());
+    Move(handle.center() + QPoint(10, 0), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, handle.center() + QPoint(10, 0));
+    ASSERT_NE(document.GetCurrentSprite(), nullptr);
+    EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), 30) << keep;
+    EXPECT_EQ(document.GetCurrentSprite()->GetHeight(), keep ? 15 : 10);
+  }
+}
+
+// A handle dragged to the window's edge scrolls the view that way; the edge that stays keeps its place on
+// the picture, and the dragged one follows the pointer onto the picture that came into view.
+TEST_F(PictureCanvasTest, DraggingAHandleToTheEdgeScrollsTheView) {
+  DocPorts().keepSpriteAspect = [] { return false; };
+  document.PasteSprite(testsupport::MakeSprite(0, 0, 10, 10, {1, 2, 3}));
+  for (int i = 0; i < 3; ++i) Canvas()->ZoomInCenter();  // 8:1, wider than the window
+  Canvas()->View().scrollX = 0;
+  Canvas()->Redraw(1);
+  QApplication::processEvents();
+  const int zoom = Canvas()->View().zoom;
+  ASSERT_EQ(zoom, 2048);
+  const QPoint corner = Canvas()->PictureToClient(10, 10);
+  const QRect handle = ComputeHandleRect(5, Canvas()->PictureToClient(0, 0).x(), Canvas()->PictureToClient(0, 0).y(),
+                                         corner.x(), corner.y());
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, handle.center());
+  const QPoint edge(Canvas()->width() - 2, handle.center().y());
+  Move(edge, Qt::LeftButton);
+  EXPECT_EQ(Canvas()->View().scrollX, 2 * (zoom / 256) * 256 / zoom) << "one step of the margin";
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, edge);
+  ASSERT_NE(document.GetCurrentSprite(), nullptr);
+  EXPECT_EQ(document.GetCurrentSprite()->GetX(), 0) << "the left edge stays on the picture";
+  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), Canvas()->ClientToPicture(edge.x() + zoom / 512, 0).x());
+}
+
+// Composition mode: every sprite has a white frame where it reaches outside the picture.
+TEST_F(PictureCanvasTest, SpritesReachingOutsideThePictureShowWhiteFrames) {
+  auto composition = std::make_unique<CComposition>();
+  composition->AdoptBackground(FilledPicture(60, 40, 0, 0, 0));
+  composition->AddSprite(testsupport::MakeSprite(50, 30, 20, 20, {1, 2, 3}), false);
+  composition->DeselectAll();
+  const QPoint corner = Canvas()->PictureToClient(70, 50);
+  const QRgb before = Canvas()->grab().toImage().pixel(corner);
+  document.SetComposition(std::move(composition));
+  QApplication::processEvents();
+  const QImage shown = Canvas()->grab().toImage();
+  EXPECT_EQ(shown.pixel(corner), qRgb(255, 255, 255));
+  EXPECT_NE(before, qRgb(255, 255, 255));
+}
+
+}  // namespace

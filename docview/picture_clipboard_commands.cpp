@@ -8,14 +8,6 @@
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 
-namespace {
-
-ColorBgr BackgroundColor() {
-  return DocPorts().backgroundColor ? DocPorts().backgroundColor() : ColorBgr{0, 0, 0};
-}
-
-}  // namespace
-
 void COrvexKyPictureDoc::DropSelectionAfterCopy() {
   if (selection_ != nullptr) DropSelection();
 }
@@ -42,7 +34,7 @@ void COrvexKyPictureDoc::OnEditDelete() {
     return;
   }
   if (picture_.GetWidth() == 0) return;
-  const ColorBgr colour = DisplayedColor(BackgroundColor(), flags_);
+  const ColorBgr colour = DisplayedColor(DocBackgroundColor(), flags_);
   if (selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty()) {
     // Switched-off channels are 0 in the displayed colour and in the display copy alike.
     RunPixelCommand([&colour](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {

@@ -232,14 +232,12 @@ void COrvexKyPictureDoc::OnEditRedo() {
   if (IsCompositionMode()) {
     StepCompositionHistory(true);
   } else {
-    const bool floating = currentSprite_ != nullptr;
-    if (floating) currentSprite_->RestoreBackground();
+    // The commit lifts the floating sprite off and the rebuilt display copy has it drawn once again:
+    // drawn a second time, it would save its own pixels as the background it restores later.
     CommitDisplay();
     undo_.Redo(&picture_);
     UpdateDisplay();
-    if (floating) RedrawFloatingSprite();
     OnChangedViewList();
-    UpdateViews(nullptr, nullptr);
   }
   TellUndoStateChanged();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
@@ -22,6 +23,10 @@ COrvexKyPictureDoc::COrvexKyPictureDoc() : composition_(std::make_unique<CCompos
 COrvexKyPictureDoc::~COrvexKyPictureDoc() {
   // The brushes keep the document they last painted on; a closed one must not stay there.
   if (ActivePictureDocument == this) ActivePictureDocument = nullptr;
+  // The floating sprite belongs to the document; a composition's current sprite to the composition. The
+  // sprite goes before the selection it is masked by.
+  if (!IsCompositionMode()) delete currentSprite_;
+  currentSprite_ = nullptr;
 }
 
 std::string COrvexKyPictureDoc::FileName() const { return FindFileName(picture_.GetFilePath()); }
@@ -48,7 +53,7 @@ int COrvexKyPictureDoc::SetPicture(const CPicture* source) {
 
 void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
   if (!composition) return;
-  currentSprite_ = nullptr;
+  DropCurrentSprite();
   CPicture* background = composition->GetBackground();
   if (background != nullptr) {
     background->SetFilePath(composition->GetFilePath().c_str());
@@ -88,7 +93,7 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
   if (IsCompositionMode()) {
     display_.Clear();
     ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
-    selection_.reset();
+    InstallSelection(nullptr, false);
     band_ = {};
     UpdateViews(nullptr, nullptr);
     const int current = composition_->GetCurrent();
@@ -222,9 +227,12 @@ void COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {
 }
 
 void COrvexKyPictureDoc::UpdateViews(CPictureDocumentView* skip, const PictureRect* rect) {
+  // A command may have moved, resized or turned the current sprite: the band and the tool windows'
+  // read-outs follow it.
   if (currentSprite_ != nullptr) {
     const SpriteRect box = currentSprite_->GetBounds();
     band_ = {box.left, box.top, box.right, box.bottom};
+    DocRefreshToolWindows();
   }
   CPicture* shown = ShownPicture();
   ForEachView([&](CPictureDocumentView* view) {
@@ -260,6 +268,7 @@ void COrvexKyPictureDoc::SetCurrentSprite(CSprite* sprite, bool keepBand, bool u
     const SpriteRect box = sprite->GetBounds();
     band_ = {box.left, box.top, box.right, box.bottom};
   }
+  DocRefreshToolWindows();
   if (updateViews) UpdateViews(nullptr, nullptr);
 }
 
@@ -288,10 +297,15 @@ bool COrvexKyPictureDoc::CanRedo() const {
 
 CSelection* COrvexKyPictureDoc::EnsureSelection() {
   if (!selection_) {
-    selection_ = std::make_unique<CSelection>();
-    if (selection_->Create(&picture_) != 1) selection_.reset();
+    auto selection = std::make_unique<CSelection>();
+    if (selection->Create(&picture_) == 1) InstallSelection(std::move(selection), false);
   }
   return selection_.get();
+}
+
+void COrvexKyPictureDoc::InstallSelection(std::unique_ptr<CSelection> selection, bool redrawSprite) {
+  const std::unique_ptr<CSelection> old = std::exchange(selection_, std::move(selection));
+  if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), redrawSprite);
 }
 
 void COrvexKyPictureDoc::DropSelection() {
@@ -336,7 +350,7 @@ bool COrvexKyPictureDoc::SaveModified() {
 void COrvexKyPictureDoc::DropMismatchedSelection() {
   if (selection_ && (selection_->GetWidth() != picture_.GetWidth() || selection_->GetHeight() != picture_.GetHeight())) {
     ForEachView([](CPictureDocumentView* view) { view->SetOutlineTimer(false); });
-    selection_.reset();
+    InstallSelection(nullptr, false);
   }
 }
 
@@ -363,9 +377,6 @@ int COrvexKyPictureDoc::LoadSelectionFile(const std::string& path) {
     DocMessageBox(kErrorTitle, FormatText(kSelectionSizeMessage, name), 0, 1, 0);
     return 0;
   }
-  selection_ = std::move(selection);
-  selection_->BuildOutline();
-  OnChangedViewList();
-  UpdateViews(nullptr, nullptr);
+  AdoptSelection(std::move(selection));
   return 1;
 }

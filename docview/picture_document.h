@@ -218,7 +218,7 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   CSelection* GetSelection() const { return selection_.get(); }
   // Makes a selection of the picture's size when there is none.
   CSelection* EnsureSelection();
-  void DeleteSelection() { selection_.reset(); }
+  void DeleteSelection() { InstallSelection(nullptr, true); }
   // Reads a selection file into the document's selection. A file of another size than the picture is
   // refused. 1 read, else the user was told why.
   int LoadSelectionFile(const std::string& path);
@@ -233,6 +233,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
  private:
   void ForEachView(const std::function<void(CPictureDocumentView*)>& action);
   void DropCurrentSprite();
+  // The one place the selection object is replaced or freed: the floating sprite's mask follows it first,
+  // so the sprite never draws through a selection that is gone.
+  void InstallSelection(std::unique_ptr<CSelection> selection, bool redrawSprite);
   // A selection always has the picture's size: one left from another size is dropped.
   void DropMismatchedSelection();
   // The box a pixel command works on: the selection's inclusive box made right and bottom exclusive, or

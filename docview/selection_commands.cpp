@@ -23,10 +23,6 @@ namespace {
 
 constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|All Files (*.*)|*.*||";
 
-void RefreshToolWindows() {
-  if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
-}
-
 // The folder part of a path, for the folder settings of the selection dialogs.
 std::string FolderOf(const std::string& path) { return ExtractFolder(path, false); }
 
@@ -45,8 +41,7 @@ void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
     auto selection = std::make_unique<CSelection>();
     if (selection->Create(&display_) != 1) return;
     selection->MagicWand(x, y, Tolerance, nullptr);
-    selection_ = std::move(selection);
-    if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
+    InstallSelection(std::move(selection), true);
   }
   if (!selection_) return;
   // The outline's phases are (x + y) mod 6, so the six ant colours run along it.
@@ -57,7 +52,7 @@ void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
 void COrvexKyPictureDoc::SelectionChanged() {
   if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
   UpdateViews(nullptr, nullptr);
-  RefreshToolWindows();
+  DocRefreshToolWindows();
   ShowSelectionOutline(-1, -1);
 }
 
@@ -65,7 +60,7 @@ void COrvexKyPictureDoc::AdoptSelection(std::unique_ptr<CSelection> selection) {
   if (!selection || IsCompositionMode()) return;
   if (selection.get() != selection_.get()) {
     if (selection_) DropSelection(false);
-    selection_ = std::move(selection);
+    InstallSelection(std::move(selection), false);
   }
   SelectionChanged();
 }
@@ -88,13 +83,11 @@ void COrvexKyPictureDoc::SubtractFromSelection(const CSelection& selection) {
 
 void COrvexKyPictureDoc::DropSelection(bool emptyBand) {
   SetOutlineTimers(false);
-  selection_.reset();
-  if (currentSprite_ != nullptr) {
-    if (!IsCompositionMode()) currentSprite_->SetMask(nullptr, true);
-  } else if (emptyBand) {
+  InstallSelection(nullptr, true);
+  if (currentSprite_ == nullptr && emptyBand) {
     band_ = {};
   }
-  RefreshToolWindows();
+  DocRefreshToolWindows();
   UpdateViews(nullptr, nullptr);
 }
 

@@ -5,18 +5,7 @@
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "docview/sprite_command_ids.h"
-#include "picture/clipboard_transfer.h"
-#include "picture/sprite_clipboard.h"
-
-namespace {
-
-bool ClipboardOffersPaste() {
-  const platform::ClipboardFormat formats[] = {RegisterSpriteClipboardFormat(), platform::kClipboardDib,
-                                               platform::kClipboardBitmap};
-  return ClipboardLacksFormats(formats) == 0;
-}
-
-}  // namespace
+#include "docview/document_files.h"
 
 bool COrvexKyPictureDoc::IsSpriteCommandEnabled(int id) const {
   const bool composition = IsCompositionMode();

@@ -19,14 +19,6 @@
 
 namespace {
 
-void RefreshToolWindows() {
-  if (DocPorts().refreshToolWindows) DocPorts().refreshToolWindows();
-}
-
-std::array<uint8_t, 3> BackgroundColor() {
-  return DocPorts().backgroundColor ? DocPorts().backgroundColor() : std::array<uint8_t, 3>{0, 0, 0};
-}
-
 // Fits a pasted sprite's pixels to what the picture shows: grey in the alpha view, switched-off
 // channels 0 otherwise.
 void FitSpriteToChannels(CSprite* sprite, const ChannelFlags& flags) {
@@ -59,7 +51,7 @@ bool HasOpaquePixel(const CSprite& sprite) {
 
 void COrvexKyPictureDoc::MakeCompositionCurrentSpriteCurrent() {
   SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
-  RefreshToolWindows();
+  DocRefreshToolWindows();
 }
 
 CPictureDocumentView* COrvexKyPictureDoc::FirstPictureView() {
@@ -123,7 +115,7 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     sprite->SetMask(selection_.get(), false);
     sprite->Draw(nullptr, 0, 0);
   }
-  RefreshToolWindows();
+  DocRefreshToolWindows();
   const SpriteRect box = sprite->GetBounds();
   band_ = {box.left, box.top, box.right, box.bottom};
   UpdateViews(nullptr, nullptr);
@@ -152,7 +144,7 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
     currentSprite_ = nullptr;
   }
   band_ = {};
-  RefreshToolWindows();
+  DocRefreshToolWindows();
   UpdateViews(nullptr, nullptr);
 }
 
@@ -167,7 +159,7 @@ void COrvexKyPictureDoc::OnMerge() {
   band_ = {};
   CommitDisplay();
   OnChangedViewList();
-  RefreshToolWindows();
+  DocRefreshToolWindows();
 }
 
 void COrvexKyPictureDoc::OnSpriteCopy() {
@@ -176,7 +168,7 @@ void COrvexKyPictureDoc::OnSpriteCopy() {
   if (IsCompositionMode()) CollectSelected(&sprites, nullptr);
   else sprites.push_back(currentSprite_);
   if (sprites.empty()) return;
-  const std::array<uint8_t, 3> background = BackgroundColor();
+  const std::array<uint8_t, 3> background = DocBackgroundColor();
   CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data());
 }
 
@@ -204,7 +196,7 @@ void COrvexKyPictureDoc::CopySelectionAsSprite() {
       alpha[x - box.left] = mask[x] != 0 ? (stored != nullptr ? stored[x] : 255) : 0;
   }
   CSprite* one = &sprite;
-  const std::array<uint8_t, 3> background = BackgroundColor();
+  const std::array<uint8_t, 3> background = DocBackgroundColor();
   CopySpritesToClipboard(&one, 1, background.data());
 }
 
@@ -223,7 +215,7 @@ void COrvexKyPictureDoc::OnCopyAsSprite() {
   CSprite sprite(0, 0);
   if (sprite.SetPicture(&display_, &picture_) != 1) return;
   CSprite* one = &sprite;
-  const std::array<uint8_t, 3> background = BackgroundColor();
+  const std::array<uint8_t, 3> background = DocBackgroundColor();
   CopySpritesToClipboard(&one, 1, background.data());
 }
 
@@ -258,7 +250,7 @@ int COrvexKyPictureDoc::OnSpriteSaveAsPicture() {
   if (IsCompositionMode()) CollectSelected(&sprites, nullptr);
   else if (currentSprite_ != nullptr) sprites.push_back(currentSprite_);
   if (sprites.empty()) return 0;
-  const std::array<uint8_t, 3> background = BackgroundColor();
+  const std::array<uint8_t, 3> background = DocBackgroundColor();
   std::unique_ptr<CPicture> picture(
       RenderSpritesToPicture(sprites.data(), static_cast<int>(sprites.size()), background.data()));
   if (!picture) return 0;
@@ -301,7 +293,7 @@ void COrvexKyPictureDoc::ClickSprite(int keys, int x, int y) {
   if (hit < 0) {
     composition_->DeselectAll();
     SetCurrentSprite(nullptr, false, true);
-    RefreshToolWindows();
+    DocRefreshToolWindows();
     return;
   }
   const bool modifier = (keys & (kKeyShift | kKeyControl)) != 0;
@@ -309,7 +301,7 @@ void COrvexKyPictureDoc::ClickSprite(int keys, int x, int y) {
     SpriteRect bounds;
     if (composition_->GetSelectionBounds(&bounds)) band_ = {bounds.left, bounds.top, bounds.right, bounds.bottom};
     UpdateViews(nullptr, nullptr);
-    RefreshToolWindows();
+    DocRefreshToolWindows();
   };
   if (!modifier) {
     if (composition_->IsSelected(hit)) {
@@ -329,7 +321,7 @@ void COrvexKyPictureDoc::ClickSprite(int keys, int x, int y) {
   } else {
     composition_->SetCurrent(hit, true);
   }
-  RefreshToolWindows();
+  DocRefreshToolWindows();
   SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
 }
 
@@ -368,7 +360,7 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   }
   SetCurrentSprite(sprite, true, true);
   SetModifiedFlag(true);
-  RefreshToolWindows();
+  DocRefreshToolWindows();
 }
 
 void COrvexKyPictureDoc::AlignSprite(bool toPicture, int position) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <array>
+#include <functional>
+#include <utility>
 
 #include "docview/docview_test_support.h"
 #include "docview/picture_command_ids.h"
@@ -10,8 +14,10 @@
 #include "engine/tool_state.h"
 #include "picture/native_records.h"
 #include "picture/options.h"
+#include "picture/selection_io.h"
 #include "picture/sprite_clipboard.h"
 #include "picture/sprite_test_support.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -231,6 +237,83 @@ TEST_F(SpriteCommandsTest, PastedSpritesLandAtTheViewsCornerAndAnimateWhenAsked)
   EXPECT_EQ(view.animations[0], std::make_pair(PictureRect{3, 2, 7, 5}, true));
   EXPECT_EQ(view.animations[1], std::make_pair(PictureRect{3, 2, 7, 5}, false));
   document.RemoveView(&view);
+}
+
+// The floating sprite draws through the document's selection. Whatever drops or replaces the selection
+// (a turn that changes the picture's size, undo, loading a .sel file, the magic wand, Select None), the
+// sprite's mask must be the selection the document holds, or the next draw reads a freed one.
+TEST_F(SpriteCommandsTest, FloatingSpritesMaskFollowsEveryChangeOfTheSelection) {
+  OpenPicture(64, 48);
+  testsupport::TempFolder folder;
+  CSelection stored;
+  ASSERT_EQ(stored.Create(document.GetPicture()), 1);
+  stored.AddRectangle(2, 2, 20, 20);
+  const std::string path = folder.File("part.sel");
+  ASSERT_EQ(WriteSelectionFile(path, &stored), 1);
+  document.PasteSprite(MakeSprite(0, 0, 40, 30, {9, 9, 9}));
+  CSprite* sprite = document.GetCurrentSprite();
+  ASSERT_NE(sprite, nullptr);
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"select all", [&] { document.RunSpriteCommand(kCmdSelectionAll); }},
+      {"rotate 90", [&] { document.RunPictureCommand(kCmdRotate90); }},
+      {"flip after the turn", [&] { document.RunPictureCommand(kCmdFlipHorizontal); }},
+      {"select all again", [&] { document.RunSpriteCommand(kCmdSelectionAll); }},
+      {"undo the flip", [&] { document.RunPictureCommand(kCmdEditUndo); }},
+      {"undo the turn", [&] { document.RunPictureCommand(kCmdEditUndo); }},
+      {"load a selection", [&] { EXPECT_EQ(document.LoadSelectionFile(path), 1); }},
+      {"flip after the load", [&] { document.RunPictureCommand(kCmdFlipVertical); }},
+      {"magic wand", [&] { document.ShowSelectionOutline(50, 40); }},
+      {"select none", [&] { document.RunSpriteCommand(kCmdSelectionNone); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    ASSERT_EQ(document.GetCurrentSprite(), sprite) << name;
+    EXPECT_EQ(sprite->GetMask(), document.GetSelection()) << name;
+  }
+}
+
+// The Composition Tools show the current sprite's size: a command that changes the sprite (here a drag of
+// its tracker that resizes it) refreshes the tool windows through the views' update.
+TEST_F(SpriteCommandsTest, ChangingTheCurrentSpriteRefreshesTheToolWindows) {
+  OpenPicture(30, 20);
+  document.PasteSprite(MakeSprite(0, 0, 10, 8, {9, 9, 9}));
+  int refreshes = 0;
+  DocPorts().refreshToolWindows = [&] { ++refreshes; };
+  document.FinishRectangleDrag({2, 3, 14, 9}, true);
+  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), 12);
+  EXPECT_GT(refreshes, 0);
+}
+
+// Redo lifts a half-transparent floating sprite off and draws it once: deleting it afterwards leaves the
+// display showing the picture, not the sprite blended in twice.
+TEST_F(SpriteCommandsTest, RedoUnderAFloatingSpriteLeavesNoGhostOfIt) {
+  OpenPicture(12, 10);
+  document.PasteSprite(MakeSprite(0, 0, 6, 5, {200, 200, 200}, 128));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdNegative));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo));
+  ASSERT_TRUE(document.RunSpriteCommand(kCmdSpriteDelete));
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 12; ++x)
+      ASSERT_EQ(PixelAt(*document.GetDisplay(), x, y), At(x, y)) << x << "," << y;
+}
+
+// Heap bytes in use; large blocks are mapped on their own and counted apart.
+size_t HeapBytesInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+TEST_F(SpriteCommandsTest, ClosingADocumentFreesItsFloatingSprite) {
+  const size_t before = HeapBytesInUse();
+  {
+    COrvexKyPictureDoc closing;
+    auto picture = FilledPicture(16, 16, 1, 2, 3);
+    ASSERT_EQ(closing.SetPicture(picture.get()), 1);
+    closing.PasteSprite(MakeSprite(0, 0, 2000, 1000, {5, 6, 7}));  // about 14 MB with its saved background
+    ASSERT_NE(closing.GetCurrentSprite(), nullptr);
+  }
+  EXPECT_LT(HeapBytesInUse(), before + 1000000);
 }
 
 TEST_F(SpriteCommandsTest, MergeTakesTheSpriteIntoThePictureAndKeepsAlpha) {

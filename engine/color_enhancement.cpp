@@ -7,6 +7,7 @@
 #include "engine/fill_engine.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
+#include "platform/row_bands.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -145,14 +146,17 @@ void EnhanceColors(CPicture* picture, const ColorsEnhancementParams& params, con
   platform::WaitCursorScope waitCursor;
   const ColorsEnhancementFactors factors = ColorsEnhancementFactors::From(params);
   const int width = picture->GetWidth();
-  for (int y = 0, height = picture->GetHeight(); y < height; ++y) {
-    uint8_t* pixel = picture->GetRow(y);
-    std::span<const uint8_t> maskRow = mask != nullptr ? mask->MaskRow(y) : std::span<const uint8_t>();
-    for (int x = 0; x < width; ++x, pixel += 3) {
-      if (mask != nullptr && (static_cast<size_t>(x) >= maskRow.size() || maskRow[x] == 0)) continue;
-      EnhanceColor(factors, BlueValueScaling::Hundredth, pixel, pixel);
+  // Every pixel changes by itself: bands of rows go to the threads.
+  platform::RunRowBands(picture->GetHeight(), 16, static_cast<size_t>(width), [&](int first, int end) {
+    for (int y = first; y < end; ++y) {
+      uint8_t* pixel = picture->GetRow(y);
+      std::span<const uint8_t> maskRow = mask != nullptr ? mask->MaskRow(y) : std::span<const uint8_t>();
+      for (int x = 0; x < width; ++x, pixel += 3) {
+        if (mask != nullptr && (static_cast<size_t>(x) >= maskRow.size() || maskRow[x] == 0)) continue;
+        EnhanceColor(factors, BlueValueScaling::Hundredth, pixel, pixel);
+      }
     }
-  }
+  });
 }
 
 void SetPixelBrightness(uint8_t* pixel, int level) {

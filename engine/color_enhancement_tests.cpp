@@ -106,3 +106,17 @@ TEST(ColorEnhancementTest, SetPixelBrightnessKeepsTheHue) {
 }
 
 }  // namespace
+
+#include "testsupport/row_bands_fixtures.h"
+
+TEST(ColorEnhancementTest, SplitRowsEnhanceAsOneThread) {
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
+  ColorsEnhancementParams params;
+  params.brightness = 12;
+  params.contrast = -20;
+  params.hue = 15;
+  params.saturation = 30;
+  for (const CSelection* m : scene.Masks())
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(scene.picture, [&](CPicture& p) { EnhanceColors(&p, params, m); }));
+}

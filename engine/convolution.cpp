@@ -7,6 +7,7 @@
 
 #include "picture/picture.h"
 #include "picture/progress.h"
+#include "platform/row_bands.h"
 
 namespace {
 
@@ -85,10 +86,7 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
     return sums;
   };
 
-  std::vector<double> spanSums(3 * static_cast<size_t>(std::max(right - left, 0)));
-  progress->SetRange(top, bottom);
-  for (int y = top; y < bottom; ++y) {
-    if (y % 10 == 0 && progress->Step(y) == 0) return 0;
+  const auto filterRow = [&](int y, std::vector<double>& spanSums) {
     uint8_t* const destinationRow = destination->GetRow(y);
     const bool rowInside = y - halfHeight >= 0 && y - halfHeight + lines_ <= sourceHeight;
     const int fastLeft = rowInside ? std::clamp(interiorLeft, left, right) : right;
@@ -115,8 +113,19 @@ int CConvolutionMatrix::ApplyRect(const CPicture* source, CPicture* destination,
         store(destinationRow + 3 * static_cast<size_t>(x), KernelSums{sum[0], sum[1], sum[2], interiorWeight});
     }
     for (int x = fastRight; x < right; ++x) store(destinationRow + 3 * static_cast<size_t>(x), borderPixel(x, y));
-  }
-  return 1;
+  };
+  // Rows depend only on the source: bands of the ten rows between two progress steps go to the threads,
+  // unless the source is the destination itself.
+  progress->SetRange(top, bottom);
+  const size_t spanWidth = static_cast<size_t>(std::max(right - left, 0));
+  const bool done = platform::RunRowBands(
+      bottom - top, 10, source != destination ? spanWidth * taps : 0,
+      [&](int first, int end) {
+        std::vector<double> spanSums(3 * spanWidth);
+        for (int y = top + first; y < top + end; ++y) filterRow(y, spanSums);
+      },
+      [&](int rowsDone) { return progress->Step(top + rowsDone) != 0; });
+  return done ? 1 : 0;
 }
 
 void CConvolutionMatrix::Store(uint8_t* pixel, double blue, double green, double red, double weight) const {

@@ -9,6 +9,7 @@
 #include "engine/convolution.h"
 #include "engine/paint_test_support.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/row_bands_fixtures.h"
 #include "testsupport/temp_folder.h"
 
 using namespace painttest;
@@ -112,6 +113,24 @@ TEST(ConvolutionTest, StopLeavesTheRowsAlreadyFiltered) {
   EXPECT_EQ(matrix.Apply(source.get(), destination.get(), &progress), 0);
   EXPECT_EQ(PixelAt(*destination, 0, 9), Grey(100));
   EXPECT_EQ(PixelAt(*destination, 0, 10), Grey(0));
+}
+
+TEST(ConvolutionTest, SplitRowsFilterAsOneThreadAndStopTogether) {
+  CPicture picture;
+  ASSERT_TRUE(testsupport::FillSplitPicture(picture));
+  const double sharpen[9] = {-1, -1, -1, -1, 9, -1, -1, -1, -1};
+  CConvolutionMatrix matrix;
+  matrix.Set(3, 3, sharpen, 7, 0.0);
+  const auto filter = [&](CPicture& p, const ProgressOps* progress, int top) {
+    CPicture source;
+    source.Copy(&p);
+    return matrix.ApplyRect(&source, &p, 5, top, 690, 415, progress);
+  };
+  for (int top : {0, 13})
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { filter(p, nullptr, top); })) << top;
+  EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [&](CPicture& p, const ProgressOps* progress) {
+    return filter(p, progress, 0);
+  }));
 }
 
 TEST(ConvolutionTest, ApplyConvolutionIdentityAndUnsetKernel) {

@@ -9,6 +9,7 @@
 #include "engine/paint_host.h"
 #include "engine/paint_test_support.h"
 #include "picture/selection.h"
+#include "testsupport/row_bands_fixtures.h"
 
 using namespace painttest;
 
@@ -281,6 +282,23 @@ TEST_F(FillEngineTest, RadialAndSpiralAroundTheCentre) {
   auto turned = MakePicture(5, 5);
   Fill(*turned, kFillRadial, 0, 0, 5, 5, 90);
   EXPECT_EQ(PixelAt(*turned, 2, 1), Grey(0));
+}
+
+TEST_F(FillEngineTest, SplitRowsPaintEveryGradientAsOneThread) {
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
+  const CPicture& picture = scene.picture;
+  TheFillState.extrapolations = 1;
+  for (int type = 0; type < kFillTypeCount; ++type)
+    for (int angle : {0, 35}) {
+      EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { Fill(p, type, 10, 7, 680, 400, angle); }))
+          << kFillTypeNames[type] << " " << angle;
+      EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
+        TheFillState.fillType = type;
+        TheFillState.angle = angle;
+        FillPicture(&p, -1, -1, &scene.mask, -1, 0, 0, 0);
+      })) << kFillTypeNames[type] << " " << angle << " masked";
+    }
 }
 
 }  // namespace

@@ -80,15 +80,15 @@ void FillCustomCircular(FillState& s) {
       std::max({std::abs(s.bottom - py), std::abs(py - s.top), std::abs(px - s.left), std::abs(s.right - px)});
   const Clip clip(*s.target, s.left, s.top, s.right, s.bottom);
   if (clip.Empty()) return;
-  uint8_t colour[3];
-  for (int y = clip.rows.begin; y < clip.rows.end; ++y) {
+  PaintRows(clip.rows, clip.columns, [&](int y) {
+    uint8_t colour[3];
     RowPainter painter(s, y);
     for (int x = clip.columns.begin; x < clip.columns.end; ++x) {
       if (!painter.Selected(x)) continue;
       DistanceColor(s, TruncatedDistance(x - px, py - y), radius, colour);
       painter.Put(x, colour);
     }
-  }
+  });
 }
 
 // Colours along a direction: each pixel is projected on the axis of the angle and takes the entry of a
@@ -156,8 +156,8 @@ void FillFreeAngle(FillState& s, bool cylinder) {
   if (clip.Empty()) return;
   const float lowF = static_cast<float>(low);
   const bool smooth = s.extrapolations != 0;
-  uint8_t colour[3];
-  for (int y = clip.rows.begin; y < clip.rows.end; ++y) {
+  PaintRows(clip.rows, clip.columns, [&](int y) {
+    uint8_t colour[3];
     RowPainter painter(s, y);
     uint8_t* pixel = painter.Row() + 3 * static_cast<size_t>(clip.columns.begin);
     for (int x = clip.columns.begin; x < clip.columns.end; ++x, pixel += 3) {
@@ -177,7 +177,7 @@ void FillFreeAngle(FillState& s, bool cylinder) {
         std::memcpy(pixel, colour, 3);
       }
     }
-  }
+  });
 }
 
 // Colour by the polar angle around the centre, from A to nearly B over a turn, with the seam at the angle.
@@ -190,11 +190,12 @@ void FillRadial(FillState& s) {
   auto colourOf = [&](double theta) {
     return colours[TurnStep(static_cast<float>(theta * 180.0 / 3.1415) - angle)].data();
   };
-  for (int y = clip.rows.begin; y < clip.rows.end; ++y) {
+  // Each row paints itself and at most its mirror, which no other row paints.
+  PaintRows(clip.rows, clip.columns, [&](int y) {
     // A row below the centre whose mirror row above it lies in the clip was painted with that row: both
     // share every distance and cosine, and their angles differ only in sign.
     const int mirror = 2 * cy - y;
-    if (y > cy && mirror >= clip.rows.begin) continue;
+    if (y > cy && mirror >= clip.rows.begin) return;
     const bool paired = y < cy && mirror < clip.rows.end;
     RowPainter painter(s, y);
     RowPainter mirrorPainter(s, paired ? mirror : y);
@@ -210,7 +211,7 @@ void FillRadial(FillState& s) {
       if (here) painter.Put(x, colourOf(theta));
       if (there) mirrorPainter.Put(x, colourOf(-theta));
     }
-  }
+  });
 }
 
 // The radial gradient twisted by the angle at the centre, untwisted at the radius and the other way beyond.
@@ -222,7 +223,7 @@ void FillSpiral(FillState& s) {
   if (clip.Empty()) return;
   const auto colours = TurnColors(s);
   const float perRadius = radius > 0.0f ? static_cast<float>(s.angle) / radius : 0.0f;
-  for (int y = clip.rows.begin; y < clip.rows.end; ++y) {
+  PaintRows(clip.rows, clip.columns, [&](int y) {
     RowPainter painter(s, y);
     const float dy = static_cast<float>(cy - y);
     for (int x = clip.columns.begin; x < clip.columns.end; ++x) {
@@ -238,7 +239,7 @@ void FillSpiral(FillState& s) {
       const double theta = AcosSigned(turnedX / d, turnedY / d);
       painter.Put(x, colours[TurnStep(static_cast<float>(theta) * 180.0f * 0.31831926f)].data());
     }
-  }
+  });
 }
 
 }  // namespace fillengine

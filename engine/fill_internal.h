@@ -10,6 +10,7 @@
 #include "engine/fill_engine.h"
 #include "picture/picture.h"
 #include "picture/selection.h"
+#include "platform/row_bands.h"
 
 namespace fillengine {
 
@@ -45,6 +46,15 @@ struct Clip {
         rows{std::max(top, 0), std::min(bottom, static_cast<int>(picture.GetHeight()))} {}
   bool Empty() const { return columns.Empty() || rows.Empty(); }
 };
+
+// Runs `paintRow(y)` for every row of the span; rows that depend on no others are shared among threads.
+template <class PaintRow>
+void PaintRows(const Span& rows, const Span& columns, PaintRow&& paintRow) {
+  platform::RunRowBands(rows.end - rows.begin, 16, static_cast<size_t>(std::max(columns.end - columns.begin, 0)),
+                        [&](int first, int end) {
+                          for (int y = rows.begin + first; y < rows.begin + end; ++y) paintRow(y);
+                        });
+}
 
 // Writes pixels of one picture row, honouring the mask in use.
 class RowPainter {

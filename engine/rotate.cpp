@@ -7,6 +7,7 @@
 #include "picture/picture_sampling.h"
 #include "picture/progress_report.h"
 #include "picture/selection.h"
+#include "platform/row_bands.h"
 
 using namespace sampling;
 
@@ -18,7 +19,10 @@ int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSele
   // The unturned colours; the picture itself is the destination.
   CPicture source;
   if (!source.Create(width, height)) return 0;
-  for (int y = 0; y < height; ++y) std::memcpy(source.GetRow(y), picture->GetRow(y), 3 * static_cast<size_t>(width));
+  platform::RunRowBands(height, 64, static_cast<size_t>(width), [&](int first, int end) {
+    for (int y = first; y < end; ++y)
+      std::memcpy(source.GetRow(y), picture->GetRow(y), 3 * static_cast<size_t>(width));
+  });
   uint8_t* const* rows = source.GetRows();
 
   ReportText(progress, "Processing rotation...");
@@ -28,12 +32,11 @@ int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSele
   const double cy = settings.centerY;
   const uint8_t* background = settings.background;
   // Each destination pixel is computed by itself, so the work goes in bands of the ten rows between two
-  // progress steps, and each band in tiles of columns whose source points lie close together in memory.
+  // progress steps, shared among threads, and each band in tiles of columns whose source points lie close
+  // together in memory.
   constexpr int kBand = 10;
   constexpr int kTile = 64;
-  for (int y0 = 0; y0 < height; y0 += kBand) {
-    if (!ReportStep(progress, y0)) return 0;
-    const int y1 = std::min(y0 + kBand, height);
+  auto turnBand = [&](int y0, int y1) {
     for (int x0 = 0; x0 < width; x0 += kTile) {
       const int x1 = std::min(x0 + kTile, width);
       for (int y = y0; y < y1; ++y) {
@@ -68,6 +71,6 @@ int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSele
         }
       }
     }
-  }
-  return 1;
+  };
+  return platform::RunRowBands(height, kBand, static_cast<size_t>(width), turnBand, ProgressStepper(progress)) ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "picture/picture.h"
 #include "picture/selection.h"
 #include "testsupport/picture_fixtures.h"
+#include "testsupport/row_bands_fixtures.h"
 
 namespace {
 
@@ -131,3 +132,26 @@ TEST(RotateTest, StopLeavesTheRestUntouched) {
 }
 
 }  // namespace
+
+TEST(RotateTest, SplitRowsTurnAsOneThreadAndStopTogether) {
+  testsupport::SplitScene scene;
+  ASSERT_TRUE(scene.Make());
+  const CPicture& picture = scene.picture;
+  for (int smooth = 0; smooth < 2; ++smooth)
+    for (int repeat = 0; repeat < 2; ++repeat)
+      for (const CSelection* m : scene.Masks()) {
+        RotateSettings s;
+        s.angle = 30;
+        s.centerX = 300;
+        s.centerY = 200;
+        s.smooth = smooth;
+        s.repeat = repeat;
+        EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { RotatePicture(&p, s, m, nullptr); }))
+            << smooth << repeat << (m != nullptr);
+      }
+  RotateSettings s;
+  s.angle = 30;
+  EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [&](CPicture& p, const ProgressOps* progress) {
+    return RotatePicture(&p, s, nullptr, progress);
+  }));
+}

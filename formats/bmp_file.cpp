@@ -46,6 +46,15 @@ bool OpenBitmapFile(const char* path, FileHandle* file, std::vector<uint8_t>* he
   return !header->empty();
 }
 
+// Whether the rest of the file holds `rows` rows of `stride` bytes, the last one without its padding: a
+// file too short for the picture it claims is refused before the picture is made.
+bool FileHoldsRows(std::FILE* file, size_t stride, size_t lastRowBytes, int rows) {
+  const int64_t length = FileLength(file);
+  const long position = std::ftell(file);
+  if (length < 0 || position < 0) return false;
+  return static_cast<uint64_t>(length - position) >= static_cast<uint64_t>(rows - 1) * stride + lastRowBytes;
+}
+
 }  // namespace
 
 uint32_t DibColorCount(const uint8_t* header) {
@@ -126,13 +135,14 @@ int LoadBmpFile(const char* path, CPicture* picture, ProgressOps* progress) {
     const int64_t height = topDown ? -storedHeight : storedHeight;
     if (width <= 0 || width > kMaxPictureSide || height == 0 || height > kMaxPictureSide) return 0;
     const int w = static_cast<int>(width), h = static_cast<int>(height);
+    const size_t stride = ComputeDibStride(bits, w);
+    if (!FileHoldsRows(file.get(), stride, static_cast<size_t>(w) * bits / 8, h)) return 0;
     if (!picture->Create(w, h)) return 0;
     ReportRange(progress, 0, h);
     picture->SetFilePath(path);
     picture->SetFormatName(GetFormatName(BitmapFormatWord(path, false)));
     picture->SetBitCount(bits);
 
-    const size_t stride = ComputeDibStride(bits, w);
     auto pictureRow = [&](int k) { return picture->GetRow(topDown ? k : h - 1 - k); };
     if (bits == 8) {
       // Indices beyond the file's colour table read black.

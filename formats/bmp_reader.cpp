@@ -30,6 +30,19 @@ bool Skip(std::istream& input, uint64_t n) {
   return true;
 }
 
+// Whether at least `bytes` remain in the stream from its position, which is kept. A stream that cannot
+// tell its length is taken to hold them.
+bool StreamHolds(std::istream& input, uint64_t bytes) {
+  const std::streampos here = input.tellg();
+  if (here < 0 || !input.seekg(0, std::ios::end)) {
+    input.clear();
+    return true;
+  }
+  const std::streampos end = input.tellg();
+  input.seekg(here);
+  return end >= here && uint64_t(end - here) >= bytes;
+}
+
 }  // namespace
 
 void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
@@ -85,6 +98,13 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   const uint64_t tableBytes = uint64_t(colorCount) * entryBytes;
   if (14 + uint64_t(headerSize) + tableBytes > dataOffset)
     throw EBmpCorruptFile();
+  // Uncompressed rows must fit what the stream holds behind the data offset before a bitmap is made for them.
+  const size_t rowBytes = bitCount == 24 ? 3 * size_t(width) : (size_t(bitCount) * size_t(width) + 7) / 8;
+  const size_t padding = (4 - rowBytes % 4) % 4;
+  const uint64_t headerEnd = 14 + uint64_t(headerSize);
+  if (compression == 0 &&
+      !StreamHolds(input, dataOffset - headerEnd + uint64_t(height - 1) * (rowBytes + padding) + rowBytes))
+    throw EBmpFileReadError();
 
   try {
     bitmap.Create(bitCount == 24 ? 0 : colorCount, bitCount, uint32_t(width), uint32_t(height));
@@ -106,8 +126,6 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
     return;
   }
   const uint32_t h = uint32_t(height);
-  const size_t rowBytes = bitCount == 24 ? 3 * size_t(width) : (size_t(bitCount) * size_t(width) + 7) / 8;
-  const size_t padding = (4 - rowBytes % 4) % 4;
   for (uint32_t k = 0; k < h; ++k) {
     if (k % 10 == 0)
       ProgressOrAbort(int(uint64_t(k) * 100 / h));

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "formats/graphics_exceptions.h"
+#include "platform/large_blocks.h"
 
 uint64_t CodecBitmap::StrideFor(uint32_t bitCount, uint32_t width) {
   if (bitCount == 24)
@@ -12,7 +13,7 @@ uint64_t CodecBitmap::StrideFor(uint32_t bitCount, uint32_t width) {
 }
 
 CodecBitmap::Block CodecBitmap::ZeroBlock(uint64_t bytes) {
-  void* block = std::calloc(bytes ? size_t(bytes) : 1, 1);
+  void* block = platform::AllocateZeroedBlock(size_t(bytes));
   if (!block)
     throw std::bad_alloc();
   return Block(static_cast<uint8_t*>(block));

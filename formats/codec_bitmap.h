@@ -50,7 +50,8 @@ class CodecBitmap {
   static uint64_t StrideFor(uint32_t bitCount, uint32_t width);
 
  private:
-  // Blocks come from calloc: large zero-filled blocks then cost no separate clearing pass.
+  // Blocks come from platform::AllocateZeroedBlock: large zero-filled blocks cost no separate clearing pass
+  // and sit on huge pages.
   using Block = MallocBlock;
   static Block ZeroBlock(uint64_t bytes);
 

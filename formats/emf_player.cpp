@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/metafile_dib.h"
 #include "formats/metafile_player.h"
 #include "formats/reader_support.h"
 #include "picture/byte_order.h"
@@ -14,7 +16,7 @@
 namespace {
 
 constexpr uint32_t kEmfSignature = 0x464D4520;
-constexpr uint32_t kPatCopy = 0x00F00021;
+constexpr uint32_t kEmfEndRecord = 14;
 
 // The fields of one record, read as zeros past its end.
 class CRecordFields {
@@ -172,17 +174,51 @@ void PlayPolyRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
   }
 }
 
-void PlayBitmapRecord(CMetafilePlayer* player, const CRecordFields& r) {
-  const uint32_t bmiOffset = r.Unsigned(48), bmiSize = r.Unsigned(52), bitsOffset = r.Unsigned(56),
-                 bitsSize = r.Unsigned(60);
-  if (bmiSize == 0 || uint64_t(bmiOffset) + bmiSize > r.Size() || uint64_t(bitsOffset) + bitsSize > r.Size()) return;
+// The bitmap whose header and colour table, then rows, lie at the offsets and sizes of the four fields from
+// `fields`; false when they leave the record or do not make a picture.
+bool ReadRecordDib(const CRecordFields& r, size_t fields, CPicture* bitmap) {
+  const uint32_t bmiOffset = r.Unsigned(fields), bmiSize = r.Unsigned(fields + 4),
+                 bitsOffset = r.Unsigned(fields + 8), bitsSize = r.Unsigned(fields + 12);
+  if (bmiSize == 0 || uint64_t(bmiOffset) + bmiSize > r.Size() || uint64_t(bitsOffset) + bitsSize > r.Size())
+    return false;
   std::vector<uint8_t> dib(r.At(bmiOffset), r.At(bmiOffset) + bmiSize);
   dib.insert(dib.end(), r.At(bitsOffset), r.At(bitsOffset) + bitsSize);
+  return LoadMetafileDib(dib.data(), dib.size(), bitmap) == 1;
+}
+
+// StretchDIBits: the source rectangle counts its rows from the bitmap's bottom.
+void PlayStretchDibits(CMetafilePlayer* player, const CRecordFields& r) {
   CPicture bitmap;
-  if (!bitmap.LoadDib(dib.data(), dib.size())) return;
+  if (!ReadRecordDib(r, 48, &bitmap)) return;
   const int sourceHeight = r.Int(44);
-  const int top = bitmap.GetHeight() - r.Int(36) - sourceHeight;  // source rows count from the bottom
-  player->DrawBitmap(bitmap, r.Int(32), top, r.Int(40), sourceHeight, r.Int(24), r.Int(28), r.Int(72), r.Int(76));
+  const int top = bitmap.GetHeight() - r.Int(36) - sourceHeight;
+  player->DrawBitmap(bitmap, r.Int(32), top, r.Int(40), sourceHeight, r.Int(24), r.Int(28), r.Int(72), r.Int(76),
+                     r.Unsigned(68));
+}
+
+// BitBlt and StretchBlt: without a source bitmap the raster operation paints the destination rectangle;
+// with one, its source rectangle counts from the top (StretchBlt gives its own source size).
+void PlayBlit(CMetafilePlayer* player, const CRecordFields& r, bool stretch) {
+  const uint32_t rop = r.Unsigned(40);
+  if (r.Unsigned(88) == 0) return player->PaintRectangle(r.Int(24), r.Int(28), r.Int(32), r.Int(36), rop);
+  CPicture bitmap;
+  if (!ReadRecordDib(r, 84, &bitmap)) return;
+  const int sourceWidth = stretch ? r.Int(100) : r.Int(32), sourceHeight = stretch ? r.Int(104) : r.Int(36);
+  player->DrawBitmap(bitmap, r.Int(44), r.Int(48), sourceWidth, sourceHeight, r.Int(24), r.Int(28), r.Int(32),
+                     r.Int(36), rop);
+}
+
+// A pattern brush of the record's bitmap, whose colour table holds colours; other usages hold a slot that
+// paints nothing.
+MetaObject PatternBrushObject(const CRecordFields& r) {
+  MetaObject object;
+  object.kind = MetaObject::kOther;
+  auto pattern = std::make_shared<CPicture>();
+  if (r.Unsigned(12) != kDibRgbColours || !ReadRecordDib(r, 16, pattern.get())) return object;
+  object.kind = MetaObject::kBrush;
+  object.brush.style = kDibPatternBrushStyle;
+  object.brush.pattern = std::move(pattern);
+  return object;
 }
 
 void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r) {
@@ -226,7 +262,7 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
     case 39: {
       MetaObject brush;
       brush.kind = MetaObject::kBrush;
-      brush.brush = {r.Int(12), r.Unsigned(16), r.Int(20)};
+      brush.brush = {r.Int(12), r.Unsigned(16), r.Int(20), nullptr};
       player->SetObject(r.Unsigned(8), brush);
       break;
     }
@@ -254,9 +290,9 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
       player->SelectClipRegion(region, r.Int(12), true);
       break;
     }
-    case 93:  // pattern brushes and palettes hold a slot that draws nothing
-    case 94:
-    case 49: {
+    case 93:
+    case 94: player->SetObject(r.Unsigned(8), PatternBrushObject(r)); break;
+    case 49: {  // palettes hold a slot that draws nothing
       MetaObject other;
       other.kind = MetaObject::kOther;
       player->SetObject(r.Unsigned(8), other);
@@ -285,18 +321,12 @@ void PlayEnhMetaRecord(CMetafilePlayer* player, int type, const CRecordFields& r
     case 63: player->DrawPath(true, true); break;
     case 64: player->DrawPath(false, true); break;
     case 68: player->BeginPath(), player->EndPath(); break;
-    case 76:  // BitBlt without a source bitmap paints the rectangle with the brush
-      if (r.Unsigned(40) == kPatCopy && r.Unsigned(88) == 0) {
-        const MetaPen pen = state.pen;
-        state.pen.style = 5;
-        player->Rectangle(r.Int(24), r.Int(28), r.Int(24) + r.Int(32), r.Int(28) + r.Int(36));
-        state.pen = pen;
-      }
-      break;
-    case 81: PlayBitmapRecord(player, r); break;
+    case 76: PlayBlit(player, r, false); break;
+    case 77: PlayBlit(player, r, true); break;
+    case 81: PlayStretchDibits(player, r); break;
     default:
       if ((type >= 2 && type <= 8) || (type >= 85 && type <= 91)) PlayPolyRecord(player, type, r);
-      break;  // raster operations and the rest are not drawn
+      break;
   }
 }
 
@@ -316,8 +346,29 @@ bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header) {
   return true;
 }
 
+namespace {
+
+// Visits each record (type and fields) up to the end record or the data's end; false when a record does not
+// lie whole inside the data.
+template <class Visit>
+bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
+  size_t position = 0;
+  while (position + 8 <= size) {
+    const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
+    if (recordSize < 8 || recordSize > size - position) return false;
+    if (type == kEmfEndRecord) break;
+    visit(type, CRecordFields(data + position, recordSize));
+    position += recordSize;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress) {
+  // A damaged file is refused before its page is made.
+  if (!ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) {})) return false;
   if (!CreateWhitePicture(picture, width, height)) return false;
   CMetafilePlayer player(picture);
   // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.
@@ -342,15 +393,9 @@ bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header
   player.SetDeviceToPicture(toPicture);
 
   ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
-  size_t position = 0;
   int counter = 0;
-  while (position + 8 <= size) {
-    const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
-    if (recordSize < 8 || recordSize > size - position) return false;
+  return ForEachEmfRecord(data, size, [&](uint32_t type, const CRecordFields& fields) {
     ReportStep(progress, counter++);  // playback goes on whatever the answer
-    if (type == 14) break;
-    PlayEnhMetaRecord(&player, static_cast<int>(type), CRecordFields(data + position, recordSize));
-    position += recordSize;
-  }
-  return true;
+    PlayEnhMetaRecord(&player, static_cast<int>(type), fields);
+  });
 }

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "formats/jpeg_colour.h"
 #include "formats/jpeg_dct.h"
 #include "picture/picture.h"
+#include "platform/large_blocks.h"
 
 namespace {
 
@@ -439,7 +441,10 @@ void JpegReader::PrepareComponent(JpegDecoderComponent& c, bool streaming) {
   }
   const size_t blocks = size_t{c.storedRows} * c.storedColumns;
   if (progressive_) {
-    if (!c.coefficients) c.coefficients.reset(new int16_t[blocks * 64]());
+    if (!c.coefficients) {
+      c.coefficients.reset(static_cast<int16_t*>(platform::AllocateZeroedBlock(blocks * 64 * sizeof(int16_t))));
+      if (!c.coefficients) throw std::bad_alloc();
+    }
   } else if (!c.samples) {
     c.bufferRows = !streaming ? c.storedRows : scanComponentCount_ > 1 ? c.v : 1;
     const size_t buffered = size_t{c.bufferRows} * c.storedColumns;
@@ -806,6 +811,9 @@ void JpegReader::UpdateImage() {
     const uint64_t rows = uint64_t{c.rowsDecoded} * 8 * std::max(c.verticalFactor, 1u);
     rowsStored_ = std::max(rowsStored_, static_cast<uint32_t>(std::min<uint64_t>(rows, frameHeight_)));
   }
+  // With nothing decoded there is no picture to show: the bitmap keeps its untouched zero pages, so that a
+  // cut file claiming a huge picture fails without paying for it.
+  if (rowsStored_ == 0) return;
   // Rows of 128 stand in for a component that no scan reached.
   if (!flat_) {
     flat_.reset(new uint8_t[size_t{mcuColumns_} * maximumH_ * 8]);
@@ -827,7 +835,7 @@ void JpegReader::UpdateImage() {
       bufferPending_ = false;
       planes[0] = planes[1] = planes[2] = flat;
     }
-    ConvertRows(streamedRows_, frameHeight_, planes);
+    FillUndecodedRows(streamedRows_);
     streamedRows_ = frameHeight_;
     return;
   }
@@ -843,7 +851,8 @@ void JpegReader::UpdateImage() {
       }
     }
     const uint32_t rowLines = 8 * maximumV_;
-    for (uint32_t row = 0; row < mcuRows_; ++row) {
+    const uint32_t decodedRows = (rowsStored_ + rowLines - 1) / rowLines;
+    for (uint32_t row = 0; row < decodedRows; ++row) {
       for (unsigned f = 0; f < componentCount_; ++f) {
         JpegDecoderComponent& c = components_[frameOrder_[f]];
         if (!c.coefficients) continue;
@@ -855,6 +864,7 @@ void JpegReader::UpdateImage() {
       }
       ConvertRows(row * rowLines, std::min(frameHeight_, (row + 1) * rowLines), planes);
     }
+    FillUndecodedRows(std::min(frameHeight_, decodedRows * rowLines));
     return;
   }
   for (unsigned f = 0; f < componentCount_; ++f) {
@@ -866,7 +876,15 @@ void JpegReader::UpdateImage() {
       planes[f] = PlaneOf(c, 0);
     }
   }
-  ConvertRows(0, frameHeight_, planes);
+  ConvertRows(0, rowsStored_, planes);
+  FillUndecodedRows(rowsStored_);
+}
+
+void JpegReader::FillUndecodedRows(uint32_t first) {
+  // No component reached these rows: every sample is the mid-grey 128, and so is every channel of their
+  // pixels (grey, or Y 128 with Cb and Cr 128).
+  const size_t bytes = size_t{frameWidth_} * (componentCount_ == 1 ? 1 : 3);
+  for (uint32_t y = first; y < frameHeight_; ++y) std::memset(bitmap_->Row(y), 128, bytes);
 }
 
 void JpegReader::ConvertRows(uint32_t first, uint32_t end, const Plane* planes) {

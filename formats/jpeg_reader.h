@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -30,8 +31,12 @@ struct JpegDecoderComponent {
   uint32_t bufferRows = 0;
   // One flag per block of `samples`: set once a sequential scan has reconstructed it.
   std::unique_ptr<uint8_t[]> reached;
-  // Progressive frames: 64 coefficients per stored block, natural order.
-  std::unique_ptr<int16_t[]> coefficients;
+  // Progressive frames: 64 coefficients per stored block, natural order, in a zero-filled block whose pages
+  // cost memory only once a scan writes them.
+  struct FreeCoefficients {
+    void operator()(int16_t* block) const { std::free(block); }
+  };
+  std::unique_ptr<int16_t[], FreeCoefficients> coefficients;
   // Lowest stored block row that a scan has decoded, plus one; 0 while none.
   uint32_t rowsDecoded = 0;
 
@@ -101,6 +106,7 @@ class JpegReader : public ImageDecoder {
   Plane PlaneOf(const JpegDecoderComponent& component, uint32_t firstLine) const;
   void FillUnreached(JpegDecoderComponent& component);
   void ConvertRows(uint32_t first, uint32_t end, const Plane* planes);
+  void FillUndecodedRows(uint32_t first);
   struct RegisterBits;
   void DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al);
   void DecodeSequentialBlock(JpegDecoderComponent& component, int16_t coefficients[64]);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "formats/graphics_exceptions.h"
 #include "formats/jpeg_test_support.h"
 #include "testsupport/temp_folder.h"
@@ -138,6 +142,31 @@ TEST(JpegReaderTest, TruncatedScanKeepsDecodedRowsAndCountsThem) {
       EXPECT_EQ(last[0], 128);  // rows no block reached are mid grey
       EXPECT_EQ(last[100], 128);
     }
+  }
+}
+
+TEST(JpegReaderTest, CutFileClaimingAHugePictureFailsWithoutPayingForIt) {
+  // A 32000 x 32000 claim (3 GB of pixels) whose data ends with its first scan header: nothing is decoded,
+  // and neither the bitmap nor a progressive frame's coefficients may be written through.
+  for (bool progressive : {false, true}) {
+    Bytes file = ColourFile(64, 64, progressive);
+    const size_t frame = jpegtest::Find(file, progressive ? 0xC2 : 0xC0);
+    for (size_t at : {frame + 5, frame + 7}) file[at] = 0x7D, file[at + 1] = 0x00;
+    const size_t scan = jpegtest::Find(file, 0xDA);
+    file.resize(scan + 2 + (file[scan + 2] << 8 | file[scan + 3]));
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+      CodecBitmap bitmap;
+      JpegReader reader;
+      const bool threw = Throws<EJpegBadData>(file, bitmap, &reader);
+      _exit(threw && bitmap.Width() == 32000 && reader.RowsStored() == 0 ? 0 : 1);
+    }
+    int status = -1;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << progressive;
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << progressive << ": peak " << usage.ru_maxrss << " KB";
   }
 }
 

@@ -34,6 +34,16 @@ bool HatchInk(int hatch, int x, int y) {
 // Coordinates far outside the picture are pulled in, so that no conversion to int overflows.
 double Tame(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e7, 1.0e7) : 0.0; }
 
+// The brush's colour at a pixel, or null where a transparent hatch leaves the pixel alone.
+const uint8_t* BrushColour(const CanvasFill& fill, int x, int y) {
+  if (fill.pattern != nullptr) {
+    const int w = fill.pattern->GetWidth(), h = fill.pattern->GetHeight();
+    return fill.pattern->GetRow(y % h) + 3 * (x % w);
+  }
+  if (fill.hatch < 0 || HatchInk(fill.hatch, x, y)) return fill.colour;
+  return fill.opaque ? fill.background : nullptr;
+}
+
 }  // namespace
 
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
@@ -80,11 +90,7 @@ void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, b
       const int end = std::min(width, static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)));
       for (int x = begin; x < end; ++x) {
         if (!Visible(x, y)) continue;
-        uint8_t* pixel = row + 3 * x;
-        if (fill.hatch < 0 || HatchInk(fill.hatch, x, y))
-          std::memcpy(pixel, fill.colour, 3);
-        else if (fill.opaque)
-          std::memcpy(pixel, fill.background, 3);
+        if (const uint8_t* colour = BrushColour(fill, x, y)) std::memcpy(row + 3 * x, colour, 3);
       }
     }
   }
@@ -167,8 +173,15 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
   for (const CanvasPoint& point : points) Disc(point, half, colour);
 }
 
+CMetafileCanvas::PixelSpan CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
+  return {std::max(0, static_cast<int>(std::ceil(Tame(left) - 0.5))),
+          std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(Tame(right) - 0.5))),
+          std::max(0, static_cast<int>(std::ceil(Tame(top) - 0.5))),
+          std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(Tame(bottom) - 0.5)))};
+}
+
 void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                                  CanvasPoint corner1, CanvasPoint corner2) {
+                                  CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill* brush) {
   if (sourceWidth == 0 || sourceHeight == 0) return;
   // A negative source extent mirrors the picture.
   const double left = Tame(std::min(corner1[0], corner2[0])), right = Tame(std::max(corner1[0], corner2[0]));
@@ -177,24 +190,44 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   const bool mirrorY = (corner2[1] < corner1[1]) != (sourceHeight < 0);
   const double spanX = right - left, spanY = bottom - top;
   if (spanX <= 0 || spanY <= 0) return;
-  const int x0 = std::max(0, static_cast<int>(std::ceil(left - 0.5)));
-  const int x1 = std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(right - 0.5)));
-  const int y0 = std::max(0, static_cast<int>(std::ceil(top - 0.5)));
-  const int y1 = std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(bottom - 0.5)));
+  const PixelSpan span = Cover(left, top, right, bottom);
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
-  for (int y = y0; y < y1; ++y) {
+  const CanvasFill black;
+  for (int y = span.y0; y < span.y1; ++y) {
     double v = (y + 0.5 - top) / spanY;
     if (mirrorY) v = 1 - v;
     const int sy = firstY + std::clamp(static_cast<int>(v * h), 0, h - 1);
     if (sy < 0 || sy >= source.GetHeight()) continue;
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
-    for (int x = x0; x < x1; ++x) {
+    for (int x = span.x0; x < span.x1; ++x) {
       double u = (x + 0.5 - left) / spanX;
       if (mirrorX) u = 1 - u;
       const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
-      if (sx >= 0 && sx < source.GetWidth() && Visible(x, y)) std::memcpy(out + 3 * x, in + 3 * sx, 3);
+      if (sx < 0 || sx >= source.GetWidth() || !Visible(x, y)) continue;
+      uint8_t* pixel = out + 3 * x;
+      const uint8_t* from = in + 3 * sx;
+      if (rop == kRopSourceCopy) {
+        std::memcpy(pixel, from, 3);
+        continue;
+      }
+      const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
+      for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, from[c], pixel[c]);
+    }
+  }
+}
+
+void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush) {
+  const PixelSpan span = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
+                               std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
+  for (int y = span.y0; y < span.y1; ++y) {
+    uint8_t* out = picture_->GetRow(y);
+    for (int x = span.x0; x < span.x1; ++x) {
+      if (!Visible(x, y)) continue;
+      uint8_t* pixel = out + 3 * x;
+      const uint8_t* pattern = BrushColour(brush, x, y);
+      for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, 0, pixel[c]);
     }
   }
 }

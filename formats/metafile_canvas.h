@@ -20,15 +20,30 @@ inline int ClampedCount(double value, int low, int high) {
   return value >= high ? high : value > low ? static_cast<int>(value) : low;
 }
 
-// How an area is painted: a colour (blue, green, red), or one of the six hatch patterns (0 horizontal,
+// How an area is painted: a colour (blue, green, red), one of the six hatch patterns (0 horizontal,
 // 1 vertical, 2 falling diagonal, 3 rising diagonal, 4 cross, 5 diagonal cross) drawn in the colour over the
-// background colour or, when `opaque` is off, over what is there.
+// background colour or, when `opaque` is off, over what is there, or a pattern picture repeated from the
+// picture's top-left corner.
 struct CanvasFill {
   uint8_t colour[3] = {0, 0, 0};
   int hatch = -1;
   bool opaque = false;
   uint8_t background[3] = {255, 255, 255};
+  const CPicture* pattern = nullptr;  // stays the caller's
 };
+
+// Raster operations: the index byte of a ternary operation, which gives for each bit of the pattern (P),
+// the source (S) and the destination (D) the result bit (bit P * 4 + S * 2 + D of the index).
+inline constexpr uint8_t kRopSourceCopy = 0xCC, kRopPatternCopy = 0xF0;
+inline uint8_t ApplyRop3(uint8_t rop, uint8_t pattern, uint8_t source, uint8_t destination) {
+  uint8_t result = 0;
+  for (int index = 0; index < 8; ++index) {
+    if (!((rop >> index) & 1)) continue;
+    result |= static_cast<uint8_t>((index & 4 ? pattern : ~pattern) & (index & 2 ? source : ~source) &
+                                   (index & 1 ? destination : ~destination));
+  }
+  return result;
+}
 
 // Coverage placed on the picture (a glyph's): `rows` rows of `width` bytes, `pitch` bytes apart, with its
 // top-left pixel at (left, top).
@@ -52,9 +67,12 @@ class CMetafileCanvas {
   // 3 dash-dot, 4 dash-dot-dot; anything else solid).
   void StrokePolyline(const CanvasPolygon& points, bool closed, double width, const uint8_t* colour, int style = 0);
   // Draws the source rectangle of a picture stretched into the destination rectangle (corners in any
-  // order), nearest pixel.
+  // order), nearest pixel, combined with the brush and what is there by the raster operation.
   void DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                   CanvasPoint corner1, CanvasPoint corner2);
+                   CanvasPoint corner1, CanvasPoint corner2, uint8_t rop = kRopSourceCopy,
+                   const CanvasFill* brush = nullptr);
+  // Combines the brush with the rectangle's pixels by a raster operation that takes no source.
+  void PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush);
   void SetPixel(CanvasPoint point, const uint8_t* colour);
   // Lays the colour over the picture by the coverage, blending partly covered pixels.
   void BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour);
@@ -66,6 +84,11 @@ class CMetafileCanvas {
   bool Visible(int x, int y) const {
     return clip_ == nullptr || clip_[static_cast<size_t>(y) * picture_->GetWidth() + static_cast<size_t>(x)] != 0;
   }
+  // The pixels whose centres lie inside the rectangle, within the picture: [x0, x1) by [y0, y1).
+  struct PixelSpan {
+    int x0, x1, y0, y1;
+  };
+  PixelSpan Cover(double left, double top, double right, double bottom) const;
   void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
   // Whether the next pixel of a one-pixel line is drawn under the dash style; moves along the pattern.
   bool InkAtDash();

@@ -13,7 +13,7 @@ constexpr int kNullPen = 5;
 constexpr size_t kClipBudget = size_t{256} << 20;
 // Text alignment bits.
 constexpr int kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBottom = 8, kAlignBaseline = 24;
-constexpr int kSolidBrush = 0, kHatchedBrush = 2;
+constexpr int kSolidBrush = 0, kHatchedBrush = 2, kPatternBrush = 3;
 
 // Points on the ellipse inscribed in a rectangle from angle `from` to `to` (radians, counter-clockwise as
 // seen with y growing downwards).
@@ -146,8 +146,8 @@ void CMetafilePlayer::SelectObject(uint32_t index) {
 
 void CMetafilePlayer::SelectStockObject(uint32_t stock) {
   static const uint32_t kBrushGreys[] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0x000000};
-  if (stock <= 4) state_.brush = {kSolidBrush, kBrushGreys[stock], 0};
-  if (stock == 5) state_.brush = {1, 0, 0};
+  if (stock <= 4) state_.brush = {kSolidBrush, kBrushGreys[stock], 0, nullptr};
+  if (stock == 5) state_.brush = {1, 0, 0, nullptr};
   if (stock == 6) state_.pen = {0, 0, 0xFFFFFF};
   if (stock == 7) state_.pen = {0, 0, 0};
   if (stock == 8) state_.pen = {kNullPen, 0, 0};
@@ -194,17 +194,28 @@ std::optional<std::array<double, 4>> CMetafilePlayer::MeasuredBounds() const {
   return std::array<double, 4>{bounds_[0], bounds_[1], bounds_[2], bounds_[3]};
 }
 
-void CMetafilePlayer::Fill(const std::vector<std::vector<CanvasPoint>>& logical) {
+bool CMetafilePlayer::BrushFill(CanvasFill* fill) const {
   const MetaBrush& brush = state_.brush;
-  if (brush.style != kSolidBrush && brush.style != kHatchedBrush) return;
-  const std::vector<CanvasPolygon> polygons = MapPolygons(LogicalToPicture(), logical);
-  CanvasFill fill;
-  MetaColour(brush.colour, fill.colour);
-  if (brush.style == kHatchedBrush) {
-    fill.hatch = std::clamp(brush.hatch, 0, 5);
-    fill.opaque = state_.opaqueBackground;
-    MetaColour(state_.background, fill.background);
+  MetaColour(brush.colour, fill->colour);
+  switch (brush.style) {
+    case kSolidBrush: return true;
+    case kHatchedBrush:
+      fill->hatch = std::clamp(brush.hatch, 0, 5);
+      fill->opaque = state_.opaqueBackground;
+      MetaColour(state_.background, fill->background);
+      return true;
+    case kPatternBrush:
+    case kDibPatternBrushStyle:
+      fill->pattern = brush.pattern.get();
+      return fill->pattern != nullptr;
+    default: return false;
   }
+}
+
+void CMetafilePlayer::Fill(const std::vector<std::vector<CanvasPoint>>& logical) {
+  CanvasFill fill;
+  if (!BrushFill(&fill)) return;
+  const std::vector<CanvasPolygon> polygons = MapPolygons(LogicalToPicture(), logical);
   UseClip();
   canvas_.FillPolygons(polygons, state_.winding, fill);
 }
@@ -304,11 +315,22 @@ void CMetafilePlayer::SetPixel(double x, double y, uint32_t colour) {
 }
 
 void CMetafilePlayer::DrawBitmap(const CPicture& bitmap, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
-                                 double left, double top, double width, double height) {
+                                 double left, double top, double width, double height, uint32_t rop) {
   if (picture_ == nullptr) return Measure({{left, top}, {left + width, top + height}});
+  CanvasFill brush;  // a brush that paints nothing gives black as the pattern
+  if (!BrushFill(&brush)) brush = CanvasFill();
   UseClip();
   canvas_.DrawPicture(bitmap, sourceX, sourceY, sourceWidth, sourceHeight, ToPicture(left, top),
-                      ToPicture(left + width, top + height));
+                      ToPicture(left + width, top + height), static_cast<uint8_t>(rop >> 16), &brush);
+}
+
+void CMetafilePlayer::PaintRectangle(double left, double top, double width, double height, uint32_t rop) {
+  if (picture_ == nullptr) return Measure({{left, top}, {left + width, top + height}});
+  CanvasFill brush;
+  if (!BrushFill(&brush)) brush = CanvasFill();
+  UseClip();
+  canvas_.PaintRectangle(ToPicture(left, top), ToPicture(left + width, top + height), static_cast<uint8_t>(rop >> 16),
+                         brush);
 }
 
 void CMetafilePlayer::BeginPath() {

@@ -1,7 +1,7 @@
 // Playback state shared by the WMF and EMF record players: the object table of pens, brushes, fonts and
 // regions, the drawing state that SaveDC and RestoreDC keep (clipping area included), the mapping from
-// logical coordinates to the picture, and drawing and text in logical coordinates through the canvas. Raster
-// operations and pattern brushes are not drawn.
+// logical coordinates to the picture, and drawing, bitmaps under raster operations and text in logical
+// coordinates through the canvas.
 #pragma once
 
 #include <array>
@@ -23,9 +23,10 @@ struct MetaPen {
 };
 
 struct MetaBrush {
-  int style = 0;  // 0 solid, 1 none, 2 hatched; other styles draw nothing
+  int style = 0;  // 0 solid, 1 none, 2 hatched, 3 and 5 pattern; other styles draw nothing
   uint32_t colour = 0xFFFFFF;
   int hatch = 0;
+  std::shared_ptr<const CPicture> pattern;  // of the pattern styles
 };
 
 // A rectangle: left, top, right, bottom.
@@ -39,6 +40,12 @@ struct MetaObject {
   MetaFont font;
   std::vector<MetaRect> region;  // logical units
 };
+
+// The raster operation that copies the source.
+inline constexpr uint32_t kSourceCopyCode = 0x00CC0020;
+// Pattern brushes of packed bitmaps whose colour tables hold colours (not palette indices).
+inline constexpr int kDibPatternBrushStyle = 5;
+inline constexpr uint32_t kDibRgbColours = 0;
 
 // How a new area combines with the clipping area: the region modes of the record formats.
 enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
@@ -108,8 +115,12 @@ class CMetafilePlayer {
   void Arc(int kind, double left, double top, double right, double bottom, double xStart, double yStart, double xEnd,
            double yEnd);
   void SetPixel(double x, double y, uint32_t colour);
+  // Bitmap records carry a raster operation (a ternary operation's code, whose bits 16 to 23 index it); the
+  // brush is its pattern.
   void DrawBitmap(const CPicture& bitmap, int sourceX, int sourceY, int sourceWidth, int sourceHeight, double left,
-                  double top, double width, double height);
+                  double top, double width, double height, uint32_t rop = kSourceCopyCode);
+  // A raster operation without a source bitmap over a rectangle: the brush, the rectangle's pixels or both.
+  void PaintRectangle(double left, double top, double width, double height, uint32_t rop);
   // A text run at (x, y) under the text alignment, in the selected font and the text colour; `spacing` holds
   // each character's advance in logical units when the record gives them. The rectangle (logical units) is
   // filled first with kTextOpaque and clips the text with kTextClipped.
@@ -145,6 +156,8 @@ class CMetafilePlayer {
   void Stroke(const std::vector<CanvasPoint>& logical, bool closed);
   void Measure(const std::vector<CanvasPoint>& logical);
   double PenWidth() const;
+  // How the selected brush paints; false for a brush that paints nothing.
+  bool BrushFill(CanvasFill* fill) const;
   // The canvas draws within the state's clipping area.
   void UseClip() { canvas_.SetClip(state_.clip ? state_.clip->data() : nullptr); }
   // A mask of the picture's pixels whose centres lie inside the rectangles (picture pixels).

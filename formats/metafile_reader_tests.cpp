@@ -6,6 +6,7 @@
 
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/metafile_canvas.h"
 #include "formats/metafile_reader.h"
 #include "picture/byte_order.h"
 
@@ -33,6 +34,7 @@ std::string Dword(uint32_t value) {
 class CWmfWriter {
  public:
   CWmfWriter& Record(int function, const std::vector<int>& words) {
+    largest_ = std::max(largest_, static_cast<uint32_t>(3 + words.size()));
     records_ += Dword(static_cast<uint32_t>(3 + words.size())) + Word(function);
     for (int w : words) records_ += Word(w);
     return *this;
@@ -40,6 +42,7 @@ class CWmfWriter {
   // A record whose parameters are bytes, padded to a whole word.
   CWmfWriter& Bytes(int function, std::string bytes) {
     if (bytes.size() % 2) bytes += '\0';
+    largest_ = std::max(largest_, static_cast<uint32_t>(3 + bytes.size() / 2));
     records_ += Dword(static_cast<uint32_t>(3 + bytes.size() / 2)) + Word(function) + bytes;
     return *this;
   }
@@ -69,7 +72,8 @@ class CWmfWriter {
   std::string Plain() const {
     const std::string body = records_ + Dword(3) + Word(0);
     const uint32_t words = static_cast<uint32_t>((18 + body.size()) / 2);
-    return Word(1) + Word(9) + Word(0x300) + Dword(words) + Word(8) + Dword(40) + Word(0) + body;
+    return Word(1) + Word(9) + Word(0x300) + Dword(words) + Word(8) + Dword(std::max<uint32_t>(largest_, 40)) + Word(0) +
+           body;
   }
   // With a placeable header in front.
   std::string Placeable(int left, int top, int right, int bottom, int inch) const {
@@ -82,6 +86,7 @@ class CWmfWriter {
 
  private:
   std::string records_;
+  uint32_t largest_ = 3;  // words of the largest record
 };
 
 // A drawing in a 2400 x 1500 window, which a white rectangle without outline fills first (libwmf maps the
@@ -522,4 +527,145 @@ TEST(MetafileReader, EmfTextAlignmentTurnsOpaqueBoxesAndClipRegions) {
   EXPECT_GT(upBottom - upTop, upRight - upLeft);
   EXPECT_LE(upBottom, 96);
   EXPECT_GE(upLeft, 5);
+}
+
+namespace {
+// A packed bitmap of 1, 4 or 8 bits: the header, the colour table (0x00RRGGBB each) and the rows bottom-up,
+// from indices given top row first.
+std::string PackedDib(int width, int height, int bits, const std::vector<uint32_t>& colours,
+                      const std::vector<int>& indices) {
+  const int stride = (width * bits + 31) / 32 * 4;
+  std::string dib = Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) + Word(1) +
+                    Word(bits) + Dword(0) + Dword(static_cast<uint32_t>(stride * height)) + Dword(0) + Dword(0) +
+                    Dword(static_cast<uint32_t>(colours.size())) + Dword(0);
+  for (uint32_t c : colours) dib += Dword(c);
+  for (int y = height - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < width; ++x) {
+      const int bit = x * bits;
+      row[static_cast<size_t>(bit / 8)] |= static_cast<char>(indices[static_cast<size_t>(y * width + x)]
+                                                             << (8 - bits - bit % 8));
+    }
+    dib += row;
+  }
+  return dib;
+}
+
+// The words of a record that carries a packed bitmap after `words`.
+std::string WithDib(const std::vector<int>& words, const std::string& dib) {
+  std::string bytes;
+  for (int w : words) bytes += Word(w);
+  return bytes + dib;
+}
+
+constexpr uint32_t kSrcCopy = 0x00CC0020, kSrcInvert = 0x00660046, kDstInvert = 0x00550009,
+                   kPatCopy = 0x00F00021;
+
+// A 2400 x 1500 window on white: an 80 x 50 4-bit bitmap of four coloured quarters over the top left
+// quarter, a rectangle filled with a pattern brush of one colour (libwmf scales its own pictures, so finer
+// patterns are checked on our picture alone) and a blue rectangle. With `beyondLibwmf`, what libwmf does
+// not draw: a 1-bit bitmap over the top right quarter, a raster operation without source that inverts half
+// of the blue rectangle, and a bitmap combined with what is there by exclusive or.
+CWmfWriter BitmapDrawing(bool beyondLibwmf) {
+  CWmfWriter wmf;
+  wmf.Record(0x020B, {0, 0}).Record(0x020C, {1500, 2400});
+  wmf.Brush(0, 0xFFFFFF).Pen(5, 0, 0).Record(0x012D, {0}).Record(0x012D, {1}).Record(0x041B, {1500, 2400, 0, 0});
+  std::vector<int> quarters(80 * 50);
+  for (int i = 0; i < 80 * 50; ++i) quarters[static_cast<size_t>(i)] = (i % 80 >= 40) + 2 * (i / 80 >= 25);
+  const std::string four = PackedDib(80, 50, 4, {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00}, quarters);
+  wmf.Bytes(0x0F43, WithDib({kSrcCopy & 0xFFFF, kSrcCopy >> 16, 0, 50, 80, 0, 0, 750, 1200, 0, 0}, four));
+  const std::string tile = PackedDib(8, 8, 1, {0x008080, 0x008080}, std::vector<int>(64, 1));
+  wmf.Bytes(0x0142, WithDib({5, 0}, tile)).Record(0x012D, {2});
+  wmf.Record(0x041B, {1500, 600, 750, 0});
+  wmf.Brush(0, 0xFF0000).Record(0x012D, {3}).Record(0x041B, {1500, 1500, 750, 600});
+  if (beyondLibwmf) {
+    const std::string mono = PackedDib(2, 1, 1, {0x000000, 0xFFFFFF}, {1, 0});
+    wmf.Bytes(0x0F43, WithDib({kSrcCopy & 0xFFFF, kSrcCopy >> 16, 0, 1, 2, 0, 0, 750, 1200, 0, 1200}, mono));
+    wmf.Record(0x061D, {kDstInvert & 0xFFFF, kDstInvert >> 16, 750, 450, 750, 600});
+    const std::string grey = PackedDib(1, 1, 8, {0x808080}, {0});
+    wmf.Bytes(0x0F43, WithDib({kSrcInvert & 0xFFFF, kSrcInvert >> 16, 0, 1, 1, 0, 0, 750, 900, 750, 1500}, grey));
+  }
+  return wmf;
+}
+
+}  // namespace
+
+TEST(MetafileReader, BitmapsOfEveryDepthPatternBrushesAndRasterOperationsAreDrawn) {
+  TempFolder folder;
+  const std::string path = folder.File("bitmaps.wmf");
+  testsupport::WriteFileBytes(path, BitmapDrawing(true).Placeable(0, 0, 2400, 1500, 1440));
+  CPicture picture;
+  ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), 160);
+  EXPECT_EQ(Rgb(picture, 20, 12), std::vector<int>({255, 0, 0}));      // 4-bit bitmap, top left quarter
+  EXPECT_EQ(Rgb(picture, 60, 37), std::vector<int>({255, 255, 0}));    // and bottom right
+  EXPECT_EQ(Rgb(picture, 100, 25), std::vector<int>({255, 255, 255}));  // 1-bit bitmap, left half white
+  EXPECT_EQ(Rgb(picture, 140, 25), std::vector<int>({0, 0, 0}));
+  EXPECT_EQ(Rgb(picture, 20, 75), std::vector<int>({0, 128, 128}));    // pattern brush
+  EXPECT_EQ(Rgb(picture, 50, 75), std::vector<int>({255, 255, 0}));    // blue inverted
+  EXPECT_EQ(Rgb(picture, 90, 75), std::vector<int>({0, 0, 255}));      // blue kept
+  EXPECT_EQ(Rgb(picture, 130, 75), std::vector<int>({127, 127, 127}));  // white exclusive-or grey
+
+  // libwmf draws the bitmap and the pattern brush (smoothing the bitmap's edges when it scales it).
+  const std::string plain = folder.File("libwmf.wmf");
+  testsupport::WriteFileBytes(plain, BitmapDrawing(false).Placeable(0, 0, 2400, 1500, 1440));
+  CPicture ours;
+  ASSERT_EQ(LoadWmfFile(plain.c_str(), &ours, nullptr), 1);
+  const std::string rendered = folder.File("libwmf.png"), reference = folder.File("reference.png");
+  ASSERT_EQ(testsupport::RunTool("wmf2gd 2>/dev/null " + ShellQuote(plain) + " -o " + ShellQuote(rendered)), 0);
+  ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(rendered) + " -resize 160x100! " + ShellQuote(reference)), 0);
+  EXPECT_LT(DifferentShare(ours, reference), 0.03);
+}
+
+TEST(MetafileReader, PatternBrushesRepeatTheirBitmapAndRasterOperationsCombineByTheirTable) {
+  TempFolder folder;
+  const std::string path = folder.File("pattern.emf");
+  // A 2 x 2 checker of red and blue as a pattern brush (EMF record 94), filling a rectangle; then a blit
+  // without source that paints the pattern over part of it exclusive-or what is there.
+  const std::string checker = PackedDib(2, 2, 4, {0xFF0000, 0x0000FF}, {0, 1, 1, 0});
+  const std::string header = checker.substr(0, 48), bits = checker.substr(48);
+  CEmfWriter emf;
+  std::string record = Dword(1) + Dword(0) + Dword(32) + Dword(48) + Dword(80) + Dword(static_cast<uint32_t>(bits.size()));
+  emf.Raw(94, record + header + bits)
+      .Record(37, {1})
+      .Record(37, {static_cast<int32_t>(0x80000008u)})
+      .Record(43, {0, 0, 20, 10});
+  std::string blit = Dword(0) + Dword(0) + Dword(0) + Dword(0) + Dword(10) + Dword(0) + Dword(10) + Dword(10) +
+                     Dword(0x005A0049) + std::string(84 - 44, '\0') + Dword(0);
+  emf.Raw(76, blit + std::string(16, '\0'));
+  testsupport::WriteFileBytes(path, emf.File(0, 0, 20, 10));
+  CPicture picture;
+  ASSERT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), 20);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 10; ++x) {
+      const bool red = (x + y) % 2 == 0;
+      EXPECT_EQ(Rgb(picture, x, y), red ? std::vector<int>({255, 0, 0}) : std::vector<int>({0, 0, 255})) << x << "," << y;
+      // The pattern exclusive-or itself gives black.
+      EXPECT_EQ(Rgb(picture, 10 + x, y), std::vector<int>({0, 0, 0})) << x << "," << y;
+    }
+  for (auto [pattern, source, destination, rop, expected] :
+       {std::tuple{0xF0, 0x0F, 0x33, kSrcCopy, 0x0F}, std::tuple{0xF0, 0x0F, 0x33, kPatCopy, 0xF0},
+        std::tuple{0xF0, 0x0F, 0x33, kDstInvert, 0xCC}, std::tuple{0xF0, 0x0F, 0x33, kSrcInvert, 0x3C},
+        std::tuple{0xF0, 0x0F, 0x33, 0x008800C6u, 0x03}, std::tuple{0xF0, 0x0F, 0x33, 0x00EE0086u, 0x3F}})
+    EXPECT_EQ(ApplyRop3(static_cast<uint8_t>(rop >> 16), static_cast<uint8_t>(pattern), static_cast<uint8_t>(source),
+                        static_cast<uint8_t>(destination)),
+              expected)
+        << std::hex << rop;
+}
+
+TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedBeforeItsPageIsMade) {
+  TempFolder folder;
+  const std::string path = folder.File("cut.emf");
+  CEmfWriter emf;
+  emf.Record(43, {0, 0, 10, 10});
+  std::string bytes = emf.File(0, 0, 2000, 2000);
+  bytes.resize(bytes.size() - 24);  // the end record and half the rectangle are gone
+  testsupport::WriteFileBytes(path, bytes);
+  int width = 0;
+  EXPECT_EQ(GetEmfInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 1) << "the header alone describes it";
+  EXPECT_EQ(width, 2000);
+  CPicture picture;
+  EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
+  EXPECT_FALSE(picture.HasPixels());
 }

@@ -35,6 +35,14 @@ bool ReadPcxHeader(std::FILE* file, PcxHeader* header) {
   return header->width == xmax - xmin + 1 && header->height == ymax - ymin + 1;
 }
 
+// Whether the data between the header and the palette can hold the rows the header claims: a run packet
+// of two bytes gives at most 63 bytes of a line.
+bool FileHoldsPcxRows(std::FILE* file, const PcxHeader& header) {
+  const int64_t available = FileLength(file) - kPcxHeaderSize - kPcxPaletteSize;
+  const int64_t least = static_cast<int64_t>(header.height) * 2 * ((header.bytesPerLine + 62) / 63);
+  return available >= least;
+}
+
 }  // namespace
 
 int ReadPcxPalette(const char* path, uint8_t* palette) {
@@ -75,6 +83,7 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
     FileHandle file = OpenReadFile(path);
     PcxHeader header;
     if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
+    if (!FileHoldsPcxRows(file.get(), header)) return 0;
     if (!picture->Create(header.width, header.height)) return 0;
     picture->SetPaletteSize(256);
     for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette + 3 * i);

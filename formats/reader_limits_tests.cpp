@@ -210,13 +210,38 @@ TEST(ReaderLimits, RunningOutOfMemoryGivesZeroFromEveryReader) {
       EXPECT_TRUE(known == 0 || known == 1) << sample.path << " headroom " << headroom << ": " << known;
     }
   }
-  // Files of a few hundred bytes claiming 8000 x 8000 8-bit pixels: the picture fits, a second block of
-  // all the indices would not.
-  const std::string bmp = folder.File("claim.bmp"), tga = folder.File("claim.tga");
-  testsupport::WriteFileBytes(bmp, ClaimingBmp8(8000, 8000, 100));
-  testsupport::WriteFileBytes(tga, ClaimingTga8(8000, 8000, 100));
-  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], bmp, 230 * kMegabyte), 1);
-  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatTga], tga, 230 * kMegabyte), 1);
+}
+
+TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) {
+  SKIP_UNDER_SANITIZERS();
+  TempFolder folder;
+  // Files of a few hundred bytes claiming 8000 x 8000 pixels, where the picture would fit the headroom: a
+  // reader that made the picture first would show it black.
+  std::string rleTga = ClaimingTga8(8000, 8000, 100);
+  rleTga[2] = 10;
+  std::string pcx(128, '\0');
+  pcx[0] = 10, pcx[3] = 8;
+  pcx.replace(8, 2, Le16(7999)), pcx.replace(10, 2, Le16(7999));
+  pcx.replace(12, 2, Le16(8000)), pcx.replace(14, 2, Le16(8000)), pcx.replace(66, 2, Le16(8000));
+  pcx += std::string(100, '\xC1') + '\x0C' + std::string(768, '\x20');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+  } cases[] = {{"claim.bmp", ClaimingBmp8(8000, 8000, 100), kFormatBmp},
+               {"claim.tga", ClaimingTga8(8000, 8000, 100), kFormatTga},
+               {"rle.tga", rleTga, kFormatTga},
+               {"claim.pcx", pcx, kFormatPcx}};
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    EXPECT_EQ(LoadWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 0) << c.name;
+    EXPECT_EQ(InfoWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 1) << c.name;
+  }
+  // The same files holding every row load.
+  const std::string whole = folder.File("whole.bmp");
+  testsupport::WriteFileBytes(whole, ClaimingBmp8(300, 200, 300 * 200));
+  EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], whole, 230 * kMegabyte), 1);
 }
 
 TEST(ReaderLimits, SidesAbove32000AreRefusedByEveryReader) {

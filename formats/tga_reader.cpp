@@ -166,30 +166,57 @@ std::vector<uint8_t> ReadTgaPalette(const char* path) {
   return std::vector<uint8_t>(block + 1, block + sizeof block);
 }
 
+namespace {
+
+// Whether the rest of the file can hold the pixels the header claims: every raw pixel, or for run-length
+// data one packet of at most 128 pixels per 1 + pixel-size bytes, after the palette of an 8-bit file.
+bool FileHoldsTgaPixels(std::FILE* file, const TgaHeader& header) {
+  const int64_t length = FileLength(file);
+  const long position = std::ftell(file);
+  if (length < 0 || position < 0) return false;
+  const int64_t palette = header.depth == 8 ? kTgaPaletteBlockSize : 0;
+  const int64_t available = length - position - palette;
+  const int64_t pixels = static_cast<int64_t>(header.width) * header.height, pixelBytes = header.depth / 8;
+  const int64_t least = header.imageType == 2 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
+  return available >= least;
+}
+
+// Fills the freshly made picture from the file, which stands at the palette or the pixel data.
+int LoadTgaPixels(const char* path, std::FILE* file, const TgaHeader& header, CPicture* picture,
+                  ProgressOps* progress) {
+  picture->SetFilePath(path);
+  picture->SetFormatName(GetFormatName("TGA"));
+  picture->SetBitCount(header.depth);
+  ReportRange(progress, 0, header.height);
+
+  std::vector<uint8_t> palette;
+  if (header.depth == 8) {
+    palette = ReadTgaPalette(path);
+    if (palette.empty()) return 0;
+    picture->SetPaletteSize(256);
+    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette.data() + 3 * i);
+    if (std::fseek(file, kTgaPaletteBlockSize, SEEK_CUR) != 0) return 0;
+  }
+  if (header.depth == 32 && !picture->HasAlpha() && !picture->CreateAlpha()) return 0;
+
+  if (header.imageType == 2) return LoadRaw(file, header, picture, palette.data(), progress);
+  return LoadRunLength(file, header, picture, palette.data(), progress);
+}
+
+}  // namespace
+
 int LoadTgaFile(const char* path, CPicture* picture, ProgressOps* progress) {
   return ReadWithoutThrowing([&] {
     if (picture == nullptr) return 0;
     FileHandle file = OpenReadFile(path);
     TgaHeader header;
     if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+    if (!FileHoldsTgaPixels(file.get(), header)) return 0;
     if (!picture->Create(header.width, header.height)) return 0;
-    picture->SetFilePath(path);
-    picture->SetFormatName(GetFormatName("TGA"));
-    picture->SetBitCount(header.depth);
-    ReportRange(progress, 0, header.height);
-
-    std::vector<uint8_t> palette;
-    if (header.depth == 8) {
-      palette = ReadTgaPalette(path);
-      if (palette.empty()) return 0;
-      picture->SetPaletteSize(256);
-      for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette.data() + 3 * i);
-      if (std::fseek(file.get(), kTgaPaletteBlockSize, SEEK_CUR) != 0) return 0;
-    }
-    if (header.depth == 32 && !picture->HasAlpha() && !picture->CreateAlpha()) return 0;
-
-    if (header.imageType == 2) return LoadRaw(file.get(), header, picture, palette.data(), progress);
-    return LoadRunLength(file.get(), header, picture, palette.data(), progress);
+    // A load that fails from here on leaves the picture empty rather than holding a half-read block.
+    const int result = LoadTgaPixels(path, file.get(), header, picture, progress);
+    if (result != 1) picture->Clear();
+    return result;
   });
 }
 

@@ -119,9 +119,10 @@ TEST(TgaReader, RunsCrossRowEndsButNeverLeaveThePicture) {
   EXPECT_EQ(picture.GetRow(1)[0], 1);
   EXPECT_EQ(picture.GetRow(1)[3], 9);
 
-  // One pixel more than the picture holds.
+  // One pixel more than the picture holds: the failed load leaves the picture empty.
   testsupport::WriteFileBytes(path, TgaHeaderBytes(10, 24, 2, 2) + char(0x84) + Pixel24(1, 2, 3));
   EXPECT_EQ(LoadTgaFile(path.c_str(), &picture, nullptr), 0);
+  EXPECT_FALSE(picture.HasPixels());
 }
 
 TEST(TgaReader, CancelAndEmptyDataGiveZero) {
@@ -130,6 +131,7 @@ TEST(TgaReader, CancelAndEmptyDataGiveZero) {
   std::string path = Convert(folder, source, "-type TrueColor -compress None", "tga:cancel.tga");
   CPicture picture;
   EXPECT_EQ(LoadTgaFile(path.c_str(), &picture, &formats_test::kCancellingProgress), 0);
+  EXPECT_FALSE(picture.HasPixels());
 
   std::string empty = folder.File("empty.tga");
   testsupport::WriteFileBytes(empty, TgaHeaderBytes(2, 24, 4, 4));

@@ -18,6 +18,8 @@ constexpr uint32_t kCompressionNone = 1;
 constexpr uint32_t kCompressionPackBits = 32773;
 constexpr uint32_t kPhotometricRgb = 2;
 constexpr uint32_t kPhotometricPalette = 3;
+constexpr uint32_t kPlanarSeparate = 2;
+constexpr uint32_t kFillOrderLeastFirst = 2;
 
 // A float or double read from a directory entry, truncated toward zero into the integer range.
 uint32_t TruncateToValue(double value) {
@@ -54,8 +56,14 @@ uint32_t TiffReader::Get32(const uint8_t* p) const { return intel_ ? ReadLe32(p)
 bool TiffReader::ReadAt(uint64_t offset, void* destination, uint64_t count) {
   if (offset > static_cast<uint64_t>(fileLength_) || count > static_cast<uint64_t>(fileLength_) - offset)
     return false;
-  return std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) == 0 &&
-         ReadExactly(file_.get(), destination, static_cast<size_t>(count));
+  // Strips that follow each other are read on without a seek, which would drop the file's buffer.
+  if (static_cast<int64_t>(offset) != position_ && std::fseek(file_.get(), static_cast<long>(offset), SEEK_SET) != 0) {
+    position_ = -1;
+    return false;
+  }
+  const bool read = ReadExactly(file_.get(), destination, static_cast<size_t>(count));
+  position_ = read ? static_cast<int64_t>(offset + count) : -1;
+  return read;
 }
 
 bool TiffReader::ReadIfdEntry(const uint8_t* entry) {
@@ -281,6 +289,10 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   if (width == 0 || width > kMaxPictureSide || length == 0 || length > kMaxPictureSide) return 0;
   const bool rgb = photometric == kPhotometricRgb;
   if (samples == 0 || samples > 64 || (rgb && samples < 3)) return 0;
+  // Samples in separate planes and bits stored least significant first are layouts this reader does not
+  // decode: it refuses them so that another decoder takes the file.
+  if (t.planarConfiguration.present && t.planarConfiguration.value == kPlanarSeparate && samples > 1) return 0;
+  if (t.fillOrder.present && t.fillOrder.value == kFillOrderLeastFirst) return 0;
 
   // Bits of each sample; a short list repeats its last value.
   std::vector<uint32_t> bits = t.bitsPerSample.values;
@@ -296,6 +308,25 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   if (rowsPerStrip == 0) return 0;
   const uint64_t stripCount = (static_cast<uint64_t>(length) + rowsPerStrip - 1) / rowsPerStrip;
   if (t.stripOffsets.values.size() < stripCount || t.stripByteCounts.values.size() < stripCount) return 0;
+
+  // The bytes of each strip the reader takes: what its byte count says, within the file and within what
+  // its rows can use, so that no strip is read past its data. A file whose strips cannot hold the picture
+  // it claims is refused before the picture is made.
+  const size_t rowBytes = static_cast<size_t>((static_cast<uint64_t>(width) * pixelBits + 7) / 8);
+  const uint64_t packBitsRuns = (rowBytes + 127) / 128;
+  const bool packed = compression == kCompressionPackBits;
+  const uint64_t leastRowBytes = packed ? 2 * packBitsRuns : rowBytes;
+  const uint64_t mostRowBytes = packed ? rowBytes + packBitsRuns : rowBytes;
+  std::vector<uint64_t> stripBytes(static_cast<size_t>(stripCount));
+  uint64_t storedBytes = 0;
+  for (uint64_t s = 0; s < stripCount; ++s) {
+    const uint64_t offset = t.stripOffsets.values[s];
+    const uint64_t available = offset < static_cast<uint64_t>(fileLength_) ? fileLength_ - offset : 0;
+    const uint64_t rows = std::min<uint64_t>(rowsPerStrip, length - s * rowsPerStrip);
+    stripBytes[s] = std::min({static_cast<uint64_t>(t.stripByteCounts.values[s]), available, rows * mostRowBytes});
+    storedBytes += stripBytes[s];
+  }
+  if (storedBytes < length * leastRowBytes) return 0;
 
   if (!picture->Create(static_cast<int>(width), static_cast<int>(length))) return 0;
   if (alpha_ && !picture->CreateAlpha()) return 0;
@@ -337,16 +368,13 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
     }
   }
 
-  const size_t rowBytes = static_cast<size_t>((static_cast<uint64_t>(width) * pixelBits + 7) / 8);
   std::vector<uint8_t> row(rowBytes, 0);
   ReportRange(progress, 0, static_cast<int>(length));
   uint32_t y = 0;
   bool stored = false;
   for (uint64_t s = 0; s < stripCount && y < length; ++s) {
-    const uint64_t offset = t.stripOffsets.values[s];
-    const uint64_t available = offset < static_cast<uint64_t>(fileLength_) ? fileLength_ - offset : 0;
-    strip_.resize(static_cast<size_t>(std::min<uint64_t>(t.stripByteCounts.values[s], available)));
-    if (!strip_.empty() && !ReadAt(offset, strip_.data(), strip_.size())) strip_.clear();
+    strip_.resize(static_cast<size_t>(stripBytes[s]));
+    if (!strip_.empty() && !ReadAt(t.stripOffsets.values[s], strip_.data(), strip_.size())) strip_.clear();
     stored |= !strip_.empty();
     const uint8_t* in = strip_.data();
     const uint8_t* end = in + strip_.size();

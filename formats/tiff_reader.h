@@ -61,6 +61,7 @@ class TiffReader {
   bool intel_ = true;
   FileHandle file_;
   int64_t fileLength_ = 0;
+  int64_t position_ = -1;  // where the file stands after the last read; -1 when unknown
   Tags tags_;
   std::vector<uint8_t> strip_;
   std::string description_;

@@ -253,6 +253,10 @@ TEST(TiffReader, HandBuiltLayouts) {
   shortBits.Strips({std::string{7, 8, 9}});
   ASSERT_EQ(load(shortBits), 1);
   EXPECT_EQ(picture.GetRow(0)[0], 9);
+
+  // A single sample in separate planes is the same layout as interleaved samples.
+  ASSERT_EQ(load(grey.Short(284, {2})), 1);
+  EXPECT_EQ(picture.GetRow(1)[3 * 4], 15);
 }
 
 TEST(TiffReader, MissingCompressionTagMeansUncompressed) {
@@ -297,6 +301,15 @@ TEST(TiffReader, RefusesDamagedOrUnsupportedDirectories) {
          b.Short(256, {1}).Short(257, {1}).Short(259, {1}).Short(262, {2});
          b.Long(273, {1000000}).Long(279, {3});
          return b.Build();
+       }()},
+      {"planar separate RGB", RgbTiff(true, 1, 1, 3, {"abc"}).Short(284, {2}).Build()},
+      {"bits least significant first", RgbTiff(true, 1, 1, 3, {"abc"}).Short(266, {2}).Build()},
+      // Files of a few dozen bytes claiming 32000 x 32000 are refused before a picture is made for them.
+      {"strip too short for the picture", RgbTiff(true, 32000, 32000, 3, {"abc"}).Build()},
+      {"PackBits strip too short for the picture", [] {
+         CTiffBuilder b(true);
+         b.Long(256, {32000}).Long(257, {32000}).Short(258, {8, 8, 8}).Short(259, {32773}).Short(262, {2});
+         return b.Strips({"\x81x"}).Build();
        }()},
       {"not a TIFF", std::string("II*\0", 4)},
       {"wrong magic", std::string("MM\0\x2B\0\0\0\x08\0\0", 10)},

@@ -1,10 +1,12 @@
 #include "formats/wmf_player.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "formats/metafile_dib.h"
 #include "formats/metafile_player.h"
 #include "formats/reader_support.h"
 #include "picture/byte_order.h"
@@ -38,14 +40,28 @@ class CRecordWords {
   size_t words_;
 };
 
-// Draws a packed bitmap that starts at word `dib` into the destination rectangle.
+// Draws a packed bitmap that starts at word `dib` into the destination rectangle under the raster
+// operation of words 0 and 1.
 void PlayBitmap(CMetafilePlayer* player, const CRecordWords& w, size_t dib, int sourceX, int sourceY, int sourceWidth,
                 int sourceHeight, double x, double y, double width, double height) {
   CPicture bitmap;
-  if (!bitmap.LoadDib(w.At(dib), w.BytesFrom(dib))) return;
+  if (!LoadMetafileDib(w.At(dib), w.BytesFrom(dib), &bitmap)) return;
   // Source rows count from the bitmap's bottom.
   const int top = bitmap.GetHeight() - sourceY - sourceHeight;
-  player->DrawBitmap(bitmap, sourceX, top, sourceWidth, sourceHeight, x, y, width, height);
+  player->DrawBitmap(bitmap, sourceX, top, sourceWidth, sourceHeight, x, y, width, height, w.Dword(0));
+}
+
+// A pattern brush of the packed bitmap from word 2, whose colour table holds colours (usage word 0); other
+// usages hold a slot that paints nothing.
+MetaObject PatternBrushObject(const CRecordWords& w) {
+  MetaObject object;
+  object.kind = MetaObject::kOther;
+  auto pattern = std::make_shared<CPicture>();
+  if (w.Unsigned(1) != kDibRgbColours || !LoadMetafileDib(w.At(2), w.BytesFrom(2), pattern.get())) return object;
+  object.kind = MetaObject::kBrush;
+  object.brush.style = kDibPatternBrushStyle;
+  object.brush.pattern = std::move(pattern);
+  return object;
 }
 
 // `count` bytes of 8-bit text from word i, taken as Latin-1.
@@ -147,7 +163,7 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x02FC: {
       MetaObject brush;
       brush.kind = MetaObject::kBrush;
-      brush.brush = {static_cast<int>(w.Unsigned(0)), w.Dword(1), w.Word(3)};
+      brush.brush = {static_cast<int>(w.Unsigned(0)), w.Dword(1), w.Word(3), nullptr};
       player->AddObject(brush);
       break;
     }
@@ -165,9 +181,9 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x0415: player->ExcludeClip(ClipRect(w)); break;
     case 0x012C: player->SelectClipObject(w.Unsigned(0)); break;
     case 0x0220: player->OffsetClip(w.Word(1), w.Word(0)); break;
-    case 0x00F7:  // palettes and pattern brushes take a slot too
-    case 0x01F9:
-    case 0x0142: {
+    case 0x0142: player->AddObject(PatternBrushObject(w)); break;
+    case 0x00F7:  // palettes and bitmap pattern brushes take a slot too
+    case 0x01F9: {
       MetaObject other;
       other.kind = MetaObject::kOther;
       player->AddObject(other);
@@ -209,13 +225,22 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
       PlayBitmap(player, w, 11, w.Word(6), w.Word(5), w.Word(4), w.Word(3), w.Word(10), w.Word(9), w.Word(8),
                  w.Word(7));
       break;
-    case 0x0B41:  // DIBStretchBlt
-      PlayBitmap(player, w, 10, w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(9), w.Word(8), w.Word(7), w.Word(6));
+    case 0x0B41:  // DIBStretchBlt; without a bitmap the record is 11 words long and paints the rectangle
+      if (w.Count() == 11)
+        player->PaintRectangle(w.Word(10), w.Word(9), w.Word(8), w.Word(7), w.Dword(0));
+      else
+        PlayBitmap(player, w, 10, w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Word(9), w.Word(8), w.Word(7),
+                   w.Word(6));
       break;
-    case 0x0940:  // DIBBitBlt
-      PlayBitmap(player, w, 8, w.Word(3), w.Word(2), w.Word(5), w.Word(4), w.Word(7), w.Word(6), w.Word(5), w.Word(4));
+    case 0x0940:  // DIBBitBlt; without a bitmap the record is 9 words long
+      if (w.Count() == 9)
+        player->PaintRectangle(w.Word(8), w.Word(7), w.Word(6), w.Word(5), w.Dword(0));
+      else
+        PlayBitmap(player, w, 8, w.Word(3), w.Word(2), w.Word(5), w.Word(4), w.Word(7), w.Word(6), w.Word(5),
+                   w.Word(4));
       break;
-    default: break;  // raster operations and the rest are not drawn
+    case 0x061D: player->PaintRectangle(w.Word(5), w.Word(4), w.Word(3), w.Word(2), w.Dword(0)); break;  // PatBlt
+    default: break;
   }
 }
 

@@ -25,12 +25,14 @@ typedef void (*FinInstanceProc)(void);
 typedef int (*AffTexteLongCProc)(const char* text);
 typedef int (*WSIPPARTAGEProc)(void);
 
-// A bitmap of 24-bit pixels, blue, green, red, rows from the bottom, each `stride` bytes.
+// A bitmap of 24-bit pixels, blue, green, red, rows from the bottom, each `stride` bytes; `alpha` is null
+// for an opaque bitmap, else one byte a pixel (255 opaque), rows from the top, `width` bytes each.
 typedef struct WDBitmap {
   uint32_t width;
   uint32_t height;
   uint32_t stride;
   const uint8_t* bits;
+  const uint8_t* alpha;
 } WDBitmap;
 // 1 and the bitmap's description for a live handle, else 0.
 typedef int (*WDGetBitmapProc)(intptr_t handle, WDBitmap* bitmap);
@@ -39,7 +41,7 @@ typedef int (*WDDeleteBitmapProc)(intptr_t handle);
 
 #ifdef __cplusplus
 }
-static_assert(sizeof(WDBitmap) == 24, "WDBitmap layout");
+static_assert(sizeof(WDBitmap) == 32, "WDBitmap layout");
 #endif
 
 #endif

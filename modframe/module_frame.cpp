@@ -43,9 +43,10 @@ int RunModuleInit(const ModuleFrameSpec& spec) {
   LoadHelpSettings();
   LoadSystemFonts();
   ovxDlgInitialize();
-  DeletePluginHelpSection(spec.name);
+  const char* family = spec.helpFamily != nullptr ? spec.helpFamily : spec.name;
+  DeletePluginHelpSection(family);
   for (const ModuleHelpTopic& topic : spec.topics)
-    RegisterPluginHelpTopic(spec.name, topic.title, topic.helpFile, topic.topic, topic.page);
+    RegisterPluginHelpTopic(family, topic.title, topic.helpFile, topic.topic, topic.page);
   return 1;
 }
 

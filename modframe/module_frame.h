@@ -20,6 +20,7 @@ struct ModuleFrameSpec {
   const char* name;         // the header's name: the settings and help sub-key
   int defaultPatternSize;   // the checker cell size while the host has stored none
   std::span<const ModuleHelpTopic> topics;
+  const char* helpFamily = nullptr;  // the family the help topics are listed under; null: the name
 };
 
 // The call record of the command that opened the module's current window; null outside such a command.

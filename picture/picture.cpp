@@ -5,6 +5,7 @@
 #include <new>
 
 #include "picture/byte_order.h"
+#include "platform/large_blocks.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int CPicture::Create(int width, int height) {
   Clear();
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
   const size_t imageSize = static_cast<size_t>(ComputeDibStride(24, width)) * static_cast<size_t>(height);
-  dib_.reset(static_cast<uint8_t*>(std::calloc(kDibHeaderSize + imageSize, 1)));
+  dib_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(kDibHeaderSize + imageSize)));
   if (!dib_) return 0;
   DescribeBlock(width, height);
   return 1;

@@ -1,6 +1,8 @@
 // Null-safe calls of a ProgressOps table: a null table shows nothing and never asks to stop.
 #pragma once
 
+#include <functional>
+
 #include "include/progress_ops.h"
 
 inline void ReportText(const ProgressOps* progress, const char* text, const char* caption = nullptr) {
@@ -13,4 +15,8 @@ inline void ReportRange(const ProgressOps* progress, int first, int last) {
 inline int ReportStep(const ProgressOps* progress, int position) {
   if (progress == nullptr || progress->Step == nullptr) return 1;
   return progress->Step(position);
+}
+// The step callback of an operation split into row bands (platform::RunRowBands): asked with the rows done.
+inline std::function<bool(int)> ProgressStepper(const ProgressOps* progress) {
+  return [progress](int rowsDone) { return ReportStep(progress, rowsDone) != 0; };
 }

@@ -6,6 +6,7 @@
 #include "picture/exact_divider.h"
 #include "picture/progress_report.h"
 #include "picture/picture.h"
+#include "platform/row_bands.h"
 
 namespace {
 
@@ -49,23 +50,24 @@ int ScaleInto(CPicture* destination, const CPicture* source, int width, int heig
   ReportRange(progress, 0, height);
   const std::vector<int> columns = NearestIndexes(source->GetWidth(), width);
   const std::vector<int> rows = NearestIndexes(source->GetHeight(), height);
-  for (int i = 0; i < height; ++i) {
-    if (i % 10 == 0 && !ReportStep(progress, i)) return 0;
-    const uint8_t* from = source->GetRow(rows[static_cast<size_t>(i)]);
-    uint8_t* to = destination->GetRow(i);
-    for (int x = 0; x < width; ++x, to += 3) {
-      const uint8_t* pixel = from + 3 * columns[static_cast<size_t>(x)];
-      to[0] = pixel[0];
-      to[1] = pixel[1];
-      to[2] = pixel[2];
+  const auto scaleRows = [&](int first, int end) {
+    for (int i = first; i < end; ++i) {
+      const uint8_t* from = source->GetRow(rows[static_cast<size_t>(i)]);
+      uint8_t* to = destination->GetRow(i);
+      for (int x = 0; x < width; ++x, to += 3) {
+        const uint8_t* pixel = from + 3 * columns[static_cast<size_t>(x)];
+        to[0] = pixel[0];
+        to[1] = pixel[1];
+        to[2] = pixel[2];
+      }
+      if (alpha) {
+        const uint8_t* alphaFrom = source->GetAlphaRow(rows[static_cast<size_t>(i)]);
+        uint8_t* alphaTo = destination->GetAlphaRow(i);
+        for (int x = 0; x < width; ++x) alphaTo[x] = alphaFrom[columns[static_cast<size_t>(x)]];
+      }
     }
-    if (alpha) {
-      const uint8_t* alphaFrom = source->GetAlphaRow(rows[static_cast<size_t>(i)]);
-      uint8_t* alphaTo = destination->GetAlphaRow(i);
-      for (int x = 0; x < width; ++x) alphaTo[x] = alphaFrom[columns[static_cast<size_t>(x)]];
-    }
-  }
-  return 1;
+  };
+  return platform::RunRowBands(height, 10, static_cast<size_t>(width), scaleRows, ProgressStepper(progress)) ? 1 : 0;
 }
 
 int ScaleInPlace(CPicture* picture, int width, int height, bool alpha, const ProgressOps* progress) {
@@ -179,11 +181,12 @@ void EnlargeRow(const uint8_t* from, uint8_t* to, const std::vector<Segment>& se
 }
 
 // Vertical kernels: the bytes [offset, offset + count) of every row, worked row by row so that memory is read
-// in order; each byte is one line of the pass.
+// in order; each byte is one line of the pass. They make the destination rows of the windows or segments
+// [first, end), which depend on no others.
 template <class SourceRow, class DestinationRow>
 void ShrinkColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t offset, size_t count,
-                   const std::vector<Window>& windows, std::vector<int>& sums) {
-  for (size_t d = 0; d < windows.size(); ++d) {
+                   const std::vector<Window>& windows, int first, int end, std::vector<int>& sums) {
+  for (size_t d = static_cast<size_t>(first); d < static_cast<size_t>(end); ++d) {
     const Window& window = windows[d];
     std::fill(sums.begin(), sums.begin() + static_cast<long>(count), 0);
     for (int k = 0; k < window.count; ++k) {
@@ -197,8 +200,8 @@ void ShrinkColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t of
 
 template <class SourceRow, class DestinationRow>
 void EnlargeColumns(SourceRow sourceRow, DestinationRow destinationRow, size_t offset, size_t count,
-                    const std::vector<Segment>& segments, std::vector<float>& slopes) {
-  for (size_t s = 0; s < segments.size(); ++s) {
+                    const std::vector<Segment>& segments, int first, int end, std::vector<float>& slopes) {
+  for (size_t s = static_cast<size_t>(first); s < static_cast<size_t>(end); ++s) {
     const Segment& segment = segments[s];
     const uint8_t* row0 = sourceRow(static_cast<int>(s)) + offset;
     const uint8_t* row1 = sourceRow(static_cast<int>(s) + 1) + offset;
@@ -222,6 +225,8 @@ enum class Axis { Horizontal, Vertical };
 
 // Columns the vertical pass works at once: a multiple of 10 so that progress falls on block edges' grid.
 constexpr int kColumnBlock = 480;
+// Destination windows or segments of a vertical block that one thread takes at a time.
+constexpr int kUnitBand = 16;
 
 // One pass from `source` into `destination` (re-created at the new size). Lines are rows in the horizontal
 // pass and columns in the vertical pass; the step callback is asked before every tenth line (every fifth when
@@ -249,32 +254,35 @@ int Pass(CPicture* destination, const CPicture& source, int newSize, Axis axis, 
 
   if (horizontal) {
     const EnlargeTable table = shrink ? EnlargeTable{} : MakeEnlargeTable(segments, newSize);
-    std::vector<float> slopes(3 * segments.size());
-    for (int y = 0; y < lines; ++y) {
-      if (y % every == 0 && !ReportStep(progress, y)) return 0;
-      const uint8_t* from = source.GetRow(y);
-      uint8_t* to = destination->GetRow(y);
-      if (shrink) ShrinkRow<3>(from, to, windows);
-      else if (oldSize == 1) RepeatPixel<3>(from, to, newSize);
-      else EnlargeRow<3>(from, to, segments, table, slopes);
-      if (!alpha) continue;
-      const uint8_t* alphaFrom = source.GetAlphaRow(y);
-      uint8_t* alphaTo = destination->GetAlphaRow(y);
-      if (shrink) ShrinkRow<1>(alphaFrom, alphaTo, windows);
-      else if (oldSize == 1) RepeatPixel<1>(alphaFrom, alphaTo, newSize);
-      else EnlargeRow<1>(alphaFrom, alphaTo, segments, table, slopes);
-    }
-    return 1;
+    const auto passRows = [&](int first, int end) {
+      std::vector<float> slopes(3 * segments.size());
+      for (int y = first; y < end; ++y) {
+        const uint8_t* from = source.GetRow(y);
+        uint8_t* to = destination->GetRow(y);
+        if (shrink) ShrinkRow<3>(from, to, windows);
+        else if (oldSize == 1) RepeatPixel<3>(from, to, newSize);
+        else EnlargeRow<3>(from, to, segments, table, slopes);
+        if (!alpha) continue;
+        const uint8_t* alphaFrom = source.GetAlphaRow(y);
+        uint8_t* alphaTo = destination->GetAlphaRow(y);
+        if (shrink) ShrinkRow<1>(alphaFrom, alphaTo, windows);
+        else if (oldSize == 1) RepeatPixel<1>(alphaFrom, alphaTo, newSize);
+        else EnlargeRow<1>(alphaFrom, alphaTo, segments, table, slopes);
+      }
+    };
+    return platform::RunRowBands(lines, every, static_cast<size_t>(std::max(oldSize, newSize)), passRows,
+                                 ProgressStepper(progress))
+               ? 1
+               : 0;
   }
 
   // Vertical pass: blocks of columns, each worked row by row. The steps of a block's lines are asked first;
-  // a stop at line c still finishes the lines before c, as a line-by-line pass would.
+  // a stop at line c still finishes the lines before c, as a line-by-line pass would. The destination rows
+  // of a block are shared among threads.
   const auto colourFrom = [&](int y) { return source.GetRow(y); };
   const auto colourTo = [&](int y) { return destination->GetRow(y); };
   const auto alphaFrom = [&](int y) { return source.GetAlphaRow(y); };
   const auto alphaTo = [&](int y) { return destination->GetAlphaRow(y); };
-  std::vector<int> sums(3 * kColumnBlock);
-  std::vector<float> slopes(3 * kColumnBlock);
   for (int x0 = 0; x0 < lines; x0 += kColumnBlock) {
     int x1 = std::min(x0 + kColumnBlock, lines);
     bool stopped = false;
@@ -287,17 +295,24 @@ int Pass(CPicture* destination, const CPicture& source, int newSize, Axis axis, 
     }
     const size_t count = static_cast<size_t>(x1 - x0);
     if (count != 0) {
+      const size_t offset = static_cast<size_t>(x0);
       if (oldSize == 1 && !shrink) {
         for (int y = 0; y < newSize; ++y) {
           std::copy_n(source.GetRow(0) + 3 * x0, 3 * count, destination->GetRow(y) + 3 * x0);
           if (alpha) std::copy_n(source.GetAlphaRow(0) + x0, count, destination->GetAlphaRow(y) + x0);
         }
       } else if (shrink) {
-        ShrinkColumns(colourFrom, colourTo, 3 * static_cast<size_t>(x0), 3 * count, windows, sums);
-        if (alpha) ShrinkColumns(alphaFrom, alphaTo, static_cast<size_t>(x0), count, windows, sums);
+        platform::RunRowBands(static_cast<int>(windows.size()), kUnitBand, count, [&](int first, int end) {
+          std::vector<int> sums(3 * count);
+          ShrinkColumns(colourFrom, colourTo, 3 * offset, 3 * count, windows, first, end, sums);
+          if (alpha) ShrinkColumns(alphaFrom, alphaTo, offset, count, windows, first, end, sums);
+        });
       } else {
-        EnlargeColumns(colourFrom, colourTo, 3 * static_cast<size_t>(x0), 3 * count, segments, slopes);
-        if (alpha) EnlargeColumns(alphaFrom, alphaTo, static_cast<size_t>(x0), count, segments, slopes);
+        platform::RunRowBands(static_cast<int>(segments.size()), kUnitBand, count, [&](int first, int end) {
+          std::vector<float> slopes(3 * count);
+          EnlargeColumns(colourFrom, colourTo, 3 * offset, 3 * count, segments, first, end, slopes);
+          if (alpha) EnlargeColumns(alphaFrom, alphaTo, offset, count, segments, first, end, slopes);
+        });
       }
     }
     if (stopped) return 0;

@@ -7,6 +7,7 @@
 
 #include "picture/picture.h"
 #include "testsupport/picture_fixtures.h"
+#include "testsupport/row_bands_fixtures.h"
 
 namespace {
 
@@ -248,6 +249,25 @@ TEST(ResampleTest, RefusedSizesChangeNothing) {
   EXPECT_EQ(ScalePictureInto(&target, &empty, 2, 2, nullptr), 0);
   ASSERT_EQ(ScalePictureInto(&target, &picture, 4, 4, nullptr), 1);  // same size: a copy
   EXPECT_TRUE(SamePixels(target, picture));
+}
+
+TEST(ResampleTest, SplitRowsResampleAsOneThreadAndStopTogether) {
+  CPicture picture;
+  ASSERT_TRUE(testsupport::FillSplitPicture(picture, true));
+  for (const auto& [width, height] : {std::pair{1500, 900}, {300, 200}, {1100, 150}, {250, 1000}}) {
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
+      ResizePictureWithAlpha(&p, width, height, nullptr);
+    })) << width << "x" << height;
+    EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
+      ScalePictureWithAlpha(&p, width, height, nullptr);
+    })) << width << "x" << height;
+  }
+  EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [](CPicture& p, const ProgressOps* progress) {
+    return ScalePicture(&p, 1400, 840, progress);
+  }));
+  EXPECT_TRUE(testsupport::StopsOnEveryThread(picture, [](CPicture& p, const ProgressOps* progress) {
+    return ResizePicture(&p, 1400, 420, progress);
+  }));
 }
 
 }  // namespace

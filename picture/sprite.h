@@ -72,6 +72,7 @@ class CSprite : public CPicture {
   const CPicture* GetSavePicture() const { return save_.get(); }
   // While set, drawing into the owner changes only owner pixels that the selection holds (not owned).
   void SetMask(const CSelection* mask, bool redraw);
+  const CSelection* GetMask() const { return mask_; }
   void RestoreBackground();
 
   void MoveTo(int x, int y, bool redraw);

@@ -7,8 +7,8 @@ packages=(
   qt6-base-dev libgl-dev zlib1g-dev libfreetype-dev libfontconfig-dev
   fonts-dejavu-core fonts-liberation
   imagemagick pngcheck libjpeg-turbo-progs libtiff-tools netpbm libwmf-bin python3-pil giflib-tools
-  libtiff-dev libimage-exiftool-perl libxml2-utils libvips-tools
-  xvfb xauth locales xdotool libxcb-keysyms1-dev
+  libtiff-dev libjpeg62-turbo-dev libimage-exiftool-perl libxml2-utils libvips-tools
+  xvfb xauth locales xdotool xclip libxcb-keysyms1-dev desktop-file-utils
   libsane-dev sane-utils poppler-utils
   mate-backgrounds time
 )

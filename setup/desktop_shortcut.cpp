@@ -43,22 +43,22 @@ std::string DesktopExecLine(const std::string& program, const std::vector<std::s
 }
 
 int MakeShortcut(const std::string& folder, const std::string& target, const std::string& linkFolder,
-                 const std::string& linkName, const std::string& description,
-                 const std::vector<std::string>& arguments) {
+                 const std::string& linkName, const std::string& description, const ShortcutOptions& options) {
   const std::string targetPath = JoinSetupPath(folder, target);
   const std::string linkPath = JoinSetupPath(linkFolder, linkName);
   std::error_code error;
   if (!std::filesystem::is_regular_file(targetPath, error)) return 0;
   std::string name = FileNameOf(linkPath);
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
-  std::vector<std::string> texts = {targetPath, linkPath, description, name};
-  texts.insert(texts.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> texts = {targetPath, linkPath, description, name, options.icon};
+  texts.insert(texts.end(), options.arguments.begin(), options.arguments.end());
   for (const std::string& text : texts)
     if (HoldsLineBreak(text)) return -1;
-  const std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryString(name) +
-                            "\nComment=" + EntryString(description) +
-                            "\nExec=" + DesktopExecLine(targetPath, arguments) +
-                            "\nPath=" + EntryString(FolderOf(targetPath)) + "\nTerminal=false\n";
+  std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryString(name) +
+                      "\nComment=" + EntryString(description) +
+                      "\nExec=" + DesktopExecLine(targetPath, options.arguments) + (options.takesFiles ? " %F" : "") +
+                      "\nPath=" + EntryString(FolderOf(targetPath)) + "\nTerminal=false\n";
+  if (!options.icon.empty()) entry += "Icon=" + EntryString(options.icon) + "\n";
   std::filesystem::create_directories(FolderOf(linkPath), error);
   return platform::ReplaceFileContents(linkPath, entry) ? 1 : -1;
 }

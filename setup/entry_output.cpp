@@ -38,15 +38,17 @@ bool Fail(std::string* reason, const std::string& text) {
   return false;
 }
 
-std::string TemporaryName(const std::string& name) {
+// A hidden name of at most 26 bytes, whatever the length of the final name, so that a final name as long
+// as the file system allows still gets its temporary.
+std::string TemporaryName() {
   static std::atomic<unsigned> counter{0};
-  return "." + name + ".ovx" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+  return ".ovx" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
 }  // namespace
 
 bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::string>& components, unsigned mode,
-                    const FillFile& fill, std::string* reason) {
+                    const FillFile& fill, std::string* reason, const std::optional<FileIdentity>& kept) {
   if (components.empty()) return Fail(reason, "no file name");
   CDescriptor folder(::open(targetFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (folder.Get() < 0) return Fail(reason, "cannot open the target folder");
@@ -59,10 +61,18 @@ bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::stri
     folder.Reset(next);
   }
   const std::string& name = components.back();
+  if (kept) {
+    struct stat existing {};
+    if (::fstatat(folder.Get(), name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 &&
+        FileIdentity{existing.st_dev, existing.st_ino} == *kept) {
+      if (reason != nullptr) *reason = "the name is that of the uninstall log, which is kept";
+      return false;
+    }
+  }
   std::string temporary;
   CDescriptor file;
   for (int attempt = 0; attempt < 100 && file.Get() < 0; ++attempt) {
-    temporary = TemporaryName(name);
+    temporary = TemporaryName();
     file.Reset(::openat(folder.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0 && errno != EEXIST) break;
   }

@@ -19,6 +19,10 @@ namespace {
 
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::size_t kLocalHeaderSize = 30;
+// A path the file system takes is shorter than PATH_MAX (4096) bytes. Longer names, and names nested deeper
+// than kMaxFolderDepth folders, are refused, so that the walks over the folder tree stay shallow.
+constexpr std::size_t kMaxNameLength = 4095;
+constexpr std::size_t kMaxFolderDepth = 256;
 
 ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
   for (auto& child : folder.children)
@@ -26,13 +30,18 @@ ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
   return nullptr;
 }
 
-// The node of a folder text ("a\b\"), creating what is missing; with firstMustExist, nothing when the
-// first component is not there already.
+// The node of a folder text ("a\b\"), creating what is missing; empty components are passed over. Nothing
+// when the text is nested deeper than kMaxFolderDepth, or, with firstMustExist, when the first component
+// is not there already.
 ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bool firstMustExist) {
   ArchiveFolder* node = &root;
+  std::size_t depth = 0;
   std::size_t start = 0;
   for (std::size_t slash = folderText.find('\\'); slash != std::string::npos; slash = folderText.find('\\', start)) {
     const std::string component = folderText.substr(start, slash - start);
+    start = slash + 1;
+    if (component.empty()) continue;
+    if (++depth > kMaxFolderDepth) return nullptr;
     ArchiveFolder* child = ChildNamed(*node, component);
     if (child == nullptr) {
       if (firstMustExist && node == &root) return nullptr;
@@ -41,9 +50,14 @@ ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bo
       child->name = component;
     }
     node = child;
-    start = slash + 1;
   }
   return node;
+}
+
+// A name as it shows in a message: long names are cut.
+std::string ShownName(const std::string& name) {
+  constexpr std::size_t kShown = 120;
+  return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 
 }  // namespace
@@ -64,6 +78,7 @@ void InstallArchive::Release() {
 
 bool InstallArchive::OpenArchive(const std::string& path) {
   Release();
+  path_ = path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
@@ -86,12 +101,20 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     entry.name.resize(ReadAt(fd, entry.name.data(), nameLength, offset + kLocalHeaderSize));
     entry.name = ReplaceChar(entry.name, '/', '\\');
     entry.data.offset = offset + kLocalHeaderSize + nameLength + extraLength;
+    const std::uint64_t next = entry.data.offset + entry.data.compressedSize;
     const std::size_t lastSlash = entry.name.rfind('\\');
     const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
-    FindFolder(root_, folderText, false)->entries.push_back(entries_.size());
-    headerOffsets.push_back(offset);
-    entries_.push_back(std::move(entry));
-    offset = entries_.back().data.offset + entries_.back().data.compressedSize;
+    ArchiveFolder* folder = entry.name.size() > kMaxNameLength ? nullptr : FindFolder(root_, folderText, false);
+    if (folder == nullptr) {
+      RecordFailure(entry, entry.name.size() > kMaxNameLength
+                               ? "the name is longer than " + std::to_string(kMaxNameLength) + " bytes"
+                               : "the name is nested deeper than " + std::to_string(kMaxFolderDepth) + " folders");
+    } else {
+      folder->entries.push_back(entries_.size());
+      headerOffsets.push_back(offset);
+      entries_.push_back(std::move(entry));
+    }
+    offset = next;
     if (offset >= fileSize) break;
   }
   if (entries_.empty()) {
@@ -102,7 +125,6 @@ bool InstallArchive::OpenArchive(const std::string& path) {
   for (std::size_t i = 0; i < entries_.size(); ++i)
     if (const auto found = executable.find(headerOffsets[i]); found != executable.end()) entries_[i].executable = found->second;
   fd_ = fd;
-  path_ = path;
   return true;
 }
 
@@ -162,7 +184,7 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
   std::string reason;
   const bool ok = WriteFileUnder(
       targetFolder, written, entry.executable ? 0755 : 0644,
-      [&](int fd, std::string* why) { return DecodeEntryData(fd_, entry.data, fd, why); }, &reason);
+      [&](int fd, std::string* why) { return DecodeEntryData(fd_, entry.data, fd, why); }, &reason, kept_);
   if (!ok) {
     RecordFailure(entry, reason);
     return false;
@@ -175,6 +197,6 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
 }
 
 void InstallArchive::RecordFailure(const ArchiveEntry& entry, const std::string& reason) {
-  failures_.push_back(PrintableText(path_ + ": " + entry.name + ": " + reason));
+  failures_.push_back(PrintableText(path_ + ": " + ShownName(entry.name) + ": " + reason));
   std::fprintf(stderr, "ovxsetup: %s\n", failures_.back().c_str());
 }

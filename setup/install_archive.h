@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "setup/entry_decoder.h"
+#include "setup/file_identity.h"
 
 class CUninstallLog;
 
@@ -37,8 +39,10 @@ class InstallArchive {
   InstallArchive(const InstallArchive&) = delete;
   InstallArchive& operator=(const InstallArchive&) = delete;
 
-  // Reads the entry list; false when the file cannot be opened or holds no entry record.
+  // Reads the entry list; false when the file cannot be opened or holds no entry record it takes (the
+  // path and the entries refused stay known).
   bool OpenArchive(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
   // Sum of the uncompressed sizes of the entries the pattern selects ("folder\*.ext", the folder's
   // sub-folders too when recursive); without sizeOnly they also join the next extraction's list.
   std::uint64_t CollectEntries(bool sizeOnly, const std::string& pattern, bool recursive);
@@ -51,6 +55,8 @@ class InstallArchive {
   bool ExtractEntry(const ArchiveEntry& entry, const std::string& targetFolder, std::string* pathOut, bool keepFolders);
 
   void SetProgress(InstallProgress progress) { progress_ = std::move(progress); }
+  // A file that no entry may replace, whatever its name (the uninstall log being written).
+  void SetKeptFile(std::optional<FileIdentity> kept) { kept_ = kept; }
   const std::string& Path() const { return path_; }
   const std::string& LastWritten() const { return lastWritten_; }
   const std::vector<ArchiveEntry>& Entries() const { return entries_; }
@@ -70,5 +76,6 @@ class InstallArchive {
   std::vector<std::size_t> extraction_;
   std::string lastWritten_;
   InstallProgress progress_;
+  std::optional<FileIdentity> kept_;
   std::vector<std::string> failures_;
 };

@@ -251,6 +251,55 @@ TEST(InstallArchive, HostileEntryNamesWriteNothingOutsideTheTarget) {
   EXPECT_EQ(files, 3u);  // the archive and the two fine.txt
 }
 
+// The file system takes names of up to 255 bytes; writing through a temporary first must not shorten
+// that. A longer name fails with the system's reason and leaves nothing behind.
+TEST(InstallArchive, NamesUpToTheFileSystemsLimitExtract) {
+  testsupport::TempFolder root;
+  const std::size_t lengths[] = {244, 250, 255, 256};
+  std::string archive;
+  for (const std::size_t length : lengths) archive += StoredEntry("d/" + std::string(length, 'n'), std::to_string(length));
+  WriteFile(root.Path() / "long.zip", archive);
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(root.File("long.zip")));
+  const fs::path target = root.Path() / "target";
+  EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), true, true, nullptr), 1);
+  for (const std::size_t length : {244, 250, 255})
+    EXPECT_EQ(ReadFile(target / "d" / std::string(length, 'n')), std::to_string(length)) << length;
+  ASSERT_EQ(reader.Failures().size(), 1u);
+  EXPECT_NE(reader.Failures()[0].find("(258 bytes)"), std::string::npos) << reader.Failures()[0];
+  EXPECT_NE(reader.Failures()[0].find("File name too long"), std::string::npos) << reader.Failures()[0];
+  EXPECT_EQ(std::distance(fs::directory_iterator(target / "d"), fs::directory_iterator()), 3);
+}
+
+std::string Repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// Names nested as deep as an entry record allows would build a folder tree too deep to walk: empty
+// components collapse, an over-long or over-deep name is refused with its reason, and the rest of the
+// archive is counted and extracted as usual.
+TEST(InstallArchive, OverlongAndOverdeepNamesAreRefusedAndTheRestIsWalked) {
+  testsupport::TempFolder root;
+  const std::string hollow = "programs/" + std::string(65000, '/');
+  const std::string deep = "programs/" + Repeated("a/", 300) + "x.txt";
+  WriteFile(root.Path() / "deep.zip", StoredEntry(hollow, "") + StoredEntry(deep, "deep") +
+                                          StoredEntry("programs/" + std::string(3000, '/') + "sub/y.txt", "yy") +
+                                          StoredEntry("programs/ok.txt", "ok"));
+  InstallArchive reader;
+  ASSERT_TRUE(reader.OpenArchive(root.File("deep.zip")));
+  ASSERT_EQ(reader.Failures().size(), 2u);
+  EXPECT_NE(reader.Failures()[0].find("the name is longer than 4095 bytes"), std::string::npos);
+  EXPECT_LT(reader.Failures()[0].size(), 400u);  // the name is cut in the message
+  EXPECT_NE(reader.Failures()[1].find("the name is nested deeper than 256 folders"), std::string::npos);
+  EXPECT_EQ(reader.CollectEntries(true, "programs\\*.*", true), 2u + 2u);
+  EXPECT_EQ(reader.CollectEntries(true, "programs\\sub\\*.*", false), 2u);  // the empty components collapsed
+  EXPECT_EQ(reader.CollectEntries(true, "programs\\" + Repeated("a\\", 300) + "*.*", true), 0u);
+  EXPECT_EQ(reader.ExtractEntries("programs\\*.*", root.Path().string(), true, false, nullptr), 1);
+  EXPECT_EQ(ReadFile(root.Path() / "programs/ok.txt"), "ok");
+}
+
 TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
   testsupport::TempFolder root;
   const fs::path target = root.Path() / "target";

@@ -29,17 +29,27 @@ std::map<std::string, bool> FilesUnder(const fs::path& root) {
   return files;
 }
 
+bool IsElf(const fs::path& file) { return ReadFile(file).substr(0, 4) == "\x7F" "ELF"; }
+
+bool HoldsDebugInformation(const fs::path& file) {
+  return testsupport::ToolOutput("readelf -S --wide " + testsupport::ShellQuote(file.string())).find(" .debug_info ") !=
+         std::string::npos;
+}
+
 TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
   TestApplication();
   IsolatedUser user;
   testsupport::TempFolder work;
   const fs::path product = fs::path(ORVEX_BINARY_DIR) / "product";
   const fs::path medium = work.Path() / "medium";
+  const fs::path debug = work.Path() / "debug";
+  ASSERT_EQ(testsupport::RunTool("readelf --version > /dev/null"), 0);  // fails loudly when missing
   ASSERT_EQ(testsupport::RunTool(std::string(ORVEX_SOURCE_DIR) + "/scripts/make-install-medium.sh " +
-                                 testsupport::ShellQuote(product.string()) + " " +
-                                 testsupport::ShellQuote(medium.string()) + " > /dev/null"),
+                                 testsupport::ShellQuote(product.string()) + " " + testsupport::ShellQuote(medium.string()) +
+                                 " " + testsupport::ShellQuote(debug.string()) + " > /dev/null"),
             0);
   EXPECT_TRUE(fs::exists(medium / "ovxsetup"));
+  EXPECT_FALSE(HoldsDebugInformation(medium / "ovxsetup"));
 
   const std::string folder = (work.Path() / "Orvex Ky").string();
   CSetupDlg dialog(nullptr, medium.string());
@@ -53,8 +63,16 @@ TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
   expected.erase("programs/ovxsetup");
   expected.erase("programs/ovxuninstall");
   EXPECT_EQ(FilesUnder(folder), expected);
-  for (const auto& [name, executable] : expected)
-    EXPECT_EQ(ReadFile(fs::path(folder) / name), ReadFile(product / name)) << name;
+  // Programs and add-ons come stripped, their debug information kept aside; every other file as it is.
+  for (const auto& [name, executable] : expected) {
+    if (!IsElf(product / name)) {
+      EXPECT_EQ(ReadFile(fs::path(folder) / name), ReadFile(product / name)) << name;
+      continue;
+    }
+    EXPECT_FALSE(HoldsDebugInformation(fs::path(folder) / name)) << name;
+    EXPECT_LE(fs::file_size(fs::path(folder) / name), fs::file_size(product / name)) << name;
+    EXPECT_EQ(HoldsDebugInformation(debug / (name + ".debug")), HoldsDebugInformation(product / name)) << name;
+  }
 
   const std::string program = folder + "/programs/orvexky";
   EXPECT_EQ(dialog.ProgramToStart(), program);

@@ -1,5 +1,6 @@
 #include "setup/install_script.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -20,6 +21,29 @@ constexpr std::size_t kMaxArchivesPerSection = 10;
 const char* const kMenuOrderKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\Start Menu\\Brelix\\";
 
 std::string NumberedKey(const char* list, int n) { return std::string(list) + "_" + std::to_string(n); }
+
+// The folders above the path that do not exist yet, which making the path makes too.
+std::vector<std::string> MissingParents(const std::string& path) {
+  std::vector<std::string> missing;
+  std::error_code error;
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  for (std::string parent = FolderOf(folder);
+       !parent.empty() && !std::filesystem::exists(std::filesystem::symlink_status(parent, error)); parent = FolderOf(parent))
+    missing.push_back(parent);
+  return missing;
+}
+
+// The folders that an earlier installation's log names as made above any of these folders.
+std::vector<std::string> EarlierParents(const std::vector<UninstallLogLine>& earlierLog,
+                                        const std::vector<std::string>& folders) {
+  std::vector<std::string> parents;
+  for (const UninstallLogLine& line : earlierLog) {
+    const auto below = [&line](const std::string& folder) { return IsUnderFolder(folder, line.text); };
+    if (line.kind == "CreateDir" && std::any_of(folders.begin(), folders.end(), below)) parents.push_back(line.text);
+  }
+  return parents;
+}
 
 }  // namespace
 
@@ -67,12 +91,11 @@ std::vector<std::string> InstallScript::Failures() const {
 }
 
 InstallArchive* InstallScript::FindOrOpenArchive(const std::string& path) {
+  // An archive that could not be opened is kept too, so that what it refused is reported once.
   for (const auto& archive : archives_)
-    if (platform::EqualsNoCase(archive->Path(), path)) return archive.get();
-  auto archive = std::make_unique<InstallArchive>();
-  if (!archive->OpenArchive(path)) return nullptr;
-  archives_.push_back(std::move(archive));
-  return archives_.back().get();
+    if (platform::EqualsNoCase(archive->Path(), path)) return archive->IsOpen() ? archive.get() : nullptr;
+  archives_.push_back(std::make_unique<InstallArchive>());
+  return archives_.back()->OpenArchive(path) ? archives_.back().get() : nullptr;
 }
 
 void InstallScript::WriteSetting(const std::string& keyAndValue, const std::string& data) {
@@ -98,6 +121,7 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
     for (InstallArchive* archive : archives) {
       if (archive == nullptr) continue;  // a missing archive is passed over
       archive->SetProgress(progress_);
+      archive->SetKeptFile(log_.Identity());
       if (mode == ScriptMode::kSize) {
         result += archive->CollectEntries(true, value.first, recursive);
         continue;
@@ -120,8 +144,14 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
       Fail("The shortcut name \"" + value.second + "\" is not a plain name inside the menu folder.");
       continue;
     }
+    // A shortcut starts what it names, so it may only name a file of the section's folder.
+    if (!ResolveUnder(folder, value.first)) {
+      Fail("The shortcut target \"" + value.first + "\" is not a plain name inside " + folder + ".");
+      continue;
+    }
+    const ShortcutOptions options{{}, ProgramIcon(), true};
     if (MakeShortcut(folder, value.first, menuGroup_, ReplaceChar(value.second, '\\', '/') + ".desktop",
-                     FileNameOf(ReplaceChar(value.first, '\\', '/')), {}) == 1)
+                     FileNameOf(ReplaceChar(value.first, '\\', '/')), options) == 1)
       log_.Add("CreateFile", *link);
   }
   for (int n = 0;; ++n) {
@@ -146,24 +176,41 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
   return result;
 }
 
+std::string InstallScript::ProgramIcon() const {
+  if (application_.empty() || installFolder_.empty()) return {};
+  const std::string icon = JoinSetupPath(installFolder_, application_) + ".png";
+  std::error_code error;
+  return std::filesystem::is_regular_file(icon, error) ? icon : std::string();
+}
+
 int InstallScript::RunInstallation(const std::vector<std::string>& components, const std::string& installFolder,
                                    InstallProgress progress) {
   progress_ = std::move(progress);
   uninstaller_.clear();
   std::error_code error;
   const std::string folder = std::filesystem::absolute(installFolder, error).lexically_normal().string();
+  installFolder_.clear();
   if (installFolder.empty() || error || HoldsLineBreak(folder)) {
     Fail("The install folder \"" + installFolder + "\" cannot be used.");
     return 1;
   }
+  installFolder_ = folder;
 
   // The menu group is replaced as a whole, so it must be a folder inside the suite's menu folder.
   const std::string menuBase = JoinSetupPath(ApplicationsFolder(), "Brelix");
   menuGroup_ = menuBase;
+  // The folders this run makes above the menu group, the uninstall folder and the install folder; the
+  // uninstaller removes them again once they are empty.
+  std::vector<std::string> createdParents;
+  const auto noteParents = [&createdParents](const std::vector<std::string>& parents) {
+    for (const std::string& parent : parents)
+      if (std::find(createdParents.begin(), createdParents.end(), parent) == createdParents.end()) createdParents.push_back(parent);
+  };
   if (!shortcutMenu_.empty()) {
     const auto group = ResolveUnder(menuBase, shortcutMenu_);
     if (group) {
       menuGroup_ = *group;
+      noteParents(MissingParents(menuGroup_));
       DeleteFolderTree(menuGroup_, "", true, true);
       const std::size_t last = shortcutMenu_.rfind('\\');
       const std::string parent = last == std::string::npos ? std::string() : shortcutMenu_.substr(0, last);
@@ -178,6 +225,7 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
   // The uninstall folder is also replaced as a whole; its name doubles as a settings key, so it is one
   // plain component.
   std::string uninstallFolder;
+  std::vector<UninstallLogLine> earlierLog;  // of an installation this one replaces
   if (!programName_.empty()) {
     const auto components = PlainComponents(programName_);
     const auto resolved = components && components->size() == 1
@@ -185,6 +233,8 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
                               : std::nullopt;
     if (resolved) {
       uninstallFolder = *resolved;
+      noteParents(MissingParents(uninstallFolder));
+      earlierLog = ReadUninstallLog(JoinSetupPath(uninstallFolder, "uninstall.kst")).value_or(earlierLog);
       DeleteFolderTree(uninstallFolder, "", true, true);
       std::filesystem::create_directories(uninstallFolder, error);
       if (!log_.Open(JoinSetupPath(uninstallFolder, "uninstall.kst"))) Fail("Cannot write the uninstall log in " + uninstallFolder + ".");
@@ -193,6 +243,9 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
     }
   }
 
+  noteParents(MissingParents(folder));
+  // Installing again over an earlier installation keeps the folders that one made above these.
+  noteParents(EarlierParents(earlierLog, {menuGroup_, uninstallFolder, folder}));
   std::filesystem::create_directories(folder, error);
   for (const std::string& component : components) RunScriptSection(component, ScriptMode::kInstall, folder);
   if (!uninstallFolder.empty()) RunScriptSection("Uninstall", ScriptMode::kUninstall, uninstallFolder);
@@ -207,13 +260,15 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
     platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "UninstallString", QuoteCommandLine(command));
     const auto link = menuGroup_.empty() || menuName.empty() ? std::nullopt : ResolveUnder(menuGroup_, menuName + ".desktop");
     if (link && MakeShortcut(FolderOf(uninstaller_), FileNameOf(uninstaller_), menuGroup_,
-                             ReplaceChar(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_), {log_.Path()}) == 1)
+                             ReplaceChar(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_),
+                             ShortcutOptions{{log_.Path()}, ProgramIcon(), false}) == 1)
       log_.Add("CreateFile", *link);
   }
 
   if (log_.IsOpen()) {
     if (!menuGroup_.empty()) log_.Add("CreateDir", menuGroup_);
     log_.Add("CreateDir", folder);
+    for (const std::string& parent : createdParents) log_.Add("CreateDir", parent);
     if (!registers_.empty()) log_.Add("CreateReg", registers_);
     log_.Add("CreateUIReg", programName_);
   }

@@ -48,6 +48,8 @@ class InstallScript {
   void Fail(const std::string& text);
   std::string Value(const std::string& section, const std::string& key) const { return ini_.Get(section, key); }
   void WriteSetting(const std::string& keyAndValue, const std::string& data);
+  // The installed program's icon (its path with ".png"), empty while there is none.
+  std::string ProgramIcon() const;
 
   CIniFile ini_;
   std::string scriptFolder_;
@@ -55,6 +57,7 @@ class InstallScript {
   std::string registers_;
   std::string shortcutMenu_;
   std::string application_;
+  std::string installFolder_;  // of the installation running
   std::vector<std::unique_ptr<InstallArchive>> archives_;
   CUninstallLog log_;
   std::string uninstaller_;

@@ -151,6 +151,22 @@ TEST_F(SetupDialogTest, GoInstallsTheChosenComponentsIntoTheFolder) {
   EXPECT_EQ(StartInstalledProgram(dialog.ProgramToStart()), 0);
 }
 
+// A medium whose one programs entry is named "programs/" and 65,000 slashes: the dialog opens, and GO
+// reports the refused entry clearly.
+TEST_F(SetupDialogTest, AMediumWithAnEndlesslyNestedNameIsRefusedClearly) {
+  WriteFile(setup_.Path() / "programs.zip", StoredEntry("programs/" + std::string(65000, '/'), ""));
+  WriteFile(setup_.Path() / "orvexky.kst",
+            "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\n"
+            "Extract_0=\"programs/*.*\" R\n");
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  EXPECT_EQ(Text(dialog, kProgramsSize), "0 Byte");
+  SetFolder(dialog, (target_.Path() / "OrvexKy").string());
+  Button(dialog, kGoButton)->click();
+  ASSERT_EQ(hooks_.shown.size(), 1u);
+  EXPECT_NE(hooks_.shown[0].find("programs.zip: programs\\\\\\\\"), std::string::npos) << hooks_.shown[0].substr(0, 300);
+  EXPECT_NE(hooks_.shown[0].find("the name is longer than 4095 bytes"), std::string::npos);
+}
+
 TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {
   TestApplication();
   CInstallProgressDlg dialog;

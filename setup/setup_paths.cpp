@@ -71,6 +71,12 @@ std::optional<std::string> ResolveUnder(const std::string& base, std::string_vie
   return joined.string();
 }
 
+bool IsUnderFolder(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
 std::string PrintableText(std::string text) {
   for (char& c : text)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';

@@ -24,6 +24,9 @@ std::optional<std::vector<std::string>> PlainComponents(std::string_view name);
 // under the base once every link on the way is resolved; nothing otherwise (the base itself need not exist).
 std::optional<std::string> ResolveUnder(const std::string& base, std::string_view name);
 
+// True when the path lies below the folder (both absolute texts, compared as they are).
+bool IsUnderFolder(const std::string& path, const std::string& folder);
+
 // The text with every control character shown as '?', for messages of one line.
 std::string PrintableText(std::string text);
 

@@ -1,11 +1,32 @@
 #include "setup/uninstall_log.h"
 
+#include <cstdio>
+#include <fstream>
+
 #include "setup/setup_paths.h"
 
 bool CUninstallLog::Open(const std::string& path) {
   file_ = platform::OpenFile(path, "wb");
   path_ = file_ ? path : std::string();
   return IsOpen();
+}
+
+std::optional<std::vector<UninstallLogLine>> ReadUninstallLog(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<UninstallLogLine> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    lines.push_back({line.substr(0, space), line.substr(space + 1)});
+  }
+  return lines;
+}
+
+std::optional<FileIdentity> CUninstallLog::Identity() const {
+  return file_ ? IdentityOfOpenFile(::fileno(file_.get())) : std::nullopt;
 }
 
 bool CUninstallLog::Add(std::string_view kind, std::string_view text) {

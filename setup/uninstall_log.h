@@ -2,10 +2,21 @@
 // "CreateReg <key>", "CreateUIReg <name>", "DataType <path>"), each ending in "\r\n".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_handle.h"
+#include "setup/file_identity.h"
+
+#include <vector>
+
+struct UninstallLogLine {
+  std::string kind;  // "CreateFile", "CreateDir", ...
+  std::string text;
+};
+// The lines of a log file; nothing when it cannot be read.
+std::optional<std::vector<UninstallLogLine>> ReadUninstallLog(const std::string& path);
 
 class CUninstallLog {
  public:
@@ -14,6 +25,8 @@ class CUninstallLog {
   void Close() { file_.reset(); }
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
+  // The open log's identity, which extraction must not replace; nothing while it is closed.
+  std::optional<FileIdentity> Identity() const;
 
   // Appends "<kind> <text>\r\n". A text holding CR or LF would split into lines the uninstaller reads as
   // other commands, so it is refused (false, nothing written).

@@ -68,6 +68,7 @@ void InstallAccelerators(QWidget* window, std::span<const AcceleratorEntry> keys
     auto* action = new QAction(window);
     action->setShortcut(QKeySequence::fromString(QString::fromUtf8(entry.keys), QKeySequence::PortableText));
     action->setShortcutContext(Qt::WindowShortcut);
+    action->setAutoRepeat(entry.repeats);
     const int id = entry.id;
     QObject::connect(action, &QAction::triggered, window, [window, id] { SendCommand(window, id); });
     window->addAction(action);

@@ -28,6 +28,8 @@ struct MenuTemplateItem {
 struct AcceleratorEntry {
   const char* keys;
   int id;
+  // Off: a held key gives the command once per press, not once per auto-repeat.
+  bool repeats = true;
 };
 
 // Appends the popups of the template to the bar as CVyxMenu objects owned by it.

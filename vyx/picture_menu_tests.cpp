@@ -124,7 +124,7 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
     }
   } frame;
   BuildMenuBar(frame.menuBar(), kMenus);
-  const AcceleratorEntry keys[] = {{"Ctrl+C", kCopy}, {"Del", kGrey}};
+  const AcceleratorEntry keys[] = {{"Ctrl+C", kCopy}, {"Del", kGrey}, {">", kPaste, false}};
   InstallAccelerators(&frame, keys);
   frame.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
@@ -135,6 +135,15 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
   QTest::keyClick(&frame, Qt::Key_Delete);
   QTest::keyClick(&frame, Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(frame.commands, (std::vector<int>{kCopy, kRecent, kGrey, kCopy}));
+  // A held key: the press, then auto-repeats. A key that does not repeat gives its command once; one
+  // that repeats gives it each time.
+  frame.commands.clear();
+  for (const auto& [key, text] : {std::pair{Qt::Key_Greater, ">"}, std::pair{Qt::Key_Delete, ""}}) {
+    for (bool repeat : {false, true, true, true})
+      QTest::simulateEvent(&frame, true, key, Qt::NoModifier, QString(text), repeat);
+    QTest::simulateEvent(&frame, false, key, Qt::NoModifier, QString(text), false);
+  }
+  EXPECT_EQ(frame.commands, (std::vector<int>{kPaste, kGrey, kGrey, kGrey, kGrey}));
 }
 
 // Paints one item of the Copy entry into a picture of its own.

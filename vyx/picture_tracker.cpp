@@ -115,6 +115,10 @@ void CPictureTracker::TrackTo(int x, int y) {
   SetRect(l, t, r, b);
 }
 
+void CPictureTracker::ShiftStart(int dx, int dy) {
+  startLeft_ += dx, startRight_ += dx, startTop_ += dy, startBottom_ += dy;
+}
+
 bool CPictureTracker::EndTrack() {
   const bool wasTracking = tracking_;
   tracking_ = false;

@@ -49,12 +49,14 @@ void StampAtPoint(BrushMessage* message) {
 int FlameBrushProc(BrushMessage* message) {
   const char* section = SectionOf(message->brushId);
   switch (message->code) {
-    case kBrushSettingsChanged:
-      BuildFireStamps(message->width, message->height, message->transparency, message->brushId);
+    case kBrushSettingsChanged: {
+      const bool built = BuildFireStamps(message->width, message->height, message->transparency, message->brushId);
       WriteBrushSettingInt(section, "Width", message->width);
       WriteBrushSettingInt(section, "Height", message->height);
       WriteBrushSettingInt(section, "Transparency", message->transparency);
-      return 1;
+      // A stamp too large for memory is refused: its dabs paint nothing.
+      return built ? 1 : 0;
+    }
     case kBrushAnnounced:
       WriteDefaults(message);
       return 1;

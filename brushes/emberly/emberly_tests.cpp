@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "brushes/emberly/emberly_procedures.h"
 #include "brushes/emberly/fire_brushes.h"
 #include "brushes/emberly/flame_resources.h"
@@ -143,6 +145,26 @@ TEST_F(FireBrush, NarrowStampsHaveNoJitterAndEmptyOnesPaintNothing) {
   Shape(40, 80, 100);  // fully transparent flames
   for (int i = 0; i < 20; ++i) Send(kBrushPoint);
   EXPECT_EQ(CountChanged(*original, *picture), 0);
+}
+
+TEST_F(FireBrush, AStampTooLargeForMemoryIsRefusedAndPaintsNothing) {
+  auto picture = Flat(60, 60, 10, 10, 10);
+  const auto original = Flat(60, 60, 10, 10, 10);
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  message_.width = message_.height = 16000;
+  EXPECT_EQ(Send(kBrushSettingsChanged), 0);
+  message_.target = picture.get();
+  message_.x = message_.y = 30;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Send(kBrushPoint), 1);
+  EXPECT_EQ(CountChanged(*original, *picture), 0);
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kilobytes of peak memory the refusal took";
+  // A size that fits paints again.
+  Shape(40, 40, 0);
+  DabUntilChanged(picture.get(), 30, 30);
+  EXPECT_GT(CountChanged(*original, *picture), 0);
 }
 
 TEST_F(FireBrush, StrokeWidensTheMessageRectangle) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <new>
+#include <vector>
 
 #include "brushes/emberly/flame_resources.h"
 #include "brushes/frame/brush_dab.h"
@@ -36,74 +38,113 @@ const CPicture* Flame(uint32_t brushId) {
   return slot.get();
 }
 
-// Draws one flame plane: the flame resized to w x h at (ox, oy), its red channel scaled by the opacity.
-void DrawPlane(uint8_t* plane, int width, int height, const CPicture& flame, int w, int h, int ox, int oy,
-               int transparency) {
+// One of the twenty flame stamps of a brush box: the resized flame's bytes (its red channel scaled by the
+// opacity) at their place in the box. The rest of the box is empty and is not stored, so a stamp holds no
+// more than its flame.
+struct FlamePlane {
+  int left = 0, top = 0, width = 0, height = 0;
+  std::vector<uint8_t> bytes;
+};
+
+struct FireStamp {
+  int kind = -1;
+  int width = 0, height = 0, transparency = 0;
+  int currentPlane = 0;
+  bool drawn = false;  // false: the planes were refused and stay empty
+  std::array<FlamePlane, kPlaneCount> planes;
+};
+
+FireStamp& Stamp() {
+  static FireStamp stamp;
+  return stamp;
+}
+
+// Resizes the flame into the plane's box; false when the memory for it cannot be had.
+bool DrawPlane(FlamePlane* plane, const CPicture& flame, int transparency) {
   CPicture copy;
-  if (!copy.Copy(&flame) || !ResizePicture(&copy, w, h, &kSilentProgress)) return;
-  const double opacity = (100 - transparency) * 0.01;
-  for (int r = 0; r < copy.GetHeight(); ++r) {
-    const int py = oy + r;
-    if (py < 0 || py >= height) continue;
-    const uint8_t* row = copy.GetRow(r);
-    for (int c = 0; c < copy.GetWidth(); ++c) {
-      const int px = ox + c;
-      if (px >= 0 && px < width)
-        plane[static_cast<size_t>(py) * width + px] = static_cast<uint8_t>(row[3 * c + 2] * opacity);
-    }
+  if (!copy.Copy(&flame) || !ResizePicture(&copy, plane->width, plane->height, &kSilentProgress)) return false;
+  try {
+    plane->bytes.resize(static_cast<size_t>(plane->width) * plane->height);
+  } catch (const std::bad_alloc&) {
+    return false;
   }
+  const double opacity = (100 - transparency) * 0.01;
+  for (int r = 0; r < plane->height; ++r) {
+    const uint8_t* row = copy.GetRow(r);
+    uint8_t* out = plane->bytes.data() + static_cast<size_t>(r) * plane->width;
+    for (int c = 0; c < plane->width; ++c) out[c] = static_cast<uint8_t>(row[3 * c + 2] * opacity);
+  }
+  return true;
 }
 
 }  // namespace
 
-void BuildFireStamps(int width, int height, int transparency, uint32_t brushId) {
-  BrushMask& mask = BrushEngine().mask;
-  if (mask.kind == static_cast<int>(brushId) && mask.Width() == width && mask.Height() == height &&
-      mask.transparency == transparency && mask.PlaneCount() == kPlaneCount)
-    return;
+bool BuildFireStamps(int width, int height, int transparency, uint32_t brushId) {
+  FireStamp& stamp = Stamp();
+  if (stamp.kind == static_cast<int>(brushId) && stamp.width == width && stamp.height == height &&
+      stamp.transparency == transparency)
+    return stamp.drawn;
   const CPicture* flame = Flame(brushId);
-  mask.kind = static_cast<int>(brushId);
-  mask.transparency = transparency;
-  mask.currentPlane = 0;
-  if (!mask.Alloc(width, height, kPlaneCount)) return;
-  for (int i = 0; i < kPlaneCount; ++i) {
-    uint8_t* plane = mask.Plane(i);
-    const int w = width > 0 ? std::rand() % width : 0;
+  stamp.kind = static_cast<int>(brushId);
+  stamp.width = std::max(width, 0);
+  stamp.height = std::max(height, 0);
+  stamp.transparency = transparency;
+  stamp.currentPlane = 0;
+  uint64_t bytes = 0, largest = 0;
+  for (FlamePlane& plane : stamp.planes) {
+    plane = FlamePlane();
+    if (width < 1 || height < 1) continue;
+    const int w = std::rand() % width;
     const int h = static_cast<int>(static_cast<int64_t>(height) * w / width);
-    const int ox = width - w > 0 ? std::rand() % (width - w) : 0;
-    const int oy = height - h > 0 ? std::rand() % (height - h) : 0;
-    std::fill(plane, plane + static_cast<size_t>(width) * height, 0);
+    plane.left = width - w > 0 ? std::rand() % (width - w) : 0;
+    plane.top = height - h > 0 ? std::rand() % (height - h) : 0;
     // A flame that would shrink to nothing leaves its plane empty.
-    if (flame != nullptr && w >= 1 && h >= 1) DrawPlane(plane, width, height, *flame, w, h, ox, oy, transparency);
+    if (flame == nullptr || w < 1 || h < 1) continue;
+    plane.width = w, plane.height = h;
+    bytes += static_cast<uint64_t>(w) * h;
+    largest = std::max(largest, static_cast<uint64_t>(w) * h);
   }
+  // The planes, and the resized colour copy that the largest is drawn from.
+  bool drawn = bytes + 3 * largest <= kMaxFireStampBytes;
+  for (FlamePlane& plane : stamp.planes)
+    if (drawn && plane.width > 0) drawn = DrawPlane(&plane, *flame, transparency);
+  if (!drawn)
+    for (FlamePlane& plane : stamp.planes) plane = FlamePlane();
+  stamp.drawn = drawn;
+  return drawn;
 }
 
 void StampFire(CPicture* target, int x, int y, const uint8_t* paintColor, FireRect* touched) {
-  BrushMask& mask = BrushEngine().mask;
-  const int width = mask.Width(), height = mask.Height();
+  FireStamp& stamp = Stamp();
+  const int width = stamp.width, height = stamp.height;
   const int jx = width >= 2 ? std::rand() % (width / 2) : 0;
   const int dx = std::rand() % 3 - 1;
   const int jy = height >= 2 ? std::rand() % (height / 2) : 0;
   const int dy = std::rand() % 3 - 1;
-  mask.currentPlane = std::rand() % kPlaneCount;
-  const uint8_t* plane = mask.CurrentPlane();
+  stamp.currentPlane = std::rand() % kPlaneCount;
+  const FlamePlane& plane = stamp.planes[static_cast<size_t>(stamp.currentPlane)];
   *touched = {};
-  if (target == nullptr || plane == nullptr || !target->HasPixels()) return;
+  if (target == nullptr || width < 1 || height < 1 || !target->HasPixels()) return;
   // The stamp is centred on the jittered point.
   const DabRect dab = PlaceDab(x + jx * dx, y + jy * dy, width, height, target->GetWidth(), target->GetHeight());
   if (dab.Empty()) return;
   *touched = {dab.left, dab.top, dab.right, dab.bottom};
+  if (plane.bytes.empty()) return;
 
   const BrushMessage* message = CurrentBrushMessage;
   const ChannelSwitches channels = ChannelSwitches::From(message);
   const CSelection* selection = message != nullptr ? message->selection : nullptr;
   const int paint[3] = {paintColor[2], paintColor[1], paintColor[0]};  // red, green, blue
-  for (int py = dab.top; py < dab.bottom; ++py) {
-    const uint8_t* maskRow = plane + static_cast<size_t>(py - dab.maskTop) * width;
+  // Only the flame's box within the dab can hold non-zero bytes.
+  const int boxLeft = dab.maskLeft + plane.left, boxTop = dab.maskTop + plane.top;
+  const int left = std::max(dab.left, boxLeft), right = std::min(dab.right, boxLeft + plane.width);
+  const int top = std::max(dab.top, boxTop), bottom = std::min(dab.bottom, boxTop + plane.height);
+  for (int py = top; py < bottom; ++py) {
+    const uint8_t* maskRow = plane.bytes.data() + static_cast<size_t>(py - boxTop) * plane.width;
     const SelectionRow selected = SelectionRowOf(selection, py);
     uint8_t* row = target->GetRow(py);
-    for (int px = dab.left; px < dab.right; ++px) {
-      const int b = maskRow[px - dab.maskLeft];
+    for (int px = left; px < right; ++px) {
+      const int b = maskRow[px - boxLeft];
       if (b == 0 || !selected.Selected(px)) continue;
       uint8_t* pixel = row + 3 * static_cast<size_t>(px);
       const float scale = static_cast<float>(b) * kInverse255;
@@ -137,7 +178,6 @@ void StrokeFire(CPicture* target, int x1, int y1, int x2, int y2, const uint8_t*
 }
 
 void FreeFireStamps() {
-  BrushEngine().mask.Free();
-  BrushEngine().mask.kind = BrushMask::kNone;
+  Stamp() = FireStamp();
   for (auto& flame : FlameCache()) flame.reset();
 }

@@ -43,7 +43,7 @@ void SelectCommands() {
 
 int AubadeModuleInit() {
   CPicture::SetDefaultCreatorText(kAubadeName);
-  if (!RunModuleInit({kAubadeName, 8, kAubadeTopics})) return 0;
+  if (!RunModuleInit({kAubadeName, 16, kAubadeTopics})) return 0;
   SelectCommands();
   return 1;
 }

@@ -197,7 +197,7 @@ int BxBackSquareGradientEntry(HostCall* call) { return RunGuarded(call, SquareGr
 
 int BxBackInit() {
   CPicture::SetDefaultCreatorText(kBxBackName);
-  return RunModuleInit({kBxBackName, 8, kBxBackTopics});
+  return RunModuleInit({kBxBackName, 16, kBxBackTopics});
 }
 
 void BxBackExit() {}

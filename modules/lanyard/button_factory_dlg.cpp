@@ -267,7 +267,7 @@ void CButtonFactoryDlg::StoreSideControls() {
     if (!Item<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
     ButtonSide& record = settings_.sides[side];
     if (hasSize) record.size = std::clamp(size, 0, 32000);
-    if (hasTransparency) record.transparency = static_cast<uint16_t>(std::clamp(transparency, 0, 100));
+    if (hasTransparency) record.transparency = TransparencyInRange(transparency);
     if (!typeMixed_) record.type = Item<CVyxCheckBox>(this, kButtonShade)->GetCheck() ? 1 : 0;
     if (!invertMixed_) record.invert = Item<CVyxCheckBox>(this, kButtonInvert)->GetCheck() ? 1 : 0;
     if (!colorMixed_) GetWell(this, kButtonColor, record.color);

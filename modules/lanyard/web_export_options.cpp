@@ -24,8 +24,10 @@ int ValidateWebExportOptions(WebExportOptions* options) {
     options->colors = -1;
     return 24;
   }
+  // The colour reduction (every count but -1, which keeps the colours) needs at least two colours; fewer
+  // would flatten the picture to one.
   const int most = 1 << options->colorDepth;
-  if (options->colors > most) options->colors = most;
+  if (options->colors != -1) options->colors = std::clamp(options->colors, 2, most);
   return most;
 }
 

@@ -76,6 +76,11 @@ TEST_F(WebOptionsTest, ColourCountFollowsDepth) {
   WriteModuleSettingInt("PNGOptions", "nColors", 10);
   ReadWebExportOptions(&options, kWebFormatPng);
   EXPECT_EQ(options.colors, 10);
+  for (int fewest : {0, 1, -5}) {
+    WriteModuleSettingInt("PNGOptions", "nColors", fewest);
+    ReadWebExportOptions(&options, kWebFormatPng);
+    EXPECT_EQ(options.colors, 2) << "the reduction needs two colours, not " << fewest;
+  }
   EXPECT_EQ(ValidateWebExportOptions(&options), 16);
   options.format = 9;
   EXPECT_EQ(ValidateWebExportOptions(&options), 24) << "an unknown format becomes JPEG at 24 bits";

@@ -277,7 +277,7 @@ void CWebSaverDlg::OnDepthChange() {
   ++updating_;
   Item<CVyxEdit>(this, kSaverColors)->SetInt(count);
   auto* spin = Item<CVyxSpinButton>(this, kSaverColorsSpin);
-  spin->SetRange(count < 0 ? count : 0, count);
+  spin->SetRange(count < 0 ? count : 2, count);
   spin->SetPos(count);
   --updating_;
   AutoPreview();

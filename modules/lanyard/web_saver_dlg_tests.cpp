@@ -85,7 +85,7 @@ TEST_F(WebSaverDlgTest, FormatsOfferTheirDepthsAndSliderRanges) {
     EXPECT_EQ(Item<CVyxEdit>(dialog, kSaverColors)->GetInt(), 16);
     int lower = 0, upper = 0;
     Item<CVyxSpinButton>(dialog, kSaverColorsSpin)->GetRange(&lower, &upper);
-    EXPECT_EQ(lower, 0);
+    EXPECT_EQ(lower, 2) << "the colour reduction needs two colours";
     EXPECT_EQ(upper, 16);
     EXPECT_EQ(slider->maximum(), 3);
     QTest::mouseClick(dialog->GetDlgItem(kSaverClose), Qt::LeftButton);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -12,6 +13,13 @@
 class CFractalPreviewThread : public CPreviewThread {
  public:
   static constexpr int kFractalFirstStep = 5;
+  // The most a preview may take: larger sizes are refused.
+  static constexpr uint64_t kMaxBytes = uint64_t{512} << 20;
+
+  // The memory a preview of the size takes: its picture and one iteration state a pixel.
+  static uint64_t BytesFor(int width, int height) {
+    return static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * (3 + sizeof(FractalPixelState));
+  }
 
   // `work` is the preview picture the view shows; `done` is called on the worker when the last pass ends.
   CFractalPreviewThread(CPicture* work, CPreviewView* view, std::function<void()> done = {});

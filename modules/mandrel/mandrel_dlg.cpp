@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
+#include <string>
 #include <thread>
 
 #include "include/host_service.h"
@@ -232,11 +234,12 @@ void CMandrelDlg::OnInitDialog() {
   place->hide();
   swatch_.Create(std::max(1, swatch->width() - 4), std::max(1, swatch->height() - 4));
 
-  const int previewWidth = ReadModuleSettingInt(nullptr, "PreviewWidth", 320);
-  const int previewHeight = ReadModuleSettingInt(nullptr, "PreviewHeight", 240);
+  int previewWidth = std::clamp(ReadModuleSettingInt(nullptr, "PreviewWidth", 320), 1, kMaxPictureSide);
+  int previewHeight = std::clamp(ReadModuleSettingInt(nullptr, "PreviewHeight", 240), 1, kMaxPictureSide);
+  if (!PreviewFits(previewWidth, previewHeight, 320, 240)) previewWidth = 320, previewHeight = 240;
   WriteModuleSettingInt(nullptr, "PreviewWidth", previewWidth);
   WriteModuleSettingInt(nullptr, "PreviewHeight", previewHeight);
-  preview_.Create(std::clamp(previewWidth, 1, kMaxPictureSide), std::clamp(previewHeight, 1, kMaxPictureSide));
+  preview_.Create(previewWidth, previewHeight);
   AttachPreview();
 
   auto* types = static_cast<CVyxComboBox*>(GetDlgItem(kMandrelType));
@@ -409,9 +412,14 @@ void CMandrelDlg::RestartPreview(bool coloursOnly, bool iterations) {
   if (!worker_) {
     // The worker tells the pane it is done through the pane's own thread; by then the preview may have
     // been restarted, so the cursor follows the worker's state rather than the message.
-    worker_ = std::make_unique<CFractalPreviewThread>(&preview_, pane, [this, pane] {
-      QMetaObject::invokeMethod(pane, [this] { ShowPaneCursor(); }, Qt::QueuedConnection);
-    });
+    try {
+      worker_ = std::make_unique<CFractalPreviewThread>(&preview_, pane, [this, pane] {
+        QMetaObject::invokeMethod(pane, [this] { ShowPaneCursor(); }, Qt::QueuedConnection);
+      });
+    } catch (const std::bad_alloc&) {
+      ovxDlgMessageBox("Mandrel", "There is not enough memory for the preview.", 0, 1, 0);
+      return;
+    }
   }
   worker_->Restart(params_, coloursOnly, iterations);
   ShowPaneCursor();
@@ -468,9 +476,28 @@ void CMandrelDlg::ScrollPreview(int dx, int dy) {
   RestartPreview(false, false);
 }
 
+bool CMandrelDlg::PreviewFits(int width, int height, int keptWidth, int keptHeight) {
+  const uint64_t bytes = CFractalPreviewThread::BytesFor(width, height);
+  if (bytes <= CFractalPreviewThread::kMaxBytes) return true;
+  const std::string text = "A preview of " + std::to_string(width) + " x " + std::to_string(height) + " pixels needs " +
+                           std::to_string(bytes >> 20) + " MB of memory, more than the " +
+                           std::to_string(CFractalPreviewThread::kMaxBytes >> 20) +
+                           " MB a preview may take.\nThe preview keeps " + std::to_string(keptWidth) + " x " +
+                           std::to_string(keptHeight) + " pixels.";
+  ovxDlgMessageBox("Mandrel", text.c_str(), 0, 1, 0);
+  return false;
+}
+
 void CMandrelDlg::ResizePreview(int width, int height) {
+  width = std::clamp(width, 1, kMaxPictureSide);
+  height = std::clamp(height, 1, kMaxPictureSide);
+  if (!PreviewFits(width, height, preview_.GetWidth(), preview_.GetHeight())) {
+    WriteModuleSettingInt(nullptr, "PreviewWidth", preview_.GetWidth());
+    WriteModuleSettingInt(nullptr, "PreviewHeight", preview_.GetHeight());
+    return;
+  }
   StopPreview();
-  preview_.Create(std::clamp(width, 1, kMaxPictureSide), std::clamp(height, 1, kMaxPictureSide));
+  preview_.Create(width, height);
   AttachPreview();
   RestartPreview(false, false);
 }

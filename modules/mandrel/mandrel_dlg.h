@@ -69,6 +69,8 @@ class CMandrelDlg : public CModuleDialog {
   void ReadControls();
   void WriteControls();
   void RestartPreview(bool coloursOnly, bool iterations);
+  // True when a preview of the size may be made; else the user is told that the preview keeps the kept size.
+  static bool PreviewFits(int width, int height, int keptWidth, int keptHeight);
   void StopPreview();
   // The pane's cursor: the busy aim while the preview is being computed, else the aim.
   void ShowPaneCursor();

@@ -77,7 +77,7 @@ int MandrelCommandEntry(HostCall* call) { return RunGuarded(call, MandrelBody); 
 int MandrelInit() {
   CPicture::SetDefaultCreatorText(kMandrelName);
   MandrelWindowRegistry().SetName("Mandrel");
-  return RunModuleInit({kMandrelName, 8, kMandrelTopics});
+  return RunModuleInit({kMandrelName, 16, kMandrelTopics});
 }
 
 void MandrelExit() { MandrelWindowRegistry().SetWindow(0); }

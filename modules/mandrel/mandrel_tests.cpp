@@ -250,4 +250,25 @@ TEST_F(MdzFile, HostileFilesAreRefusedAndLeaveTheRecord) {
   EXPECT_EQ(read.K, 100u);
 }
 
+TEST_F(MdzFile, SavingReplacesTheOldFileWhole) {
+  FractalParams first;
+  first.K = 11;
+  const std::string path = folder_.File("kept.mdz");
+  ASSERT_EQ(WriteMandrelFile(path, &first), 1);
+  // A reader that opened the old file keeps reading it whole while the new one is saved.
+  std::ifstream reader(path, std::ios::binary);
+  FractalParams second;
+  second.K = 22;
+  ASSERT_EQ(WriteMandrelFile(path, &second), 1);
+  const std::string oldBytes(std::istreambuf_iterator<char>(reader), {});
+  ASSERT_EQ(oldBytes.size(), 132u);
+  FractalParams read;
+  EXPECT_EQ(ReadMandrelFile(Write(oldBytes), &read), 1);
+  EXPECT_EQ(read.K, 11u);
+  EXPECT_EQ(ReadMandrelFile(path, &read), 1);
+  EXPECT_EQ(read.K, 22u);
+  // A folder that does not exist cannot take the file.
+  EXPECT_EQ(WriteMandrelFile(folder_.File("missing/f.mdz"), &second), -4);
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <cstring>
@@ -225,6 +226,54 @@ TEST_F(MandrelWindow, PreferencesApplyResizesTheWorkingPreviewAndCloseChangesNot
     EXPECT_TRUE(SamePixels(window->Preview(), *Rendered(window->Working(), 40, 30)));
     Click(window, kMandrelClose);
   });
+}
+
+// The text of the message box that is open, which is then closed with OK.
+QString AcceptMessage(QWidget* box) {
+  auto* text = qobject_cast<QTextEdit*>(FindControl(box, 1006));
+  const QString told = text != nullptr ? text->toPlainText() : QString();
+  if (text != nullptr) Click(box, 1236);
+  return told;
+}
+
+TEST_F(MandrelWindow, APreviewTooLargeForMemoryIsRefusedWithAMessage) {
+  // 20000 x 20000 would take about ten gigabytes: refused, and the preview and its settings keep their size.
+  QString told;
+  FractalParams params;
+  RunWindow(&params, [&](CMandrelDlg* window) {
+    WhenModal([&](QWidget* prefs) {
+      EditOf(prefs, kPrefsWidth)->SetInt(20000);
+      EditOf(prefs, kPrefsHeight)->SetInt(20000);
+      WhenModal([&](QWidget* box) { told = AcceptMessage(box); });
+      Click(prefs, kPrefsApply);
+    });
+    Click(window, kMandrelPreferences);
+    EXPECT_TRUE(told.contains("20000 x 20000")) << told.toStdString();
+    EXPECT_TRUE(told.contains("64 x 48")) << told.toStdString();
+    EXPECT_EQ(window->Preview().GetWidth(), 64);
+    EXPECT_EQ(ReadModuleSettingInt(nullptr, "PreviewWidth", 0), 64);
+    EXPECT_EQ(ReadModuleSettingInt(nullptr, "PreviewHeight", 0), 48);
+    ASSERT_TRUE(window->WaitForPreview(20000));
+    Click(window, kMandrelClose);
+  });
+
+  // A stored size too large: the window opens with the first size after telling so.
+  told.clear();
+  WriteModuleSettingInt(nullptr, "PreviewWidth", 32000);
+  WriteModuleSettingInt(nullptr, "PreviewHeight", 32000);
+  CMandrelDlg window;
+  int openedWidth = 0;
+  WhenModal([&](QWidget* box) {
+    told = AcceptMessage(box);
+    QTimer::singleShot(0, [&] {
+      openedWidth = window.Preview().GetWidth();
+      Click(&window, kMandrelClose);
+    });
+  });
+  window.Run(&params, nullptr);
+  EXPECT_TRUE(told.contains("32000 x 32000")) << told.toStdString();
+  EXPECT_EQ(openedWidth, 320);
+  EXPECT_EQ(ReadModuleSettingInt(nullptr, "PreviewHeight", 0), 240);
 }
 
 TEST(FractalRegion, ColourTextsAndCentres) {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "picture/picture.h"
+#include "platform/atomic_file.h"
 
 static_assert(std::endian::native == std::endian::little, "the file's record is the little-endian layout");
 
@@ -55,9 +56,9 @@ int WriteMandrelFile(const std::string& path, const FractalParams* params) {
   char header[kHeaderSize] = {};
   std::memcpy(header, kSignature, sizeof kSignature);
   header[kVersionAt] = 1;
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) return -4;
-  file.write(header, kHeaderSize);
-  file.write(reinterpret_cast<const char*>(params), sizeof *params);
-  return 1;
+  // The old file is replaced only once the new one is complete: a failed write leaves it as it was.
+  platform::AtomicFileWriter file(path);
+  file.Write(header, kHeaderSize);
+  file.Write(params, sizeof *params);
+  return file.Commit() ? 1 : -4;
 }

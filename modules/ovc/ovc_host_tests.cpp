@@ -14,6 +14,7 @@
 #include "docview/picture_document.h"
 #include "modules/filtercommon/testdata/filter_test_host.h"
 #include "modules/ovc/ovc_filters.h"
+#include "picture/settings.h"
 #include "testsupport/outside_tools.h"
 
 namespace {
@@ -36,6 +37,14 @@ TEST_F(OvcThroughHost, TheCommandTableHasTheSevenFilters) {
   ASSERT_EQ(ModuleList()[0]->commands.size(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(ModuleList()[0]->commands[i]->Text(), texts[i]);
   EXPECT_EQ(Command("Ripple Effect").Param(), 1u);
+}
+
+TEST_F(OvcThroughHost, ItsHelpTopicsAreListedUnderTheFiltersFamily) {
+  Call(Command("Tint"), 0);  // the first call loads the module, whose init registers its topics
+  const std::string family = "Help\\Plug-ins\\Brelix OVC Filters\\";
+  EXPECT_EQ(ReadSettingString(family + "1. Table Of Content", "Topic ID", ""), "6");
+  EXPECT_EQ(ReadSettingString(family + "8. Wave Effect", "Topic ID", ""), "5");
+  EXPECT_EQ(ReadSettingString("Help\\Plug-ins\\Orvex Ky Composer\\1. Table Of Content", "Topic ID", "none"), "none");
 }
 
 TEST_F(OvcThroughHost, BlurGrowsThePictureAfterItsDialogWithAnUndoSnapshot) {

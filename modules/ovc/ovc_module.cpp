@@ -170,7 +170,7 @@ int OvcSkewEntry(HostCall* call) { return RunGuarded(call, SkewBody); }
 
 int OvcInit() {
   CPicture::SetDefaultCreatorText("Brelix OVC");
-  return RunModuleInit({kOvcName, 16, kOvcTopics});
+  return RunModuleInit({kOvcName, 16, kOvcTopics, "Brelix OVC Filters"});
 }
 
 void OvcExit() {}

@@ -8,7 +8,6 @@
 
 #include "formats/companion_runtime.h"
 #include "formats/format_table.h"
-#include "formats/jpeg_file.h"
 #include "include/windev_runtime.h"
 #include "picture/file_helpers.h"
 #include "picture/picture.h"
@@ -66,7 +65,11 @@ bool FirstBytesAllowLibrary(const char* path) {
   return bytes[0] == 0 || (bytes[0] == bytes[1] && (bytes[0] == 'I' || bytes[0] == 'M'));
 }
 
-bool IsNonJfifJpeg(const char* path) { return IsJpegFile(path, 0) && !IsJpegFile(path, 1); }
+bool StartsAsJpeg(const char* path) {
+  std::ifstream file(path, std::ios::binary);
+  unsigned char bytes[3] = {};
+  return file.read(reinterpret_cast<char*>(bytes), 3) && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
 
 // The description of a word in the format table, compared exactly; null when the word is not there.
 const char* DescriptionOf(const std::string& word) {
@@ -133,7 +136,9 @@ int LoadChecked(CPicture* picture, const char* path, char* name, int* width, int
     for (uint32_t y = 0; y < bitmap.height; ++y)
       std::memcpy(picture->GetRow(static_cast<int>(y)), bitmap.bits + static_cast<size_t>(bitmap.stride) * (bitmap.height - 1 - y),
                   rowBytes);
-    loaded = 1;
+    loaded = bitmap.alpha == nullptr || picture->CreateAlpha() ? 1 : 0;
+    if (bitmap.alpha != nullptr && loaded)
+      std::memcpy(picture->GetAlphaPlane(), bitmap.alpha, static_cast<size_t>(bitmap.width) * bitmap.height);
   }
   runtime.deleteBitmap(handle);
   Send("EXECUTE,GRELT_RAZ");
@@ -208,14 +213,20 @@ int GreltLoadPicture(CPicture* picture, const char* path, char* name, int* width
 }
 
 int GreltJpegInfo(const char* path, char* name, int* width, int* height, int* bits) {
-  if (!runtime.started || path == nullptr || !IsNonJfifJpeg(path)) return 0;
+  if (!runtime.started || path == nullptr || !StartsAsJpeg(path)) return 0;
   return QueryInfoChecked(path, name, width, height, bits);
 }
 
-int GreltJpegLoad(const char* path, CPicture* picture, ProgressOps* progress) {
+int GreltLoadJpeg(const char* path, CPicture* picture, ProgressOps* progress, char* name, int* width, int* height,
+                  int* bits) {
   if (!runtime.started || !ReportStep(progress, 0)) return 0;
-  if (path == nullptr || !IsNonJfifJpeg(path)) return 0;
-  char name[256] = {};
-  int width = 0, height = 0, bits = 0;
-  return LoadChecked(picture, path, name, &width, &height, &bits);
+  if (path == nullptr || !StartsAsJpeg(path)) return 0;
+  char found[256] = {};
+  if (LoadChecked(picture, path, found, width, height, bits) != 1) return 0;
+  if (name) StoreFormatName(name, found);
+  return 1;
+}
+
+int GreltJpegLoad(const char* path, CPicture* picture, ProgressOps* progress) {
+  return GreltLoadJpeg(path, picture, progress, nullptr, nullptr, nullptr, nullptr);
 }

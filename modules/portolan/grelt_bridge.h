@@ -1,6 +1,6 @@
 // The bridge to the companion image runtime: it starts the runtime once per load of the module, opens
 // the procedure library file and drives it with text commands to describe and load the files the suite's
-// own readers refuse (icons, TIFF layouts, JPEG files that are not JFIF). The runtime and its library file
+// own readers refuse (icons, TIFF layouts, the JPEG kinds the built-in decoder leaves). The runtime and its library file
 // are taken only from the product's programs folder (or, for the library, an absolute path stored under
 // Software\Brelix\Grelt\), never from the current folder.
 #pragma once
@@ -31,6 +31,9 @@ int GreltProbe(const char* path, int formatId, char* name, int* width, int* heig
 // the picture unchanged when it cannot, or when the first progress step asks to stop.
 int GreltLoadPicture(CPicture* picture, const char* path, char* name, int* width, int* height, int* bits,
                      const ProgressOps* progress);
-// The same for JPEG files (FF D8 FF and an application marker) that carry no JFIF identifier.
+// The same for JPEG files (any file starting FF D8 FF); name, size and depth go to the outputs given.
 int GreltJpegInfo(const char* path, char* name, int* width, int* height, int* bits);
+int GreltLoadJpeg(const char* path, CPicture* picture, ProgressOps* progress, char* name, int* width, int* height,
+                  int* bits);
+// GreltLoadJpeg without outputs, in the shape the format library's companion hook takes.
 int GreltJpegLoad(const char* path, CPicture* picture, ProgressOps* progress);

@@ -55,7 +55,12 @@ int LoadPictureBody(HostCall* call) {
     case kCallReadQuiet: {
       if (path == nullptr || call->picture == nullptr) return 0;
       if (row->load(path, call->picture, Progress(call)) == 1) return 1;
-      if (call->param != kFormatTif || !PortolanBridgeRunning) return 0;
+      if (!PortolanBridgeRunning) return 0;
+      // JPEG files the built-in decoder refuses (no application segment, CMYK, arithmetic coding, ...)
+      // open through the runtime's JPEG reader.
+      if (call->param == kFormatJpg)
+        return GreltLoadJpeg(path, call->picture, Progress(call), NameOut(call), width, height, bits);
+      if (call->param != kFormatTif) return 0;
       if (GetTiffInfo(path, nullptr, nullptr, nullptr, nullptr) != 1 && !RuntimeReadsTiff(path)) return 0;
       return GreltLoadPicture(call->picture, path, NameOut(call), width, height, bits, call->progress);
     }
@@ -68,7 +73,11 @@ int LoadPictureBody(HostCall* call) {
       }
       const int found = row->info(path, width, height, bits, nullptr);
       CopyOutput(NameOut(call), row->name);
-      return found == 1 ? 1 : 0;
+      if (found == 1) return 1;
+      return call->param == kFormatJpg && PortolanBridgeRunning &&
+                     GreltJpegInfo(path, NameOut(call), width, height, bits) == 1
+                 ? 1
+                 : 0;
     }
     case kCallFilterText: CopyOutput(TextOut(call), row->filter); return 1;
     default: return 0;

@@ -98,6 +98,8 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
     std::string makeCommand;
   } cases[] = {{"lzw.tif", "tiffcp -c lzw"},
                {"zip.tif", "tiffcp -c zip"},
+               {"separate.tif", "tiffcp -p separate"},
+               {"lsb-first.tif", "tiffcp -f lsb2msb"},
                {"grey.tif", ""},
                {"g16.tif", ""}};
   const std::string grey = folder_.File("grey.tif");
@@ -115,21 +117,79 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
   }
 }
 
-TEST_F(PortolanLoaders, ExifJpegsOpenThroughTheJpegCommandWithTheDecodersPixels) {
-  const std::string ppm = Convert(folder_, MakeSource(folder_, 40, 24), "", "ppm:s.ppm");
-  const std::string path = folder_.File("exif.jpg");
-  ASSERT_EQ(RunTool("cjpeg -quality 90 -outfile " + ShellQuote(path) + " " + ShellQuote(ppm)), 0);
-  ASSERT_EQ(RunTool("exiftool -q -overwrite_original -JFIF:all= -Make=Orvex " + ShellQuote(path)), 0);
-  ASSERT_EQ(static_cast<uint8_t>(testsupport::ReadFileBytes(path)[3]), 0xE1);
+// The file's bytes without the segment that follows its start marker.
+std::string WithoutFirstSegment(const std::string& jpeg) {
+  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
+  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+}
+
+// The file's bytes with a plain JFIF segment put in front of its own segments.
+std::string WithJfifFirst(const std::string& jpeg) {
+  static const char kJfif[] = "\xFF\xE0\0\x10JFIF\0\1\1\0\0\1\0\1\0\0";
+  return jpeg.substr(0, 2) + std::string(kJfif, 18) + jpeg.substr(2);
+}
+
+// Every kind of JPEG the built-in decoder refuses opens through the runtime with the pixels djpeg gives,
+// in the stored orientation as djpeg leaves it.
+TEST_F(PortolanLoaders, JpegsTheBuiltInDecoderRefusesOpenWithDjpegsPixels) {
+  const std::string source = MakeSource(folder_, 40, 24);
+  const std::string ppm = Convert(folder_, source, "", "ppm:s.ppm");
+  const std::string q = ShellQuote(ppm);
+  struct Case {
+    const char* name;
+    std::string makeCommand;  // writes the file named by the last word
+    std::string (*edit)(const std::string&);
+  } cases[] = {
+      {"noapp.jpg", "cjpeg -quality 90 " + q + " >", WithoutFirstSegment},
+      {"grey-noapp.jpg", "cjpeg -grayscale " + q + " >", WithoutFirstSegment},
+      {"exif.jpg", "cjpeg " + q + " > $F && exiftool -q -overwrite_original -JFIF:all= -Orientation#=6 -Make=Orvex",
+       nullptr},
+      {"app12.jpg", "cjpeg " + q + " >",
+       [](const std::string& jpeg) {
+         return std::string("\xFF\xD8\xFF\xEC\0\7Ducky", 11) + WithoutFirstSegment(jpeg).substr(2);
+       }},
+      {"adobe-cmyk.jpg", "convert " + ShellQuote(source) + " -colorspace CMYK", nullptr},
+      {"jfif-cmyk.jpg", "convert " + ShellQuote(source) + " -colorspace CMYK", WithJfifFirst},
+      {"ycck.jpg", "convert " + ShellQuote(source) + " -colorspace CMYK -define jpeg:colorspace=5", nullptr},
+      {"arithmetic.jpg", "cjpeg -arithmetic " + q + " >", nullptr},
+      {"arithmetic-progressive.jpg", "cjpeg " + q + " > $F.base && jpegtran -arithmetic -progressive $F.base >",
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder_.File(c.name);
+    std::string command = c.makeCommand;
+    for (size_t at; (at = command.find("$F")) != std::string::npos;) command.replace(at, 2, ShellQuote(path));
+    ASSERT_EQ(RunTool(command + " " + ShellQuote(path)), 0) << c.name;
+    if (c.edit) testsupport::WriteFileBytes(path, c.edit(testsupport::ReadFileBytes(path)));
+    CPicture picture;
+    std::string name;
+    ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture, &name), 1) << c.name;
+    EXPECT_EQ(name, "Join Photographic Expert Group (JPEG,JPG)") << c.name;
+    EXPECT_EQ(picture.GetFilePath(), path);
+    const std::string decoded = folder_.File("djpeg.ppm");
+    ASSERT_EQ(RunTool("djpeg -pnm -outfile " + ShellQuote(decoded) + " " + ShellQuote(path)), 0) << c.name;
+    EXPECT_EQ(LargestDifference(picture, decoded), 0) << c.name;
+  }
+}
+
+// A JPEG of a few kilobytes whose frame claims 32000 x 32000 pixels is refused before the picture is made;
+// the same file with its own size opens.
+TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 64, 48), "", "ppm:s.ppm");
+  const std::string path = folder_.File("claim.jpg");
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  const std::string whole = WithoutFirstSegment(testsupport::ReadFileBytes(path));
+  testsupport::WriteFileBytes(path, whole);
   CPicture picture;
-  std::string name;
-  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture, &name), 1);
-  EXPECT_EQ(name, "Join Photographic Expert Group (JPEG,JPG)");
-  // djpeg decodes as the suite's decoder does (float transform, no fancy upsampling).
-  const std::string decoded = folder_.File("exif.ppm");
-  ASSERT_EQ(RunTool("djpeg -dct float -nosmooth -outfile " + ShellQuote(decoded) + " " + ShellQuote(path)), 0);
-  EXPECT_LE(LargestDifference(picture, decoded), 4);
-  EXPECT_EQ(picture.GetFilePath(), path);
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture), 1);
+  const size_t frame = whole.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  std::string claim = whole;
+  claim.replace(frame + 5, 4, "\x7D\x00\x7D\x00");  // height and width 32000
+  testsupport::WriteFileBytes(path, claim);
+  CPicture refused;
+  EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
+  EXPECT_FALSE(refused.HasPixels());
 }
 
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
@@ -149,6 +209,54 @@ TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
   testsupport::WriteFileBytes(junk, std::string("\0\0\1\0\1\0\40\40\0\0\1\0\40\0\377\377\0\0\26\0\0\0", 22));
   Call broken(kCallProbe, kFormatIco, junk);
   EXPECT_EQ(broken.Run(kCommandLoader), 0);
+}
+
+// An icon file whose one image is the given PNG file.
+std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
+  const std::string bytes = testsupport::ReadFileBytes(png);
+  std::string icon("\0\0\1\0\1\0", 6);
+  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
+  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
+                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
+  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  const std::string path = folder.File("png.ico");
+  testsupport::WriteFileBytes(path, icon + bytes);
+  return path;
+}
+
+TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlpha) {
+  // Every alpha from 0 to 255 over the plasma's colours, and the colour 129,152,188 at alpha 1 in a corner.
+  const std::string rgba = folder_.File("rgba.png");
+  ASSERT_EQ(RunTool("convert " + ShellQuote(MakeSource(folder_, 32, 32)) +
+                    " -alpha set -channel A -fx '(i+32*j)%256/255' +channel -fill 'rgba(129,152,188,0.0039216)'"
+                    " -draw 'color 0,0 point' -depth 8 " + ShellQuote("png32:" + rgba)),
+            0);
+  // Colours stored multiplied by their alpha are divided back out, which ImageMagick rounds its own way.
+  struct Case {
+    uint32_t param;
+    std::string path;
+    int tolerance;
+  } cases[] = {
+      {kFormatTif, Convert(folder_, rgba, "-compress lzw -define tiff:alpha=unassociated", "tif:unassociated.tif"), 0},
+      {kFormatTif, Convert(folder_, rgba, "-compress zip -define tiff:alpha=associated", "tif:associated.tif"), 1},
+      {kFormatIco, PngIcon(folder_, rgba, 32), 0},
+      {kFormatIco, Convert(folder_, rgba, "", "ico:dib.ico"), 0},
+  };
+  for (const Case& c : cases) {
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(c.param, c.path, &picture), 1) << c.path;
+    // The icons are judged against the picture they hold.
+    const std::string judged = c.param == kFormatTif ? c.path : rgba;
+    EXPECT_LE(LargestDifference(picture, judged), c.tolerance) << c.path;
+    formats_test::ExpectSameAlpha(picture, judged);
+  }
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatTif, cases[0].path, &picture), 1);
+  EXPECT_EQ(picture.GetRow(0)[2], 129);
+  EXPECT_EQ(picture.GetRow(0)[1], 152);
+  EXPECT_EQ(picture.GetRow(0)[0], 188);
+  EXPECT_EQ(picture.GetAlpha(0, 0), 1);
 }
 
 TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {

@@ -99,7 +99,7 @@ namespace {
 
 int PosternInit() {
   CPicture::SetDefaultCreatorText(kPosternName);
-  if (RunModuleInit({kPosternName, 16, kPosternTopics}) == 0) return 0;
+  if (RunModuleInit({kPosternName, 8, kPosternTopics}) == 0) return 0;
   ModuleState& state = State();
   state.database.RebuildDatabase();
   state.texts.clear();

@@ -1,15 +1,17 @@
 #include "platform/qt/qt_clipboard.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
 
-
 namespace platform {
 namespace {
 
 constexpr const char* kBmpMimeType = "image/bmp";
+constexpr const char* kPngMimeType = "image/png";
+constexpr const char* kJpegMimeType = "image/jpeg";
 constexpr int kFileHeaderSize = 14;
 constexpr int kInfoHeaderSize = 40;
 
@@ -67,12 +69,25 @@ std::vector<uint8_t> ImageToDib(const QImage& source) {
   return dib;
 }
 
+// Whether a BMP file holds the DIB layout this suite places: a 40-byte header, 24 bits, no compression.
+bool IsPlainBmpFile(const QByteArray& file) {
+  if (file.size() < kFileHeaderSize + kInfoHeaderSize || file[0] != 'B' || file[1] != 'M') return false;
+  const auto* dib = reinterpret_cast<const uint8_t*>(file.constData()) + kFileHeaderSize;
+  return dib[0] == kInfoHeaderSize && dib[1] == 0 && dib[2] == 0 && dib[3] == 0 && dib[14] == 24 && dib[15] == 0 &&
+         dib[16] == 0 && dib[17] == 0 && dib[18] == 0 && dib[19] == 0;
+}
+
 std::optional<std::vector<uint8_t>> DibFrom(const QMimeData* data) {
   if (data == nullptr) return std::nullopt;
+  // The suite's own layout passes as it is; other pictures are decoded, lossless kinds first.
   if (data->hasFormat(kBmpMimeType)) {
     QByteArray file = data->data(kBmpMimeType);
-    if (file.size() > kFileHeaderSize && file[0] == 'B' && file[1] == 'M')
-      return std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end());
+    if (IsPlainBmpFile(file)) return std::vector<uint8_t>(file.begin() + kFileHeaderSize, file.end());
+  }
+  for (const char* type : {kPngMimeType, kBmpMimeType, kJpegMimeType}) {
+    if (!data->hasFormat(type)) continue;
+    const QImage image = QImage::fromData(data->data(type));
+    if (!image.isNull()) return ImageToDib(image);
   }
   if (data->hasImage()) {
     QImage image = qvariant_cast<QImage>(data->imageData());
@@ -80,6 +95,30 @@ std::optional<std::vector<uint8_t>> DibFrom(const QMimeData* data) {
   }
   return std::nullopt;
 }
+
+// What a session places. Beside a device-independent bitmap (image/bmp) it offers image/png, which most
+// programs paste, encoded only when a program asks for it.
+class CPlacedData : public QMimeData {
+ public:
+  QStringList formats() const override {
+    QStringList list = QMimeData::formats();
+    if (list.contains(kBmpMimeType) && !list.contains(kPngMimeType)) list.append(kPngMimeType);
+    return list;
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType metaType) const override {
+    const QStringList placed = QMimeData::formats();
+    if (type != kPngMimeType || placed.contains(kPngMimeType) || !placed.contains(kBmpMimeType))
+      return QMimeData::retrieveData(type, metaType);
+    const QByteArray bmp = QMimeData::retrieveData(kBmpMimeType, QMetaType(QMetaType::QByteArray)).toByteArray();
+    const QImage image = QImage::fromData(bmp, "BMP");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return QVariant();
+    return png;
+  }
+};
 
 void CopyFormats(const QMimeData* from, QMimeData& to) {
   if (from == nullptr) return;
@@ -105,7 +144,7 @@ const QMimeData* QtClipboard::Current() const {
 
 QMimeData& QtClipboard::Pending() {
   if (!pending_) {
-    pending_ = std::make_unique<QMimeData>();
+    pending_ = std::make_unique<CPlacedData>();
     CopyFormats(QGuiApplication::clipboard()->mimeData(), *pending_);
   }
   return *pending_;
@@ -122,10 +161,12 @@ void QtClipboard::Close() {
   open_ = false;
 }
 
-void QtClipboard::Empty() { pending_ = std::make_unique<QMimeData>(); }
+void QtClipboard::Empty() { pending_ = std::make_unique<CPlacedData>(); }
 
 bool QtClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
   if (format == kClipboardDib) {
+    // Pictures of an earlier owner would otherwise stand beside the new one.
+    for (const char* type : {kPngMimeType, kJpegMimeType, "application/x-qt-image"}) Pending().removeFormat(type);
     Pending().setData(kBmpMimeType, DibToBmpFile(data));
   } else {
     QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
@@ -145,7 +186,9 @@ std::optional<std::vector<uint8_t>> QtClipboard::Get(ClipboardFormat format) {
 bool QtClipboard::Has(ClipboardFormat format) {
   const QMimeData* data = Current();
   if (data == nullptr) return false;
-  if (format == kClipboardDib || format == kClipboardBitmap) return data->hasFormat(kBmpMimeType) || data->hasImage();
+  if (format == kClipboardDib || format == kClipboardBitmap)
+    return data->hasFormat(kBmpMimeType) || data->hasFormat(kPngMimeType) || data->hasFormat(kJpegMimeType) ||
+           data->hasImage();
   return data->hasFormat(QString::fromStdString(MimeTypeOf(format)));
 }
 

@@ -1,8 +1,8 @@
 // The clipboard backend over the desktop's clipboard.
 //
-// Device-independent bitmaps travel as "image/bmp" (the DIB behind a 14-byte file header) so that other
-// programs can paste them; images that other programs offer are read back as 24-bit DIBs. Named formats
-// travel under a private MIME type of their own.
+// Device-independent bitmaps travel as "image/bmp" (the DIB behind a 14-byte file header) and "image/png"
+// so that other programs can paste them; pictures that other programs offer (PNG, BMP, JPEG) are read back
+// as 24-bit DIBs. Named formats travel under a private MIME type of their own.
 #pragma once
 
 #include <memory>

@@ -3,20 +3,36 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
+
+#include <cstdlib>
+#include <string>
+
+#include "testsupport/outside_tools.h"
+#include "testsupport/own_x_server.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
+testsupport::OwnXServer& Server() {
+  static testsupport::OwnXServer server("320x240x24");
+  return server;
+}
+
+// The clipboard is the X server's, which other programs (xclip) share.
 class QtClipboardTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    ASSERT_FALSE(Server().Display().empty()) << "Xvfb did not start";
     static int argc = 1;
     static char name[] = "platform_qt_tests";
     static char* argv[] = {name, nullptr};
-    // The tests need no display: without one named, use the offscreen platform.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("DISPLAY", Server().Display().c_str(), 1);
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
   }
   void SetUp() override { QGuiApplication::clipboard()->clear(); }
@@ -80,6 +96,103 @@ TEST_F(QtClipboardTest, DibTravelsAsABmpFileOtherProgramsRead) {
   auto dib = clipboard_.Get(platform::kClipboardDib);
   ASSERT_TRUE(dib.has_value());
   EXPECT_EQ(*dib, picture.Bytes());
+}
+
+// Runs xclip while this program keeps serving its clipboard; its standard output. A missing xclip fails.
+QByteArray RunXclip(const QStringList& arguments) {
+  QProcess xclip;
+  xclip.start("xclip", QStringList{"-selection", "clipboard"} + arguments);
+  EXPECT_TRUE(xclip.waitForStarted(5000)) << "xclip is not installed";
+  QElapsedTimer clock;
+  clock.start();
+  while (!xclip.waitForFinished(10) && clock.elapsed() < 10000) QCoreApplication::processEvents();
+  EXPECT_EQ(xclip.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(xclip.exitCode(), 0) << xclip.readAllStandardError().toStdString();
+  return xclip.readAllStandardOutput();
+}
+
+// Lets the clipboard learn of a new owner.
+void SettleEvents() {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < 300) QCoreApplication::processEvents();
+}
+
+TEST_F(QtClipboardTest, OtherProgramsPasteTheDibAsPngAndBmp) {
+  Dib24 picture(5, 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) {
+      uint8_t* p = picture.Pixel(x, y);
+      p[0] = static_cast<uint8_t>(40 * x), p[1] = static_cast<uint8_t>(60 * y), p[2] = static_cast<uint8_t>(7 * x * y);
+    }
+  ASSERT_TRUE(clipboard_.Open());
+  clipboard_.Empty();
+  clipboard_.Set(platform::kClipboardDib, picture.Bytes());
+  clipboard_.Close();
+
+  const QByteArray targets = RunXclip({"-t", "TARGETS", "-o"});
+  EXPECT_TRUE(targets.contains("image/png")) << targets.toStdString();
+  EXPECT_TRUE(targets.contains("image/bmp")) << targets.toStdString();
+  testsupport::TempFolder folder;
+  for (const char* type : {"image/png", "image/bmp"}) {
+    const std::string path = folder.File(std::string("pasted.") + (type[6] == 'p' ? "png" : "bmp"));
+    testsupport::WriteFileBytes(path, RunXclip({"-t", type, "-o"}).toStdString());
+    if (type[6] == 'p') {
+      EXPECT_EQ(testsupport::RunTool("pngcheck -q " + testsupport::ShellQuote(path)), 0);
+    }
+    const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(path);
+    ASSERT_EQ(theirs.width, 5) << type;
+    ASSERT_EQ(theirs.height, 4) << type;
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x)
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(theirs.Pixel(x, y)[c], picture.Pixel(x, y)[2 - c]) << type;
+  }
+
+  // A picture placed later replaces the earlier one in every form.
+  Dib24 other(2, 2);
+  ASSERT_TRUE(clipboard_.Open());
+  clipboard_.Set(platform::kClipboardDib, other.Bytes());
+  clipboard_.Close();
+  const QImage png = QImage::fromData(RunXclip({"-t", "image/png", "-o"}), "PNG");
+  EXPECT_EQ(png.size(), QSize(2, 2));
+}
+
+TEST_F(QtClipboardTest, PicturesOtherProgramsPlaceAsPngBmpOrJpegPasteAsDibs) {
+  testsupport::TempFolder folder;
+  const std::string source = folder.File("source.png");
+  ASSERT_EQ(testsupport::RunTool("convert -size 9x7 -seed 3 plasma:red-blue -depth 8 " +
+                                 testsupport::ShellQuote(source)), 0);
+  struct Case {
+    const char* type;
+    const char* target;  // ImageMagick's output; empty for the source itself
+    int tolerance;       // JPEG decoders may round differently
+  } cases[] = {{"image/png", "", 0},
+               {"image/bmp", "BMP3:", 0},
+               {"image/bmp", "BMP:", 0},  // a header of the newer kind
+               {"image/jpeg", "jpg:", 2}};
+  for (const Case& c : cases) {
+    std::string path = source;
+    if (*c.target) {
+      path = folder.File("placed");
+      ASSERT_EQ(testsupport::RunTool("convert " + testsupport::ShellQuote(source) + " " + c.target +
+                                     testsupport::ShellQuote(path)), 0);
+    }
+    RunXclip({"-t", c.type, "-i", QString::fromStdString(path)});
+    SettleEvents();
+    EXPECT_TRUE(clipboard_.Has(platform::kClipboardDib)) << c.type << " " << c.target;
+    const auto dib = clipboard_.Get(platform::kClipboardDib);
+    ASSERT_TRUE(dib.has_value()) << c.type << " " << c.target;
+    Dib24 picture = Dib24::From(*dib);
+    ASSERT_EQ(picture.BitCount(), 24);
+    const testsupport::RgbImage theirs = testsupport::DecodeWithImageMagick(path);
+    ASSERT_EQ(picture.Width(), theirs.width);
+    ASSERT_EQ(picture.Height(), theirs.height);
+    int largest = 0;
+    for (int y = 0; y < theirs.height; ++y)
+      for (int x = 0; x < theirs.width; ++x)
+        for (int k = 0; k < 3; ++k) largest = std::max(largest, std::abs(picture.Pixel(x, y)[2 - k] - theirs.Pixel(x, y)[k]));
+    EXPECT_LE(largest, c.tolerance) << c.type << " " << c.target;
+  }
 }
 
 TEST_F(QtClipboardTest, ImageFromAnotherProgramReadsAsADib) {

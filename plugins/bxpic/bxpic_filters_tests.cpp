@@ -378,3 +378,38 @@ TEST_F(BxPicFilters, ExtremeParametersAreSafe) {
 }
 
 }  // namespace
+
+#include <atomic>
+#include <thread>
+
+#include "platform/row_bands.h"
+#include "plugins/bxpic/filter_work.h"
+
+namespace {
+
+// The warps hand their rows to ForEachWorkRow: every row of the rectangle once, on any thread count, and on
+// the calling thread alone when the filter would read what it writes.
+TEST(BxPicWorkRows, EveryRowOnceAndInPlaceWorkStaysOnTheCallingThread) {
+  CPicture source, destination;
+  ASSERT_TRUE(testsupport::FillPattern(source, 700, 420, false));
+  ASSERT_TRUE(destination.Create(700, 420));
+  FilterWork work;
+  work.source = &source;
+  work.destination = &destination;
+  work.left = 3, work.top = 7, work.right = 690, work.bottom = 413;
+  work.width = 700, work.height = 420;
+  for (int threads : {1, 2, 8}) {
+    platform::SetRowBandThreads(threads);
+    std::vector<std::atomic<int>> visits(420);
+    ASSERT_TRUE(ForEachWorkRow(work, [&](int y) { ++visits[static_cast<size_t>(y)]; }));
+    for (int y = 0; y < 420; ++y) ASSERT_EQ(visits[static_cast<size_t>(y)].load(), y >= 7 && y < 413 ? 1 : 0) << y;
+  }
+  work.destination = &source;
+  const auto caller = std::this_thread::get_id();
+  std::atomic<bool> elsewhere{false};
+  ASSERT_TRUE(ForEachWorkRow(work, [&](int) { elsewhere = elsewhere || std::this_thread::get_id() != caller; }));
+  EXPECT_FALSE(elsewhere.load());
+  platform::SetRowBandThreads(0);
+}
+
+}  // namespace

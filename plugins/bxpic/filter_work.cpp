@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "platform/row_bands.h"
+
 int FilterWork::Int(int slot) const { return TruncatedParameter(params, slot); }
 int FilterWork::AbsInt(int slot) const { return AbsParameter(params, slot); }
 void FilterWork::Color(int slot, uint8_t* bgr) const {
@@ -33,6 +35,18 @@ bool BeginWork(const FilterParams* params, FilterWork& work) {
 void StartProgress(int first, int last) { ForwardSetRange(first, last); }
 bool StepEvery10(int position) { return position % 10 != 0 || ForwardStep(position) != 0; }
 bool StepNow(int position) { return ForwardStep(position) != 0; }
+
+bool ForEachWorkRow(const FilterWork& work, const std::function<void(int y)>& row) {
+  // Bands of ten rows on the grid of the steps; the first one starts at the rectangle's top.
+  const int grid = work.top - work.top % 10;
+  const bool shared = work.source != work.destination;
+  return platform::RunRowBands(
+      work.bottom - grid, 10, shared ? static_cast<size_t>(work.W()) : 0,
+      [&](int first, int end) {
+        for (int y = std::max(grid + first, work.top); y < grid + end; ++y) row(y);
+      },
+      [&](int rowsDone) { return grid + rowsDone < work.top || StepNow(grid + rowsDone); });
+}
 
 uint8_t BlendChannelFloat(int old, double colour, double weight) {
   const double value = old * 65536.0 + weight * (colour - old) * 256.0;

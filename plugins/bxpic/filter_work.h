@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "picture/picture.h"
@@ -41,6 +42,10 @@ bool BeginWork(const FilterParams* params, FilterWork& work);
 void StartProgress(int first, int last);
 bool StepEvery10(int position);
 bool StepNow(int position);
+// Runs `row(y)` for every row of the work rectangle, with the steps of StepEvery10 on the calling thread;
+// false when the host said stop. For filters whose destination rows each depend only on the source, the
+// rows are shared among threads (unless the source is the destination itself).
+bool ForEachWorkRow(const FilterWork& work, const std::function<void(int y)>& row);
 
 // new = (old x 256 + (colour - old) x weight) x 256 >> 16, held to 0..255.
 inline uint8_t BlendChannel(int old, int colour, long long weight) {

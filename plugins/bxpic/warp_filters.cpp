@@ -142,8 +142,7 @@ int RunSpherize(const FilterParams* params) {
   const float repeatU = work.Value(9), repeatV = work.Value(10);
   const long long r2 = radius * radius;
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  const bool done = ForEachWorkRow(work, [&](int y) {
     const long long dy = y - cy;
     for (int x = work.left; x < work.right; ++x) {
       uint8_t* pixel = work.Pixel(x, y);
@@ -171,7 +170,8 @@ int RunSpherize(const FilterParams* params) {
       SampleBilinearWrapped(work.source, static_cast<float>(work.left + work.W() * u),
                             static_cast<float>(work.bottom - work.H() * v), pixel);
     }
-  }
+  });
+  if (!done) return 0;
   SoftenDiscRim(work, cx, cy, radius);
   return 1;
 }
@@ -324,8 +324,7 @@ int RunRotate(const FilterParams* params) {
     region = std::make_unique<CEllipseRegion>(work.height, near(work.Int(7)), near(work.Int(8)),
                                               std::min(work.AbsInt(9), kFar), std::min(work.AbsInt(10), kFar));
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  return ForEachWorkRow(work, [&](int y) {
     for (int x = work.left; x < work.right; ++x) {
       const double sx = cosine * (x - cx) + sine * (cy - y) + cx;
       const double sy = sine * (x - cx) + cosine * (y - cy) + cy;
@@ -339,8 +338,7 @@ int RunRotate(const FilterParams* params) {
         std::copy(clear, clear + 3, pixel);
       }
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunTwirl(const FilterParams* params) {
@@ -355,8 +353,7 @@ int RunTwirl(const FilterParams* params) {
   work.Color(10, clear);
   const Background mode = work.Option(1) ? Background::Clear : (work.Option(2) ? Background::Keep : Background::Repeat);
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  return ForEachWorkRow(work, [&](int y) {
     for (int x = work.left; x < work.right; ++x) {
       const double dx = x - cx, dy = cy - y;
       const double d = std::sqrt(dx * dx + dy * dy);
@@ -371,8 +368,7 @@ int RunTwirl(const FilterParams* params) {
       SampleInto(work, mode, sx, sy, clear, sample);
       BlendPixel(pixel, sample, alpha);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 namespace {
@@ -404,8 +400,8 @@ int RunPolarCoordinates(const FilterParams* params) {
                              ? static_cast<float>(work.right * 0.5 - work.left / 2)
                              : static_cast<float>(work.bottom * 0.5 - work.top / 2);
   StartProgress(work.top, work.bottom);
-  for (int y = work.top; y < work.bottom; ++y) {
-    if (!StepEvery10(y)) return 0;
+  // A pixel reads only the source and the pixel left of it in its own row.
+  return ForEachWorkRow(work, [&](int y) {
     for (int x = work.left; x < work.right; ++x) {
       const double dy = cy - y, dx = x - cx;
       const double r = std::sqrt(dx * dx + dy * dy);
@@ -430,8 +426,7 @@ int RunPolarCoordinates(const FilterParams* params) {
       std::copy(from, from + 3, background);
       SampleBilinearOrColor(work.source, sx, sy, background, pixel);
     }
-  }
-  return 1;
+  }) ? 1 : 0;
 }
 
 int RunReversePolar(const FilterParams* params) {

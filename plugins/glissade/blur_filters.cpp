@@ -16,58 +16,89 @@
 
 namespace {
 
-// Per-channel sums of a picture's rectangles in constant time: a summed-area table over the whole picture.
-// 32-bit sums are exact for any box of a picture under 16 million pixels; larger pictures take 64-bit sums.
+// Box means for a blur that works in place: rows from the top, each from the left, and every box mean taken
+// over the picture as it is at that moment (pixels above and to the left already hold their new values).
+// One summed-area table serves both halves: its lines down to the current row sum the new values, the lines
+// below it still sum the old ones; the current row keeps prefix sums of its old values and of its values as
+// they are now. 32-bit sums are exact for any box of a picture under 16 million pixels; larger pictures
+// take 64-bit sums.
 template <typename Sum>
-class CBoxSums {
+class CInPlaceBoxSums {
  public:
-  bool Build(const CPicture* picture) {
+  bool Build(CPicture* picture) {
+    picture_ = picture;
     width_ = picture->GetWidth();
     const int height = picture->GetHeight();
     const size_t count = static_cast<size_t>(width_ + 1) * static_cast<size_t>(height + 1) * 3;
     try {
       sums_.assign(count, 0);
+      oldRow_.assign(static_cast<size_t>(width_ + 1) * 3, 0);
+      currentRow_.assign(static_cast<size_t>(width_ + 1) * 3, 0);
     } catch (const std::bad_alloc&) {
       return false;
     }
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* row = picture->GetRow(y);
-      Sum running[3] = {0, 0, 0};
-      const Sum* above = &sums_[Index(0, y)];
-      Sum* here = &sums_[Index(0, y + 1)];
-      for (int x = 0; x < width_; ++x) {
-        for (int c = 0; c < 3; ++c) {
-          running[c] += row[3 * x + c];
-          here[3 * (x + 1) + c] = above[3 * (x + 1) + c] + running[c];
-        }
-      }
-    }
+    for (int y = 0; y < height; ++y) AddLine(y + 1, picture->GetRow(y));
     return true;
   }
-  // Mean of the inclusive box, written as B, G, R.
-  void Mean(int x0, int y0, int x1, int y1, uint8_t* out) const {
-    const Sum count = static_cast<Sum>(x1 - x0 + 1) * static_cast<Sum>(y1 - y0 + 1);
-    const Sum* a = &sums_[Index(x0, y0)];
-    const Sum* b = &sums_[Index(x1 + 1, y0)];
-    const Sum* c = &sums_[Index(x0, y1 + 1)];
-    const Sum* d = &sums_[Index(x1 + 1, y1 + 1)];
-    for (int k = 0; k < 3; ++k) out[k] = static_cast<uint8_t>((d[k] - b[k] - c[k] + a[k]) / count);
+
+  // Starts row y: its old values' prefix sums, which the current ones begin as.
+  void BeginRow(int y) {
+    y_ = y;
+    PrefixSums(picture_->GetRow(y), oldRow_.data());
+    currentRow_ = oldRow_;
   }
+
+  // Replaces pixel x of the current row by the mean of the inclusive box (x0..x1, y0..y1) around it. The
+  // pixels of the row are given from the left.
+  void BlurPixel(int x, int x0, int y0, int x1, int y1) {
+    const Sum count = static_cast<Sum>(x1 - x0 + 1) * static_cast<Sum>(y1 - y0 + 1);
+    uint8_t* pixel = picture_->GetRow(y_) + 3 * x;
+    for (int c = 0; c < 3; ++c) {
+      // New rows y0..y-1, then the row itself (new left of x, old from x), then old rows y+1..y1.
+      const Sum above = Line(y_, x0, x1, c) - Line(y0, x0, x1, c);
+      const Sum row = currentRow_[Cell(x, c)] - currentRow_[Cell(x0, c)] + oldRow_[Cell(x1 + 1, c)] - oldRow_[Cell(x, c)];
+      const Sum below = Line(y1 + 1, x0, x1, c) - Line(y_ + 1, x0, x1, c);
+      pixel[c] = static_cast<uint8_t>((above + row + below) / count);
+      currentRow_[Cell(x + 1, c)] = currentRow_[Cell(x, c)] + pixel[c];
+    }
+  }
+
+  // Ends the current row: the table's line below it now sums the new values.
+  void EndRow() { AddLine(y_ + 1, picture_->GetRow(y_)); }
 
  private:
-  size_t Index(int x, int y) const { return 3 * (static_cast<size_t>(y) * (width_ + 1) + x); }
+  size_t Cell(int x, int c) const { return 3 * static_cast<size_t>(x) + c; }
+  Sum* LineAt(int line) { return &sums_[3 * static_cast<size_t>(line) * (width_ + 1)]; }
+  // Sum of columns x0..x1 of the rows above the line, for one channel.
+  Sum Line(int line, int x0, int x1, int c) { return LineAt(line)[Cell(x1 + 1, c)] - LineAt(line)[Cell(x0, c)]; }
+  void PrefixSums(const uint8_t* row, Sum* out) const {
+    for (int x = 0; x < width_; ++x)
+      for (int c = 0; c < 3; ++c) out[Cell(x + 1, c)] = out[Cell(x, c)] + row[3 * x + c];
+  }
+  // Line `line` becomes the line above it plus the row's values.
+  void AddLine(int line, const uint8_t* row) {
+    PrefixSums(row, currentRow_.data());
+    const Sum* above = LineAt(line - 1);
+    Sum* here = LineAt(line);
+    for (size_t i = 0; i < currentRow_.size(); ++i) here[i] = above[i] + currentRow_[i];
+  }
+
+  CPicture* picture_ = nullptr;
   int width_ = 0;
+  int y_ = 0;
   std::vector<Sum> sums_;
+  std::vector<Sum> oldRow_;
+  std::vector<Sum> currentRow_;
 };
 
-// Runs `body` with the box sums of the picture in the width that holds its largest box exactly.
+// Runs `body` with in-place box sums of the picture in the width that holds its largest box exactly.
 template <typename Body>
-int WithBoxSums(const CPicture* picture, Body body) {
+int WithBoxSums(CPicture* picture, Body body) {
   if (static_cast<uint64_t>(picture->GetWidth()) * picture->GetHeight() * 255u < (uint64_t{1} << 32)) {
-    CBoxSums<uint32_t> sums;
+    CInPlaceBoxSums<uint32_t> sums;
     return sums.Build(picture) ? body(sums) : 1;
   }
-  CBoxSums<uint64_t> sums;
+  CInPlaceBoxSums<uint64_t> sums;
   return sums.Build(picture) ? body(sums) : 1;
 }
 
@@ -211,14 +242,14 @@ int GaussianBlurRun(const FilterParams* params) {
   ForwardSetRange(0, static_cast<int>(std::min<int64_t>(int64_t{rows} * passes, INT32_MAX)));
   int64_t counter = 0;
   for (int pass = 0; pass < passes; ++pass) {
-    // Every pass reads the picture as the previous pass left it.
-    const int result = WithBoxSums(destination, [&](const auto& sums) {
+    const int result = WithBoxSums(destination, [&](auto& sums) {
       for (int y = rect.top; y < rect.bottom; ++y, ++counter) {
         if (y % 10 == 0 && !ForwardStep(static_cast<int>(std::min<int64_t>(counter, INT32_MAX)))) return 0;
         const int y0 = std::max(0, y - half), y1 = std::min(y + half, height - 1);
-        uint8_t* out = destination->GetRow(y);
+        sums.BeginRow(y);
         for (int x = rect.left; x < rect.right; ++x)
-          sums.Mean(std::max(0, x - half), y0, std::min(x + half, width - 1), y1, out + 3 * x);
+          sums.BlurPixel(x, std::max(0, x - half), y0, std::min(x + half, width - 1), y1);
+        sums.EndRow();
       }
       return 1;
     });
@@ -238,11 +269,11 @@ int AlphaBlurKernel(const CPicture* alpha, const WorkRect& rect, int mode, int o
   const float k = static_cast<float>(maxPasses) * 0.003921569f;
   const float sx = static_cast<float>(alphaWidth) / static_cast<float>(width);
   const float sy = static_cast<float>(alphaHeight) / static_cast<float>(height);
-  return WithBoxSums(destination, [&](const auto& sums) {
+  return WithBoxSums(destination, [&](auto& sums) {
     ForwardSetRange(rect.top, rect.bottom);
     for (int y = rect.top; y < rect.bottom; ++y) {
       if (y % 10 == 0 && !ForwardStep(y)) return 0;
-      uint8_t* out = destination->GetRow(y);
+      sums.BeginRow(y);
       for (int x = rect.left; x < rect.right; ++x) {
         int ax = x + offsetX, ay = y + offsetY;
         if (mode == 0) {
@@ -263,9 +294,10 @@ int AlphaBlurKernel(const CPicture* alpha, const WorkRect& rect, int mode, int o
         // The box reaches the same whole number of pixels on each side of the pixel; a negative Max Passes
         // gives no box at all.
         const int reach = std::clamp(static_cast<int>(s / 2.0f), 0, std::max(width, height));
-        sums.Mean(std::max(0, x - reach), std::max(0, y - reach), std::min(x + reach, width - 1),
-                  std::min(y + reach, height - 1), out + 3 * x);
+        sums.BlurPixel(x, std::max(0, x - reach), std::max(0, y - reach), std::min(x + reach, width - 1),
+                       std::min(y + reach, height - 1));
       }
+      sums.EndRow();
     }
     return 1;
   });

@@ -141,16 +141,40 @@ TEST_F(Glissade, ParametersThatDoNothingAnswerSuccess) {
   }
 }
 
-TEST_F(Glissade, GaussianBlurMatchesImageMagickBoxes) {
+// The in-place box rule one pixel at a time, rows from the top, each from the left: a pixel becomes the
+// mean of the box reaching `reach(x, y)` pixels on each side, over the picture as it holds at that moment.
+template <typename Reach>
+void BlurInPlace(CPicture& picture, Reach reach) {
+  const int width = picture.GetWidth(), height = picture.GetHeight();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int r = reach(x, y);
+      const int x0 = std::max(0, x - r), x1 = std::min(x + r, width - 1);
+      const int y0 = std::max(0, y - r), y1 = std::min(y + r, height - 1);
+      int sums[3] = {0, 0, 0};
+      for (int v = y0; v <= y1; ++v)
+        for (int u = x0; u <= x1; ++u)
+          for (int c = 0; c < 3; ++c) sums[c] += picture.GetRow(v)[3 * u + c];
+      const int count = (x1 - x0 + 1) * (y1 - y0 + 1);
+      for (int c = 0; c < 3; ++c) picture.GetRow(y)[3 * x + c] = static_cast<uint8_t>(sums[c] / count);
+    }
+}
+
+TEST_F(Glissade, GaussianBlurAveragesInPlace) {
   FillPhoto(source_, 80, 60);
-  for (const int radius : {3, 5}) {
-    SCOPED_TRACE(radius);
-    ASSERT_EQ(host_.Run("Gaussian Blur", &source_, &result_, {{{1, "1"}, {3, std::to_string(radius)}}, {}}), 1);
-    EXPECT_LE(InteriorDifference(result_, ImageMagickConvolve(source_, Box(radius)), radius / 2), 1);
+  struct Case {
+    const char* passes;
+    int radius;
+  } cases[] = {{"1", 3}, {"1", 5}, {"2", 3}, {"-2", 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radius);
+    ASSERT_EQ(host_.Run("Gaussian Blur", &source_, &result_, {{{1, c.passes}, {3, std::to_string(c.radius)}}, {}}), 1);
+    CPicture expected;
+    expected.Copy(&source_);
+    for (int pass = 0; pass < std::abs(std::atoi(c.passes)); ++pass)
+      BlurInPlace(expected, [&](int, int) { return c.radius / 2; });
+    EXPECT_TRUE(testsupport::SamePixels(result_, expected));
   }
-  // Two passes are the box twice; each pass truncates, so the two may drift apart by one per pass.
-  ASSERT_EQ(host_.Run("Gaussian Blur", &source_, &result_, {{{1, "2"}, {3, "3"}}, {}}), 1);
-  EXPECT_LE(InteriorDifference(result_, ImageMagickConvolve(source_, Box(3), "Convolve:2"), 2), 2);
 }
 
 TEST_F(Glissade, SpeedBlurAlongTheRowMatchesImageMagick) {
@@ -160,16 +184,19 @@ TEST_F(Glissade, SpeedBlurAlongTheRowMatchesImageMagick) {
   EXPECT_LE(InteriorDifference(result_, ImageMagickConvolve(source_, "6x1+0+0:2,1,1,1,1,1", "Correlate"), 6), 1);
 }
 
-TEST_F(Glissade, AlphaAndRadialBlursUseBoxesOfMaxPasses) {
+TEST_F(Glissade, AlphaAndRadialBlursUseBoxesOfMaxPassesInPlace) {
   FillPhoto(source_, 70, 50);
   CPicture white;
   ASSERT_TRUE(white.Create(7, 5));
   for (int y = 0; y < 5; ++y) std::fill(white.GetRow(y), white.GetRow(y) + 21, uint8_t{255});
   const std::string alphaPath = folder_.File("white.bmp");
   ASSERT_EQ(WriteBmpFile(alphaPath, &white, nullptr), 1);
-  const auto box = ImageMagickConvolve(source_, Box(5));
+  // A white alpha picture and Max Passes 5: boxes of 5 pixels (x - 2 .. x + 2).
   ASSERT_EQ(host_.Run("Alpha Blur", &source_, &result_, {{{1, alphaPath}, {2, "5"}}, {}}), 1);
-  EXPECT_LE(InteriorDifference(result_, box, 2), 1);
+  CPicture expected;
+  expected.Copy(&source_);
+  BlurInPlace(expected, [](int, int) { return 2; });
+  EXPECT_TRUE(testsupport::SamePixels(result_, expected));
 
   // A black alpha picture leaves the picture as it is.
   for (int y = 0; y < 5; ++y) std::fill(white.GetRow(y), white.GetRow(y) + 21, uint8_t{0});
@@ -177,15 +204,12 @@ TEST_F(Glissade, AlphaAndRadialBlursUseBoxesOfMaxPasses) {
   ASSERT_EQ(host_.Run("Alpha Blur", &source_, &result_, {{{1, alphaPath}, {2, "5"}}, {}}), 1);
   EXPECT_TRUE(testsupport::SamePixels(source_, result_));
 
-  // Radial Blur: unchanged inside the inner radius, the full box beyond the outer one; equal radii give no
-  // ramp and no fault.
+  // Radial Blur with equal radii has no ramp and no fault: unchanged within the radius around the centre,
+  // boxes of Max Passes pixels beyond it.
   ASSERT_EQ(host_.Run("Radial Blur", &source_, &result_, {{{1, "0"}, {2, "0"}, {3, "4"}, {4, "4"}, {5, "5"}}, {}}), 1);
-  EXPECT_EQ(std::memcmp(result_.GetRow(1), source_.GetRow(1), 6), 0);
-  int worst = 0;
-  for (int y = 20; y < 48; ++y)
-    for (int x = 20; x < 68; ++x)
-      for (int c = 0; c < 3; ++c) worst = std::max(worst, std::abs(result_.GetRow(y)[3 * x + c] - box.Pixel(x, y)[2 - c]));
-  EXPECT_LE(worst, 1);
+  expected.Copy(&source_);
+  BlurInPlace(expected, [](int x, int y) { return x * x + y * y <= 16 ? 0 : 2; });
+  EXPECT_TRUE(testsupport::SamePixels(result_, expected));
 }
 
 TEST_F(Glissade, EdgeFiltersHonourTheirOptions) {

@@ -4,6 +4,7 @@
 //   ovx_theme_artwork tool-cursors <.cpp>  the main program's drawing-tool cursors
 //   ovx_theme_artwork program <.cpp>  the main program's splash and status animations
 //   ovx_theme_artwork module-cursors <module> <.cpp>  a module's cursors, as <Module>CursorResources()
+//   ovx_theme_artwork program-icon <.png>  the program's icon for the desktop's menu entries, 64 x 64
 //   ovx_theme_artwork program-bitmaps <folder>  the main program's caption icons as <id>.bmp files (the animation
 //                                               and the catalog's)
 #include <QBuffer>
@@ -152,15 +153,22 @@ int main(int argc, char** argv) {
     return WriteModuleCursors(argv[2], argv[3]);
   }
   const std::string mode = argc == 3 ? argv[1] : "";
-  if (mode != "theme" && mode != "cursors" && mode != "tool-cursors" && mode != "program" && mode != "program-bitmaps") {
+  if (mode != "theme" && mode != "cursors" && mode != "tool-cursors" && mode != "program" && mode != "program-bitmaps" &&
+      mode != "program-icon") {
     std::fprintf(stderr,
                  "usage: %s theme|cursors|tool-cursors|program <output .cpp> | program-bitmaps <folder> | "
+                 "program-icon <output .png> | "
                  "module-cursors <module> <output .cpp>\n",
                  argv[0]);
     return 2;
   }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
+  if (mode == "program-icon") {
+    if (DrawCaptionIconFrame(0, 64).save(QString::fromLocal8Bit(argv[2]), "PNG")) return 0;
+    std::fprintf(stderr, "cannot write %s\n", argv[2]);
+    return 1;
+  }
   if (mode == "program-bitmaps") {
     // Writes one bitmap resource as "<folder>/<id>.bmp".
     const auto write = [folder = std::string(argv[2])](int id, const QImage& image) {

@@ -70,10 +70,11 @@ QImage DrawSplashPicture() {
   return image;
 }
 
-QImage DrawCaptionIconFrame(int index) {
-  QImage image = Blank(32, 32);
+QImage DrawCaptionIconFrame(int index, int size) {
+  QImage image = Blank(size, size);
   QPainter p(&image);
   p.setRenderHint(QPainter::Antialiasing);
+  p.scale(size / 32.0, size / 32.0);
   p.setPen(QPen(QColor(30, 30, 30), 1.2));
   p.setBrush(QColor(250, 250, 245));
   p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);

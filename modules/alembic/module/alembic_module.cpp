@@ -23,7 +23,7 @@ const ModuleHelpTopic kAlembicTopics[] = {
     {"12. WMF - Windows MetaFile", kAlembicHelpFile, 10, "plug-ins/alembic/wmf.htm"},
 };
 
-int AlembicModuleInit() { return RunModuleInit({kAlembicModuleName, 8, kAlembicTopics}); }
+int AlembicModuleInit() { return RunModuleInit({kAlembicModuleName, 16, kAlembicTopics}); }
 
 void AlembicModuleExit() {}
 

@@ -55,7 +55,7 @@ int LoadButtonFile(const std::string& path, ButtonSettings* settings) {
     const char* name = ButtonSideName(i);
     side.side = i;
     side.size = file.GetInt(name, "Size", defaults.size);
-    side.transparency = static_cast<uint16_t>(file.GetInt(name, "Transparency", defaults.transparency));
+    side.transparency = TransparencyInRange(file.GetInt(name, "Transparency", defaults.transparency));
     GetColor(file, name, "Color", side.color, defaults.color);
     side.type = file.GetInt(name, "Type", defaults.type);
     side.invert = file.GetInt(name, "bInvert", defaults.invert);

@@ -1,5 +1,6 @@
 #include "modules/lanyard/webtools/button_settings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -41,6 +42,8 @@ const char* ButtonSideName(int side) {
   static constexpr const char* kNames[] = {"Left", "Top", "Right", "Bottom"};
   return side >= 0 && side < 4 ? kNames[side] : "";
 }
+
+uint16_t TransparencyInRange(int percent) { return static_cast<uint16_t>(std::clamp(percent, 0, 100)); }
 
 ButtonSide DefaultButtonSide(int side) {
   static constexpr uint16_t kTransparency[] = {25, 40, 60, 50};

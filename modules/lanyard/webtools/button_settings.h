@@ -31,6 +31,8 @@ struct ButtonSettings {
 const char* ButtonSideName(int side);
 // The stored defaults of one side.
 ButtonSide DefaultButtonSide(int side);
+// A stored transparency held to the percent range 0..100: the render's blend wraps colours outside it.
+uint16_t TransparencyInRange(int percent);
 // Four default sides, no stretch.
 ButtonSettings DefaultButtonSettings();
 // The sixteen ready-made styles of the library, in their order.

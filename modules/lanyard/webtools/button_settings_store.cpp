@@ -30,7 +30,7 @@ void ReadButtonSide(int side, ButtonSide* record) {
   const char* name = section.c_str();
   record->side = side;
   record->size = ReadModuleSettingInt(name, "Size", defaults.size);
-  record->transparency = static_cast<uint16_t>(ReadModuleSettingInt(name, "Transparency", defaults.transparency));
+  record->transparency = TransparencyInRange(ReadModuleSettingInt(name, "Transparency", defaults.transparency));
   ReadColor(name, "Color", record->color, defaults.color);
   record->type = ReadModuleSettingInt(name, "Type", defaults.type);
   record->invert = ReadModuleSettingInt(name, "bInvert", defaults.invert);

@@ -43,4 +43,16 @@ TEST(ButtonSettingsStore, EmptyStoreGivesDefaultsAndValuesRoundTrip) {
   }
 }
 
+TEST(ButtonSettingsStore, StoredTransparencyIsHeldToThePercentRange) {
+  testsupport::TempSettingsStore store;
+  SetModuleName("Lanyard");
+  const std::pair<const char*, int> cases[] = {{"150", 100}, {"-20", 0}, {"100", 100}, {"0", 0}};
+  for (const auto& [stored, expected] : cases) {
+    WriteModuleSettingString("ButtonsFactory\\Right", "Transparency", stored);
+    ButtonSettings settings;
+    ReadButtonSettings(&settings);
+    EXPECT_EQ(settings.sides[kSideRight].transparency, expected) << stored;
+  }
+}
+
 }  // namespace

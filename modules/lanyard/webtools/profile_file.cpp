@@ -1,14 +1,19 @@
 #include "modules/lanyard/webtools/profile_file.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <strings.h>
 
 namespace {
 
-bool SameName(const std::string& a, const std::string& b) { return strcasecmp(a.c_str(), b.c_str()) == 0; }
+// Names compare without regard to case: the indexes hold them in lower case.
+std::string IndexName(const std::string& name) {
+  std::string lower = name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
 
 // Removes the first occurrence of the character, wherever it lies.
 void EraseFirst(std::string& line, char c) {
@@ -21,6 +26,7 @@ void EraseFirst(std::string& line, char c) {
 void CProfileFile::Clear() {
   path_.clear();
   sections_.clear();
+  sectionIndex_.clear();
 }
 
 int CProfileFile::SetPath(const std::string& path) {
@@ -30,6 +36,9 @@ int CProfileFile::SetPath(const std::string& path) {
 }
 
 int CProfileFile::Load(const std::string& path) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  if (error || size > kMaxFileSize) return 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) return 0;
   SetPath(path);
@@ -80,18 +89,14 @@ int CProfileFile::SaveAs(const std::string& path) {
 }
 
 CProfileFile::Section* CProfileFile::FindSection(const std::string& name) {
-  for (Section& section : sections_) {
-    if (SameName(section.name, name)) return &section;
-  }
-  return nullptr;
+  const auto found = sectionIndex_.find(IndexName(name));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 CProfileFile::Entry* CProfileFile::FindKey(Section* section, const std::string& key) {
   if (!section) return nullptr;
-  for (Entry& entry : section->entries) {
-    if (SameName(entry.key, key)) return &entry;
-  }
-  return nullptr;
+  const auto found = section->keyIndex.find(IndexName(key));
+  return found == section->keyIndex.end() ? nullptr : &section->entries[found->second];
 }
 
 const std::string* CProfileFile::GetValue(const std::string& section, const std::string& key) {
@@ -102,12 +107,14 @@ const std::string* CProfileFile::GetValue(const std::string& section, const std:
 int CProfileFile::SetValue(const std::string& section, const std::string& key, const std::string& value) {
   Section* found = FindSection(section);
   if (!found) {
-    sections_.push_back({section, {}});
+    sectionIndex_.emplace(IndexName(section), sections_.size());
+    sections_.push_back({section, {}, {}});
     found = &sections_.back();
   }
   if (Entry* entry = FindKey(found, key)) {
     entry->value = value;
   } else {
+    found->keyIndex.emplace(IndexName(key), found->entries.size());
     found->entries.push_back({key, value});
   }
   return 1;

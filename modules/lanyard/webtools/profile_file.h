@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CProfileFile {
@@ -16,15 +17,19 @@ class CProfileFile {
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, size_t> keyIndex;  // lower-case key -> its entry
   };
 
   // Lines longer than this are skipped when reading; section names are cut to kMaxSectionName.
   static constexpr size_t kMaxLine = 259;
   static constexpr size_t kMaxSectionName = 251;
+  // Larger files are refused: a button description is a few hundred bytes.
+  static constexpr std::uintmax_t kMaxFileSize = 1 << 20;
 
   void Clear();
   int SetPath(const std::string& path);
-  // Reads a file into the cleared store; 0 (the store unchanged) when it cannot be opened.
+  // Reads a file into the cleared store; 0 (the store unchanged) when it cannot be opened or is larger
+  // than kMaxFileSize.
   int Load(const std::string& path);
   int Save() { return SaveAs(path_); }
   // Replaces any file at the path (read-only or not) and leaves the new one read-only; 0 when it cannot be
@@ -46,4 +51,5 @@ class CProfileFile {
  private:
   std::string path_;
   std::vector<Section> sections_;
+  std::unordered_map<std::string, size_t> sectionIndex_;  // lower-case name -> its section
 };

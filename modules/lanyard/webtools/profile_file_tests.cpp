@@ -130,4 +130,41 @@ TEST(ButtonFile, DamagedFilesLoadDefaultsOrFail) {
   EXPECT_EQ(settings.sides[3].percent, 1);
 }
 
+TEST(ButtonFile, TransparencyOutsideThePercentRangeIsHeldToIt) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("t.lbd");
+  WriteText(path, "[Left]\n\tTransparency=150\n[Top]\n\tTransparency=-20\n[Right]\n\tTransparency=100\n"
+                  "[Bottom]\n\tTransparency=70000\n");
+  ButtonSettings settings = DefaultButtonSettings();
+  ASSERT_EQ(LoadButtonFile(path, &settings), 1);
+  EXPECT_EQ(settings.sides[0].transparency, 100);
+  EXPECT_EQ(settings.sides[1].transparency, 0);
+  EXPECT_EQ(settings.sides[2].transparency, 100);
+  EXPECT_EQ(settings.sides[3].transparency, 100) << "70000 is 4464 in 16 bits";
+}
+
+TEST(ProfileFile, ManyKeysLoadWholeAndOversizedFilesAreRefused) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("many.lbd");
+  // Close to the size limit: tens of thousands of distinct keys in a few sections, one key repeated.
+  std::string text;
+  for (int section = 0; text.size() < CProfileFile::kMaxFileSize - 100; ++section) {
+    text += "[S" + std::to_string(section) + "]\r\n";
+    for (int key = 0; key < 2000 && text.size() < CProfileFile::kMaxFileSize - 100; ++key)
+      text += "\tK" + std::to_string(key) + "=" + std::to_string(section * 10000 + key) + "\r\n";
+  }
+  text += "[s0]\r\n\tk1=-1\r\n";
+  WriteText(path, text);
+  CProfileFile file;
+  ASSERT_EQ(file.Load(path), 1);
+  EXPECT_GT(file.Sections().size(), 10u);
+  EXPECT_EQ(file.GetInt("s3", "k1999", 0), static_cast<int16_t>(31999));
+  EXPECT_EQ(file.GetInt("S0", "K1", 0), -1) << "the last value of a repeated key wins";
+  EXPECT_EQ(file.Sections()[0].entries.size(), 2000u);
+
+  WriteText(path, text + std::string(CProfileFile::kMaxFileSize, '\n'));
+  EXPECT_EQ(file.Load(path), 0);
+  EXPECT_EQ(file.GetInt("s3", "k1999", 0), static_cast<int16_t>(31999)) << "a refused file leaves the store";
+}
+
 }  // namespace

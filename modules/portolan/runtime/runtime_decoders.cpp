@@ -1,5 +1,6 @@
 #include "modules/portolan/runtime/runtime_decoders.h"
 
+#include <png.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "formats/jpeg_file.h"
-#include "formats/jpeg_reader.h"
-#include "formats/png_file.h"
-#include "formats/stream.h"
+#include "modules/portolan/runtime/runtime_jpeg.h"
 #include "picture/picture.h"
 #include "picture/file_helpers.h"
 
@@ -56,6 +54,27 @@ bool IsIcwName(const std::string& path) {
   return extension == "icw";
 }
 
+// Fills the picture from rows of blue, green, red, alpha pixels, from the top; an alpha plane only when
+// some pixel is not opaque.
+void StoreColorsAndAlpha(CPicture* picture, const uint8_t* bgra) {
+  const size_t width = static_cast<size_t>(picture->GetWidth());
+  bool opaque = true;
+  for (int y = 0; y < picture->GetHeight(); ++y) {
+    const uint8_t* src = bgra + 4 * width * y;
+    uint8_t* dst = picture->GetRow(y);
+    for (size_t x = 0; x < width; ++x, src += 4, dst += 3) {
+      std::memcpy(dst, src, 3);
+      opaque = opaque && src[3] == 255;
+    }
+  }
+  if (opaque || !picture->CreateAlpha()) return;
+  for (int y = 0; y < picture->GetHeight(); ++y) {
+    const uint8_t* src = bgra + 4 * width * y;
+    uint8_t* alpha = picture->GetAlphaRow(y);
+    for (size_t x = 0; x < width; ++x) alpha[x] = src[4 * x + 3];
+  }
+}
+
 // ---- icons ----
 
 struct IconEntry {
@@ -81,7 +100,7 @@ bool ChooseIconEntry(const std::vector<uint8_t>& file, IconEntry* chosen) {
 }
 
 // A device-independent icon image: the colour rows (1, 4, 8, 24 or 32 bits) over twice the height, the
-// transparency mask after them, which a 24-bit result does not keep.
+// transparency mask after them, which is not kept; a 32-bit image keeps its alpha.
 std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   if (size < 40 || Le32(data) < 40) return nullptr;
   const uint32_t headerSize = Le32(data);
@@ -98,13 +117,28 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   if (pixelsAt + stride * height > size) return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(width, height)) return nullptr;
+  if (bits == 32) {
+    // Blue, green, red, alpha rows from the bottom; an image whose alpha bytes are all 0 predates alpha and
+    // is opaque.
+    std::vector<uint8_t> bgra(4 * static_cast<size_t>(width) * height);
+    bool anyAlpha = false;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* src = data + pixelsAt + stride * (height - 1 - y);
+      std::memcpy(&bgra[4 * static_cast<size_t>(width) * y], src, 4 * static_cast<size_t>(width));
+      for (int x = 0; x < width && !anyAlpha; ++x) anyAlpha = src[4 * x + 3] != 0;
+    }
+    if (!anyAlpha)
+      for (size_t i = 3; i < bgra.size(); i += 4) bgra[i] = 255;
+    StoreColorsAndAlpha(picture.get(), bgra.data());
+    return picture;
+  }
   const uint8_t* palette = data + paletteAt;
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = data + pixelsAt + stride * (height - 1 - y);
     uint8_t* dst = picture->GetRow(y);
     for (int x = 0; x < width; ++x, dst += 3) {
-      if (bits >= 24) {
-        std::memcpy(dst, src + x * (bits / 8), 3);
+      if (bits == 24) {
+        std::memcpy(dst, src + 3 * x, 3);
         continue;
       }
       const int perByte = 8 / bits;
@@ -115,6 +149,26 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   return picture;
 }
 
+// A PNG-coded icon image with its stored colours and its alpha.
+std::unique_ptr<CPicture> DecodeIconPng(const uint8_t* data, uint32_t size) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
+  image.format = PNG_FORMAT_BGRA;
+  auto picture = std::make_unique<CPicture>();
+  std::vector<uint8_t> pixels;
+  const bool sized = image.width >= 1 && image.height >= 1 && image.width <= kMaxPictureSide &&
+                     image.height <= kMaxPictureSide && picture->Create(static_cast<int>(image.width),
+                                                                        static_cast<int>(image.height));
+  if (sized) pixels.resize(PNG_IMAGE_SIZE(image));
+  if (!sized || !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
+    png_image_free(&image);
+    return nullptr;
+  }
+  StoreColorsAndAlpha(picture.get(), pixels.data());
+  return picture;
+}
+
 std::unique_ptr<CPicture> DecodeIcon(const std::string& path, RuntimeFileInfo* info) {
   const std::vector<uint8_t> file = ReadAll(path);
   IconEntry entry;
@@ -122,10 +176,8 @@ std::unique_ptr<CPicture> DecodeIcon(const std::string& path, RuntimeFileInfo* i
   const uint8_t* data = file.data() + entry.offset;
   std::unique_ptr<CPicture> picture;
   if (entry.size >= 8 && std::memcmp(data, "\x89PNG", 4) == 0) {
-    CStream stream;
-    picture = std::make_unique<CPicture>();
-    if (!stream.OpenMemory(data, entry.size) || DecodePng(stream, picture.get(), nullptr) != 1) return nullptr;
-    picture->FreeAlpha();
+    picture = DecodeIconPng(data, entry.size);
+    if (!picture) return nullptr;
   } else {
     picture = DecodeIconDib(data, entry.size);
     if (!picture) return nullptr;
@@ -166,61 +218,53 @@ bool DescribeTiff(TIFF* tiff, RuntimeFileInfo* info) {
   return true;
 }
 
+// The colours of associated alpha, which are stored multiplied by their alpha, divided back out.
+void UndoAssociatedAlpha(uint8_t* bgra) {
+  const unsigned alpha = bgra[3];
+  if (alpha == 0 || alpha == 255) return;
+  for (int c = 0; c < 3; ++c) bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
+}
+
 std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* info) {
   auto tiff = OpenTiff(path);
   if (!tiff || !DescribeTiff(tiff.get(), info)) return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(info->width, info->height)) return nullptr;
+  char message[1024];
+  TIFFRGBAImage image{};
+  if (!TIFFRGBAImageBegin(&image, tiff.get(), 0, message)) return nullptr;
+  // libtiff multiplies unassociated alpha into the colours through this table; made the identity, it hands
+  // on the stored colours.
+  if (image.UaToAa != nullptr)
+    for (unsigned alpha = 0; alpha < 256; ++alpha)
+      for (unsigned value = 0; value < 256; ++value) image.UaToAa[(alpha << 8) + value] = static_cast<uint8_t>(value);
+  uint16_t extraCount = 0;
+  uint16_t* extraKinds = nullptr;
+  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
+  const bool associated = extraCount > 0 && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
+  image.req_orientation = ORIENTATION_TOPLEFT;
   std::vector<uint32_t> raster(static_cast<size_t>(info->width) * info->height);
-  if (!TIFFReadRGBAImageOriented(tiff.get(), info->width, info->height, raster.data(), ORIENTATION_TOPLEFT, 0))
-    return nullptr;
-  for (int y = 0; y < info->height; ++y) {
-    const uint32_t* src = raster.data() + static_cast<size_t>(y) * info->width;
-    uint8_t* dst = picture->GetRow(y);
-    for (int x = 0; x < info->width; ++x, dst += 3) {
-      dst[0] = static_cast<uint8_t>(TIFFGetB(src[x]));
-      dst[1] = static_cast<uint8_t>(TIFFGetG(src[x]));
-      dst[2] = static_cast<uint8_t>(TIFFGetR(src[x]));
-    }
+  const int read = TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(info->width),
+                                    static_cast<uint32_t>(info->height));
+  TIFFRGBAImageEnd(&image);
+  if (!read) return nullptr;
+  // The raster becomes blue, green, red, alpha bytes in place.
+  for (uint32_t& pixel : raster) {
+    uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(pixel)), static_cast<uint8_t>(TIFFGetG(pixel)),
+                       static_cast<uint8_t>(TIFFGetR(pixel)), static_cast<uint8_t>(TIFFGetA(pixel))};
+    if (associated) UndoAssociatedAlpha(bgra);
+    std::memcpy(&pixel, bgra, 4);
   }
+  StoreColorsAndAlpha(picture.get(), reinterpret_cast<const uint8_t*>(raster.data()));
   return picture;
 }
 
-// ---- JPEG through the suite's decoder, whatever its first segment ----
-
-// The suite's decoder expects a JFIF segment first: the file's bytes with a plain one put in front of its
-// own segments (camera pictures start with an EXIF segment, which the decoder then skips like any other).
-std::vector<uint8_t> JfifBytes(const std::string& path) {
-  std::vector<uint8_t> file = ReadAll(path);
-  if (file.size() < 4 || (file.size() >= 10 && std::memcmp(file.data() + 6, "JFIF", 4) == 0)) return file;
-  static const uint8_t kJfif[] = {0xFF, 0xD8, 0xFF, 0xE0, 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
-  std::vector<uint8_t> bytes(kJfif, kJfif + sizeof kJfif);
-  bytes.insert(bytes.end(), file.begin() + 2, file.end());
-  return bytes;
-}
-
 std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInfo* info, bool pixels) {
-  const std::vector<uint8_t> bytes = JfifBytes(path);
-  if (bytes.size() > UINT32_MAX) return nullptr;
-  CStream stream;
-  if (!stream.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size()))) return nullptr;
-  JpegReader reader;
-  reader.headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader.ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return nullptr;
-  info->width = static_cast<int>(reader.width);
-  info->height = static_cast<int>(reader.height);
-  info->bits = reader.bitsPerPixel;
-  auto picture = std::make_unique<CPicture>();
-  if (!pixels) return picture;
-  CStream data;
-  if (!data.OpenMemory(bytes.data(), static_cast<uint32_t>(bytes.size())) ||
-      DecodeJpeg(data, picture.get(), nullptr) != 1)
-    return nullptr;
+  RuntimeJpegInfo jpeg;
+  std::unique_ptr<CPicture> picture = ReadJpegWithLibjpeg(path, &jpeg, pixels);
+  info->width = jpeg.width;
+  info->height = jpeg.height;
+  info->bits = jpeg.bits;
   return picture;
 }
 

@@ -1,4 +1,4 @@
-// What the companion runtime reads: JPEG files of any first segment (through the suite's JPEG decoder),
+// What the companion runtime reads: JPEG files of every kind libjpeg-turbo decodes,
 // Windows icons (ICO, and ICW files of the same layout) and TIFF files of any layout libtiff reads.
 // Metafiles are recognised only to be named.
 #pragma once
@@ -17,5 +17,6 @@ struct RuntimeFileInfo {
 
 // The file's format word, size and depth; "BAD" with zeros for a file it cannot read.
 RuntimeFileInfo DescribeRuntimeFile(const std::string& path);
-// The file decoded into a 24-bit picture; null when it cannot be read.
+// The file decoded into a 24-bit picture with the stored colours, and an alpha plane when the file's pixels
+// are not all opaque; null when it cannot be read.
 std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path);

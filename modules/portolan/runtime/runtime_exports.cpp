@@ -63,6 +63,7 @@ OVX_EXPORT int WDGetBitmap(intptr_t handle, WDBitmap* bitmap) {
   bitmap->height = picture->GetHeight();
   bitmap->stride = picture->GetStride();
   bitmap->bits = picture->GetBits();
+  bitmap->alpha = picture->HasAlpha() ? picture->GetAlphaPlane() : nullptr;
   return 1;
 }
 
