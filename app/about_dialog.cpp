@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 
 #include "app/credits_ctrl.h"
+#include "app/help_system.h"
 #include "picture/number_texts.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/theme_client.h"
@@ -59,11 +60,6 @@ const CreditLine kCreditLines[] = {
     {"Thanks for using Orvex Ky", false},
 };
 
-HelpTopicOpener& Opener() {
-  static HelpTopicOpener opener;
-  return opener;
-}
-
 }  // namespace
 
 AboutTexts FormatAboutTexts(const SystemFacts& facts) {
@@ -78,8 +74,6 @@ AboutTexts FormatAboutTexts(const SystemFacts& facts) {
   texts.freePagingFile = FormatByteSize(facts.freePagingFile, false);
   return texts;
 }
-
-void SetHelpTopicOpener(HelpTopicOpener opener) { Opener() = std::move(opener); }
 
 CAboutDlg::CAboutDlg(QWidget* parent)
     : CVyxWindow(&kAboutTemplate, parent, [](const DialogControl& control, QWidget* owner) -> QWidget* {
@@ -118,14 +112,13 @@ void CAboutDlg::OnInitDialog() {
       PictureToBitmap(&glyph, &image);
       help->setIcon(QIcon(QPixmap::fromImage(image)));
     }
-    help->setEnabled(static_cast<bool>(Opener()));
   }
 }
 
 void CAboutDlg::OnCommand(int id) {
   if (id == kCloseButton || id == kCaptionClose) {
     EndDialog(1);
-  } else if (id == kHelpButton && Opener()) {
-    Opener()("book2.hlp", 22, "book2/about.htm");
+  } else if (id == kHelpButton) {
+    ShowHelp("book2.hlp", 22, "book2/about.htm");
   }
 }

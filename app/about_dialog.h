@@ -1,7 +1,6 @@
 // The About box: the program's release and the machine's facts beside the scrolling credits.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "app/system_info.h"
@@ -16,10 +15,6 @@ struct AboutTexts {
   std::string platform, version, processor, processors, physicalMemory, freeMemory, pagingFile, freePagingFile;
 };
 AboutTexts FormatAboutTexts(const SystemFacts& facts);
-
-// Opens a help topic (help file, topic number, page); the help system installs it.
-using HelpTopicOpener = std::function<void(const char* helpFile, int topic, const char* page)>;
-void SetHelpTopicOpener(HelpTopicOpener opener);
 
 class CAboutDlg : public CVyxWindow {
  public:

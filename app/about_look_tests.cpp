@@ -55,8 +55,7 @@ TEST(AboutBox, ShowsTheMachinesFactsBesideTheCredits) {
   EXPECT_EQ(WindowText(about.GetDlgItem(CAboutDlg::kProcessorCountValue)),
             QString::number(sysconf(_SC_NPROCESSORS_ONLN)));
   EXPECT_EQ(WindowText(about.GetDlgItem(CAboutDlg::kReleaseValue)), kReleaseText);
-  // Without a help system the Help button cannot do anything.
-  EXPECT_FALSE(about.GetDlgItem(CAboutDlg::kHelpButton)->isEnabled());
+  EXPECT_TRUE(about.GetDlgItem(CAboutDlg::kHelpButton)->isEnabled());
   CCreditsCtrl* credits = about.Credits();
   ASSERT_NE(credits, nullptr);
   for (int tick = 0; tick < 120; ++tick) credits->Tick();

@@ -25,7 +25,7 @@ TEST(AddonProgram, RegistersTheAddonsOfItsProductFolderAtStart) {
   fs::create_directories(product.Path() / "programs");
   fs::create_directories(product.Path() / "plugins");
   // The program derives its product folder from where it runs, so it runs from a copy.
-  for (const char* file : {"orvexky", "ovxtheme.xtm"})
+  for (const char* file : {"orvexky", "ovxtheme.xtm", "libovxdlg.so", "libovxsettings.so"})
     fs::copy_file(fs::path(ORVEX_BINARY_DIR "/product/programs") / file, product.Path() / "programs" / file);
   for (const char* addon : {"test_module.ovp", "test_filters.rpf", "test_brushes.brs"})
     fs::copy_file(testsupport::AddonPath(addon), product.Path() / "plugins" / addon);

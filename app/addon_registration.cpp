@@ -115,6 +115,7 @@ void RegisterCompositionFileTypes() {
   const std::string program = ProgramFilePath();
   if (!FileExists(program)) return;
   platform::RegistryBatch batch;
+  CDesktopEntriesBatch entries;
   for (const FileTypeRow& row : kCompositionTypes) Register(row, program);
   WriteShellNew(".ovc", program + " /NEWCOMPOSITION");
 }
@@ -142,6 +143,7 @@ std::optional<std::string> RegisterFileTypes(bool registerPictures, bool wantLis
   const std::string program = ProgramFilePath();
   if (!FileExists(program)) return std::nullopt;
   platform::RegistryBatch batch;
+  CDesktopEntriesBatch entries;
   std::string list;
   for (const FileTypeRow& row : kSuiteTypes) {
     Register(row, program);

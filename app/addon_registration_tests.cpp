@@ -2,8 +2,13 @@
 // explorer's add-on branches built from what was registered.
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <algorithm>
+#include <chrono>
 
 #include "app/addon_registration.h"
 #include "app/module_manager.h"
@@ -130,6 +135,33 @@ TEST_F(RegistrationTest, RegisteredAddonsAreListedInTheExplorerBranches) {
       "Plug-ins/Savers/Test Module/Test Saver 1000",
   };
   EXPECT_EQ(items, expected);
+}
+
+// The desktop's mime database is rebuilt once after both composition types are written: two rebuilds
+// at once over one folder fail. Stand-in tools on the PATH log their runs.
+TEST_F(RegistrationTest, CompositionTypesRefreshTheDesktopOnce) {
+  testsupport::TempFolder tools;
+  const std::string log = tools.Path().string() + "/runs.log";
+  for (const char* tool : {"update-mime-database", "update-desktop-database"}) {
+    const std::string script = tools.Path().string() + "/" + tool;
+    testsupport::WriteFileBytes(script, "#!/bin/sh\necho " + std::string(tool) + " >> " + log + "\n");
+    fs::permissions(script, fs::perms::owner_all);
+  }
+  const QByteArray path = qgetenv("PATH");
+  qputenv("PATH", QByteArray::fromStdString(tools.Path().string()) + ":" + path);
+  testsupport::WriteFileBytes(ProductDir() + "programs/orvexky", "");
+  RegisterCompositionFileTypes();
+  qputenv("PATH", path);
+  std::string runs;
+  for (int wait = 0; wait < 100 && runs.size() < std::string("update-mime-database\nupdate-desktop-database\n").size();
+       ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    runs = fs::exists(log) ? testsupport::ReadFileBytes(log) : "";
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  runs = testsupport::ReadFileBytes(log);
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), 2) << runs;
+  EXPECT_NE(runs.find("update-mime-database"), std::string::npos);
 }
 
 TEST_F(RegistrationTest, FileTypesNeedTheProgramAndRemovingKeepsTheSuiteTypes) {

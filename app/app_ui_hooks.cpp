@@ -5,21 +5,25 @@
 #include "include/ovx_dialogs.h"
 #include "app/main_frame.h"
 #include "app/progress_bar.h"
+#include "app/ui_thread.h"
 #include "platform/ui_hooks.h"
 
 namespace {
 
+// The main window's progress bar, or null off the user-interface thread, where it is never touched.
+CProgressBar* ProgressBarHere() { return OnUiThread() ? MainProgressBar() : nullptr; }
+
 void ProgressRange(int first, int last) {
-  if (CProgressBar* bar = MainProgressBar()) bar->SetProgressRange(first, last);
+  if (CProgressBar* bar = ProgressBarHere()) bar->SetProgressRange(first, last);
 }
 
 int ProgressStep(int position) {
-  if (CProgressBar* bar = MainProgressBar()) bar->SetProgressPos(position);
+  if (CProgressBar* bar = ProgressBarHere()) bar->SetProgressPos(position);
   return 1;
 }
 
 void ProgressText(const char* text, const char*) {
-  if (CProgressBar* bar = MainProgressBar()) bar->SetStatusText(text != nullptr ? text : "");
+  if (CProgressBar* bar = ProgressBarHere()) bar->SetStatusText(text != nullptr ? text : "");
 }
 
 const ProgressOps kMainWindowProgress = {ProgressRange, ProgressStep, ProgressText};

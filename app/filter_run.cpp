@@ -76,6 +76,9 @@ int MessageBoxOk(const char* text, const char* caption) {
   return 1;
 }
 
+// A preview runs on a worker thread, where no window may be made: the message is answered unseen.
+int PreviewMessageBox(const char*, const char*) { return 1; }
+
 void PreviewRange(int first, int last) {
   if (State().sink != nullptr) State().sink->SetRange(first, last);
 }
@@ -261,12 +264,18 @@ int RunFilterEntry(CPicture* picture, FilterRecord* record, RipploFilterEntryPro
   FilterRun run{record->index, &params, record};
   static const FilterPixelOps pixelOps = {PutPixel, GetPixel, MaskValue, SetValue, GetSource, GetDestination};
   const FilterPictureOps pictureOps = {PictureWidth, PictureHeight, PictureRow, nullptr, picture, state.result.get()};
-  static const FilterMessageBoxProc messageBox = MessageBoxOk;
+  static const FilterMessageBoxProc applyMessageBox = MessageBoxOk;
+  static const FilterMessageBoxProc previewMessageBox = PreviewMessageBox;
+  const bool preview = sink != nullptr;
   const ProgressOps* hostProgress = HostProgress();
   const ProgressOps previewProgress = {PreviewRange, PreviewStep, PreviewText, NoSpare};
   const ProgressOps applyProgress = {hostProgress->SetRange, hostProgress->Step, hostProgress->Text, NoSpare};
-  FilterRequest request{&run, &pixelOps, &pictureOps, sink != nullptr ? &previewProgress : &applyProgress,
-                        &messageBox};
+  FilterRequest request{&run,
+                        &pixelOps,
+                        &pictureOps,
+                        preview ? &previewProgress : &applyProgress,
+                        preview ? &previewMessageBox : &applyMessageBox,
+                        preview ? kFilterRunPreview : kFilterRunApply};
 
   const std::string status = "Applying \"" + std::string(record->name, strnlen(record->name, kFilterTextSize)) + "\"...";
   if (sink != nullptr) {

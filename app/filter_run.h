@@ -37,8 +37,8 @@ std::atomic<bool>& FilterStopFlag();
 
 // Runs the filter on the picture and merges the result into it; 1 when merged, 0 when the plug-in failed,
 // was stopped or was not called (transparency 100). On 0 the picture is unchanged. With a sink the run is a
-// preview: progress goes to the sink and the stop flag is honoured; without one it goes to the host's
-// progress bar inside a busy bracket.
+// preview: the plug-in is told so, its message box answers without a window, progress goes to the sink
+// and the stop flag is honoured; without one it goes to the host's progress bar inside a busy bracket.
 int RunFilterOnPicture(CPicture* picture, FilterRecord* record, CFilterPlugin* plugin,
                        const FilterMergeSettings& settings, CFilterProgressSink* sink);
 

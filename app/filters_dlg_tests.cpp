@@ -7,7 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include "app/filter_records.h"
 #include "app/filters_dlg.h"
@@ -205,6 +207,67 @@ TEST_F(FiltersDlgTest, CancelLeavesThePictureAndAMissingPluginEndsTheDialog) {
   EXPECT_EQ(RunDialog(0, [&](CFiltersDlg&) { shown = true; }), 2);
   QTest::qWait(20);
   EXPECT_FALSE(shown);
+  EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
+// A filter that shows the host's message box: the preview runs it on its worker thread without a window
+// (a window made there brought the program down); Apply shows the message on this thread.
+TEST_F(FiltersDlgTest, AMessageDuringAPreviewMakesNoWindowAndApplyShowsIt) {
+  ASSERT_EQ(AddModuleRecord(AddonPath("message_test_filter.rpf"), ""), 1);
+  ModuleRecord* message = ModuleList().back().get();
+  CFiltersDlg dialog;
+  QString shown;
+  QTimer::singleShot(0, &dialog, [&] {
+    Click(dialog, kFiltersEnablePreview);
+    ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), &dialog) << "no window came from the preview";
+    uint8_t bgr[3];
+    dialog.ColorPreview().GetPixel(3, 3, bgr);
+    EXPECT_EQ(bgr[0], 205) << "the preview ran the filter";
+    // Apply runs the filter here: its message box is a window of this thread, closed by the test.
+    QTimer::singleShot(0, [&shown] {
+      QWidget* box = QApplication::activeModalWidget();
+      if (box == nullptr) return;
+      shown = box->windowTitle();
+      box->close();
+    });
+    Click(dialog, kFiltersApply);
+  });
+  EXPECT_EQ(dialog.Run(&picture_, message->commands[0].get(), true, true, true, nullptr, nullptr), 1);
+  EXPECT_EQ(shown, "Frame Message");
+  uint8_t bgr[3];
+  picture_.GetPixel(3, 3, bgr);
+  EXPECT_EQ(bgr[0], 205);
+}
+
+// Save Picture writes its file only on Apply: neither turning the preview on nor typing the file name with
+// the preview on writes anything.
+TEST_F(FiltersDlgTest, APreviewOfSavePictureWritesNoFile) {
+  ASSERT_EQ(AddModuleRecord(std::string(ORVEX_BINARY_DIR) + "/product/plugins/scallop.rpf", ""), 1);
+  ModuleRecord* scallop = ModuleList().back().get();
+  ASSERT_TRUE(scallop->isFilterPlugin);
+  testsupport::TempFolder folder;
+  const auto files = [&folder] {
+    return std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator());
+  };
+  CFiltersDlg dialog;
+  QTimer::singleShot(0, &dialog, [&] {
+    auto* name = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 2));  // slot 2: "File Name"
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(folder.File("s")));
+    Click(dialog, kFiltersEnablePreview);
+    ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == 1; }));
+    for (const std::string& typed : {folder.File("sh"), folder.File("shot")}) {
+      name->setText(QString::fromStdString(typed));
+      const int before = dialog.PreviewsShown();
+      ASSERT_TRUE(WaitFor([&] { return dialog.PreviewsShown() == before + 1; }));
+    }
+    EXPECT_EQ(files(), 0) << "a preview wrote a file";
+    Click(dialog, kFiltersApply);
+  });
+  EXPECT_EQ(dialog.Run(&picture_, scallop->commands[0].get(), true, true, true, nullptr, nullptr), 1);
+  EXPECT_EQ(files(), 1);
+  EXPECT_TRUE(std::filesystem::exists(folder.File("shot0.Bmp")));
   EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
 }
 

@@ -8,11 +8,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <QAbstractButton>
+
+#include "app/about_dialog.h"
 #include "app/help_system.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "platform/ui_hooks.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
 
 namespace {
 
@@ -75,6 +79,18 @@ TEST_F(HelpTest, ALocalPageOpensInTheViewerWithoutAQuestion) {
   EXPECT_EQ(ShowHelp("book1.hlp", 3, "book1/index.htm"), 1);
   EXPECT_EQ(ViewerArguments(), help_.File("book1/index.htm") + "\n");
   EXPECT_TRUE(ui_.asked.empty());
+}
+
+TEST_F(HelpTest, TheAboutBoxsHelpButtonOpensItsPage) {
+  TestApplication();
+  std::filesystem::create_directories(help_.Path() / "book2");
+  testsupport::WriteFileBytes(help_.File("book2/about.htm"), "<html></html>");
+  CAboutDlg about;
+  about.show();
+  auto* help = qobject_cast<QAbstractButton*>(about.GetDlgItem(CAboutDlg::kHelpButton));
+  ASSERT_NE(help, nullptr);
+  help->click();
+  EXPECT_EQ(ViewerArguments(), help_.File("book2/about.htm") + "\n");
 }
 
 TEST_F(HelpTest, AMissingPageOffersTheOnlinePage) {

@@ -5,6 +5,7 @@
 
 #include "app/document_list.h"
 #include "app/module_call.h"
+#include "app/ui_thread.h"
 #include "app/ui_state.h"
 #include "include/path_buffer.h"
 #include "picture/picture.h"
@@ -55,6 +56,9 @@ std::vector<CServiceDocument*> OpenServiceDocuments() {
 const HostServiceTable& HostServices() { return kHostServiceTable; }
 
 extern "C" intptr_t HostServiceProcedure(uint32_t id, uintptr_t index) {
+  // The documents, their pictures and the windows belong to the user-interface thread: a service asked
+  // from any other thread answers 0 and does nothing.
+  if (!OnUiThread()) return 0;
   switch (id) {
     case kServiceDocumentCount:
       return static_cast<intptr_t>(OpenServiceDocuments().size());
@@ -113,6 +117,7 @@ extern "C" intptr_t HostServiceProcedure(uint32_t id, uintptr_t index) {
 }
 
 int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int show) {
+  if (!OnUiThread()) return 0;
   if (picture == nullptr || mode < 0 || mode > 2) return 0;
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
   const std::string path = picture->GetFilePath();
@@ -137,6 +142,7 @@ int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int
 }
 
 int ServiceResizeSprite(CSprite* sprite, int width, int height, int mode) {
+  if (!OnUiThread()) return 0;
   if (sprite == nullptr || width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 1;
   if (mode == 0 || mode == 1) {
     sprite->Resize(width, height, true);
@@ -147,12 +153,14 @@ int ServiceResizeSprite(CSprite* sprite, int width, int height, int mode) {
 }
 
 int ServicePushSpriteUndo(CSprite* sprite) {
+  if (!OnUiThread()) return 0;
   CServiceDocument* active = g_documentHost != nullptr ? g_documentHost->ActiveDocument() : nullptr;
   if (sprite == nullptr || active == nullptr || !active->InCompositionMode()) return 0;
   return active->PushSpriteUndo(sprite) ? 1 : 0;
 }
 
 char** ServiceBmpFileDialog(const char* folder, const char* file, const char* title, int multiple) {
+  if (!OnUiThread()) return nullptr;
   // The list stays valid until the next call, as the shared dialogs' own list does.
   static std::vector<std::string> chosen;
   static std::vector<char*> list;
@@ -169,7 +177,7 @@ char** ServiceBmpFileDialog(const char* folder, const char* file, const char* ti
 }
 
 CPicture* ServiceLoadPicture(const char* path, int quiet, const ProgressOps* progress) {
-  if (path == nullptr) return nullptr;
+  if (path == nullptr || !OnUiThread()) return nullptr;
   const bool busy = !quiet && progress == nullptr;
   if (busy) platform::BeginBusy();
   CPicture* picture = LoadWithHost(path, quiet != 0, progress != nullptr ? progress : HostProgress());
@@ -183,7 +191,7 @@ int ServiceFreePicture(CPicture* picture) {
 }
 
 int ServiceSavePictureAs(const char*, char* pathBuffer, const char*, CPicture* picture) {
-  if (picture == nullptr || g_documentHost == nullptr) return 0;
+  if (picture == nullptr || g_documentHost == nullptr || !OnUiThread()) return 0;
   CModuleCommand* saver = nullptr;
   const std::string path = g_documentHost->AskPictureSavePath(picture, &saver);
   if (path.empty()) return 0;
@@ -193,6 +201,7 @@ int ServiceSavePictureAs(const char*, char* pathBuffer, const char*, CPicture* p
 
 CPicture* ServiceOpenPictureFile(const char* folder, char* pathBuffer, const char* title, int quiet,
                                  const ProgressOps* progress) {
+  if (!OnUiThread()) return nullptr;
   const std::string filter = g_documentHost != nullptr ? g_documentHost->OpenFilter() : "All Files (*.*)|*.*||";
   const std::vector<std::string> paths = platform::Ui().ShowOpenDialog(
       folder != nullptr ? folder : "", "", title != nullptr ? title : "Open", "BMP", filter);

@@ -26,6 +26,14 @@ class CServiceDocument {
   virtual CSprite* ServiceCurrentSprite() = 0;
   virtual CSelection* ServiceSelection() = 0;
   virtual bool InCompositionMode() = 0;
+  // The document's red, green and blue switches, which commands on its picture honour; a document
+  // without switches has all three on.
+  struct ChannelSwitches {
+    bool red = true;
+    bool green = true;
+    bool blue = true;
+  };
+  virtual ChannelSwitches ServiceChannelSwitches() { return {}; }
   // Records the sprite in the composition history; false when the sprite is not one of the composition's.
   virtual bool PushSpriteUndo(CSprite* sprite) = 0;
   // The steps around a filter: display copy written back, whole-picture undo snapshot, display rebuilt,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <thread>
 
 #include "app/document_list.h"
 #include "app/host_services.h"
@@ -15,6 +16,7 @@
 #include "platform/ui_hooks.h"
 #include "testsupport/addons/addon_test_support.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
 
 namespace {
 
@@ -129,6 +131,26 @@ TEST_F(HostServicesTest, ActiveDocumentColoursAndTheTable) {
   EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, 0), 0);
   EXPECT_EQ(HostServiceProcedure(kServiceOpenAsDocument, reinterpret_cast<uintptr_t>(&picture)), 1);
   EXPECT_EQ(host_.opened, &picture);
+}
+
+TEST_F(HostServicesTest, AWorkerThreadIsAnsweredWithoutDocumentsOrWindows) {
+  TestApplication();
+  host_.active = &first_;
+  host_.savePath = "/pictures/out.tst";
+  CPicture picture;
+  ASSERT_TRUE(picture.Create(2, 2));
+  intptr_t answers[3] = {-1, -1, -1};
+  std::thread worker([&] {
+    answers[0] = HostServiceProcedure(kServiceActivePicture, 0);
+    answers[1] = HostServiceProcedure(kServiceOpenAsDocument, reinterpret_cast<uintptr_t>(&picture));
+    answers[2] = ServiceSavePictureAs(nullptr, nullptr, nullptr, &picture);
+  });
+  worker.join();
+  EXPECT_EQ(answers[0], 0);
+  EXPECT_EQ(answers[1], 0);
+  EXPECT_EQ(answers[2], 0);
+  EXPECT_EQ(host_.opened, nullptr) << "nothing was opened from the worker";
+  EXPECT_EQ(HostServiceProcedure(kServiceActivePicture, 0), reinterpret_cast<intptr_t>(&first_.picture));
 }
 
 TEST_F(HostServicesTest, ResizeKeepsPathAndNameAndRefusesUnknownModes) {

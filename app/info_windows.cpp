@@ -9,6 +9,7 @@
 #include "app/main_frame.h"
 #include "app/picture_documents.h"
 #include "app/shell_integration.h"
+#include "vyx/help_opener.h"
 #include "app/tool_windows.h"
 #include "dialogs/brush_options_dlg.h"
 #include "dialogs/composition_info_dlg.h"

@@ -15,8 +15,6 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 
-#include <sys/stat.h>
-
 #include "app/commands.h"
 #include "app/document_list.h"
 #include "app/internal_error.h"
@@ -30,6 +28,7 @@
 #include "app/scanner_acquisition.h"
 #include "app/tool_windows.h"
 #include "app/ui_state.h"
+#include "picture/file_helpers.h"
 #include "picture/options.h"
 #include "platform/registry_store.h"
 #include "platform/ui_hooks.h"
@@ -49,11 +48,6 @@ constexpr int kUpdateTicks = 250;
 bool ClipboardHoldsPicture() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
   return data != nullptr && (data->hasImage() || data->hasFormat("image/bmp"));
-}
-
-bool IsExistingFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace

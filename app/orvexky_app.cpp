@@ -7,13 +7,10 @@
 #include <QMenuBar>
 #include <QTimer>
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstdlib>
 
 #include "app/about_dialog.h"
-#include "include/ovx_dialogs.h"
 #include "app/app_ui_hooks.h"
 #include "app/command_line.h"
 #include "app/commands.h"
@@ -23,9 +20,12 @@
 #include "app/product_folder.h"
 #include "app/single_instance.h"
 #include "app/splash_window.h"
+#include "app/termination_signal.h"
 #include "app/ui_state.h"
+#include "picture/file_helpers.h"
 #include "picture/settings.h"
 #include "vyx/picture_menu.h"
+#include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
@@ -35,11 +35,6 @@
 namespace {
 
 COrvexKyApp* gApp = nullptr;
-
-bool IsExistingFile(const std::string& path) {
-  struct stat info {};
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
 
 constexpr const char* kDisplayWarning =
     "Orvex Ky needs a 64K colors display at least to work. So it may not works correctly using the current "
@@ -81,7 +76,6 @@ void COrvexKyApp::BuildSteps() {
       handedOff_ = true;
       return 0;
     }
-    instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
     return 1;
   });
   steps_.Add("product-folder", [this] {
@@ -100,9 +94,10 @@ void COrvexKyApp::BuildSteps() {
     httpDir_ = RepairHttpDir();
     return 1;
   });
-  steps_.Add("display-check", [] {
+  steps_.Add("display-check", [this] {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr && screen->depth() <= 15) {
+      startupSettings_.reset();
       QMessageBox box(QMessageBox::Critical, "Orvex Ky - Warning", kDisplayWarning, QMessageBox::Ok,
                       QApplication::activeWindow());
       box.exec();
@@ -138,7 +133,7 @@ void COrvexKyApp::BuildSteps() {
     InstallAppUiHooks(true);
     if (Seams().loadHelpSettings) Seams().loadHelpSettings();
     LoadSystemFonts();
-    ovxDlgInitialize();
+    InitializeSharedDialogs();
     LoadApplicationSettings();
     int count = 0;
     GetScreenFontNames(&count);
@@ -163,14 +158,21 @@ void COrvexKyApp::BuildSteps() {
     return 1;
   });
   steps_.Add("command-line", [this] {
+    startupSettings_.reset();
+    // From here on the frame is up: a termination signal closes it as Exit does, dialogs first.
+    EndStartup();
     for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
+    // Later starts were answered all along; what they handed over runs now that the frame is up.
+    if (instance_) instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
     return 1;
   });
 }
 
 int COrvexKyApp::InitInstance() {
   int result = 0;
+  startupSettings_.emplace();
   RunGuarded([&] { result = steps_.Run(); });
+  startupSettings_.reset();
   if (result == 0) {
     splash_.reset();
     FreeSplashPicture();
@@ -202,6 +204,7 @@ int COrvexKyApp::CreateMainFrame() {
   });
   // Module records live as long as the frame: a cancelled close keeps them.
   frame->SetOnDestroyed([this] {
+    endingSettings_.emplace();
     if (Seams().freeModuleLists) Seams().freeModuleLists();
     CloseInstanceMapping();
   });

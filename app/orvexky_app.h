@@ -5,12 +5,14 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "vyx/atom_registry.h"
 #include "app/startup_sequence.h"
 #include "picture/options.h"
+#include "platform/registry_store.h"
 
 class CMainFrame;
 class CPicture;
@@ -90,6 +92,12 @@ class COrvexKyApp {
   CStartupSequence steps_;
   std::unique_ptr<CSingleInstance> instance_;
   bool handedOff_ = false;
+  // Start-up reads, repairs and registers hundreds of settings: they are written once, when it ends
+  // (before the command line, which may open dialogs, and before any message box).
+  std::optional<platform::RegistryBatch> startupSettings_;
+  // What the program saves while it ends (module and brush libraries freed, the window registry reset)
+  // is written once, when the application object goes; declared before atoms_ so that it ends after it.
+  std::optional<platform::RegistryBatch> endingSettings_;
   AtomRegistry atoms_;
   std::string productDir_;
   std::string helpDir_;

@@ -50,6 +50,8 @@
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "app/testdata/program_fixture.h"
+#include "ovxdlg/testdata/color_selector_answer.h"
+#include "vyx/color_well.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
 #include "vyx/picture_menu.h"
@@ -250,6 +252,29 @@ TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDia
   WhenShown<CNewPictureDlg>([](CNewPictureDlg& dialog) { Press(dialog, kNewPictureCancel); });
   ASSERT_TRUE(RunCommand(kCmdFileNew));
   EXPECT_EQ(PictureFrames().size(), 3u);
+}
+
+// Nothing but the program's own start-up wires the wells: a click runs the suite's selector, or the
+// desktop's dialog once the options ask for it.
+TEST_F(PictureDialogsInProgram, ADialogsWellOpensTheSuitesSelectorOrTheDesktopsWhenTheOptionsSaySo) {
+  bool desktop = false;
+  WhenShown<CNewPictureDlg>([&desktop](CNewPictureDlg& dialog) {
+    auto* well = dynamic_cast<CVyxColor*>(dialog.GetDlgItem(kNewPictureCustomWell));
+    ASSERT_NE(well, nullptr);
+    PollForModal(&dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 10, 20, 30); });
+    QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
+    EXPECT_EQ(well->GetColor(), ColorRef{0x1E140A});
+
+    WriteSettingInt("Options", "UseWindowsColorsSelectors", 1);
+    PollForModal(&dialog, [&desktop](QWidget* chooser) {
+      desktop = qobject_cast<QColorDialog*>(chooser) != nullptr;
+      chooser->close();
+    });
+    QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
+    Press(dialog, kNewPictureCancel);
+  });
+  ASSERT_TRUE(RunCommand(kCmdFileNew));
+  EXPECT_TRUE(desktop);
 }
 
 TEST_F(PictureDialogsInProgram, ChangeColorDepthCustomMapsThePictureOntoTheEditedCurrentPalette) {

@@ -53,6 +53,7 @@
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "app/testdata/program_fixture.h"
+#include "vyx/check_box.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -302,6 +303,32 @@ TEST_F(PictureDocumentsInProgram, PluginFilterChangesTheActiveDocumentAndOneUndo
   ASSERT_EQ(document->GetUndoStack().Undo(document->GetPicture()), 1);
   EXPECT_TRUE(testsupport::SamePixels(*document->GetPicture(), original));
   EXPECT_FALSE(document->CanUndo()) << "the filter took exactly one undo step";
+}
+
+TEST_F(PictureDocumentsInProgram, PluginFilterStartsFromTheDocumentsChannelSwitches) {
+  ASSERT_EQ(AddModuleRecord(testsupport::AddonPath("frame_test_filters.rpf"), ""), 1);
+  ModuleRecord* plugin = ModuleList().back().get();
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ChannelFlags flags = document->GetChannelFlags();
+  flags.green = 0;
+  document->SetChannelFlags(flags);
+  CPicture original;
+  original.Copy(document->GetPicture());
+  bool greenBox = true;
+  QTimer::singleShot(0, [&greenBox] {
+    auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    greenBox = dynamic_cast<CVyxCheckBox*>(dialog->GetDlgItem(kFiltersGreen))->GetCheck() != 0;
+    QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+  });
+  ASSERT_EQ(RunFilterPluginCommand(*plugin->commands[0], DocumentHost()->ActiveDocument()), 1);  // Frame Invert
+  EXPECT_FALSE(greenBox);
+  uint8_t before[3], after[3];
+  original.GetPixel(150, 100, before);
+  document->GetPicture()->GetPixel(150, 100, after);
+  EXPECT_EQ(after[1], before[1]) << "green is switched off";
+  EXPECT_EQ(after[0], 255 - before[0]);
+  EXPECT_EQ(after[2], 255 - before[2]);
 }
 
 TEST_F(PictureDocumentsInProgram, ServicesListOpenAndColourTheOpenDocuments) {

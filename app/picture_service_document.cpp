@@ -9,6 +9,11 @@ CComposition* CPictureServiceDocument::ServiceComposition() { return document_->
 CSprite* CPictureServiceDocument::ServiceCurrentSprite() { return document_->GetCurrentSprite(); }
 CSelection* CPictureServiceDocument::ServiceSelection() { return document_->GetSelection(); }
 bool CPictureServiceDocument::InCompositionMode() { return document_->IsCompositionMode(); }
+
+CServiceDocument::ChannelSwitches CPictureServiceDocument::ServiceChannelSwitches() {
+  const ChannelFlags& flags = document_->GetChannelFlags();
+  return {flags.red != 0, flags.green != 0, flags.blue != 0};
+}
 bool CPictureServiceDocument::PushSpriteUndo(CSprite* sprite) { return document_->PushSpriteUndo(sprite) == 1; }
 void CPictureServiceDocument::CommitDisplay() { document_->CommitDisplay(); }
 

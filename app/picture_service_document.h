@@ -15,6 +15,7 @@ class CPictureServiceDocument : public CServiceDocument {
   CSprite* ServiceCurrentSprite() override;
   CSelection* ServiceSelection() override;
   bool InCompositionMode() override;
+  ChannelSwitches ServiceChannelSwitches() override;
   // Records the sprite in the composition history when it belongs to the document's composition.
   bool PushSpriteUndo(CSprite* sprite) override;
   void CommitDisplay() override;

@@ -4,6 +4,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <signal.h>
+
+#include <filesystem>
+
 #include "vyx/atom_registry.h"
 #include "app/orvexky_app.h"
 #include "app/single_instance.h"
@@ -76,6 +80,77 @@ TEST_F(ProgramTest, SecondStartHandsOverAndTheFirstStaysUp) {
   Start(next, {}, true);
   ASSERT_TRUE(next.waitForFinished(20000));
   EXPECT_TRUE(next.readAllStandardOutput().startsWith("main frame shown"));
+}
+
+// A picture for the hand-off tests.
+std::string SmallPicture(const testsupport::TempFolder& folder) {
+  const std::string picture = folder.File("picture.bmp");
+  CPicture small;
+  small.Create(4, 3);
+  EXPECT_EQ(WriteBmpFile(picture, &small, nullptr), 1);
+  return picture;
+}
+
+// The second start comes while the first is still starting: it must hand over (the first answers from
+// its listener thread) and end, and the first opens the picture once it is up.
+TEST_F(ProgramTest, AStartDuringTheFirstsStartUpHandsOver) {
+  const std::string picture = SmallPicture(runtime_);
+  QProcess first;
+  Start(first, {}, false);
+  // The first copy is still starting once its listener is up (a start before that would itself be first).
+  const std::string socket =
+      runtime_.File("instance") + "/" + kInstanceSubfolderName + "/" + kInstanceSocketName;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(socket); }, 30000));
+  QProcess second;
+  Start(second, {QString::fromStdString(picture)}, true);
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(), "") << "the second start ran as a copy of its own";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == picture; }, 60000));
+  EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+// The running copy is stopped (SIGSTOP) for five seconds while a second start comes: the second waits,
+// says so, and hands over when the first runs again; it never becomes a copy of its own.
+TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
+  const std::string picture = SmallPicture(runtime_);
+  QProcess first;
+  Start(first, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  kill(static_cast<pid_t>(first.processId()), SIGSTOP);
+  QProcess second;
+  Start(second, {QString::fromStdString(picture)}, true);
+  EXPECT_FALSE(second.waitForFinished(5000));
+  kill(static_cast<pid_t>(first.processId()), SIGCONT);
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(), "");
+  EXPECT_TRUE(second.readAllStandardError().contains("waiting for it to take over"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == picture; }, 20000));
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+// SIGTERM ends the program while it is still starting, and while a modal dialog is open.
+TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
+  QProcess starting;
+  Start(starting, {}, false);
+  QTest::qWait(200);
+  starting.terminate();
+  EXPECT_TRUE(starting.waitForFinished(10000));
+
+  QProcess modal;
+  Start(modal, {"/NEWPICTURE"}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  QTest::qWait(1000);  // the New Picture dialog is open now
+  modal.terminate();
+  ASSERT_TRUE(modal.waitForFinished(10000));
+  EXPECT_EQ(modal.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(modal.exitCode(), 0);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "app/shell_integration.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QUrl>
 
 #include <algorithm>
 #include <cctype>
@@ -93,13 +91,23 @@ std::string DesktopFilePath(const std::string& typeName) {
   return JoinPath(DesktopDataFolder(), "applications/" + FileTypeDesktopFileName(typeName));
 }
 
+int gEntriesBatchDepth = 0;
+bool gEntriesChanged = false;
+
 // Lets the desktop read the changed entries again, when its tools are installed.
-void RefreshDesktopDatabases() {
+void RunDesktopDatabaseTools() {
   const QString data = QString::fromStdString(DesktopDataFolder());
   const QString mime = QStandardPaths::findExecutable("update-mime-database");
   if (!mime.isEmpty()) QProcess::startDetached(mime, {data + "/mime"});
   const QString desktop = QStandardPaths::findExecutable("update-desktop-database");
   if (!desktop.isEmpty()) QProcess::startDetached(desktop, {data + "/applications"});
+}
+
+void RefreshDesktopDatabases() {
+  if (gEntriesBatchDepth > 0)
+    gEntriesChanged = true;
+  else
+    RunDesktopDatabaseTools();
 }
 
 void WriteDesktopEntries(const std::string& extension, const std::string& typeName, const std::string& description,
@@ -122,6 +130,14 @@ void WriteDesktopEntries(const std::string& extension, const std::string& typeNa
 }
 
 }  // namespace
+
+CDesktopEntriesBatch::CDesktopEntriesBatch() { ++gEntriesBatchDepth; }
+
+CDesktopEntriesBatch::~CDesktopEntriesBatch() {
+  if (--gEntriesBatchDepth > 0 || !gEntriesChanged) return;
+  gEntriesChanged = false;
+  RunDesktopDatabaseTools();
+}
 
 std::string DesktopDataFolder() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
@@ -192,14 +208,6 @@ std::string GetFileTypeName(const std::string& path) {
 QIcon ExtractIconFromText(const std::string& text) {
   const size_t comma = text.rfind(',');
   return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma));
-}
-
-int ShellOpenFile(const std::string& pathOrAddress) {
-  platform::WaitCursorScope wait;
-  const QString text = QString::fromStdString(pathOrAddress);
-  const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
-  if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))) return 0;
-  return QDesktopServices::openUrl(url) ? 1 : 0;
 }
 
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {

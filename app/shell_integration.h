@@ -18,6 +18,16 @@ int RegisterFileType(const std::string& extension, const std::string& typeName, 
 // Removes both keys with everything below them and the desktop's entries; nothing for an extension with '*'.
 void UnregisterFileType(const std::string& extension, const std::string& typeName);
 
+// While one lives, the desktop's databases are refreshed once, when the outermost one ends and an entry
+// changed, instead of after every changed entry: two refreshes at once over one folder fail.
+class CDesktopEntriesBatch {
+ public:
+  CDesktopEntriesBatch();
+  ~CDesktopEntriesBatch();
+  CDesktopEntriesBatch(const CDesktopEntriesBatch&) = delete;
+  CDesktopEntriesBatch& operator=(const CDesktopEntriesBatch&) = delete;
+};
+
 // The shared-mime-info type and the .desktop file name that stand for a registered type name.
 std::string FileTypeMimeName(const std::string& typeName);
 std::string FileTypeDesktopFileName(const std::string& typeName);
@@ -36,9 +46,6 @@ std::string GetFileTypeName(const std::string& path);
 // the index); a null icon when there is none.
 QIcon ExtractIconFromText(const std::string& text);
 
-// Opens a file (an existing local path) or a web address with the desktop's program for it, under the
-// wait cursor. 1 when the desktop took it, else 0.
-int ShellOpenFile(const std::string& pathOrAddress);
 // Starts a program with its arguments in the folder (empty: the current one) without waiting. 1 when
 // it started, 0 when it could not be started.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);

@@ -13,6 +13,7 @@
 #include "picture/file_helpers.h"
 #include "picture/registry.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/help_opener.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {

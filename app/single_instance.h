@@ -1,29 +1,34 @@
 // One running copy of the program per user. The first copy holds an exclusive lock on a file in a
-// private folder (the lock dies with its process) and listens on a local socket beside it; a later start
-// finds the lock taken, sends its arguments over the socket as one hand-off block and ends once the
-// running copy has acknowledged them. Both ends check that the peer runs as the same user.
+// private folder (the lock dies with its process) and listens on a local socket beside it, on a thread of
+// its own; a later start finds the lock taken, sends its arguments over the socket as one hand-off block
+// and ends once the running copy has acknowledged them. While the lock's holder lives a later start waits
+// for it, however long it takes: it never runs as a second copy. Both ends check that the peer runs as the
+// same user.
 #pragma once
 
 #include <QObject>
 
+#include <deque>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
-class QLocalServer;
-class QLocalSocket;
+class CHandOffListener;
 
-// Environment variable naming the folder of the lock and the socket; without it they live in
-// $XDG_RUNTIME_DIR/orvexky, else /tmp/orvexky-<uid>.
+// Environment variable naming a folder of the user under which the program keeps a private folder of its
+// own for the lock and the socket; without it that folder is $XDG_RUNTIME_DIR/orvexky, else
+// /tmp/orvexky-<uid>.
 inline constexpr const char* kInstanceFolderVariable = "ORVEXKY_RUNTIME_DIR";
+inline constexpr const char* kInstanceSubfolderName = "orvexky";
 inline constexpr const char* kInstanceLockName = "BrelixOrvexKyFileMapping.lock";
 inline constexpr const char* kInstanceSocketName = "BrelixOrvexKyFileMapping.socket";
 
 std::string DefaultInstanceFolder();
 
-// Makes the folder when missing and checks it is a real folder of this user that nobody else may
-// enter (a folder of ours with wider rights is narrowed to 0700). False when it cannot be used.
+// Makes the folder (and a missing parent) when missing and checks it is a real folder of this user that
+// nobody else may enter (a folder of ours with wider rights is narrowed to 0700). False when it cannot be
+// used.
 bool PreparePrivateFolder(const std::string& folder);
 
 class CSingleInstance : public QObject {
@@ -37,11 +42,12 @@ class CSingleInstance : public QObject {
   explicit CSingleInstance(std::string folder = DefaultInstanceFolder());
   ~CSingleInstance() override;
 
-  // Takes the lock, or hands the arguments to the copy that holds it. When no copy acknowledges within
-  // the time, this one runs as the first (without listening, since the lock stays with the other).
-  Role Start(const std::vector<std::string>& arguments, int timeoutMs = 3000);
-  // Called on the user-interface thread, after the acknowledgement, for each block received.
-  void SetReceiver(Receiver receiver) { receiver_ = std::move(receiver); }
+  // Takes the lock, or hands the arguments to the copy that holds it, waiting for that copy as long as it
+  // lives; after `noticeMs` without an answer it says so on the standard error once.
+  Role Start(const std::vector<std::string>& arguments, int noticeMs = 3000);
+  // Called on the user-interface thread, from its event loop, for each block received; blocks that came
+  // before a receiver was set wait for it.
+  void SetReceiver(Receiver receiver);
   bool IsListening() const;
   // Stops listening and gives up the lock.
   void Close();
@@ -50,15 +56,16 @@ class CSingleInstance : public QObject {
 
  private:
   bool TryLock();
-  bool Listen();
-  bool SendTo(const std::vector<uint8_t>& block, int timeoutMs);
-  void OnNewConnection();
-  void OnReadyRead(QLocalSocket* socket);
+  enum class HandOverResult { kTaken, kNotListening, kClosedUnanswered };
+  // Sends the block and waits for the answer as long as the connection stands, calling `notice` while it
+  // waits.
+  HandOverResult HandOver(const std::vector<uint8_t>& block, const std::function<void()>& notice);
+  void Deliver(const std::vector<std::string>& arguments);
 
   std::string folder_;
   int lockFd_ = -1;
-  QLocalServer* server_ = nullptr;
-  std::map<QLocalSocket*, std::vector<uint8_t>> pending_;
+  std::unique_ptr<CHandOffListener> listener_;
+  std::deque<std::vector<std::string>> waiting_;
   Receiver receiver_;
 };
 

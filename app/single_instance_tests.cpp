@@ -11,6 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -54,7 +57,8 @@ TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
   const std::string picture = runtime.File("sunset.png");
   testsupport::WriteFileBytes(picture, "not read");
 
-  CSingleInstance first(runtime.File("instance"));
+  // The program keeps its own folder inside the one the variable names.
+  CSingleInstance first(runtime.File("instance") + "/" + kInstanceSubfolderName);
   ASSERT_EQ(first.Start({}), CSingleInstance::Role::kFirst);
   ASSERT_TRUE(first.IsListening());
   std::vector<std::vector<std::string>> received;
@@ -112,19 +116,58 @@ TEST(SingleInstance, LockLeftByAKilledFirstCopyDoesNotStopTheNextStart) {
   EXPECT_TRUE(next.IsListening());
 }
 
-TEST(SingleInstance, NoAnswerWithinTheTimeRunsAsTheFirst) {
+// A holder that does not answer (its event loop never runs here) is still the running copy: the later
+// start keeps waiting instead of running as a second copy, and hands over once the holder ends.
+TEST(SingleInstance, ALaterStartWaitsForAHolderThatDoesNotAnswer) {
   TestApplication();
   testsupport::TempFolder runtime;
   const std::string folder = runtime.File("instance");
-  CSingleInstance holder(folder);
-  ASSERT_EQ(holder.Start({}), CSingleInstance::Role::kFirst);
-  // The holder never runs its event loop here, so nobody acknowledges.
-  holder.SetReceiver([](const std::vector<std::string>&) {});
-  CSingleInstance late(folder);
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Takes the lock and stops, as a copy stopped with SIGSTOP would.
+    CSingleInstance first(folder);
+    const char answer = first.Start({}) == CSingleInstance::Role::kFirst ? 1 : 0;
+    [[maybe_unused]] ssize_t written = write(ready[1], &answer, 1);
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 1);
+  close(ready[0]);
+  close(ready[1]);
+  // The holder is stopped: a later start must not give up on it; it runs as the first copy only once the
+  // holder is gone (killed here while the later start waits).
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(late.Start({"/pics/a.png"}, 600), CSingleInstance::Role::kFirst);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
-  EXPECT_FALSE(late.IsListening());
+  std::thread killer([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(holder, SIGKILL);
+  });
+  CSingleInstance late(folder);
+  EXPECT_EQ(late.Start({"/pics/a.png"}, 100), CSingleInstance::Role::kFirst);
+  killer.join();
+  waitpid(holder, nullptr, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+  EXPECT_TRUE(late.IsListening());
+}
+
+// A folder the user names keeps its mode: the lock and the socket live in a folder of the program's own
+// inside it.
+TEST(SingleInstance, ANamedRuntimeFolderIsLeftAsItIs) {
+  testsupport::TempFolderVariable runtime(kInstanceFolderVariable);
+  chmod(runtime.Path().c_str(), 0755);
+  const std::string folder = DefaultInstanceFolder();
+  EXPECT_EQ(folder, runtime.Path().string() + "/" + kInstanceSubfolderName);
+  TestApplication();
+  CSingleInstance instance(folder);
+  ASSERT_EQ(instance.Start({}), CSingleInstance::Role::kFirst);
+  EXPECT_EQ(ModeOf(runtime.Path().string()), 0755u);
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  struct stat info {};
+  EXPECT_EQ(stat((folder + "/" + kInstanceLockName).c_str(), &info), 0);
 }
 
 }  // namespace

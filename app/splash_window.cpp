@@ -44,16 +44,22 @@ CSplashWnd::CSplashWnd() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWind
 bool CSplashWnd::Create(const CPicture* picture) {
   if (picture == nullptr || picture->GetWidth() == 0) return false;
   picture_ = picture;
-  CPicture screen;
-  CaptureScreen(&screen);
-  composed_ = ComposeSplash(*picture, screen);
-  if (!composed_) return false;
-  setFixedSize(picture->GetWidth(), picture->GetHeight());
-  if (std::unique_ptr<QRegion> region = CreateRegionFromAlpha(picture)) setMask(*region);
-  if (const QScreen* desktop = QGuiApplication::primaryScreen()) {
+  const int width = picture->GetWidth(), height = picture->GetHeight();
+  // Only the rectangle the splash will cover is taken from the screen, not the whole screen.
+  CPicture behind;
+  QScreen* desktop = QGuiApplication::primaryScreen();
+  QPoint at;
+  if (desktop != nullptr) {
     const QRect area = desktop->geometry();
-    move(area.left() + area.width() / 2 - width() / 2, area.top() + area.height() / 2 - height() / 2);
+    at = QPoint(area.left() + area.width() / 2 - width / 2, area.top() + area.height() / 2 - height / 2);
+    const QImage shot = desktop->grabWindow(0, at.x() - area.left(), at.y() - area.top(), width, height).toImage();
+    if (shot.width() == width && shot.height() == height) BitmapToPicture(&behind, &shot);
   }
+  composed_ = ComposeSplash(*picture, behind);
+  if (!composed_) return false;
+  setFixedSize(width, height);
+  if (std::unique_ptr<QRegion> region = CreateRegionFromAlpha(picture)) setMask(*region);
+  if (desktop != nullptr) move(at);
   return true;
 }
 

@@ -14,8 +14,10 @@
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
+volatile sig_atomic_t gStartingUp = 1;
 
-void OnSignal(int) {
+void OnSignal(int number) {
+  if (gStartingUp != 0) _exit(128 + number);
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
 }
@@ -36,6 +38,8 @@ void EndProgram() {
   else
     QApplication::quit();
 }
+
+void EndStartup() { gStartingUp = 0; }
 
 void InstallTerminationHandler() {
   if (gSignalPipe[0] >= 0 || pipe2(gSignalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;

@@ -1,8 +1,11 @@
 // SIGTERM and SIGINT ask the program to end as the Exit command does (settings saved, documents
-// asked), instead of killing it on the spot.
+// asked), instead of killing it on the spot. During start-up, which runs outside the event loop and holds
+// nothing of the user's yet, they end the process at once.
 #pragma once
 
+// Installs the handler; start-up counts as running until EndStartup.
 void InstallTerminationHandler();
+void EndStartup();
 // What the handler runs: cancels the modal dialogs one after another, then closes the main window (or
 // quits when there is none).
 void EndProgram();

@@ -13,6 +13,7 @@
 #include "engine/brush_library_list.h"
 #include "engine/paint_host.h"
 #include "picture/settings.h"
+#include "platform/registry_store.h"
 #include "platform/ui_hooks.h"
 #include "vyx/check_box.h"
 #include "vyx/color_well.h"
@@ -66,11 +67,6 @@ struct RememberedBrush {
 RememberedBrush& Remembered() {
   static RememberedBrush remembered;
   return remembered;
-}
-
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
 }
 
 void EnableControls(const CVyxWindow* window, std::initializer_list<int> ids, bool enable) {
@@ -231,6 +227,8 @@ void CBrushOptionsDlg::ApplyShape(const BrushShape& shape, int mode, const uint8
   platform::WaitCursorScope wait;
   GetCurrentPaintBrush().SetShape(width, height, fuzziness, transparency);
   if (ToolPorts().brushShapeChanged) ToolPorts().brushShapeChanged();
+  // The mode and what the brush library stores of the new shape: one write of the settings file.
+  platform::RegistryBatch settings;
   WriteSettingInt(kBrushOptionsSection, "ColorMode", mode);
   BrushLibraryList& list = GetBrushLibraryList();
   BrushMessage& message = list.message;

@@ -15,27 +15,27 @@ namespace {
 constexpr const char* kSection = "ColorChange";
 
 const DialogControl kControls[] = {
-    {1151, ControlKind::kGroupBox, "Resolution", 20, 10, 180, 44, 0, FrameKind::kGroupTitle},
-    {kDepthColorDepthLabel, ControlKind::kText, "Color depth", 26, 24, 44, 10, kStyleLeft},
-    {kDepthList, ControlKind::kCombo, "", 72, 22, 122, 120},
-    {kDepthCountLabel, ControlKind::kText, "# of colors", 26, 38, 44, 10, kStyleLeft},
-    {kDepthCount, ControlKind::kEdit, "", 72, 36, 40, 12},
-    {kDepthCountSpin, ControlKind::kSpin, "", 112, 36, 9, 12},
-    {1138, ControlKind::kGroupBox, "Dithering", 20, 58, 78, 40, 0, FrameKind::kGroupTitle},
-    {kDepthErrorDithering, ControlKind::kRadio, "Error dithering", 26, 70, 68, 10, kStyleGroup},
-    {kDepthNearest, ControlKind::kRadio, "Nearest color", 26, 82, 68, 10},
-    {1139, ControlKind::kGroupBox, "Palette", 102, 58, 98, 52, 0, FrameKind::kGroupTitle},
-    {kDepthSystem, ControlKind::kRadio, "System", 108, 70, 68, 10, kStyleGroup},
-    {kDepthAdaptive, ControlKind::kRadio, "Adaptive ( optimized )", 108, 82, 90, 10},
-    {kDepthCustom, ControlKind::kRadio, "Custom", 108, 94, 68, 10},
-    {kDepthHelp, ControlKind::kSysButton, "Help", 8, 116, 12, 12},
-    {kDepthAbout, ControlKind::kSysButton, "About", 22, 116, 12, 12},
-    {kDepthApply, ControlKind::kButton, "&Apply...", 94, 116, 50, 12, kStyleGroup},
-    {kDepthCancel, ControlKind::kButton, "&Cancel", 150, 116, 50, 12},
+    {1151, ControlKind::kGroupBox, "Resolution", 32, 10, 180, 44, 0, FrameKind::kGroupTitle},
+    {kDepthColorDepthLabel, ControlKind::kText, "Color depth", 38, 24, 44, 10, kStyleLeft},
+    {kDepthList, ControlKind::kCombo, "", 84, 22, 122, 120},
+    {kDepthCountLabel, ControlKind::kText, "# of colors", 38, 38, 44, 10, kStyleLeft},
+    {kDepthCount, ControlKind::kEdit, "", 84, 36, 40, 12},
+    {kDepthCountSpin, ControlKind::kSpin, "", 124, 36, 9, 12},
+    {1138, ControlKind::kGroupBox, "Dithering", 32, 58, 78, 40, 0, FrameKind::kGroupTitle},
+    {kDepthErrorDithering, ControlKind::kRadio, "Error dithering", 38, 70, 68, 10, kStyleGroup},
+    {kDepthNearest, ControlKind::kRadio, "Nearest color", 38, 82, 68, 10},
+    {1139, ControlKind::kGroupBox, "Palette", 114, 58, 98, 52, 0, FrameKind::kGroupTitle},
+    {kDepthSystem, ControlKind::kRadio, "System", 120, 70, 68, 10, kStyleGroup},
+    {kDepthAdaptive, ControlKind::kRadio, "Adaptive ( optimized )", 120, 82, 90, 10},
+    {kDepthCustom, ControlKind::kRadio, "Custom", 120, 94, 68, 10},
+    {kDepthHelp, ControlKind::kSysButton, "Help", 20, 116, 12, 12},
+    {kDepthAbout, ControlKind::kSysButton, "About", 34, 116, 12, 12},
+    {kDepthApply, ControlKind::kButton, "&Apply...", 106, 116, 50, 12, kStyleGroup},
+    {kDepthCancel, ControlKind::kButton, "&Cancel", 162, 116, 50, 12},
     {kDepthX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
 constexpr DialogHelp kHelp{"book5.hlp", 7, "book5/colordepth.htm"};
-const DialogTemplate kTemplate{"Change Color Depth", 208, 134, 0, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Change Color Depth", 220, 134, 0, "Ms Sans Serif", 8, kControls};
 
 constexpr std::pair<const char*, int> kDepths[] = {
     {"2 Colors (1 bit)", 2},          {"4 Colors (2 bits)", 4},

@@ -1,5 +1,7 @@
 #include "dialogs/colors_enhancement_dlg.h"
 
+#include <algorithm>
+
 #include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "engine/color_enhancement_preview.h"
@@ -13,6 +15,9 @@
 namespace {
 
 // Each value row: label, edit, spin, percent sign.
+constexpr int kLowestValue = -100;
+constexpr int kHighestValue = 100;
+
 struct ValueRow {
   int label;
   int edit;
@@ -120,7 +125,7 @@ void CColorsEnhancementDlg::OnInitDialog() {
     auto* edit = dynamic_cast<CVyxEdit*>(GetDlgItem(row.edit));
     auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(row.spin));
     spin->SetBuddy(edit);
-    spin->SetRange(-100, 100);
+    spin->SetRange(kLowestValue, kHighestValue);
     QObject::connect(edit, &QLineEdit::textChanged, this, [this] { UpdatePreview(); });
   }
   const bool switches[] = {input_.red, input_.green, input_.blue};
@@ -157,8 +162,10 @@ void CColorsEnhancementDlg::ShowRow(int box) {
 }
 
 ColorsEnhancementParams CColorsEnhancementDlg::Params() const {
+  // Typed values are held to the spins' range, as far as the user can take them.
   int values[8];
-  for (int i = 0; i < 8; ++i) values[i] = dynamic_cast<CVyxEdit*>(GetDlgItem(kRows[i].edit))->GetInt();
+  for (int i = 0; i < 8; ++i)
+    values[i] = std::clamp(dynamic_cast<CVyxEdit*>(GetDlgItem(kRows[i].edit))->GetInt(), kLowestValue, kHighestValue);
   const auto checked = [this](int id) { return dynamic_cast<CVyxCheckBox*>(GetDlgItem(id))->GetCheck() != 0 ? 1 : 0; };
   return {values[0], values[1], values[2], values[3], values[4], values[5], values[6], values[7],
           checked(kEnhanceApplyRed), checked(kEnhanceApplyGreen), checked(kEnhanceApplyBlue)};

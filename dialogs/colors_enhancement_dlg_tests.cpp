@@ -89,6 +89,20 @@ TEST_F(ColorsEnhancementDialog, ValuesReachThePreviewAndApply) {
   dialog.close();
 }
 
+TEST_F(ColorsEnhancementDialog, TypedValuesAreHeldToTheSpinsRange) {
+  Fill(8, 6);
+  CColorsEnhancementDlg dialog(nullptr);
+  ASSERT_TRUE(dialog.Attach(&picture_, {}));
+  Type(dialog, kEnhanceBrightness, "99999999");
+  Type(dialog, kEnhanceContrast, "-2147483648");
+  Type(dialog, kEnhanceRed, "101");
+  const ColorsEnhancementParams params = dialog.Params();
+  EXPECT_EQ(params.brightness, 100);
+  EXPECT_EQ(params.contrast, -100);
+  EXPECT_EQ(params.red, 100);
+  dialog.close();
+}
+
 TEST_F(ColorsEnhancementDialog, ApplyAdjustsThePictureAfterTheSnapshot) {
   Fill(12, 10);
   const ColorsEnhancementParams params{0, 25, 10, 0, 0, 0, 0, 0, 0, 1, 1};  // red channel switched off

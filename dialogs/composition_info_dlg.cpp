@@ -74,11 +74,6 @@ const char kSection[] = "CompProp";
 // The sprite part's labels, values and buttons that follow whether a sprite is shown.
 const int kSpriteControls[] = {1559, 1560, 1561, 1564, 1565, 1566, kCompInfoPrevious, kCompInfoNext, kCompInfoDetails};
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 CCompositionInfoDlg::CCompositionInfoDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}

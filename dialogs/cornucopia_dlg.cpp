@@ -65,11 +65,6 @@ const char kSection[] = "Cornucopia";
 constexpr int kThumbWidth = 80;
 constexpr int kThumbHeight = 60;
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 std::string FileNameOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -33,11 +33,6 @@ const DialogControl kControls[] = {
 constexpr PicturePaneButtons kPane{kCountSave, kCountCopy, kCountView, kCountExport};
 const DialogTemplate kTemplate{"Orvex Ky", 284, 122, 0, "Ms Sans Serif", 8, kControls};
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 CCountColorsDlg::CCountColorsDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}

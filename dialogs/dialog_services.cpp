@@ -35,7 +35,8 @@ bool RunPaneButton(const PicturePaneButtons& pane, int id, CPicture* picture) {
   } else if (id == pane.copy) {
     if (services.copyPicture) services.copyPicture(picture);
   } else if (id == pane.view) {
-    if (services.viewFullScreen) services.viewFullScreen(picture);
+    // An empty pane has nothing to show on the whole screen.
+    if (picture != nullptr && picture->HasPixels() && services.viewFullScreen) services.viewFullScreen(picture);
   } else if (id == pane.exportAsNew) {
     if (services.openAsDocument) services.openAsDocument(picture);
   } else {

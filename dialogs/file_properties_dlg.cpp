@@ -57,11 +57,6 @@ QWidget* MakeControl(const DialogControl& control, QWidget* parent) {
   return nullptr;
 }
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 CIconWnd::CIconWnd(QWidget* parent) : QWidget(parent) {}

@@ -53,11 +53,6 @@ class CHistogramReport : public QEvent {
   std::vector<int> values;
 };
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 // What the worker's callback needs: where to post, and which count it reports for.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/composition_info_dlg.h"
+#include "dialogs/dialog_services.h"
 #include "dialogs/info_window_ports.h"
 #include "dialogs/picture_info_dlg.h"
 #include "dialogs/sprite_info_dlg.h"
@@ -83,6 +84,30 @@ TEST_F(InfoDialogs, PictureWithoutAlphaShowsNoAlphaPreview) {
   dialog.Attach(&picture);
   EXPECT_EQ(Shown(dialog, kPictureInfoAlphaView), nullptr);
   EXPECT_EQ(Text(dialog, kPictureInfoColors), "256");
+}
+
+TEST_F(InfoDialogs, ViewOnAnEmptyPaneShowsNothing) {
+  std::vector<CPicture*> viewed;
+  TheDialogServices().viewFullScreen = [&viewed](CPicture* picture) { viewed.push_back(picture); };
+  CPicture picture;
+  picture.Create(3, 2);
+  {
+    CPictureInfoDlg dialog(nullptr);
+    dialog.Attach(&picture);
+    Click(dialog, kPictureInfoAlphaShow);  // no alpha plane
+    EXPECT_TRUE(viewed.empty());
+    Click(dialog, kPictureInfoColorShow);
+    EXPECT_EQ(viewed, std::vector<CPicture*>{&picture});
+  }
+  CComposition composition;
+  auto background = std::make_unique<CPicture>();
+  background->Create(5, 5);
+  composition.AdoptBackground(std::move(background));
+  CCompositionInfoDlg dialog(nullptr);
+  dialog.Attach(&composition);
+  Click(dialog, kCompInfoSpriteShow);  // no sprite
+  EXPECT_EQ(viewed.size(), 1u);
+  TheDialogServices() = DialogServices{};
 }
 
 TEST_F(InfoDialogs, SizeTextsDoNotOverflowOnLargePictures) {

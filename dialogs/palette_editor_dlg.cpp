@@ -98,11 +98,6 @@ constexpr EditSpin kEditSpins[] = {
     {kEditorCount, kEditorCountSpin, 1, kMaxEntries},
 };
 
-template <typename Control>
-Control* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<Control*>(window->GetDlgItem(id));
-}
-
 // A small ramp of the preset's key colours for its combo item.
 QIcon PresetIcon(const PalettePreset& preset) {
   CColorTable ramp;

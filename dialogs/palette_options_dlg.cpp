@@ -65,11 +65,6 @@ std::vector<DialogControl> BuildControls() {
 const std::vector<DialogControl> kControls = BuildControls();
 const DialogTemplate kTemplate{"Palette Options", 254, 204, 0, "Ms Sans Serif", 8, kControls};
 
-template <typename Control>
-Control* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<Control*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 int TrueColorMapKilobytes(int size, bool scale) {

@@ -9,47 +9,42 @@
 namespace {
 
 const DialogControl kControls[] = {
-    {1034, ControlKind::kText, "Width :", 8, 8, 60, 10, kStyleRight},
-    {kPictureInfoWidth, ControlKind::kText, "---", 72, 8, 60, 10, kStyleLeft},
-    {1035, ControlKind::kText, "Height :", 8, 20, 60, 10, kStyleRight},
-    {kPictureInfoHeight, ControlKind::kText, "---", 72, 20, 60, 10, kStyleLeft},
-    {1036, ControlKind::kText, "BPP :", 8, 32, 60, 10, kStyleRight},
-    {kPictureInfoBits, ControlKind::kText, "---", 72, 32, 60, 10, kStyleLeft},
-    {1038, ControlKind::kText, "Max # of colors :", 8, 44, 60, 10, kStyleRight},
-    {kPictureInfoColors, ControlKind::kText, "---", 72, 44, 60, 10, kStyleLeft},
-    {1041, ControlKind::kText, "Unpacked Size :", 8, 56, 60, 10, kStyleRight},
-    {kPictureInfoSize, ControlKind::kText, "---", 72, 56, 60, 10, kStyleLeft},
-    {1039, ControlKind::kText, "Type :", 8, 72, 40, 10, kStyleLeft},
-    {kPictureInfoType, ControlKind::kEdit, "", 8, 82, 128, 12},
-    {1040, ControlKind::kText, "File name :", 8, 98, 40, 10, kStyleLeft},
-    {kPictureInfoPath, ControlKind::kEdit, "", 8, 108, 128, 12},
-    {kPictureInfoColorView, ControlKind::kPictureView, "Picture", 146, 12, 100, 92, 0, FrameKind::kSunken},
-    {kPictureInfoColorSave, ControlKind::kSysButton, "Save", 146, 108, 14, 14},
-    {kPictureInfoColorCopy, ControlKind::kSysButton, "Copy", 162, 108, 14, 14},
-    {kPictureInfoColorShow, ControlKind::kSysButton, "View", 178, 108, 14, 14},
-    {kPictureInfoColorExport, ControlKind::kSysButton, "Export as new picture", 194, 108, 14, 14},
-    {kPictureInfoAlphaView, ControlKind::kPictureView, "Alpha", 256, 12, 100, 92, 0, FrameKind::kSunken},
-    {kPictureInfoAlphaSave, ControlKind::kSysButton, "Save", 256, 108, 14, 14},
-    {kPictureInfoAlphaCopy, ControlKind::kSysButton, "Copy", 272, 108, 14, 14},
-    {kPictureInfoAlphaShow, ControlKind::kSysButton, "View", 288, 108, 14, 14},
-    {kPictureInfoAlphaExport, ControlKind::kSysButton, "Export as new picture", 304, 108, 14, 14},
-    {kPictureInfoHelp, ControlKind::kSysButton, "Help", 8, 124, 14, 14},
-    {kPictureInfoAbout, ControlKind::kSysButton, "About", 24, 124, 14, 14},
-    {kPictureInfoClose, ControlKind::kButton, "&Close", 86, 126, 50, 12},
+    {1034, ControlKind::kText, "Width :", 20, 8, 60, 10, kStyleRight},
+    {kPictureInfoWidth, ControlKind::kText, "---", 84, 8, 60, 10, kStyleLeft},
+    {1035, ControlKind::kText, "Height :", 20, 20, 60, 10, kStyleRight},
+    {kPictureInfoHeight, ControlKind::kText, "---", 84, 20, 60, 10, kStyleLeft},
+    {1036, ControlKind::kText, "BPP :", 20, 32, 60, 10, kStyleRight},
+    {kPictureInfoBits, ControlKind::kText, "---", 84, 32, 60, 10, kStyleLeft},
+    {1038, ControlKind::kText, "Max # of colors :", 20, 44, 60, 10, kStyleRight},
+    {kPictureInfoColors, ControlKind::kText, "---", 84, 44, 60, 10, kStyleLeft},
+    {1041, ControlKind::kText, "Unpacked Size :", 20, 56, 60, 10, kStyleRight},
+    {kPictureInfoSize, ControlKind::kText, "---", 84, 56, 60, 10, kStyleLeft},
+    {1039, ControlKind::kText, "Type :", 20, 72, 40, 10, kStyleLeft},
+    {kPictureInfoType, ControlKind::kEdit, "", 20, 82, 128, 12},
+    {1040, ControlKind::kText, "File name :", 20, 98, 40, 10, kStyleLeft},
+    {kPictureInfoPath, ControlKind::kEdit, "", 20, 108, 128, 12},
+    {kPictureInfoColorView, ControlKind::kPictureView, "Picture", 158, 12, 100, 92, 0, FrameKind::kSunken},
+    {kPictureInfoColorSave, ControlKind::kSysButton, "Save", 158, 108, 14, 14},
+    {kPictureInfoColorCopy, ControlKind::kSysButton, "Copy", 174, 108, 14, 14},
+    {kPictureInfoColorShow, ControlKind::kSysButton, "View", 190, 108, 14, 14},
+    {kPictureInfoColorExport, ControlKind::kSysButton, "Export as new picture", 206, 108, 14, 14},
+    {kPictureInfoAlphaView, ControlKind::kPictureView, "Alpha", 268, 12, 100, 92, 0, FrameKind::kSunken},
+    {kPictureInfoAlphaSave, ControlKind::kSysButton, "Save", 268, 108, 14, 14},
+    {kPictureInfoAlphaCopy, ControlKind::kSysButton, "Copy", 284, 108, 14, 14},
+    {kPictureInfoAlphaShow, ControlKind::kSysButton, "View", 300, 108, 14, 14},
+    {kPictureInfoAlphaExport, ControlKind::kSysButton, "Export as new picture", 316, 108, 14, 14},
+    {kPictureInfoHelp, ControlKind::kSysButton, "Help", 20, 124, 14, 14},
+    {kPictureInfoAbout, ControlKind::kSysButton, "About", 36, 124, 14, 14},
+    {kPictureInfoClose, ControlKind::kButton, "&Close", 98, 126, 50, 12},
     {kPictureInfoX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Orvex Ky - Picture Information", 364, 140, 0, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Orvex Ky - Picture Information", 376, 140, 0, "Ms Sans Serif", 8, kControls};
 
 const PicturePaneButtons kColorPane{kPictureInfoColorSave, kPictureInfoColorCopy, kPictureInfoColorShow,
                                     kPictureInfoColorExport};
 const PicturePaneButtons kAlphaPane{kPictureInfoAlphaSave, kPictureInfoAlphaCopy, kPictureInfoAlphaShow,
                                     kPictureInfoAlphaExport};
 const DialogHelp kHelp{"book5.hlp", 34, "book5/imageinfo.htm"};
-
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
 
 }  // namespace
 

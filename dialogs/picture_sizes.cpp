@@ -56,8 +56,10 @@ ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool w
 
 ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
                                bool keepRatio) {
-  double pw = std::max(widthPercent, 1.0);
-  double ph = std::max(heightPercent, 1.0);
+  // A percentage that is no number counts as the smallest one.
+  const auto atLeastOne = [](double percent) { return std::isfinite(percent) ? std::max(percent, 1.0) : 1.0; };
+  double pw = atLeastOne(widthPercent);
+  double ph = atLeastOne(heightPercent);
   if (keepRatio) {
     if (widthChanged)
       ph = pw = std::trunc(pw);

@@ -103,22 +103,25 @@ void CResizeDlg::OnInitDialog() {
     arrows->SetBuddy(box);
     arrows->SetRange(1, top);
     const bool pixels = top == kMaxPictureSide;
-    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width] {
-      pixels ? PixelsEdited(width) : PercentEdited(width);
+    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit] {
+      pixels ? PixelsEdited(width, edit) : PercentEdited(width, edit);
     });
   }
   Reset();
 }
 
-void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent) {
+void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent, int typing) {
   const bool was = guard_;
   guard_ = true;
   const std::pair<int, int> values[] = {{kResizeWidth, width},
                                         {kResizeHeight, height},
                                         {kResizeWidthPercent, widthPercent},
                                         {kResizeHeightPercent, heightPercent}};
-  for (auto [id, value] : values)
-    if (EditOf(*this, id)->GetInt() != value || EditOf(*this, id)->text().isEmpty()) EditOf(*this, id)->SetInt(value);
+  // The edit being typed in keeps its text: the limits apply where its value is used.
+  for (auto [id, value] : values) {
+    CVyxEdit* edit = EditOf(*this, id);
+    if (id != typing && (edit->GetInt() != value || edit->text().isEmpty())) edit->SetInt(value);
+  }
   guard_ = was;
 }
 
@@ -133,22 +136,22 @@ void CResizeDlg::Reset() {
 
 bool CResizeDlg::Checked(int id) const { return dynamic_cast<CVyxCheckBox*>(GetDlgItem(id))->GetCheck() != 0; }
 
-void CResizeDlg::PixelsEdited(bool width) {
+void CResizeDlg::PixelsEdited(bool width, int typing) {
   if (guard_) return;
-  // An emptied edit is left for the typing to go on; it counts as 1 when applied.
+  // An emptied edit is left for the typing to go on; it counts as 1 where it is used.
   const ResizeValues values = ResizeFromPixels({picture_->GetWidth(), picture_->GetHeight()},
                                                EditOf(*this, kResizeWidth)->GetInt(),
                                                EditOf(*this, kResizeHeight)->GetInt(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 
-void CResizeDlg::PercentEdited(bool width) {
+void CResizeDlg::PercentEdited(bool width, int typing) {
   if (guard_) return;
   const ResizeValues values = ResizeFromPercent(
       {picture_->GetWidth(), picture_->GetHeight()}, EditOf(*this, kResizeWidthPercent)->GetFloat(),
       EditOf(*this, kResizeHeightPercent)->GetFloat(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 
@@ -185,7 +188,7 @@ void CResizeDlg::OnCommand(int id) {
     case kResizeReset: Reset(); break;
     case kResizeAspect:
       // Checking it makes the height percentage follow the width's.
-      if (Checked(kResizeAspect)) PercentEdited(true);
+      if (Checked(kResizeAspect)) PercentEdited(true, 0);
       [[fallthrough]];
     case kResizeExtrapolations:
     case kResizeSmooth:

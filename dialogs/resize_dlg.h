@@ -51,9 +51,10 @@ class CResizeDlg : public CVyxWindow {
 
  private:
   void Reset();
-  void PixelsEdited(bool width);
-  void PercentEdited(bool width);
-  void Show(int width, int height, int widthPercent, int heightPercent);
+  // `typing`: the id of the edit the user changed, which keeps its text (0: none).
+  void PixelsEdited(bool width, int typing);
+  void PercentEdited(bool width, int typing);
+  void Show(int width, int height, int widthPercent, int heightPercent, int typing = 0);
   bool Checked(int id) const;
   void Apply();
 

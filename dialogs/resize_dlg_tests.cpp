@@ -49,11 +49,32 @@ TEST_F(ResizeDialog, WorkedExamplesOfTheEdits) {
   EXPECT_EQ(Number(dialog, kResizeWidthPercent), 52);
   EXPECT_EQ(Number(dialog, kResizeHeightPercent), 100);
 
+  // The edit typed in keeps its text; the other edits show the limits applied.
   Type(dialog, kResizeHeight, "0");
-  EXPECT_EQ(Number(dialog, kResizeHeight), 1);
+  EXPECT_EQ(Edit(dialog, kResizeHeight)->text(), "0");
+  EXPECT_EQ(Number(dialog, kResizeHeightPercent), 1);
   Type(dialog, kResizeWidthPercent, "0");
-  EXPECT_EQ(Number(dialog, kResizeWidthPercent), 1);
+  EXPECT_EQ(Edit(dialog, kResizeWidthPercent)->text(), "0");
   EXPECT_EQ(Number(dialog, kResizeWidth), 6);
+}
+
+TEST_F(ResizeDialog, AClearedEditTakesWhatIsTypedAndNonFiniteEntriesCountAsNoNumber) {
+  Fill(640, 480);
+  CResizeDlg dialog(nullptr);
+  dialog.Attach(&picture_, {});
+  QLineEdit* percent = Edit(dialog, kResizeWidthPercent);
+  percent->selectAll();
+  QTest::keyClick(percent, Qt::Key_Backspace);
+  QTest::keyClicks(percent, "120");
+  EXPECT_EQ(percent->text(), "120");
+  EXPECT_EQ(Number(dialog, kResizeWidth), 768);
+  EXPECT_EQ(Number(dialog, kResizeHeight), 576);
+
+  for (const char* pasted : {"nan", "inf", "-inf", "NAN"}) {
+    percent->setText(pasted);
+    EXPECT_EQ(Number(dialog, kResizeWidth), 6) << pasted;
+    EXPECT_EQ(Number(dialog, kResizeHeightPercent), 1) << pasted;
+  }
 }
 
 TEST_F(ResizeDialog, SquareKeepsItsSideExactly) {

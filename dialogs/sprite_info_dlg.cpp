@@ -60,11 +60,6 @@ const PicturePaneButtons kAlphaPane{kSpriteInfoAlphaSave, kSpriteInfoAlphaCopy, 
                                     kSpriteInfoAlphaExport};
 const DialogHelp kHelp{"book4.hlp", 31, "book4/spriteinfo.htm"};
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 void SetWellBgr(CVyxColor* well, const std::array<uint8_t, 3>& bgr) { well->SetRGB(bgr[2], bgr[1], bgr[0]); }
 
 }  // namespace

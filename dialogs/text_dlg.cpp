@@ -83,11 +83,6 @@ int FindFontItem(const QComboBox& fonts, const QString& name) {
   return fonts.findText(QFontInfo(QFont(name)).family(), Qt::MatchFixedString);
 }
 
-template <typename T>
-T* Item(const CVyxWindow* window, int id) {
-  return dynamic_cast<T*>(window->GetDlgItem(id));
-}
-
 }  // namespace
 
 CTextDlg::CTextDlg(QWidget* parent)

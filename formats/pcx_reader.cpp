@@ -36,11 +36,12 @@ bool ReadPcxHeader(std::FILE* file, PcxHeader* header) {
 }
 
 // Whether the data between the header and the palette can hold the rows the header claims: a run packet
-// of two bytes gives at most 63 bytes of a line.
+// of two bytes gives at most 63 bytes of a line, and a single byte left over can be one plain byte.
 bool FileHoldsPcxRows(std::FILE* file, const PcxHeader& header) {
   const int64_t available = FileLength(file) - kPcxHeaderSize - kPcxPaletteSize;
-  const int64_t least = static_cast<int64_t>(header.height) * 2 * ((header.bytesPerLine + 62) / 63);
-  return available >= least;
+  const int64_t rest = header.bytesPerLine % 63;
+  const int64_t leastPerLine = 2 * (header.bytesPerLine / 63) + (rest == 0 ? 0 : rest == 1 ? 1 : 2);
+  return available >= static_cast<int64_t>(header.height) * leastPerLine;
 }
 
 }  // namespace

@@ -316,7 +316,9 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   const uint64_t packBitsRuns = (rowBytes + 127) / 128;
   const bool packed = compression == kCompressionPackBits;
   const uint64_t leastRowBytes = packed ? 2 * packBitsRuns : rowBytes;
-  const uint64_t mostRowBytes = packed ? rowBytes + packBitsRuns : rowBytes;
+  // A PackBits packet costs at most one byte more than the bytes it gives, so a row takes at most twice its
+  // size, however the writer split it.
+  const uint64_t mostRowBytes = packed ? 2 * static_cast<uint64_t>(rowBytes) : rowBytes;
   std::vector<uint64_t> stripBytes(static_cast<size_t>(stripCount));
   uint64_t storedBytes = 0;
   for (uint64_t s = 0; s < stripCount; ++s) {

@@ -50,15 +50,24 @@ typedef struct FilterPictureOps {
   CPicture* result;
 } FilterPictureOps;
 
-// Shows the text under the caption with an OK button; answers 1.
+// Shows the text under the caption with an OK button; answers 1. During a preview it answers 1 without
+// showing anything.
 typedef int (*FilterMessageBoxProc)(const char* text, const char* caption);
 
+// What a run is for. A preview runs on a worker thread into a preview picture and must have no effect
+// beyond its result picture: a filter whose work is a file writes nothing then.
+enum { kFilterRunApply = 0, kFilterRunPreview = 1 };
+
+// Threads: the host calls Ripplo_Filter_Plugin_Entry code 3 on its user-interface thread to apply a
+// filter and on a preview worker thread to preview it; every callback of the request may be called from
+// the thread the run was called on, and from no other. No callback of a preview opens a window.
 typedef struct FilterRequest {
   FilterRun* run;
   const FilterPixelOps* pixelOps;
   const FilterPictureOps* pictureOps;
   const ProgressOps* progress;
   const FilterMessageBoxProc* messageBox;  // a one-slot table
+  int32_t runKind;                          // kFilterRunApply or kFilterRunPreview
 } FilterRequest;
 
 #ifdef __cplusplus
@@ -74,7 +83,7 @@ static_assert(offsetof(FilterRun, params) == 8 && offsetof(FilterRun, record) ==
 static_assert(sizeof(FilterPixelOps) == 6 * sizeof(void*), "FilterPixelOps is six function pointers");
 static_assert(offsetof(FilterPictureOps, source) == 32 && sizeof(FilterPictureOps) == 48, "FilterPictureOps layout");
 static_assert(offsetof(FilterRequest, progress) == 24 && offsetof(FilterRequest, messageBox) == 32 &&
-                  sizeof(FilterRequest) == 40,
+                  offsetof(FilterRequest, runKind) == 40 && sizeof(FilterRequest) == 48,
               "FilterRequest layout");
 #endif
 

@@ -1,5 +1,8 @@
 // The record every extension-module command is called with: the host fills it, the module reads its code
 // and fills the parts it answers. Results: 1 done, 0 not done or failed, -1 cancelled.
+// Threads: the host calls every command on its user-interface thread. The record's services and progress
+// table work on that thread only (include/host_service.h, include/progress_ops.h); a module's own worker
+// thread never calls them, nor the shared dialogs (include/ovx_dialogs.h).
 #ifndef ORVEX_INCLUDE_HOST_CALL_H
 #define ORVEX_INCLUDE_HOST_CALL_H
 

@@ -19,6 +19,10 @@ typedef struct CPicture CPicture;
 typedef struct CSprite CSprite;
 #endif
 
+// Threads: the service function and every function of the table may be called only from the thread the
+// host called the module or brush on (its user-interface thread); called from any other thread, such as
+// a module's preview worker, they do nothing and answer 0 (null), except freePicture, which frees
+// from any thread.
 typedef intptr_t (*HostServiceProc)(uint32_t id, uintptr_t index);
 
 // Service ids; any other id answers 0.

@@ -24,6 +24,10 @@ typedef int (*FileSelectorHook)(int32_t event, void* window, const char* path);
 
 enum { kFileSelectorOpen = 1, kFileSelectorMultiple = 2 };
 
+// Threads: every export shows a window and runs on the program's user-interface thread only; called from
+// any other thread it shows nothing and answers at once as after an internal error (ovxDlgMessageBox 0, or
+// -1 for a question, the selectors null or 0, the colour selector 0).
+
 // Loads the theme library and the fonts; 1 ready, 0 when the theme library could not be loaded (the user
 // has been told).
 int ovxDlgInitialize(void);

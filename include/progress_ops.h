@@ -1,4 +1,7 @@
 // Progress table handed to every long operation: readers, writers, filters and add-on commands.
+// Threads: the host's table shows progress in the main window and does so only on the user-interface
+// thread; called from any other thread it shows nothing and Step answers 1. The table of a filter
+// preview may be called from the preview's worker thread.
 #ifndef ORVEX_INCLUDE_PROGRESS_OPS_H
 #define ORVEX_INCLUDE_PROGRESS_OPS_H
 

@@ -3,6 +3,7 @@
 #include "include/ovx_dialogs.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "platform/qt/qt_clipboard.h"
 #include "vyx/theme_client.h"
@@ -42,7 +43,7 @@ int RunModuleInit(const ModuleFrameSpec& spec) {
   if (!LoadThemeOrReport(kDefaultThemePath)) return 0;
   LoadHelpSettings();
   LoadSystemFonts();
-  ovxDlgInitialize();
+  InitializeSharedDialogs();
   const char* family = spec.helpFamily != nullptr ? spec.helpFamily : spec.name;
   DeletePluginHelpSection(family);
   for (const ModuleHelpTopic& topic : spec.topics)

@@ -1,6 +1,7 @@
 // The shared library as its callers see it: six entry points and nothing else, loaded on its own.
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "include/ovx_dialogs.h"
 #include "ovxdlg/message_box_dlg.h"
@@ -41,6 +42,20 @@ TEST_F(LoadedLibraryFixture, TheLoadedLibraryInitialisesAndShowsItsMessageBox) {
   });
   EXPECT_EQ(messageBox("Orvex Ky - Warning", "Replace the picture ?", 1, 0, 1), 0);
   EXPECT_EQ(title, "Orvex Ky - Warning");
+
+  // Off the user-interface thread no window is made: the exports answer at once.
+  const auto windowsBefore = QApplication::topLevelWidgets().count();
+  int answers[3] = {1, 1, 1};
+  std::thread worker([&] {
+    answers[0] = messageBox("Orvex Ky - Message", "From a worker", 0, 1, 0);
+    answers[1] = messageBox("Orvex Ky - Warning", "From a worker ?", 1, 0, 1);
+    answers[2] = static_cast<int>(ovxDlgOpenColorDialog(0x123456, "From a worker"));
+  });
+  worker.join();
+  EXPECT_EQ(answers[0], 0);
+  EXPECT_EQ(answers[1], -1);
+  EXPECT_EQ(answers[2], 0);
+  EXPECT_EQ(QApplication::topLevelWidgets().count(), windowsBefore);
 }
 
 }  // namespace

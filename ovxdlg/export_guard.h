@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QThread>
 
 inline constexpr const char* kFaultscopeCaption = "Brelix Faultscope";
 extern const char* const kFaultscopeText;
@@ -13,8 +14,10 @@ void ReportInternalError();
 
 template <typename Result, typename Body>
 Result GuardExport(Result failure, Body&& body) {
-  // The dialogs need the caller's application object; without one there is nothing to show.
-  if (QApplication::instance() == nullptr) return failure;
+  // The dialogs need the caller's application object; without one there is nothing to show. Windows
+  // live on its thread only: a call from any other thread answers without one.
+  if (QApplication::instance() == nullptr || QThread::currentThread() != QApplication::instance()->thread())
+    return failure;
   try {
     return body();
   } catch (...) {

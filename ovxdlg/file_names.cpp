@@ -5,6 +5,13 @@
 #include "include/path_buffer.h"
 #include "platform/text_case.h"
 
+namespace {
+
+// The longest name of one file or folder, in bytes.
+constexpr size_t kLongestFileName = 255;
+
+}  // namespace
+
 std::string FirstExtension(std::string_view pattern) {
   if (pattern.size() < 2) return {};
   const std::string_view rest = pattern.substr(1);
@@ -37,6 +44,20 @@ SplitPath SplitStartPath(std::string_view path) {
 std::string JoinFolder(const std::string& folder, const std::string& name) {
   if (folder.empty() || folder.back() == '/') return folder + name;
   return folder + "/" + name;
+}
+
+std::string TypedPath(const std::string& folder, const std::string& name) {
+  return !name.empty() && name.front() == '/' ? name : JoinFolder(folder, name);
+}
+
+bool NamesFitFileSystem(std::string_view path) {
+  size_t at = 0;
+  while (at <= path.size()) {
+    const size_t end = std::min(path.find('/', at), path.size());
+    if (end - at > kLongestFileName) return false;
+    at = end + 1;
+  }
+  return true;
 }
 
 std::vector<std::string> DistinctPatterns(std::string_view text) {

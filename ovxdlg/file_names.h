@@ -30,6 +30,10 @@ SplitPath SplitStartPath(std::string_view path);
 
 // A folder ending with '/' (one is added when missing) joined with a name.
 std::string JoinFolder(const std::string& folder, const std::string& name);
+// What a typed name stands for: an absolute path as it is, anything else joined to the folder shown.
+std::string TypedPath(const std::string& folder, const std::string& name);
+// Whether every part of the path is short enough to be a file's name on the file system.
+bool NamesFitFileSystem(std::string_view path);
 
 // The distinct patterns of a ';'-separated text, duplicates compared without regard to case.
 std::vector<std::string> DistinctPatterns(std::string_view text);

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <system_error>
 
-
 #include "ovxdlg/file_names.h"
 
 bool IsReadableFile(const std::string& path) {
@@ -19,7 +18,7 @@ std::optional<std::vector<std::string>> ConfirmOpen(const std::vector<std::strin
   std::vector<std::string> paths = selected;
   if (paths.empty()) {
     if (name.empty()) return std::nullopt;
-    paths.push_back(IsReadableFile(name) ? name : JoinFolder(folder, name));
+    paths.push_back(TypedPath(folder, name));
   }
   if (!std::all_of(paths.begin(), paths.end(), [](const std::string& path) { return FitsPathBuffer(path); }))
     return std::nullopt;
@@ -30,14 +29,14 @@ std::optional<std::string> ConfirmSave(const std::string& name, const FileTypeLi
                                        const std::string& defaultExtension, const std::string& folder) {
   if (name.empty()) return std::nullopt;
   const bool typed = typeIndex >= 0 && typeIndex < types.Count();
-  const std::string path = JoinFolder(folder, CompleteSaveName(name, typed ? &types.Pattern(typeIndex) : nullptr,
+  const std::string path = TypedPath(folder, CompleteSaveName(name, typed ? &types.Pattern(typeIndex) : nullptr,
                                                                defaultExtension));
   if (!FitsPathBuffer(path)) return std::nullopt;
   return path;
 }
 
 EnterAction NameFieldEnter(const std::string& name, const std::string& folder, bool openMode) {
-  const std::string joined = JoinFolder(folder, name);
+  const std::string joined = TypedPath(folder, name);
   if (IsReadableFile(joined)) return {true, {}, {}};
   if (!openMode && name.find_first_of("*?") == std::string::npos) return {true, {}, {}};
   const SplitPath split = SplitStartPath(joined);

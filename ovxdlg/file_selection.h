@@ -9,13 +9,13 @@
 #include "ovxdlg/file_type_list.h"
 
 // Open mode. The selected files (full paths, in list order) when there are any; else the typed name,
-// taken as it is when it names a readable file, else joined with the current folder. Nothing (the
+// taken as it is when it is an absolute path, else joined with the current folder. Nothing (the
 // selector stays open) when no file is selected and the name field is empty, or when a path does not fit
 // a caller's path buffer.
 std::optional<std::vector<std::string>> ConfirmOpen(const std::vector<std::string>& selected, const std::string& name,
                                                     const std::string& folder);
 
-// Save mode: the folder joined with the typed name, completed by the type's extension or the default
+// Save mode: the typed name (joined with the folder unless it is an absolute path), completed by the type's extension or the default
 // extension when it has none. Nothing when the name is empty or the path does not fit a caller's buffer.
 std::optional<std::string> ConfirmSave(const std::string& name, const FileTypeList& types, int typeIndex,
                                        const std::string& defaultExtension, const std::string& folder);

@@ -33,6 +33,27 @@ TEST_F(FileSelection, OpenWithoutASelectionTakesTheTypedName) {
   EXPECT_EQ(ConfirmOpen({}, "new.bmp", folder_), std::vector<std::string>{folder_ + "new.bmp"});
 }
 
+// Only an absolute typed path is taken as it is: a bare name is the shown folder's entry even when the
+// process's working folder holds a file of that name.
+TEST_F(FileSelection, ATypedNameNamesTheShownFoldersEntryWhateverTheWorkingFolderHolds) {
+  const std::string name = "typed-name-" + temp_.Path().filename().string() + ".bmp";
+  const std::filesystem::path stray = std::filesystem::current_path() / name;
+  std::ofstream(stray) << "x";
+  std::ofstream(temp_.File(name)) << "x";
+  FileTypeList types;
+  types.Parse("BMP Image File (*.bmp)|*.bmp||");
+  EXPECT_EQ(ConfirmOpen({}, name, folder_), std::vector<std::string>{folder_ + name});
+  EXPECT_EQ(ConfirmSave(name, types, 0, "BMP", folder_), folder_ + name);
+  EXPECT_EQ(ConfirmSave(temp_.File("sky.Bmp"), types, 0, "BMP", "/elsewhere/"), temp_.File("sky.Bmp"));
+  std::filesystem::remove(stray);
+}
+
+TEST_F(FileSelection, NamesLongerThanTheFileSystemTakesAreTold) {
+  EXPECT_TRUE(NamesFitFileSystem(folder_ + std::string(255, 'n') + "/x.bmp"));
+  EXPECT_FALSE(NamesFitFileSystem(folder_ + std::string(256, 'n')));
+  EXPECT_FALSE(NamesFitFileSystem(folder_ + std::string(256, 'n') + "/x.bmp"));
+}
+
 TEST_F(FileSelection, OpenWithNothingChosenKeepsTheSelectorOpen) {
   EXPECT_EQ(ConfirmOpen({}, "", folder_), std::nullopt);
 }

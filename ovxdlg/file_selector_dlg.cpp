@@ -160,8 +160,13 @@ void CFileSelectorDlg::OnOpen() {
       if (!name.empty()) RunMessageBox("Orvex Ky - Error", "The path of the chosen file is too long.", 0, 1, 0);
       return;
     }
-    if (IsReadableFile(*path) || std::filesystem::exists(*path)) {
-      TellHookClosing();
+    if (!NamesFitFileSystem(*path)) {
+      RunMessageBox("Orvex Ky - Error", "The name of the file is too long.", 0, 1, 0);
+      return;
+    }
+    // The caller's preview is told that the selector closes only once it does: No keeps both.
+    std::error_code error;
+    if (IsReadableFile(*path) || std::filesystem::exists(*path, error)) {
       const std::string text = "File \"" + *path + "\" already exist, do you want to overwrite it ?";
       if (RunMessageBox("Save", text.c_str(), 1, 0, 1) != 1) return;
     }

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "include/ovx_dialogs.h"
 #include "ovxdlg/file_names.h"
+#include "ovxdlg/message_box_dlg.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "vyx/file_list_ctrl.h"
 #include "vyx/help_opener.h"
@@ -210,6 +213,49 @@ TEST_F(FileSelectorFixture, TheHookHearsShowingSelectionAndClosingOnce) {
   const auto selection = std::find_if(g_hookEvents.begin(), g_hookEvents.end(), [](const auto& e) { return e.first == 2; });
   ASSERT_NE(selection, g_hookEvents.end());
   EXPECT_EQ(selection->second, folder_ + "a.bmp");
+}
+
+TEST_F(FileSelectorFixture, AWithdrawnOverwriteKeepsTheCallersPreviewWhichHearsClosingOnlyAtTheEnd) {
+  g_hookEvents.clear();
+  bool closingBeforeAnswer = true;
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->NameField()->setText("a.bmp");
+    WhenModal([&](QWidget* question) {
+        closingBeforeAnswer = std::any_of(g_hookEvents.begin(), g_hookEvents.end(), [](const auto& e) { return e.first == 1; });
+        Click(question, kMessageNo);
+      }, dialog);
+    Click(dialog, kFileConfirm);
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, RecordHook), nullptr);
+  EXPECT_FALSE(closingBeforeAnswer);
+  EXPECT_EQ(std::count_if(g_hookEvents.begin(), g_hookEvents.end(), [](const auto& e) { return e.first == 1; }), 1);
+}
+
+TEST_F(FileSelectorFixture, ANameTooLongIsToldAndTheSelectorStaysThenAGoneStartFolderSavesInTheShownOne) {
+  QString told;
+  bool stayed = false;
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->NameField()->setText(QString(300, 'n'));
+    WhenModal([&](QWidget* message) {
+        told = qobject_cast<QTextEdit*>(FindControl(message, kMessageText))->toPlainText();
+        Click(message, kMessageOk);
+      }, dialog);
+    Click(dialog, kFileConfirm);
+    stayed = dialog->isVisible();
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_TRUE(stayed);
+  EXPECT_EQ(told, "The name of the file is too long.");
+
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->NameField()->setText("sky");
+    Click(dialog, kFileConfirm);
+  });
+  char** paths = ovxDlgOpenFileDialog((folder_ + "gone/").c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, nullptr);
+  ASSERT_NE(paths, nullptr);
+  EXPECT_EQ(std::string(paths[0]), folder_ + "sky.Bmp");
 }
 
 std::vector<std::string> g_openedHelp;

@@ -93,6 +93,11 @@ int FileExists(const std::string& path) {
   return file ? 1 : 0;
 }
 
+bool IsExistingFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 int FileExistsIn(std::string_view folder, std::string_view name) {
   if (folder.empty() && name.empty()) return 0;
   return FileExists(JoinPath(folder, name));

@@ -14,6 +14,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 
 // 1 when the path names a file (not a folder) that opens for reading, else 0.
 int FileExists(const std::string& path);
+// Whether the path names a regular file, readable or not.
+bool IsExistingFile(const std::string& path);
 // 0 when both are empty; otherwise FileExists of the joined path.
 int FileExistsIn(std::string_view folder, std::string_view name);
 // 1 when the path names a folder the process may enter, else 0.

@@ -29,6 +29,27 @@ bool IsBelow(std::string_view key, std::string_view path) {
   return key.size() > path.size() && key[path.size()] == '\\' && EqualsNoCase(key.substr(0, path.size()), path);
 }
 
+bool IsSelfOrBelow(std::string_view key, std::string_view path) {
+  return EqualsNoCase(key, path) || IsBelow(key, path);
+}
+
+// Bytes of `path` taken by the leading components it shares with `key` (compared without regard to case).
+std::size_t SharedComponentsLength(std::string_view path, std::string_view key) {
+  std::size_t shared = 0;
+  const std::size_t n = path.size() < key.size() ? path.size() : key.size();
+  for (std::size_t i = 0; i <= n; ++i) {
+    const bool pathEnds = i == path.size() || path[i] == '\\';
+    const bool keyEnds = i == key.size() || key[i] == '\\';
+    if (pathEnds && keyEnds) {
+      shared = i;
+      if (i == n) break;
+      continue;
+    }
+    if (i == n || LowerAscii(path[i]) != LowerAscii(key[i])) break;
+  }
+  return shared;
+}
+
 // Length of the well-formed UTF-8 sequence at the start of `text`, or 0 when it is not one.
 std::size_t Utf8SequenceLength(std::string_view text) {
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -201,31 +222,64 @@ bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
 
 RegistryHive::RegistryHive() { keys_.emplace(std::string(), Values()); }
 
-bool RegistryHive::HasKey(std::string_view path) const { return keys_.find(path) != keys_.end(); }
+bool IsValidKeyPath(std::string_view path) {
+  std::size_t depth = 0;
+  std::size_t start = 0;
+  while (start < path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end - start > kMaxKeyNameLength || ++depth > kMaxKeyDepth) return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool RegistryHive::HasKey(std::string_view path) const {
+  auto it = keys_.lower_bound(path);
+  return it != keys_.end() && IsSelfOrBelow(it->first, path);
+}
 
 const RegistryHive::Values* RegistryHive::FindValues(std::string_view path) const {
   auto it = keys_.find(path);
   return it == keys_.end() ? nullptr : &it->second;
 }
 
-bool RegistryHive::CreateKey(std::string_view path) {
-  bool added = false;
-  std::string base;
-  for (std::string_view part : SplitKeyPath(path)) {
-    std::string candidate = base.empty() ? std::string(part) : base + '\\' + std::string(part);
-    auto it = keys_.find(candidate);
-    if (it == keys_.end()) {
-      it = keys_.emplace(std::move(candidate), Values()).first;
-      added = true;
-    }
-    base = it->first;
+std::string RegistryHive::SpelledAsStored(std::string_view path) const {
+  // The deepest existing parent of `path` is spelled by a stored key beside the place `path` sorts into.
+  auto it = keys_.lower_bound(path);
+  std::string_view spelling;
+  std::size_t shared = 0;
+  if (it != keys_.end()) {
+    shared = SharedComponentsLength(path, it->first);
+    spelling = it->first;
   }
-  return added;
+  if (it != keys_.begin()) {
+    const std::string& before = std::prev(it)->first;
+    if (const std::size_t length = SharedComponentsLength(path, before); length > shared) {
+      shared = length;
+      spelling = before;
+    }
+  }
+  std::string spelled(spelling.substr(0, shared));
+  spelled.append(path.substr(shared));
+  return spelled;
+}
+
+bool RegistryHive::CreateKey(std::string_view path) {
+  if (keys_.find(path) != keys_.end()) return false;
+  const bool existed = HasKey(path);
+  keys_.emplace(SpelledAsStored(path), Values());
+  return !existed;
 }
 
 bool RegistryHive::SetValue(std::string_view path, std::string_view name, std::string_view data) {
-  bool changed = CreateKey(path);
-  Values& values = keys_.find(path)->second;
+  auto key = keys_.find(path);
+  bool changed = false;
+  if (key == keys_.end()) {
+    changed = !HasKey(path);
+    key = keys_.emplace(SpelledAsStored(path), Values()).first;
+  }
+  Values& values = key->second;
   auto it = values.find(name);
   if (it == values.end()) {
     values.emplace(std::string(name), std::string(data));
@@ -246,16 +300,20 @@ bool RegistryHive::DeleteValue(std::string_view path, std::string_view name) {
 }
 
 void RegistryHive::DeleteTree(std::string_view path) {
-  auto first = keys_.find(path);
-  if (first == keys_.end()) return;
-  auto last = std::next(first);
-  while (last != keys_.end() && IsBelow(last->first, path)) ++last;
   if (path.empty()) {
-    first->second.clear();
-    keys_.erase(std::next(first), last);
-  } else {
-    keys_.erase(first, last);
+    keys_.erase(std::next(keys_.begin()), keys_.end());
+    keys_.begin()->second.clear();
+    return;
   }
+  auto first = keys_.lower_bound(path);
+  auto last = first;
+  while (last != keys_.end() && IsSelfOrBelow(last->first, path)) ++last;
+  if (first == last) return;
+  // The parent existed through the keys removed here: it stays, spelled as they spelled it.
+  const std::size_t parentLength = path.rfind('\\');
+  std::string parent = parentLength == std::string_view::npos ? std::string() : first->first.substr(0, parentLength);
+  keys_.erase(first, last);
+  if (!parent.empty() && !HasKey(parent)) keys_.emplace(std::move(parent), Values());
 }
 
 bool RegistryHive::HasSubKeys(std::string_view path) const {
@@ -268,8 +326,10 @@ std::vector<std::string> RegistryHive::SubKeys(std::string_view path) const {
   if (!HasKey(path)) return names;
   const std::size_t skip = path.empty() ? 0 : path.size() + 1;
   for (auto it = keys_.upper_bound(path); it != keys_.end() && IsBelow(it->first, path); ++it) {
-    std::string_view rest = std::string_view(it->first).substr(skip);
-    if (rest.find('\\') == std::string_view::npos) names.emplace_back(rest);
+    std::string_view name = std::string_view(it->first).substr(skip);
+    name = name.substr(0, name.find('\\'));
+    // Keys below one sub-key follow each other: the sub-key is named once.
+    if (names.empty() || !EqualsNoCase(names.back(), name)) names.emplace_back(name);
   }
   return names;
 }
@@ -296,11 +356,18 @@ RegistryHive RegistryHive::Parse(std::string_view text, int* badLines) {
   int bad = 0;
   std::string current;
   bool first = true;
+  bool skipping = false;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxHiveLineLength) {
+      ++bad;
+      first = false;
+      if (line.front() == '[') skipping = true;  // its values go with it
+      continue;
+    }
     if (first) {
       first = false;
       if (line == kHeader) continue;
@@ -309,12 +376,19 @@ RegistryHive RegistryHive::Parse(std::string_view text, int* badLines) {
     if (line.empty()) continue;
     if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
       auto path = UnescapeKeyPath(line.substr(1, line.size() - 2));
-      if (!path) {
+      if (path) current = NormaliseKeyPath(*path);
+      if (!path || !IsValidKeyPath(current)) {
+        // The values that follow would land in the wrong key: they are skipped with it.
         ++bad;
+        skipping = true;
         continue;
       }
-      current = NormaliseKeyPath(*path);
+      skipping = false;
       hive.CreateKey(current);
+      continue;
+    }
+    if (skipping) {
+      ++bad;
       continue;
     }
     std::size_t at = 0;

@@ -1,299 +1,85 @@
 #include "platform/registry_store.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
-
-#include "platform/atomic_file.h"
-#include "platform/paths.h"
-#include "platform/registry_hive.h"
+#include "include/settings_store.h"
 
 namespace platform {
 namespace {
 
-// A parsed hive file together with the identity of the file it came from. Files are only ever replaced
-// by rename, never changed in place, so an unchanged identity means unchanged contents, except when a
-// file was replaced twice within one tick of the file system's clock by one of the same size that reuses
-// the inode. An entry read less than kRacyWindow after its file's modification time is therefore used
-// only once and read again next time.
-struct CachedHive {
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified{};
-  off_t size = 0;
-  bool trusted = false;
-  bool unreadable = false;  // the file exists but cannot be read: it must not be overwritten
-  int badLines = 0;
-  std::string damagedText;  // the file's own bytes while it has unreadable lines
-  RegistryHive hive;
-};
-
-constexpr auto kRacyWindow = std::chrono::milliseconds(100);
-
-std::mutex gMutex;
-std::map<std::string, CachedHive> gCache;
-
-// The hives a RegistryBatch holds: locked against other processes, changed in memory, written at its end.
-struct PendingHive {
-  std::unique_ptr<FileLock> lock;
-  RegistryHive hive;
-  bool changed = false;
-  int badLines = 0;
-  std::string damagedText;
-};
-int gBatchDepth = 0;
-std::map<std::string, PendingHive> gPending;
-
-std::string StoreFolder() {
-  if (const char* folder = std::getenv(kRegistryFolderVariable); folder != nullptr && *folder != '\0') return folder;
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-    return std::string(config) + "/orvexky";
-  return HomeFolder() + "/.config/orvexky";
-}
-
-const char* HiveFileName(RegistryRoot root) {
+int32_t RootCode(RegistryRoot root) {
   switch (root) {
-    case RegistryRoot::CurrentUser: return "current_user.reg";
-    case RegistryRoot::LocalMachine: return "local_machine.reg";
-    case RegistryRoot::ClassesRoot: return "classes_root.reg";
+    case RegistryRoot::CurrentUser: return 0;
+    case RegistryRoot::LocalMachine: return 1;
+    case RegistryRoot::ClassesRoot: return 2;
   }
-  return "current_user.reg";
+  return 0;
 }
 
-std::string HivePath(RegistryRoot root) { return StoreFolder() + "/" + HiveFileName(root); }
-
-bool SameFile(const CachedHive& entry, const struct stat& info) {
-  return entry.device == info.st_dev && entry.inode == info.st_ino && entry.size == info.st_size &&
-         entry.modified.tv_sec == info.st_mtim.tv_sec && entry.modified.tv_nsec == info.st_mtim.tv_nsec;
+void AppendName(void* context, const char* text, size_t size) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(text, size);
 }
 
-bool ReadWhole(int fd, std::string& text) {
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (got == 0) return true;
-    text.append(buffer, static_cast<std::size_t>(got));
-  }
-}
-
-void Remember(CachedHive& entry, const struct stat& info) {
-  entry.device = info.st_dev;
-  entry.inode = info.st_ino;
-  entry.size = info.st_size;
-  entry.modified = info.st_mtim;
-  const auto modified = std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec)));
-  entry.trusted = std::chrono::system_clock::now() - modified > kRacyWindow;
-}
-
-// The current contents of a hive file (empty when it does not exist or cannot be read). Called with
-// gMutex held.
-CachedHive& LoadHive(const std::string& path) {
-  CachedHive& entry = gCache[path];
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) {
-    entry = CachedHive();
-    return entry;
-  }
-  if (entry.trusted && SameFile(entry, info)) return entry;
-
-  entry = CachedHive();
-  entry.unreadable = true;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return entry;
-  std::string text;
-  const bool read = ::fstat(fd, &info) == 0 && ReadWhole(fd, text);
-  ::close(fd);
-  if (!read) return entry;
-  entry.unreadable = false;
-  entry.hive = RegistryHive::Parse(text, &entry.badLines);
-  if (entry.badLines > 0) entry.damagedText = std::move(text);
-  Remember(entry, info);
-  return entry;
-}
-
-// Reads a hive under the process lock and hands it to `read`; inside a batch, with its changes.
-template <typename Result>
-Result ReadHive(RegistryRoot root, const std::function<Result(const RegistryHive&)>& read) {
-  std::lock_guard<std::mutex> guard(gMutex);
-  const std::string path = HivePath(root);
-  if (const auto pending = gPending.find(path); pending != gPending.end()) return read(pending->second.hive);
-  return read(LoadHive(path).hive);
-}
-
-// Writes an edited hive over its file and remembers it as the file's contents. Called with gMutex and the
-// hive's lock file held.
-long WriteHive(const std::string& path, RegistryHive edited, int badLines, const std::string& damagedText) {
-  if (!damagedText.empty()) {
-    // Keep the damaged file's bytes before the rewrite drops the lines that could not be read.
-    const std::string copy = path + ".damaged";
-    if (ReplaceFileContents(copy, damagedText))
-      std::fprintf(stderr, "orvexky: %d unreadable lines in %s; its old contents are kept in %s\n", badLines,
-                   path.c_str(), copy.c_str());
-  }
-  std::string reason;
-  CachedHive& entry = gCache[path];
-  if (!ReplaceFileContents(path, edited.Serialise(), &reason)) {
-    std::fprintf(stderr, "orvexky: settings not saved: %s\n", reason.c_str());
-    return kRegistryAccessDenied;
-  }
-  struct stat info {};
-  entry = CachedHive();
-  if (::stat(path.c_str(), &info) == 0) {
-    entry.hive = std::move(edited);
-    Remember(entry, info);
-  }
-  return kRegistrySuccess;
-}
-
-// Changes a hive under the process lock and the hive's lock file: loads the newest file, lets `change`
-// edit it (answering a status and whether anything changed) and writes the file back when it changed.
-// Inside a batch the hive stays locked and edited in memory until the batch ends.
-long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&)>& change) {
-  std::lock_guard<std::mutex> guard(gMutex);
-  const std::string folder = StoreFolder();
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
-  const std::string path = HivePath(root);
-  if (const auto pending = gPending.find(path); pending != gPending.end()) {
-    bool changed = false;
-    const long status = change(pending->second.hive, changed);
-    pending->second.changed |= changed;
-    return status;
-  }
-  auto lock = std::make_unique<FileLock>(path + ".lock");
-  if (!lock->Locked()) return kRegistryAccessDenied;
-
-  CachedHive& entry = LoadHive(path);
-  if (entry.unreadable) {
-    std::fprintf(stderr, "orvexky: settings not saved: %s cannot be read\n", path.c_str());
-    return kRegistryAccessDenied;
-  }
-  RegistryHive edited = entry.hive;
-  bool changed = false;
-  const long status = change(edited, changed);
-  if (gBatchDepth > 0) {
-    // The batch keeps the lock and the edited hive until it ends.
-    PendingHive& pending = gPending[path];
-    pending.lock = std::move(lock);
-    pending.hive = std::move(edited);
-    pending.changed = changed;
-    pending.badLines = entry.badLines;
-    pending.damagedText = entry.damagedText;
-    return status;
-  }
-  if (!changed) return status;
-  const long written = WriteHive(path, std::move(edited), entry.badLines, entry.damagedText);
-  return written == kRegistrySuccess ? status : written;
-}
+void KeepText(void* context, const char* text, size_t size) { static_cast<std::string*>(context)->assign(text, size); }
 
 }  // namespace
 
-RegistryBatch::RegistryBatch() {
-  std::lock_guard<std::mutex> guard(gMutex);
-  ++gBatchDepth;
-}
-
-RegistryBatch::~RegistryBatch() {
-  std::lock_guard<std::mutex> guard(gMutex);
-  if (--gBatchDepth > 0) return;
-  for (auto& [path, pending] : gPending) {
-    if (pending.changed) WriteHive(path, std::move(pending.hive), pending.badLines, pending.damagedText);
-  }
-  gPending.clear();
-}
-
 bool RegistryKeyExists(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ReadHive<bool>(root, [&](const RegistryHive& hive) { return hive.HasKey(path); });
+  return ovxRegistryKeyExists(RootCode(root), path.data(), path.size()) != 0;
 }
 
 long RegistryCreateKey(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ChangeHive(root, [&](RegistryHive& hive, bool& changed) {
-    changed = hive.CreateKey(path);
-    return kRegistrySuccess;
-  });
+  return ovxRegistryCreateKey(RootCode(root), path.data(), path.size());
 }
 
 std::optional<std::string> RegistryReadValue(RegistryRoot root, const std::string& keyPath,
                                              const std::string& valueName) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ReadHive<std::optional<std::string>>(root, [&](const RegistryHive& hive) -> std::optional<std::string> {
-    const RegistryHive::Values* values = hive.FindValues(path);
-    if (values == nullptr) return std::nullopt;
-    auto it = values->find(valueName);
-    if (it == values->end()) return std::nullopt;
-    return it->second;
-  });
+  std::string data;
+  if (ovxRegistryReadValue(RootCode(root), path.data(), path.size(), valueName.data(), valueName.size(), KeepText,
+                           &data) == 0)
+    return std::nullopt;
+  return data;
 }
 
 long RegistryWriteValue(RegistryRoot root, const std::string& keyPath, const std::string& valueName,
                         const std::string& data) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ChangeHive(root, [&](RegistryHive& hive, bool& changed) {
-    changed = hive.SetValue(path, valueName, data);
-    return kRegistrySuccess;
-  });
+  return ovxRegistryWriteValue(RootCode(root), path.data(), path.size(), valueName.data(), valueName.size(),
+                               data.data(), data.size());
 }
 
 long RegistryDeleteValue(RegistryRoot root, const std::string& keyPath, const std::string& valueName) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ChangeHive(root, [&](RegistryHive& hive, bool& changed) {
-    changed = hive.DeleteValue(path, valueName);
-    return changed ? kRegistrySuccess : kRegistryFileNotFound;
-  });
+  return ovxRegistryDeleteValue(RootCode(root), path.data(), path.size(), valueName.data(), valueName.size());
 }
 
 long RegistryDeleteKey(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ChangeHive(root, [&](RegistryHive& hive, bool& changed) {
-    if (!hive.HasKey(path)) return kRegistryFileNotFound;
-    if (path.empty() || hive.HasSubKeys(path)) return kRegistryAccessDenied;
-    hive.DeleteTree(path);
-    changed = true;
-    return kRegistrySuccess;
-  });
+  return ovxRegistryDeleteKey(RootCode(root), path.data(), path.size());
 }
 
 long RegistryDeleteTree(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ChangeHive(root, [&](RegistryHive& hive, bool& changed) {
-    if (!hive.HasKey(path)) return kRegistryFileNotFound;
-    if (path.empty()) return kRegistryAccessDenied;
-    hive.DeleteTree(path);
-    changed = true;
-    return kRegistrySuccess;
-  });
+  return ovxRegistryDeleteTree(RootCode(root), path.data(), path.size());
 }
+
+RegistryBatch::RegistryBatch() { ovxRegistryBeginBatch(); }
+
+RegistryBatch::~RegistryBatch() { ovxRegistryEndBatch(); }
 
 std::vector<std::string> RegistrySubKeys(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ReadHive<std::vector<std::string>>(root, [&](const RegistryHive& hive) { return hive.SubKeys(path); });
+  std::vector<std::string> names;
+  ovxRegistrySubKeys(RootCode(root), path.data(), path.size(), AppendName, &names);
+  return names;
 }
 
 std::vector<std::string> RegistryValueNames(RegistryRoot root, const std::string& keyPath) {
   const std::string path = NormaliseKeyPath(keyPath);
-  return ReadHive<std::vector<std::string>>(root, [&](const RegistryHive& hive) {
-    std::vector<std::string> names;
-    if (const RegistryHive::Values* values = hive.FindValues(path))
-      for (const auto& [name, data] : *values) names.push_back(name);
-    return names;
-  });
+  std::vector<std::string> names;
+  ovxRegistryValueNames(RootCode(root), path.data(), path.size(), AppendName, &names);
+  return names;
 }
 
 }  // namespace platform

@@ -2,7 +2,8 @@
 //
 // Key paths use '\' between components and compare without regard to case while keeping the case they
 // were created with. Sub-keys enumerate in sorted order. Every change is written atomically (temporary
-// file, then rename) under a lock file, so several processes may share one store.
+// file, then rename) under a lock file, so several processes may share one store. Within a process the
+// store lives in the settings library (include/settings_store.h): the program and every add-on share it.
 #pragma once
 
 #include <optional>
@@ -23,6 +24,8 @@ enum class RegistryRoot { CurrentUser, LocalMachine, ClassesRoot };
 inline constexpr long kRegistrySuccess = 0;
 inline constexpr long kRegistryFileNotFound = 2;
 inline constexpr long kRegistryAccessDenied = 5;
+// A key path deeper or with longer names than the store keeps (see registry_hive.h).
+inline constexpr long kRegistryInvalidParameter = 87;
 inline constexpr long kRegistryNoMoreItems = 259;
 
 // A key path with empty components removed ("A\\B\\\\C\\" names A\B\C).

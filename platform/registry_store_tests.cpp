@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -100,6 +101,45 @@ TEST(RegistryStoreTest, DamagedLinesAreSkippedAndTheOldFileKept) {
   EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), damaged);
   EXPECT_EQ(RegistryReadValue(kUser, "K", "good"), "1");
   EXPECT_EQ(RegistryReadValue(kUser, "K", "more"), "2");
+}
+
+// A settings file holding one key of 5,000 components (a hostile or broken file) reads at once: the key
+// is a damaged line, the other settings are read, and the next write keeps the damaged file beside a new
+// file of the same order of size.
+TEST(RegistryStoreTest, AKeyBeyondTheBoundsIsLeftOutAndTheFileKept) {
+  testsupport::TempSettingsStore store;
+  const std::string path = (store.Path() / "current_user.reg").string();
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += "a\\";
+  const std::string damaged = "ORVEXKY REGISTRY 1\n[K]\n\"good\"=\"1\"\n[" + deep + "]\n\"v\"=\"x\"\n";
+  testsupport::WriteFileBytes(path, damaged);
+  EXPECT_EQ(RegistryReadValue(kUser, "K", "good"), "1");
+  EXPECT_EQ(RegistrySubKeys(kUser, ""), std::vector<std::string>{"K"});
+  EXPECT_EQ(RegistryWriteValue(kUser, deep, "v", "y"), kRegistryInvalidParameter);
+  ASSERT_EQ(RegistryWriteValue(kUser, "K", "more", "2"), kRegistrySuccess);
+  EXPECT_EQ(testsupport::ReadFileBytes(path + ".damaged"), damaged);
+  EXPECT_LT(testsupport::ReadFileBytes(path).size(), 100u);
+}
+
+// A change that leaves the hive as it was (a value written again, a section deleted and written back the
+// same inside a batch) does not replace the file.
+TEST(RegistryStoreTest, ChangesThatChangeNothingLeaveTheFileAlone) {
+  testsupport::TempSettingsStore store;
+  const std::string path = (store.Path() / "current_user.reg").string();
+  RegistryWriteValue(kUser, "Help\\Book", "Topic", "1");
+  RegistryWriteValue(kUser, "Help\\Book", "Page", "a.htm");
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  EXPECT_EQ(RegistryWriteValue(kUser, "help\\book", "topic", "1"), kRegistrySuccess);
+  {
+    RegistryBatch batch;
+    RegistryDeleteTree(kUser, "Help");
+    RegistryWriteValue(kUser, "Help\\Book", "Topic", "1");
+    RegistryWriteValue(kUser, "Help\\Book", "Page", "a.htm");
+  }
+  struct stat after {};
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST(RegistryStoreTest, AHiveFileThatCannotBeReadIsNeverOverwritten) {

@@ -47,8 +47,10 @@ done < <(find "$stage" -type f -print0)
 
 # The setup program and its uninstaller travel beside the archives, not inside the programs archive.
 (cd "$stage" && zip -q -r -X "$medium/programs.zip" programs -x programs/ovxsetup programs/ovxuninstall)
-(cd "$stage/programs" && zip -q -X "$medium/uninstall.zip" ovxuninstall)
-cp "$stage/programs/ovxsetup" "$medium/ovxsetup"
+# The setup program and the uninstaller run from the medium and the uninstall folder, each beside the
+# settings store library they load.
+(cd "$stage/programs" && zip -q -X "$medium/uninstall.zip" ovxuninstall libovxsettings.so)
+cp "$stage/programs/ovxsetup" "$stage/programs/libovxsettings.so" "$medium/"
 
 has_files() { [ -d "$1" ] && [ -n "$(find "$1" -type f -print -quit)" ]; }
 
@@ -65,6 +67,7 @@ ProgramName=Orvex Ky
 MenuName="Uninstall Orvex Ky"
 ArchiveFile_0=uninstall.zip
 Extract_0=ovxuninstall
+Extract_1=libovxsettings.so
 
 [PROGRAMS]
 ArchiveFile_0=programs.zip

@@ -61,8 +61,9 @@ void CColorMapCtrl::paintEvent(QPaintEvent*) {
 void CColorMapCtrl::Report(QMouseEvent* event) {
   if (!callback_ || context_ == nullptr) return;
   const QPoint at = event->position().toPoint();
+  // A move outside the control (the button held while dragging off it) has no colour to report.
   uint8_t bgr[3] = {0, 0, 0};
-  GetColorAt(&at, bgr);
+  if (!GetColorAt(&at, bgr)) return;
   const uint32_t rgb = static_cast<uint32_t>(bgr[2]) << 16 | static_cast<uint32_t>(bgr[1]) << 8 | bgr[0];
   callback_(at.x(), at.y(), rgb, (event->buttons() & Qt::LeftButton) ? 1 : 0,
             (event->buttons() & Qt::RightButton) ? 1 : 0);

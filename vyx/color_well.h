@@ -28,8 +28,8 @@ inline ColorRef QColorToColorRef(const QColor& c) {
 using SystemColorChooser = std::function<std::optional<QColor>(QWidget* owner, const QColor& initial)>;
 void SetSystemColorChooser(SystemColorChooser chooser);
 // The suite's colour dialog (title, colour) → the chosen colour, or the given one when cancelled.
-// Installed by the programs that carry the shared dialogs library; without it the desktop's dialog
-// answers.
+// InitializeSharedDialogs installs it in every deliverable that starts the shared dialogs library;
+// without it (a deliverable that never does) the desktop's dialog answers.
 using SuiteColorDialog = std::function<ColorRef(ColorRef colour, const QString& title)>;
 void SetSuiteColorDialog(SuiteColorDialog dialog);
 

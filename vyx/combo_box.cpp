@@ -8,6 +8,7 @@
 #include <QStylePainter>
 
 #include "picture/picture.h"
+#include "vyx/control_paint.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/system_fonts.h"
 #include "vyx/system_look.h"
@@ -134,21 +135,9 @@ void CVyxComboBox::DrawItem(QPainter& painter, const QRect& rect, int index, boo
   if (selected) {
     // One-pixel columns from the selection colour to the window colour in 16.16 steps, the last column
     // included.
-    const QColor from = GetSysColor(SysColor::kHighlight);
     const int columns = rect.width() + 1;
-    const int a[3] = {from.red(), from.green(), from.blue()};
-    const int b[3] = {window.red(), window.green(), window.blue()};
-    int value[3];
-    int step[3];
-    for (int c = 0; c < 3; ++c) {
-      value[c] = a[c] * 65536;
-      step[c] = (b[c] - a[c]) * 65536 / columns;
-    }
-    for (int x = 0; x < columns; ++x) {
-      painter.fillRect(QRect(rect.left() + x, rect.top(), 1, rect.height()),
-                       QColor(value[0] >> 16, value[1] >> 16, value[2] >> 16));
-      for (int c = 0; c < 3; ++c) value[c] += step[c];
-    }
+    FillColumnGradient(painter, QRect(rect.left(), rect.top(), columns, rect.height()), columns,
+                       GetSysColor(SysColor::kHighlight), window);
     text = GetSysColor(SysColor::kHighlightText);
   } else {
     painter.fillRect(rect, window);

@@ -152,4 +152,17 @@ TEST_F(ColorMapTest, PointsReadThePictureColumnUnderThemAndReachTheCallbackWithB
   EXPECT_EQ(strip.pixel(26, 0), qRgb(0, 255, 0));
 }
 
+TEST_F(ColorMapTest, ADragOffTheControlReportsNoColourSoThePickedOneStays) {
+  CColorMapCtrl map;
+  map.resize(64, 32);
+  map.RebuildMap();
+  int reports = 0;
+  map.SetMouseCallback(&map, [&](int, int, uint32_t, int, int) { ++reports; });
+  for (const QPoint& off : {QPoint(-5, 10), QPoint(64, 10), QPoint(10, 40), QPoint(10, -1)})
+    SendMouse(&map, QEvent::MouseMove, off, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(reports, 0);
+  SendMouse(&map, QEvent::MouseMove, QPoint(10, 10), Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(reports, 1);
+}
+
 }  // namespace

@@ -26,6 +26,19 @@ void DrawParentBackground(QPainter& painter, QWidget* control) {
     painter.fillRect(control->rect(), GetSysColor(SysColor::kButtonFace));
 }
 
+void FillColumnGradient(QPainter& painter, const QRect& area, int columns, const QColor& from, const QColor& to) {
+  if (columns <= 0) return;
+  const int a[3] = {from.red(), from.green(), from.blue()};
+  const int b[3] = {to.red(), to.green(), to.blue()};
+  int step[3];
+  for (int c = 0; c < 3; ++c) step[c] = (b[c] - a[c]) * 65536 / columns;
+  for (int i = 0; i < area.width(); ++i) {
+    int v[3];
+    for (int c = 0; c < 3; ++c) v[c] = (a[c] * 65536 + i * step[c]) >> 16;
+    painter.fillRect(QRect(area.left() + i, area.top(), 1, area.height()), QColor(v[0], v[1], v[2]));
+  }
+}
+
 void DrawEmbossedText(QPainter& painter, const QRect& rect, int flags, const QString& text) {
   painter.setPen(GetSysColor(SysColor::kButtonHighlight));
   painter.drawText(rect.translated(1, 1), flags, text);

@@ -20,5 +20,8 @@ void DrawParentBackground(QPainter& painter, QWidget* control);
 // Disabled text: once in the button-highlight colour one pixel right and down, then in the
 // button-shadow colour in place.
 void DrawEmbossedText(QPainter& painter, const QRect& rect, int flags, const QString& text);
+// One-pixel columns across `area` from `from` towards `to` in 16.16 fixed-point steps of a
+// `columns`-th of the difference each, the first column in `from`.
+void FillColumnGradient(QPainter& painter, const QRect& area, int columns, const QColor& from, const QColor& to);
 // The control's template style bits (ControlStyle), 0 for a control made outside a template.
 unsigned ControlStyleOf(const QWidget* control);

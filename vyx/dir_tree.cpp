@@ -18,15 +18,13 @@
 #include "vyx/file_icons.h"
 #include "vyx/file_list_ctrl.h"
 #include "vyx/folder_listing.h"
+#include "vyx/item_icons.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/system_fonts.h"
 
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 10;
-constexpr int kIconTickMs = 10;
-// A tick never runs inside another tree's tick.
-bool iconTickRunning = false;
 // The tree repaints while a large folder fills, every so many items.
 constexpr std::size_t kRepaintEvery = 50;
 // The hand cursor also shows this far left of an item's text, over its icon.
@@ -59,19 +57,18 @@ CVyxDirTree::CVyxDirTree(QWidget* parent)
     : QTreeWidget(parent),
       fileIcon_(GetShell32Icon(kShellDocumentIcon)),
       closedFolderIcon_(GetShell32Icon(kShellClosedFolderIcon)),
-      openFolderIcon_(GetShell32Icon(kShellOpenFolderIcon)) {
+      openFolderIcon_(GetShell32Icon(kShellOpenFolderIcon)),
+      iconTimer_([this] { OnIconTimer(); }) {
   setHeaderHidden(true);
   setColumnCount(1);
   viewport()->setMouseTracking(true);  // the hand cursor follows the pointer over the items
-  iconTimer_.setInterval(kIconTickMs);
-  connect(&iconTimer_, &QTimer::timeout, this, [this] { OnIconTimer(); });
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpanded(item, true); });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnExpanded(item, false); });
   connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { OnCurrentChanged(item); });
 }
 
 CVyxDirTree::~CVyxDirTree() {
-  iconTimer_.stop();
+  iconTimer_.Stop();
   // The items go before the records they point to.
   disconnect(this, nullptr, this, nullptr);
   clear();
@@ -200,7 +197,7 @@ void CVyxDirTree::FillDrives(QTreeWidgetItem* parent) {
 void CVyxDirTree::FillFolder(QTreeWidgetItem* item) {
   const DirTreeRecord* folder = RecordOf(item);
   if (folder == nullptr) return;
-  iconTimer_.stop();
+  iconTimer_.Stop();
   const BusyScope busy(&busy_);
   const platform::WaitCursorScope wait;
   const std::string path = folder->path;
@@ -233,7 +230,7 @@ void CVyxDirTree::FillFolder(QTreeWidgetItem* item) {
     if (i % kRepaintEvery == 0) viewport()->repaint();
   }
   SortFolderChildren(item);
-  iconTimer_.start();
+  iconTimer_.Start();
 }
 
 void CVyxDirTree::SortFolderChildren(QTreeWidgetItem* item) {
@@ -282,14 +279,12 @@ void CVyxDirTree::OnCurrentChanged(QTreeWidgetItem* item) {
 }
 
 void CVyxDirTree::OnIconTimer() {
-  if (iconTickRunning) return;
-  iconTickRunning = true;
   if (queuePosition_ < queue_.size()) {
     const QueuedIcon& entry = queue_[queuePosition_];
     // An entry whose item was deleted meanwhile is passed over.
     if (entry.record->item != nullptr) {
-      const QIcon icon = GetFileIcon(entry.path);
-      if (!icon.isNull() && !SameSmallIcon(icon, fileIcon_) && !SameSmallIcon(icon, closedFolderIcon_)) {
+      const QIcon icon = OwnItemIcon(entry.path, fileIcon_, closedFolderIcon_);
+      if (!icon.isNull()) {
         const DirTreeRecord* record = entry.record;
         const int image = record->item->isExpanded() && record->kind == kEntryFolder ? record->selectedImage
                                                                                       : record->image;
@@ -304,9 +299,8 @@ void CVyxDirTree::OnIconTimer() {
   if (queuePosition_ >= queue_.size()) {
     queue_.clear();
     queuePosition_ = 0;
-    iconTimer_.stop();
+    iconTimer_.Stop();
   }
-  iconTickRunning = false;
 }
 
 void CVyxDirTree::Open(QTreeWidgetItem* item) {
@@ -318,7 +312,7 @@ void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
   // Opened first: opening a root lists its drives afresh, which would delete the items found below.
   if (root != nullptr && !root->isExpanded()) root->setExpanded(true);
   const BusyScope busy(&busy_);
-  std::string full = platform::ToPosixSeparators(path.substr(0, kMaxSelectPath));
+  std::string full = platform::ToPosixSeparators(path);
   if (full.empty() || full.front() != '/') full = JoinPath(platform::CurrentFolder(), full);
   full = std::filesystem::path(full).lexically_normal().string();
   // The root that holds the path; the deepest one when roots lie inside each other.
@@ -354,6 +348,9 @@ void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
   }
   setCurrentItem(current);
   scrollToItem(current);
+  // A folder that is gone leaves the list on the nearest one the tree found, which is what it shows.
+  std::error_code error;
+  if (!std::filesystem::is_directory(full, error)) full = GetItemPath(current);
   if (linkedList != nullptr) linkedList->SetFolder(full, true);
 }
 
@@ -367,10 +364,7 @@ bool CVyxDirTree::viewportEvent(QEvent* event) {
       const int textRight = textLeft + fontMetrics().horizontalAdvance(item->text(0)) + 4;
       overText = at.x() >= textLeft - kIconReach && at.x() < textRight;
     }
-    if (overText)
-      viewport()->setCursor(VyxCursor(kPointingHandCursor));
-    else
-      viewport()->unsetCursor();
+    FollowItemCursor(viewport(), overText);
   }
   return QTreeWidget::viewportEvent(event);
 }

@@ -5,13 +5,14 @@
 #pragma once
 
 #include <QIcon>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "vyx/item_icons.h"
 
 class CFileListCtrl;
 class CPicture;
@@ -36,9 +37,6 @@ struct DirTreeRecord {
 
 class CVyxDirTree : public QTreeWidget {
  public:
-  // The longest path SelectPath follows.
-  static constexpr std::size_t kMaxSelectPath = 511;
-
   explicit CVyxDirTree(QWidget* parent = nullptr);
   ~CVyxDirTree() override;
 
@@ -57,7 +55,8 @@ class CVyxDirTree : public QTreeWidget {
   void FillDrives(QTreeWidgetItem* parent);
   void FillFolder(QTreeWidgetItem* item);
   // Opens the folders of the path from the root that holds it (a relative path starts at the current
-  // folder) down to the first one not found, and selects the last one opened.
+  // folder) down to the first one not found, and selects the last one opened. The linked list shows the
+  // path, or that last folder when the path is no folder.
   void SelectPath(const std::string& path, QTreeWidgetItem* root);
   void SetSelChangeHandler(std::function<void(QTreeWidgetItem* item)> handler) { selChange_ = std::move(handler); }
   // Deletes the item and everything below it; the icon queue forgets them.
@@ -102,5 +101,5 @@ class CVyxDirTree : public QTreeWidget {
   QIcon closedFolderIcon_;
   QIcon openFolderIcon_;
   std::function<void(QTreeWidgetItem*)> selChange_;
-  QTimer iconTimer_;
+  CItemIconTimer iconTimer_;
 };

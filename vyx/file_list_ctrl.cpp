@@ -8,15 +8,13 @@
 #include "platform/ui_hooks.h"
 #include "vyx/file_icons.h"
 #include "vyx/folder_listing.h"
+#include "vyx/item_icons.h"
 #include "vyx/list_helpers.h"
 #include "vyx/system_fonts.h"
 
 namespace {
 
 constexpr int kRecordRole = Qt::UserRole + 10;
-// Icons load one item per tick; a tick never runs inside another list's tick.
-constexpr int kIconTickMs = 10;
-bool iconTickRunning = false;
 
 }  // namespace
 
@@ -30,10 +28,7 @@ CHandListCtrl::CHandListCtrl(QWidget* parent) : QTreeWidget(parent) {
 bool CHandListCtrl::viewportEvent(QEvent* event) {
   if (event->type() == QEvent::MouseMove) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (itemAt(at) != nullptr)
-      viewport()->setCursor(VyxCursor(kPointingHandCursor));
-    else
-      viewport()->unsetCursor();
+    FollowItemCursor(viewport(), itemAt(at) != nullptr);
   }
   return QTreeWidget::viewportEvent(event);
 }
@@ -41,14 +36,13 @@ bool CHandListCtrl::viewportEvent(QEvent* event) {
 CFileListCtrl::CFileListCtrl(QWidget* parent)
     : CHandListCtrl(parent),
       fileIcon_(GetShell32Icon(kShellDocumentIcon)),
-      closedFolderIcon_(GetShell32Icon(kShellClosedFolderIcon)) {
+      closedFolderIcon_(GetShell32Icon(kShellClosedFolderIcon)),
+      iconTimer_([this] { OnIconTimer(); }) {
   setMinimumSize(0, 0);
-  iconTimer_.setInterval(kIconTickMs);
-  connect(&iconTimer_, &QTimer::timeout, this, [this] { OnIconTimer(); });
 }
 
 void CFileListCtrl::SetFolder(const std::string& path, bool refresh) {
-  folder_ = path.substr(0, kMaxFolderPath);
+  folder_ = path;
   if (refresh) Refresh();
 }
 
@@ -65,7 +59,7 @@ int CFileListCtrl::Append(const QString& text, int image, std::unique_ptr<Record
 
 void CFileListCtrl::Refresh() {
   if (!refreshEnabled) return;
-  iconTimer_.stop();
+  iconTimer_.Stop();
   clear();
   const platform::WaitCursorScope wait;
   FolderListing listing;
@@ -88,7 +82,7 @@ void CFileListCtrl::Refresh() {
   }
   AutoSizeColumns(this, 1);
   iconPosition_ = 0;
-  iconTimer_.start();
+  iconTimer_.Start();
 }
 
 int CFileListCtrl::InsertItem(int index, const QString& text, int image, int value) {
@@ -120,21 +114,17 @@ std::string CFileListCtrl::ItemPath(int index) const {
 }
 
 void CFileListCtrl::OnIconTimer() {
-  if (iconTickRunning) return;
-  iconTickRunning = true;
   if (iconPosition_ < static_cast<int>(records_.size())) {
     QTreeWidgetItem* item = topLevelItem(iconPosition_);
     const Record* record = RecordOf(iconPosition_);
     if (item != nullptr && record != nullptr && record->text != ".." && !record->path.empty()) {
-      const QIcon icon = GetFileIcon(record->path);
+      const QIcon icon = OwnItemIcon(record->path, fileIcon_, closedFolderIcon_);
       const int image = item->data(0, kListImageRole).toInt();
-      if (!icon.isNull() && !SameSmallIcon(icon, fileIcon_) && !SameSmallIcon(icon, closedFolderIcon_) &&
-          image >= 0 && image < static_cast<int>(images_.size())) {
+      if (!icon.isNull() && image >= 0 && image < static_cast<int>(images_.size())) {
         images_[static_cast<size_t>(image)] = icon;
         item->setIcon(0, icon);
       }
     }
   }
-  if (++iconPosition_ >= static_cast<int>(records_.size())) iconTimer_.stop();
-  iconTickRunning = false;
+  if (++iconPosition_ >= static_cast<int>(records_.size())) iconTimer_.Stop();
 }

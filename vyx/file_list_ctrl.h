@@ -4,12 +4,13 @@
 #pragma once
 
 #include <QIcon>
-#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "vyx/item_icons.h"
 
 class CHandListCtrl : public QTreeWidget {
  public:
@@ -21,12 +22,9 @@ class CHandListCtrl : public QTreeWidget {
 
 class CFileListCtrl : public CHandListCtrl {
  public:
-  // The longest folder path kept.
-  static constexpr std::size_t kMaxFolderPath = 511;
-
   explicit CFileListCtrl(QWidget* parent = nullptr);
 
-  // Keeps the path (its first 511 characters) and, with `refresh`, lists it.
+  // Keeps the whole path and, with `refresh`, lists it.
   void SetFolder(const std::string& path, bool refresh);
   // Lists the folder again: ".." and the sub-folders (hidden ones left out), then the files of every
   // pattern ("*.*" when there is none), by kind and by name without regard to case. Nothing while
@@ -64,5 +62,5 @@ class CFileListCtrl : public CHandListCtrl {
   std::string folder_;
   QIcon fileIcon_;
   QIcon closedFolderIcon_;
-  QTimer iconTimer_;
+  CItemIconTimer iconTimer_;
 };

@@ -273,7 +273,20 @@ TEST_F(FolderFixture, SelectPathOpensEveryFolderDownToTheLastOneFound) {
   EXPECT_TRUE(root->isExpanded());
   EXPECT_FALSE(top->item->isExpanded());
   EXPECT_EQ(tree.GetItemPath(nullptr), folder_.File("a/deep") + "/");
-  EXPECT_EQ(list.Folder(), folder_.File("a/deep/missing/er"));
+  EXPECT_EQ(list.Folder(), folder_.File("a/deep") + "/") << "the list shows the folder the tree found";
+
+  // Folders past 511 characters are followed and listed whole, never cut to their parent.
+  std::string deep = folder_.File("B");
+  while (deep.size() + 101 < 509) deep += "/" + std::string(100, 'd');
+  deep += "/" + std::string(509 - deep.size(), 'e');  // 510 characters
+  fs::create_directories(deep + "/sub");
+  CVyxDirTree fresh;
+  CFileListCtrl freshList;
+  fresh.linkedList = &freshList;
+  AddTempRoot(fresh, Root());
+  fresh.SelectPath(deep + "/sub", nullptr);
+  EXPECT_EQ(fresh.GetItemPath(nullptr), deep + "/sub/");
+  EXPECT_EQ(freshList.Folder(), deep + "/sub");
 
   // A relative path starts at the current folder.
   const std::string relative = fs::relative(folder_.Path() / "a" / "deep" / "er", platform::CurrentFolder()).string();

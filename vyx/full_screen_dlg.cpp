@@ -1,9 +1,11 @@
 #include "vyx/full_screen_dlg.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -29,6 +31,8 @@ CFullScreenDlg::CFullScreenDlg(CPicture* picture, QBrush surround, QWidget* pare
     : QDialog(parent), picture_(picture), surround_(std::move(surround)) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
   setWindowState(Qt::WindowMaximized);
+  // Without a window manager nothing maximises it: it takes the screen's whole area itself.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   horizontal_ = new QScrollBar(Qt::Horizontal, this);

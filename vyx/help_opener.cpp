@@ -22,13 +22,8 @@ std::string g_onlineBase = kDefaultHttpDir;
 constexpr const char* kErrorTitle = "Orvex Ky Error";
 
 int DesktopLauncher(const std::string& program, const std::string& argument) {
+  if (program.empty()) return ShellOpenFile(argument);
   platform::WaitCursorScope wait;
-  if (program.empty()) {
-    const QString text = QString::fromStdString(argument);
-    const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
-    if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))) return 0;
-    return QDesktopServices::openUrl(url) ? 1 : 0;
-  }
   const QString folder = QString::fromStdString(ExtractFolder(program, true));
   return QProcess::startDetached(QString::fromStdString(program), {QString::fromStdString(argument)}, folder) ? 1 : 0;
 }
@@ -95,6 +90,14 @@ const std::string& OnlineHelpBase() { return g_onlineBase; }
 void SetHelpFolders(const std::string& helpFolder, const std::string& onlineBase) {
   g_helpFolder = platform::ToPosixSeparators(helpFolder);
   g_onlineBase = onlineBase;
+}
+
+int ShellOpenFile(const std::string& pathOrAddress) {
+  platform::WaitCursorScope wait;
+  const QString text = QString::fromStdString(pathOrAddress);
+  const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl(text);
+  if (!url.isValid() || (url.isLocalFile() && !QFileInfo::exists(url.toLocalFile()))) return 0;
+  return QDesktopServices::openUrl(url) ? 1 : 0;
 }
 
 void SetHelpLauncher(HelpLauncher launcher) { g_launcher = launcher != nullptr ? launcher : DesktopLauncher; }

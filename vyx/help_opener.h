@@ -26,6 +26,10 @@ int GetHelpKind(const char* target);
 // under the help folder; 0 for null.
 int HelpTargetAvailable(const char* target);
 
+// Opens a file (an existing local path) or a web address with the desktop's program for it, under the
+// wait cursor. 1 when the desktop took it, else 0.
+int ShellOpenFile(const std::string& pathOrAddress);
+
 // Starts a page or address with the desktop's program for it (empty program), or the viewer program
 // with the page as its one argument; never through a shell. The tests replace it; null restores it.
 using HelpLauncher = int (*)(const std::string& program, const std::string& argument);

@@ -50,7 +50,9 @@ int CVyxListener::GetInt() const {
 }
 
 double CVyxListener::GetFloat() const {
-  return platform::ParseDoublePrefix(OwnerText().toStdString()).value_or(0.0);
+  // "nan" and "inf" are no values a user means: they read as no number.
+  const double value = platform::ParseDoublePrefix(OwnerText().toStdString()).value_or(0.0);
+  return std::isfinite(value) ? value : 0.0;
 }
 
 void CVyxListener::SetText(const QString& text) {

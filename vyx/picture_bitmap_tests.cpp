@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -116,6 +117,26 @@ TEST(ZoomAnimation, FramesStopOneStepShortOfTheTarget) {
   EXPECT_EQ(frames.front(), (ZoomBox{10, 10, 12, 12}));
   EXPECT_EQ(frames.back(), (ZoomBox{10 - 8, 10 - 8, 12 + 8 * 9, 12 + 8 * 4}));
   EXPECT_EQ(ZoomCentreBox({0, 0, 5, 5}), (ZoomBox{1, 1, 4, 4}));
+}
+
+// The overlay covers the screen but shows only the frame's outlines: it is shaped to them, so nothing the
+// size of the screen is cleared or painted for each frame.
+TEST(ZoomAnimation, TheOverlayShowsOnlyTheOutlines) {
+  TestApplication();
+  AppliedWindowOptions.openingAnimation = 1;
+  ASSERT_EQ(ZoomRectOpen({100, 100, 300, 200}, 10, false), 9);
+  QWidget* overlay = nullptr;
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->windowFlags().testFlag(Qt::ToolTip) && window->isVisible()) overlay = window;
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_FALSE(overlay->testAttribute(Qt::WA_TranslucentBackground));
+  const QRegion shape = overlay->mask();
+  ASSERT_FALSE(shape.isEmpty());
+  qint64 area = 0;
+  for (const QRect& part : shape) area += static_cast<qint64>(part.width()) * part.height();
+  const QSize screen = QGuiApplication::primaryScreen()->size();
+  EXPECT_LT(area * 20, static_cast<qint64>(screen.width()) * screen.height());
+  EXPECT_TRUE(QTest::qWaitFor([] { return ActiveZoomAnimations() == 0; }, 5000));
 }
 
 TEST(ZoomAnimation, PlaysOnlyWithTheOptionOnAndForVisibleWindows) {

@@ -1,8 +1,10 @@
 // The picture part, the picture preview and the full-screen viewer.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -128,6 +130,14 @@ TEST_F(PictureDisplaysTest, FullScreenBarsShowNearTheEdgesOnlyForAPictureThatNee
   const QImage image = fits.grab().toImage();
   EXPECT_EQ(image.pixel(0, 0), QColor(Qt::darkGray).rgb());
   EXPECT_EQ(image.pixel(fits.width() / 2, fits.height() / 2), qRgb(0, 0, 0));
+}
+
+// Without a window manager the maximised state does nothing: the viewer must cover the screen itself.
+TEST_F(PictureDisplaysTest, FullScreenCoversTheScreenWithoutAWindowManagersHelp) {
+  CPicture picture;
+  picture.Create(10, 10);
+  CFullScreenDlg viewer(&picture, QBrush(Qt::black));
+  EXPECT_EQ(viewer.geometry(), QGuiApplication::primaryScreen()->geometry());
 }
 
 TEST_F(PictureDisplaysTest, FullScreenScrollsByLinesPagesAndThumbAndIgnoresOtherCodes) {

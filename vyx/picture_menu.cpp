@@ -15,6 +15,7 @@
 #include "picture/progress.h"
 #include "picture/resample.h"
 #include "vyx/command_target.h"
+#include "vyx/control_paint.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/system_look.h"
 #include "vyx/theme_client.h"
@@ -54,6 +55,24 @@ void SplitItemText(const QString& text, QString* label, QString* accelerator) {
 }
 
 constexpr int kTextFlags = Qt::TextSingleLine | Qt::TextShowMnemonic | Qt::AlignVCenter;
+// A picture item's columns: the check mark, the picture, then the text, each after this gap.
+constexpr int kColumnGap = 2;
+
+// Where a picture item's picture and text start, right of the check mark's column.
+int PictureColumn(int check) { return kColumnGap + check + kColumnGap; }
+int TextColumn(int check) { return PictureColumn(check) + check + 2 * kColumnGap; }
+
+// A tick across the box, in the text's colour.
+void DrawCheckMark(QPainter& painter, const QRect& box, const QColor& colour) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(QPen(colour, std::max(2, box.width() / 6), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  const QPointF points[] = {{box.left() + box.width() * 0.2, box.top() + box.height() * 0.55},
+                            {box.left() + box.width() * 0.42, box.top() + box.height() * 0.78},
+                            {box.left() + box.width() * 0.82, box.top() + box.height() * 0.25}};
+  painter.drawPolyline(points, 3);
+  painter.restore();
+}
 
 // Measures an item text as one line: the label, a tab's room and the accelerator.
 QSize MeasureItemText(const QFontMetrics& metrics, const QString& text) {
@@ -189,17 +208,8 @@ void DrawMenuItem(QPainter& painter, const QRect& item, int index, int state) {
     picture = entry->disabled.get();
   } else if (state & kMenuItemSelected) {
     // One-pixel columns from the caption colour to the face, in 16.16 steps.
-    const QColor from = GetSysColor(SysColor::kActiveCaption);
     const int n = r.right + 1 - r.left;
-    const int a[3] = {from.red(), from.green(), from.blue()};
-    const int b[3] = {face.red(), face.green(), face.blue()};
-    int step[3];
-    for (int c = 0; c < 3; ++c) step[c] = (b[c] - a[c]) * 65536 / n;
-    for (int i = 0; i < n; ++i) {
-      int v[3];
-      for (int c = 0; c < 3; ++c) v[c] = (a[c] * 65536 + i * step[c]) >> 16;
-      painter.fillRect(QRect(r.left + i, r.top, 1, r.Height()), QColor(v[0], v[1], v[2]));
-    }
+    FillColumnGradient(painter, QRect(r.left, r.top, n, r.Height()), n, GetSysColor(SysColor::kActiveCaption), face);
     textColour = GetSysColor(SysColor::kCaptionText);
     picture = entry->highlighted.get();
   } else {
@@ -208,14 +218,17 @@ void DrawMenuItem(QPainter& painter, const QRect& item, int index, int state) {
     picture = entry->normal.get();
   }
   const int check = MenuCheckSize();
+  const int top = r.top + r.Height() / 2 - check / 2;
+  if (state & kMenuItemChecked)
+    DrawCheckMark(painter, QRect(r.left + kColumnGap, top, check, check),
+                  (state & kMenuItemGrayed) ? GetSysColor(SysColor::kButtonShadow) : textColour);
   if (picture != nullptr)
-    DrawPicture(painter, QRect(r.left, r.top + r.Height() / 2 - check / 2, picture->GetWidth(), picture->GetHeight()),
-                picture);
+    DrawPicture(painter, QRect(r.left + PictureColumn(check), top, picture->GetWidth(), picture->GetHeight()), picture);
 
   QString label;
   QString accelerator;
   SplitItemText(entry->text, &label, &accelerator);
-  const WinRect text{r.left + check + 1, r.top, r.right, r.bottom};
+  const WinRect text{r.left + TextColumn(check), r.top, r.right, r.bottom};
   const WinRect right{text.left, text.top, text.right - check, text.bottom};
   auto draw = [&](const WinRect& box, const QString& part, int align) {
     if (state & kMenuItemGrayed) {
@@ -229,8 +242,6 @@ void DrawMenuItem(QPainter& painter, const QRect& item, int index, int state) {
   };
   draw(text, label, Qt::AlignLeft);
   if (!accelerator.isEmpty()) draw(right, accelerator, Qt::AlignRight);
-  if (state & kMenuItemChecked)
-    Draw3dRect(painter, r, GetSysColor(SysColor::kButtonShadow), GetSysColor(SysColor::kButtonHighlight));
 }
 
 int ActionCommandId(const QAction* action) {
@@ -275,7 +286,7 @@ void CVyxMenu::MakeOwnerDraw() {
       entry.hasText = true;
     }
     const QSize size = MeasureItemText(metrics, entry.text);
-    entry.textBox = {0, 0, std::max(1, size.width()) + check, std::max({1, size.height(), check})};
+    entry.textBox = {0, 0, std::max(1, size.width()) + TextColumn(check) + check, std::max({1, size.height(), check})};
   }
 }
 

@@ -167,14 +167,22 @@ TEST_F(MenuFixture, ItemsPaintTheirStates) {
   // Unknown indices draw nothing.
   EXPECT_EQ(PaintItem(item, MenuPictureCount() + 3, kMenuItemSelected).pixel(5, 5), QColor(Qt::magenta).rgb());
 
-  // Grayed and checked: the face, the disabled picture and a sunken frame.
+  // Grayed and checked: the face, a check mark in its own column, then the disabled picture; no frame
+  // around the item.
   const QImage grayed = PaintItem(item, first_, kMenuItemGrayed | kMenuItemChecked);
-  EXPECT_EQ(QColor(grayed.pixel(0, 0)), Rgb8(GetSysColor(SysColor::kButtonShadow)));
-  EXPECT_EQ(QColor(grayed.pixel(199, 19)), Rgb8(GetSysColor(SysColor::kButtonHighlight)));
+  EXPECT_EQ(QColor(grayed.pixel(0, 0)), face);
+  EXPECT_EQ(QColor(grayed.pixel(199, 19)), face);
   EXPECT_EQ(QColor(grayed.pixel(150, 2)), face);
-  const CPicture& disabled = *GetMenuPicture(first_)->disabled;
   const int top = 10 - check / 2;
-  EXPECT_EQ(QColor(grayed.pixel(check / 2, top + check / 2)), PixelAt(disabled, check / 2, check / 2));
+  bool marked = false;
+  for (int x = 2; x < 2 + check; ++x)
+    for (int y = top; y < top + check; ++y) marked = marked || QColor(grayed.pixel(x, y)) != face;
+  EXPECT_TRUE(marked) << "no check mark";
+  const CPicture& disabled = *GetMenuPicture(first_)->disabled;
+  const int pictureLeft = check + 4;
+  EXPECT_EQ(QColor(grayed.pixel(pictureLeft + check / 2, top + check / 2)), PixelAt(disabled, check / 2, check / 2));
+  const QImage unchecked = PaintItem(item, first_, kMenuItemGrayed);
+  for (int x = 0; x < pictureLeft; ++x) EXPECT_EQ(QColor(unchecked.pixel(x, 10)), face) << x;
 
   // Selected: columns from the caption colour to the face.
   const QImage selected = PaintItem(item, first_, kMenuItemSelected);

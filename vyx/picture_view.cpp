@@ -64,7 +64,6 @@ void CVyxPicture::PlaceOwnBars() {
 void CVyxPicture::SetPicture(CPicture* picture, int fit, int halving) {
   fit_ = fit;
   halving_ = halving;
-  EnsureCheckerPicture();
   ShowPicture(picture, 1);
 }
 
@@ -240,7 +239,7 @@ void CVyxPicture::DrawContents(QPainter& painter, const QRegion& area) {
     }
     if (view_.surround) {
       const QRegion around = inside - view_.target.ToQRect();
-      for (const QRect& part : around) DrawPictureRect(painter, CheckerPicture(), QPoint(0, 0), part);
+      for (const QRect& part : around) FillChecker(painter, part);
     }
     painter.restore();
   } else {
@@ -250,7 +249,6 @@ void CVyxPicture::DrawContents(QPainter& painter, const QRegion& area) {
 }
 
 void CVyxPicture::paintEvent(QPaintEvent* event) {
-  EnsureCheckerPicture();
   QPainter painter(this);
   DrawContents(painter, event->region());
 }

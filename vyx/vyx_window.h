@@ -99,6 +99,12 @@ class CVyxWindow : public QDialog, public CVyxListener {
   QPoint dragCursorStart_;
 };
 
+// A control of the window by its id, as its own type; null when it has none of that type.
+template <typename T>
+T* Item(const CVyxWindow* window, int id) {
+  return dynamic_cast<T*>(window->GetDlgItem(id));
+}
+
 // Outlines in the classic raised/sunken style: top and left lines in one colour, right and bottom in
 // the other, the right column and bottom row taking the second colour at the corners.
 void Draw3dRect(QPainter& painter, const WinRect& rect, const QColor& topLeft, const QColor& bottomRight);

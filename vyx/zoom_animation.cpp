@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -14,17 +15,26 @@ namespace {
 constexpr int kFrameMilliseconds = 10;
 int activeOverlays = 0;
 
-// A frameless, input-transparent window over the screen that shows one frame at a time.
+// The two nested outlines of a frame, in the overlay's coordinates: the only pixels a frame shows.
+QRegion OutlineRegion(const ZoomBox& f, const QPoint& origin) {
+  const QRect outer = QRect(QPoint(f.left, f.top) - origin, QPoint(f.right, f.bottom) - origin).normalized();
+  const QRect inner = outer.adjusted(2, 2, -2, -2);
+  return inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
+}
+
+// A frameless, input-transparent window over the screen that shows one frame at a time. The window is
+// shaped to the frame's outlines and repaints only them: a see-through window the size of the screen
+// would be cleared and painted whole for every frame (and shows black where no compositor blends it).
 class CZoomOverlay : public QWidget {
  public:
   explicit CZoomOverlay(std::vector<ZoomBox> frames)
       : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::ToolTip |
                              Qt::WindowTransparentForInput),
         frames_(std::move(frames)) {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_NoSystemBackground);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (screen != nullptr) setGeometry(screen->virtualGeometry());
     ++activeOverlays;
@@ -34,6 +44,7 @@ class CZoomOverlay : public QWidget {
   ~CZoomOverlay() override { --activeOverlays; }
 
   void Start() {
+    ShowFrame();
     show();
     timer_.start();
   }
@@ -52,13 +63,19 @@ class CZoomOverlay : public QWidget {
   }
 
  private:
+  void ShowFrame() {
+    const QRegion outline = OutlineRegion(frames_[current_], geometry().topLeft());
+    setMask(outline);
+    update(outline);
+  }
+
   void Advance() {
     if (++current_ >= frames_.size()) {
       timer_.stop();
       close();
       return;
     }
-    update();
+    ShowFrame();
   }
 
   std::vector<ZoomBox> frames_;

@@ -1,9 +1,7 @@
 #include "vyx/zoom_view_drawing.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QScreen>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,11 +11,6 @@
 #include "picture/picture.h"
 
 namespace {
-
-CPicture& Checker() {
-  static CPicture checker;
-  return checker;
-}
 
 // Window pixel (x, y) of `area` shows picture pixel (sourceX + (x - originX) x 256 / zoom, likewise
 // down), clamped to the picture.
@@ -53,24 +46,16 @@ QImage RenderArea(const CPicture& picture, const QRect& area, int originX, int o
 
 }  // namespace
 
-void EnsureCheckerPicture() {
-  QScreen* screen = QGuiApplication::primaryScreen();
-  const QSize size = screen != nullptr ? screen->size() : QSize(640, 480);
-  CPicture& checker = Checker();
-  if (checker.HasPixels() && checker.GetWidth() == size.width() && checker.GetHeight() == size.height()) return;
-  if (!checker.Create(size.width(), size.height())) return;
-  for (int y = 0; y < size.height(); ++y) {
-    uint8_t* row = checker.GetRow(y);
-    for (int x = 0; x < size.width(); ++x, row += 3) {
-      const uint8_t shade = ((x + y) & 1) ? 128 : 0;
-      row[0] = shade;  // blue
-      row[1] = shade;  // green
-      row[2] = 0;
-    }
-  }
+void FillChecker(QPainter& painter, const QRect& area) {
+  // A two-by-two tile repeated from the painter's origin, so that any part paints what the whole would.
+  QImage tile(2, 2, QImage::Format_RGB32);
+  const QRgb dark = qRgb(0, 0, 0), light = qRgb(0, 128, 128);
+  tile.setPixel(0, 0, dark);
+  tile.setPixel(1, 0, light);
+  tile.setPixel(0, 1, light);
+  tile.setPixel(1, 1, dark);
+  painter.fillRect(area, QBrush(tile));
 }
-
-const CPicture& CheckerPicture() { return Checker(); }
 
 void DrawZoomedPicture(QPainter& painter, const ZoomView& view, const CPicture& pixels, const QRect& area) {
   if (!pixels.HasPixels() || view.zoom <= 0) return;

@@ -1,5 +1,5 @@
 // Drawing what a ZoomView lays out: the shown part of a picture scaled by nearest pixels, and the
-// process-wide checker picture that fills the area around a picture smaller than its view. Only the
+// checker that fills the area around a picture smaller than its view. Only the
 // asked-for area is computed, so a view can repaint a strip without touching the rest.
 #pragma once
 
@@ -11,10 +11,9 @@
 class CPicture;
 class QPainter;
 
-// The screen-sized one-pixel checker: pixel (x, y) is black when x + y is even, else red 0, green 128,
-// blue 128. (Re)built when its size differs from the primary screen's.
-void EnsureCheckerPicture();
-const CPicture& CheckerPicture();
+// Fills the area with the one-pixel checker that surrounds a picture smaller than its view: pixel (x, y)
+// is black when x + y is even, else red 0, green 128, blue 128. Only the area is drawn.
+void FillChecker(QPainter& painter, const QRect& area);
 
 // Paints the part of the view's target rectangle that lies in `area`, taking `pixels` (the view's
 // picture or a copy of it of the same size). Window pixel (x, y) of the target shows picture pixel

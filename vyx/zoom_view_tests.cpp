@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPainter>
+
 #include "picture/picture.h"
+#include "vyx/zoom_view_drawing.h"
 
 namespace {
 
@@ -141,6 +145,21 @@ TEST(ZoomView, ZoomingInCentresTheClickedPixel) {
   // Any factor other than 2 halves.
   ASSERT_EQ(ZoomAtPoint(&laid.view, 100, 100, 0.75), 1);
   EXPECT_EQ(laid.view.zoom, 256);
+}
+
+// The checker around a small picture is painted part by part (no screen-sized picture behind it): any
+// strip shows the pixels the whole would, black where x + y is even.
+TEST(ZoomViewDrawing, TheCheckerPaintsAnyStripAsTheWholeWould) {
+  QImage image(9, 6, QImage::Format_RGB32);
+  image.fill(qRgb(255, 255, 255));
+  QPainter painter(&image);
+  FillChecker(painter, QRect(0, 0, 9, 2));
+  FillChecker(painter, QRect(3, 2, 6, 4));
+  FillChecker(painter, QRect(0, 2, 3, 4));
+  painter.end();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      EXPECT_EQ(image.pixel(x, y), (x + y) % 2 == 0 ? qRgb(0, 0, 0) : qRgb(0, 128, 128)) << x << "," << y;
 }
 
 }  // namespace

@@ -6,16 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/addon_host.h"
-#include "app/catalog_documents.h"
-#include "app/drawing_tools.h"
-#include "app/info_windows.h"
 #include "app/internal_error.h"
 #include "app/orvexky_app.h"
-#include "app/palette_windows.h"
-#include "app/picture_documents.h"
+#include "app/program_parts.h"
 #include "app/termination_signal.h"
-#include "app/tool_option_windows.h"
 
 int main(int argc, char** argv) {
   COrvexKyApplication application(argc, argv);
@@ -28,13 +22,7 @@ int main(int argc, char** argv) {
     arguments.push_back(!argument.empty() && argument[0] != '/' && file.exists() ? file.absoluteFilePath().toStdString()
                                                                                  : argument);
   }
-  InstallAddonHost();
-  InstallPictureDocuments();
-  InstallCatalogDocuments();
-  InstallToolOptionWindows();
-  InstallPaletteWindows();
-  InstallDrawingTools();
-  InstallInfoWindows();
+  InstallProgramParts();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
   if (app.InitInstance() == 0) return 0;

@@ -12,8 +12,8 @@
 #include "brushes/sablet/tonal_brushes.h"
 #include "include/addon_export.h"
 #include "include/brush_header.h"
-#include "include/ovx_dialogs.h"
 #include "picture/options.h"
+#include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "vyx/theme_client.h"
 
@@ -31,7 +31,7 @@ int SabletLibraryInit() {
   LoadOptions(LibraryOptions());
   if (!LoadThemeOrReport()) return 0;
   LoadSystemFonts();
-  if (ovxDlgInitialize() != 1) return 0;
+  if (InitializeSharedDialogs() != 1) return 0;
   Pattern().Read();
   Distortion().Read();
   std::srand(static_cast<unsigned>(std::time(nullptr)));

@@ -1,13 +1,11 @@
-// The background generators: their pixel rules against fixed values, their dialogs driven by control id,
-// and the module called as the host calls it.
+// The background generators: their pixel rules against fixed values and their dialogs driven by control
+// id. The module called as the host calls it is tested with the host (app/bxback_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <functional>
 
-#include "app/module_call.h"
-#include "app/module_manager.h"
 #include "include/module_header.h"
 #include "modules/bxback/background_renders.h"
 #include "modules/bxback/bxback_dialogs.h"
@@ -26,11 +24,10 @@
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/modal_driving.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
-
-const std::string kModulePath = ORVEX_BINARY_DIR "/product/programs/bxback.ovp";
 
 std::unique_ptr<CPicture> BlackPicture(int width, int height, bool alpha = false) {
   auto picture = std::make_unique<CPicture>();
@@ -49,19 +46,8 @@ std::array<int, 3> Rgb(const CPicture& picture, int x, int y) {
   return {p[2], p[1], p[0]};
 }
 
-// Runs `drive` on the modal dialog once it is up.
-void WhenModal(std::function<void(QWidget*)> drive) {
-  QTimer::singleShot(0, [drive] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) drive(dialog);
-  });
-}
-
-void Click(QWidget* dialog, int id) {
-  auto* control = FindControl(dialog, id);
-  ASSERT_NE(control, nullptr) << id;
-  if (auto* button = qobject_cast<QAbstractButton*>(control))
-    button->click();
-}
+using modal_test::Click;
+using modal_test::WhenModal;
 
 void SetEdit(QWidget* dialog, int id, int value) { static_cast<CVyxEdit*>(FindControl(dialog, id))->SetInt(value); }
 
@@ -329,99 +315,6 @@ TEST_F(BxBackFixture, EmptyClipboardEndsAsCancel) {
   EXPECT_EQ(dialog.Run(&result), 2);
   EXPECT_EQ(ClipboardLacksPicture(), 1);
   EXPECT_FALSE(result.HasPixels());
-}
-
-// The module as the host loads it.
-class BxBackModule : public BxBackFixture {
- protected:
-  void SetUp() override {
-    BxBackFixture::SetUp();
-    AppliedOptions().KeepPluginsInMem = 0;
-    ASSERT_EQ(AddModuleRecord(kModulePath, ""), 1);
-    record_ = ModuleList().back().get();
-  }
-  void TearDown() override { FreeModuleList(); }
-  CModuleCommand* Command(const char* text) {
-    for (auto& command : record_->commands)
-      if (command->Entry() && std::string(command->Entry()->text) == text) return command.get();
-    ADD_FAILURE() << text;
-    return nullptr;
-  }
-  ModuleRecord* record_ = nullptr;
-};
-
-TEST_F(BxBackModule, HeaderAndCommandTable) {
-  ASSERT_NE(record_->header, nullptr);
-  EXPECT_EQ(record_->Name(), "Brelix Background");
-  ASSERT_EQ(record_->commands.size(), 5u);
-  const char* names[] = {"Gradient", "Random", "Clipboard", "Checkerboard", "Square Gradient"};
-  for (size_t i = 0; i < 5; ++i) {
-    EXPECT_STREQ(record_->commands[i]->Entry()->text, names[i]);
-    EXPECT_EQ(record_->commands[i]->Entry()->kind, static_cast<uint32_t>(kCommandGenerator));
-  }
-}
-
-TEST_F(BxBackModule, EveryCommandIsAGeneratorAndAnswersNothingElse) {
-  auto picture = BlackPicture(2, 2);
-  for (auto& command : record_->commands) {
-    EXPECT_EQ(ModuleFilterText(*command), "");
-    for (int code : {12, 15, 16, 17, 24}) {
-      CHostCall call(picture.get());
-      call.Get()->code = code;
-      EXPECT_EQ(command->Run(call.Get()), 0) << code;
-    }
-    // A render without a picture, or with an empty one, is refused.
-    CHostCall none(nullptr);
-    none.Get()->code = kCallRead;
-    EXPECT_EQ(command->Run(none.Get()), 0);
-    CPicture empty;
-    CHostCall blank(&empty);
-    blank.Get()->code = kCallRead;
-    EXPECT_EQ(command->Run(blank.Get()), 0);
-  }
-}
-
-TEST_F(BxBackModule, CheckerboardThroughTheHostsGeneratorSequence) {
-  WhenModal([](QWidget* dialog) {
-    SetEdit(dialog, kBxWidth, 0);  // becomes 640
-    SetEdit(dialog, kBxHeight, 6);
-    SetEdit(dialog, kCheckerBlocWidth, 3);
-    SetEdit(dialog, kCheckerBlocHeight, 0);  // becomes 1
-    Click(dialog, kBxOk);
-  });
-  ModulePictureResult made = RunGeneratorCommand(*Command("Checkerboard"));
-  ASSERT_NE(made.picture, nullptr);
-  EXPECT_EQ(made.picture->GetWidth(), 640);
-  EXPECT_EQ(made.picture->GetHeight(), 6);
-  EXPECT_EQ(Rgb(*made.picture, 0, 0), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(Rgb(*made.picture, 3, 0), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(Rgb(*made.picture, 0, 1), (std::array<int, 3>{0, 0, 0}));
-  EXPECT_EQ(ReadModuleSettingInt("Checkerboard", "BlocHeight", 0), 1);
-  EXPECT_EQ(ReadModuleSettingInt("Checkerboard", "Color1_Red", 0), 255);
-}
-
-TEST_F(BxBackModule, RandomThroughTheHostAndItsSizeCheck) {
-  WhenModal([](QWidget* dialog) {
-    SetEdit(dialog, kBxWidth, 2);
-    SetEdit(dialog, kBxHeight, 1);
-    SetEdit(dialog, kRandomSeed, 1);
-    Click(dialog, kBxOk);
-  });
-  ModulePictureResult made = RunGeneratorCommand(*Command("Random"));
-  ASSERT_NE(made.picture, nullptr);
-  EXPECT_EQ(Rgb(*made.picture, 0, 0), (std::array<int, 3>{41, 35, 190}));
-
-  // A size beyond 32000 is refused at the settings step: no picture.
-  WhenModal([](QWidget* dialog) {
-    SetEdit(dialog, kBxWidth, 40000);
-    Click(dialog, kBxOk);
-  });
-  EXPECT_EQ(RunGeneratorCommand(*Command("Random")).picture, nullptr);
-
-  WhenModal([](QWidget* dialog) { Click(dialog, kBxCancel); });
-  ModulePictureResult cancelled = RunGeneratorCommand(*Command("Square Gradient"));
-  EXPECT_EQ(cancelled.picture, nullptr);
-  EXPECT_TRUE(cancelled.cancelled);
 }
 
 }  // namespace

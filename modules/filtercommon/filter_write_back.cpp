@@ -77,6 +77,14 @@ void FillPreviewChecker(CPicture* picture, const CVyxColor* first, const CVyxCol
   FillCheckerPattern(picture, first, second, ModuleOptions());
 }
 
+void ShowPatternColors(CVyxColor* first, CVyxColor* second) {
+  const OptionsRecord& options = ModuleOptions();
+  const uint8_t* colours[2] = {options.PatternColor0.data(), options.PatternColor1.data()};
+  CVyxColor* wells[2] = {first, second};
+  for (int i = 0; i < 2; ++i)
+    if (wells[i] != nullptr) wells[i]->SetRGB(colours[i][2], colours[i][1], colours[i][0]);
+}
+
 int SelectionFromAlpha(CSelection* selection, const CPicture* picture, int threshold) {
   if (selection == nullptr || picture == nullptr || !picture->HasAlpha()) return 0;
   const int width = picture->GetWidth();

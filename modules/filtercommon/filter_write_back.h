@@ -27,6 +27,8 @@ void PushSpriteUndo(CSprite* sprite, HostCall* call);
 // Fills the picture with the module's transparency checker; given wells set the module's pattern colours
 // first, so later fills use them too.
 void FillPreviewChecker(CPicture* picture, const CVyxColor* first, const CVyxColor* second);
+// The wells show the module's two pattern colours, as a window that offers them starts.
+void ShowPatternColors(CVyxColor* first, CVyxColor* second);
 
 // The selection becomes a mask of the picture's size selecting every pixel whose alpha is above the
 // threshold. 0 when the picture has no alpha plane or the mask cannot be made.

@@ -1,6 +1,7 @@
 // The capture window and the custom-area overlay under an X server of the test's own (Xvfb): settings and
 // buttons by control id, the picture list, captures fired by a synthetic hot-key press (xdotool) of a
-// window of known colours, the overlay's rectangle and panel, and the module through the host.
+// window of known colours, and the overlay's rectangle and panel. The module through the host is tested with
+// the host (app/glimmet_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,8 +14,6 @@
 #include <cstring>
 #include <functional>
 
-#include "app/module_call.h"
-#include "app/module_manager.h"
 #include "include/host_service.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
@@ -34,8 +33,6 @@
 #include "vyx/window_text.h"
 
 namespace {
-
-const std::string kModulePath = ORVEX_BINARY_DIR "/product/programs/glimmet.ovp";
 
 testsupport::OwnXServer& Server() {
   static testsupport::OwnXServer server("400x300x24");
@@ -328,24 +325,6 @@ TEST_F(Glimmet, OverlayCursorsFollowTheRectanglesHandles) {
     QTest::keyClick(&overlay, Qt::Key_Escape);
   });
   EXPECT_EQ(overlay.Run(*screen, &area), 2);
-}
-
-TEST_F(Glimmet, CaptureCommandThroughTheHostCreatesNothingItself) {
-  AppliedOptions().KeepPluginsInMem = 0;
-  ASSERT_EQ(AddModuleRecord(kModulePath, ""), 1);
-  ModuleRecord* record = ModuleList().back().get();
-  EXPECT_EQ(record->Name(), "Brelix Glimmet");
-  ASSERT_EQ(record->commands.size(), 1u);
-  CModuleCommand& capture = *record->commands[0];
-  EXPECT_EQ(capture.Kind(), static_cast<uint32_t>(kCommandGenerator));
-  EXPECT_EQ(ModuleFilterText(capture), "");
-  QTimer::singleShot(0, [] {
-    if (QWidget* window = QApplication::activeModalWidget()) Click(window, kCaptureClose);
-  });
-  const ModulePictureResult made = RunGeneratorCommand(capture);
-  EXPECT_EQ(made.picture, nullptr);
-  EXPECT_TRUE(made.cancelled);
-  FreeModuleList();
 }
 
 }  // namespace

@@ -92,14 +92,14 @@ QWidget* MakeButtonControl(const DialogControl& control, QWidget* parent) {
 bool SameColor(const uint8_t* a, const uint8_t* b) { return std::memcmp(a, b, 3) == 0; }
 
 void SetWell(CVyxWindow* dialog, int id, const uint8_t* bgr) {
-  Item<CColorWell>(dialog, id)->SetRGB(bgr[2], bgr[1], bgr[0]);
+  ControlOf<CColorWell>(dialog, id)->SetRGB(bgr[2], bgr[1], bgr[0]);
 }
 
-void GetWell(const CVyxWindow* dialog, int id, uint8_t* bgr) { Item<CColorWell>(dialog, id)->GetColorBytes(bgr); }
+void GetWell(const CVyxWindow* dialog, int id, uint8_t* bgr) { ControlOf<CColorWell>(dialog, id)->GetColorBytes(bgr); }
 
 // The edit's number, or nothing when it is empty (a mixed value left as it is).
 bool EditValue(const CVyxWindow* dialog, int id, int* value) {
-  auto* edit = Item<CVyxEdit>(dialog, id);
+  auto* edit = ControlOf<CVyxEdit>(dialog, id);
   if (edit->text().trimmed().isEmpty()) return false;
   *value = edit->GetInt();
   return true;
@@ -140,50 +140,50 @@ void CButtonFactoryDlg::OnInitDialog() {
   settingControls_ = true;
   settings_ = DefaultButtonSettings();
   ReadButtonSettings(&settings_);
-  Item<CVyxPicture>(this, kButtonPreviewPane)->ShowPicture(source_, 1);
+  ControlOf<CVyxPicture>(this, kButtonPreviewPane)->ShowPicture(source_, 1);
 
-  Item<CVyxSysButton>(this, kButtonHelp)->SetThemeKey(kHelpGlyph);
-  for (int i = 0; i < 4; ++i) Item<CVyxSysButton>(this, kButtonPaneSave + i)->SetThemeKey(kPaneGlyphs[kPaneOrder[i]]);
-  Item<CVyxSysButton>(this, kButtonLoad)->SetThemeKey(kLoadGlyph);
-  Item<CVyxSysButton>(this, kButtonSaveFile)->SetThemeKey(kPaneGlyphs[kPaneSave]);
+  ControlOf<CVyxSysButton>(this, kButtonHelp)->SetThemeKey(kHelpGlyph);
+  for (int i = 0; i < 4; ++i) ControlOf<CVyxSysButton>(this, kButtonPaneSave + i)->SetThemeKey(kPaneGlyphs[kPaneOrder[i]]);
+  ControlOf<CVyxSysButton>(this, kButtonLoad)->SetThemeKey(kLoadGlyph);
+  ControlOf<CVyxSysButton>(this, kButtonSaveFile)->SetThemeKey(kPaneGlyphs[kPaneSave]);
   SetTitle("Brelix Lanyard - Button Factory");
 
-  auto* unit = Item<CVyxComboBox>(this, kButtonUnit);
+  auto* unit = ControlOf<CVyxComboBox>(this, kButtonUnit);
   unit->AddString("Pixels", 0);
   unit->AddString("Percent", 1);
   unit->AddString("", kUnitMixed);
   for (int id : {kButtonSize, kButtonTransparency}) {
-    auto* edit = Item<CVyxEdit>(this, id);
+    auto* edit = ControlOf<CVyxEdit>(this, id);
     edit->setValidator(new QIntValidator(0, 32000, edit));
   }
-  Item<CVyxSpinButton>(this, kButtonSizeSpin)->SetBuddy(Item<CVyxEdit>(this, kButtonSize));
-  Item<CVyxSpinButton>(this, kButtonSizeSpin)->SetRange(0, 32000);
-  Item<CVyxSpinButton>(this, kButtonTransparencySpin)->SetBuddy(Item<CVyxEdit>(this, kButtonTransparency));
-  Item<CVyxSpinButton>(this, kButtonTransparencySpin)->SetRange(0, 100);
+  ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetBuddy(ControlOf<CVyxEdit>(this, kButtonSize));
+  ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetRange(0, 32000);
+  ControlOf<CVyxSpinButton>(this, kButtonTransparencySpin)->SetBuddy(ControlOf<CVyxEdit>(this, kButtonTransparency));
+  ControlOf<CVyxSpinButton>(this, kButtonTransparencySpin)->SetRange(0, 100);
 
-  Item<CVyxCheckBox>(this, kButtonLeft)->SetCheck(1);
+  ControlOf<CVyxCheckBox>(this, kButtonLeft)->SetCheck(1);
   ShowSideControls();
   settingControls_ = true;
-  Item<CVyxText>(this, kButtonWidthText)->setText(QString("Width: %1").arg(source_->GetWidth()));
-  Item<CVyxText>(this, kButtonHeightText)->setText(QString("Height: %1").arg(source_->GetHeight()));
-  Item<CVyxCheckBox>(this, kButtonEnablePreview)->SetCheck(ReadModuleSettingInt(kSection, "bEnablePreview", 0) != 0);
+  ControlOf<CVyxText>(this, kButtonWidthText)->setText(QString("Width: %1").arg(source_->GetWidth()));
+  ControlOf<CVyxText>(this, kButtonHeightText)->setText(QString("Height: %1").arg(source_->GetHeight()));
+  ControlOf<CVyxCheckBox>(this, kButtonEnablePreview)->SetCheck(ReadModuleSettingInt(kSection, "bEnablePreview", 0) != 0);
   FillLibrary();
 
   for (int id : {kButtonSize, kButtonTransparency})
-    connect(Item<CVyxEdit>(this, id), &QLineEdit::textChanged, this, [this] { RefreshPreview(false); });
+    connect(ControlOf<CVyxEdit>(this, id), &QLineEdit::textChanged, this, [this] { RefreshPreview(false); });
   connect(unit, &QComboBox::currentIndexChanged, this, [this] {
     if (settingControls_) return;
     unitMixed_ = false;
     RefreshPreview(false);
   });
-  connect(Item<QListWidget>(this, kButtonLibrary), &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { ChoosePreset(Item<QListWidget>(this, kButtonLibrary)->row(item)); });
+  connect(ControlOf<QListWidget>(this, kButtonLibrary), &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* item) { ChoosePreset(ControlOf<QListWidget>(this, kButtonLibrary)->row(item)); });
   settingControls_ = false;
   RefreshPreview(false);
 }
 
 void CButtonFactoryDlg::FillLibrary() {
-  auto* list = Item<QListWidget>(this, kButtonLibrary);
+  auto* list = ControlOf<QListWidget>(this, kButtonLibrary);
   const std::vector<std::unique_ptr<CPicture>>& thumbnails = ButtonPresetThumbnails();
   const std::vector<ButtonSettings>& presets = ButtonPresets();
   if (!thumbnails.empty()) list->setIconSize(QSize(thumbnails[0]->GetWidth(), thumbnails[0]->GetHeight()));
@@ -206,15 +206,15 @@ void CButtonFactoryDlg::ShowSideControls() {
   settingControls_ = true;
   int reference = -1;
   for (int side = 0; side < 4 && reference < 0; ++side)
-    if (Item<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) reference = side;
+    if (ControlOf<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) reference = side;
   if (reference < 0) {
-    Item<CVyxCheckBox>(this, kButtonLeft)->SetCheck(1);
+    ControlOf<CVyxCheckBox>(this, kButtonLeft)->SetCheck(1);
     reference = kSideLeft;
   }
   const ButtonSide& ref = settings_.sides[reference];
   bool sameSize = true, sameTransparency = true, sameColor = true, sameShade = true, sameType = true, sameUnit = true;
   for (int side = 0; side < 4; ++side) {
-    if (!Item<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
+    if (!ControlOf<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
     const ButtonSide& other = settings_.sides[side];
     sameSize = sameSize && other.size == ref.size;
     sameTransparency = sameTransparency && other.transparency == ref.transparency;
@@ -223,12 +223,12 @@ void CButtonFactoryDlg::ShowSideControls() {
     sameType = sameType && other.type == ref.type;
     sameUnit = sameUnit && other.percent == ref.percent;
   }
-  auto* size = Item<CVyxEdit>(this, kButtonSize);
+  auto* size = ControlOf<CVyxEdit>(this, kButtonSize);
   if (sameSize)
     size->SetInt(ref.size);
   else
     size->SetText(QString());
-  auto* transparency = Item<CVyxEdit>(this, kButtonTransparency);
+  auto* transparency = ControlOf<CVyxEdit>(this, kButtonTransparency);
   if (sameTransparency)
     transparency->SetInt(ref.transparency);
   else
@@ -237,23 +237,23 @@ void CButtonFactoryDlg::ShowSideControls() {
   SetWell(this, kButtonShadeColor, ref.shadeColor);
   colorMixed_ = !sameColor;
   shadeMixed_ = !sameShade;
-  Item<CColorWell>(this, kButtonColor)->SetNoColor(colorMixed_ ? 1 : 0);
-  Item<CColorWell>(this, kButtonShadeColor)->SetNoColor(shadeMixed_ ? 1 : 0);
-  Item<CVyxCheckBox>(this, kButtonShade)->SetCheck(ref.type == 1);
-  Item<CVyxCheckBox>(this, kButtonInvert)->SetCheck(ref.invert != 0);
-  Item<CVyxComboBox>(this, kButtonUnit)->SelectValue(sameUnit ? ref.percent : kUnitMixed);
+  ControlOf<CColorWell>(this, kButtonColor)->SetNoColor(colorMixed_ ? 1 : 0);
+  ControlOf<CColorWell>(this, kButtonShadeColor)->SetNoColor(shadeMixed_ ? 1 : 0);
+  ControlOf<CVyxCheckBox>(this, kButtonShade)->SetCheck(ref.type == 1);
+  ControlOf<CVyxCheckBox>(this, kButtonInvert)->SetCheck(ref.invert != 0);
+  ControlOf<CVyxComboBox>(this, kButtonUnit)->SelectValue(sameUnit ? ref.percent : kUnitMixed);
   unitMixed_ = !sameUnit;
   typeMixed_ = invertMixed_ = !sameType;
   ShowShadeControls();
-  Item<CVyxCheckBox>(this, kButtonStretch)->SetCheck(settings_.stretch != 0);
-  Item<CVyxCheckBox>(this, kButtonFill)->SetCheck(settings_.fillBackground != 0);
+  ControlOf<CVyxCheckBox>(this, kButtonStretch)->SetCheck(settings_.stretch != 0);
+  ControlOf<CVyxCheckBox>(this, kButtonFill)->SetCheck(settings_.fillBackground != 0);
   SetWell(this, kButtonBackground, settings_.backgroundColor);
   GetDlgItem(kButtonBackground)->setEnabled(settings_.fillBackground != 0);
   settingControls_ = false;
 }
 
 void CButtonFactoryDlg::ShowShadeControls() {
-  const bool shade = Item<CVyxCheckBox>(this, kButtonShade)->GetCheck() != 0;
+  const bool shade = ControlOf<CVyxCheckBox>(this, kButtonShade)->GetCheck() != 0;
   ShowControl(GetDlgItem(kButtonShadeColor), shade);
   ShowControl(GetDlgItem(kButtonInvert), shade);
 }
@@ -262,30 +262,30 @@ void CButtonFactoryDlg::StoreSideControls() {
   int size = 0, transparency = 0;
   const bool hasSize = EditValue(this, kButtonSize, &size);
   const bool hasTransparency = EditValue(this, kButtonTransparency, &transparency);
-  const int unit = Item<CVyxComboBox>(this, kButtonUnit)->GetCurValue();
+  const int unit = ControlOf<CVyxComboBox>(this, kButtonUnit)->GetCurValue();
   for (int side = 0; side < 4; ++side) {
-    if (!Item<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
+    if (!ControlOf<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
     ButtonSide& record = settings_.sides[side];
     if (hasSize) record.size = std::clamp(size, 0, 32000);
     if (hasTransparency) record.transparency = TransparencyInRange(transparency);
-    if (!typeMixed_) record.type = Item<CVyxCheckBox>(this, kButtonShade)->GetCheck() ? 1 : 0;
-    if (!invertMixed_) record.invert = Item<CVyxCheckBox>(this, kButtonInvert)->GetCheck() ? 1 : 0;
+    if (!typeMixed_) record.type = ControlOf<CVyxCheckBox>(this, kButtonShade)->GetCheck() ? 1 : 0;
+    if (!invertMixed_) record.invert = ControlOf<CVyxCheckBox>(this, kButtonInvert)->GetCheck() ? 1 : 0;
     if (!colorMixed_) GetWell(this, kButtonColor, record.color);
     if (!shadeMixed_) GetWell(this, kButtonShadeColor, record.shadeColor);
     if (!unitMixed_ && unit != kUnitMixed) record.percent = unit;
   }
-  settings_.stretch = Item<CVyxCheckBox>(this, kButtonStretch)->GetCheck() ? 1 : 0;
-  settings_.fillBackground = Item<CVyxCheckBox>(this, kButtonFill)->GetCheck() ? 1 : 0;
+  settings_.stretch = ControlOf<CVyxCheckBox>(this, kButtonStretch)->GetCheck() ? 1 : 0;
+  settings_.fillBackground = ControlOf<CVyxCheckBox>(this, kButtonFill)->GetCheck() ? 1 : 0;
   GetWell(this, kButtonBackground, settings_.backgroundColor);
 }
 
 void CButtonFactoryDlg::RefreshPreview(bool force) {
   if (settingControls_) return;
   StoreSideControls();
-  if (!Item<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck() && !force) return;
+  if (!ControlOf<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck() && !force) return;
   work_.Copy(source_);
   RenderButton(&work_, &settings_);
-  Item<CVyxPicture>(this, kButtonPreviewPane)->ShowPicture(&work_, 0);
+  ControlOf<CVyxPicture>(this, kButtonPreviewPane)->ShowPicture(&work_, 0);
 }
 
 void CButtonFactoryDlg::ChoosePreset(int index) {
@@ -337,7 +337,7 @@ void CButtonFactoryDlg::OnValueChanged(QWidget* control) {
 
 void CButtonFactoryDlg::OnCommand(int id) {
   if (id >= kButtonPaneSave && id <= kButtonPaneExport) {
-    RunPaneAction(kPaneOrder[id - kButtonPaneSave], Item<CVyxPicture>(this, kButtonPreviewPane)->Picture());
+    RunPaneAction(kPaneOrder[id - kButtonPaneSave], ControlOf<CVyxPicture>(this, kButtonPreviewPane)->Picture());
     return;
   }
   switch (id) {
@@ -356,7 +356,7 @@ void CButtonFactoryDlg::OnCommand(int id) {
       RefreshPreview(false);
       break;
     case kButtonFill:
-      GetDlgItem(kButtonBackground)->setEnabled(Item<CVyxCheckBox>(this, kButtonFill)->GetCheck() != 0);
+      GetDlgItem(kButtonBackground)->setEnabled(ControlOf<CVyxCheckBox>(this, kButtonFill)->GetCheck() != 0);
       RefreshPreview(false);
       break;
     case kButtonStretch:
@@ -369,7 +369,7 @@ void CButtonFactoryDlg::OnCommand(int id) {
     case kButtonOk:
       StoreSideControls();
       WriteButtonSettings(&settings_);
-      WriteModuleSettingInt(kSection, "bEnablePreview", Item<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck());
+      WriteModuleSettingInt(kSection, "bEnablePreview", ControlOf<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck());
       EndDialog(1);
       break;
     case kButtonCancel:
@@ -379,6 +379,6 @@ void CButtonFactoryDlg::OnCommand(int id) {
 }
 
 void CButtonFactoryDlg::reject() {
-  WriteModuleSettingInt(kSection, "bEnablePreview", Item<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck());
+  WriteModuleSettingInt(kSection, "bEnablePreview", ControlOf<CVyxCheckBox>(this, kButtonEnablePreview)->GetCheck());
   EndDialog(2);
 }

@@ -64,7 +64,7 @@ class ButtonFactoryTest : public ::testing::Test {
     return result;
   }
 
-  static void Click(CVyxWindow* dialog, int id) { QTest::mouseClick(Item<QWidget>(dialog, id), Qt::LeftButton); }
+  static void Click(CVyxWindow* dialog, int id) { QTest::mouseClick(ControlOf<QWidget>(dialog, id), Qt::LeftButton); }
 
   testsupport::TempSettingsStore store_;
   CPicture picture_;
@@ -73,12 +73,12 @@ class ButtonFactoryTest : public ::testing::Test {
 
 TEST_F(ButtonFactoryTest, MixedSidesShowEmptyValuesAndTypingSetsEveryCheckedSide) {
   const int result = RunWith([](CButtonFactoryDlg* dialog) {
-    EXPECT_TRUE(Item<CVyxCheckBox>(dialog, kButtonLeft)->GetCheck());
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kButtonTransparency)->text(), "25");
+    EXPECT_TRUE(ControlOf<CVyxCheckBox>(dialog, kButtonLeft)->GetCheck());
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kButtonTransparency)->text(), "25");
     Click(dialog, kButtonRight);
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kButtonTransparency)->text(), "") << "25 and 60 differ";
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kButtonSize)->text(), "10") << "both 10";
-    auto* transparency = Item<CVyxEdit>(dialog, kButtonTransparency);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kButtonTransparency)->text(), "") << "25 and 60 differ";
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kButtonSize)->text(), "10") << "both 10";
+    auto* transparency = ControlOf<CVyxEdit>(dialog, kButtonTransparency);
     QTest::keyClicks(transparency, "30");
     Click(dialog, kButtonOk);
   });
@@ -94,7 +94,7 @@ TEST_F(ButtonFactoryTest, MixedSidesShowEmptyValuesAndTypingSetsEveryCheckedSide
 TEST_F(ButtonFactoryTest, NoCheckedSideChecksLeft) {
   RunWith([](CButtonFactoryDlg* dialog) {
     Click(dialog, kButtonLeft);  // unchecks the only side
-    EXPECT_TRUE(Item<CVyxCheckBox>(dialog, kButtonLeft)->GetCheck());
+    EXPECT_TRUE(ControlOf<CVyxCheckBox>(dialog, kButtonLeft)->GetCheck());
     Click(dialog, kButtonCancel);
   });
 }
@@ -102,13 +102,13 @@ TEST_F(ButtonFactoryTest, NoCheckedSideChecksLeft) {
 TEST_F(ButtonFactoryTest, LibraryPresetDrawsThePreviewAndCancelKeepsStoredSettings) {
   WriteModuleSettingInt("ButtonsFactory\\Left", "Size", 7);
   const int result = RunWith([this](CButtonFactoryDlg* dialog) {
-    auto* library = Item<QListWidget>(dialog, kButtonLibrary);
+    auto* library = ControlOf<QListWidget>(dialog, kButtonLibrary);
     ASSERT_EQ(library->count(), 16);
     EXPECT_EQ(library->item(9)->text(), "Pyramid");
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kButtonSize)->GetInt(), 7);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kButtonSize)->GetInt(), 7);
     dialog->ChoosePreset(9);
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kButtonSize)->GetInt(), 50);
-    EXPECT_TRUE(Item<CVyxCheckBox>(dialog, kButtonShade)->GetCheck());
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kButtonSize)->GetInt(), 50);
+    EXPECT_TRUE(ControlOf<CVyxCheckBox>(dialog, kButtonShade)->GetCheck());
     EXPECT_TRUE(dialog->GetDlgItem(kButtonInvert)->isVisible());
     Click(dialog, kButtonPreviewButton);
     CPicture expected;

@@ -4,6 +4,6 @@
 #include "vyx/vyx_window.h"
 
 template <class T>
-T* Item(const CVyxWindow* dialog, int id) {
+T* ControlOf(const CVyxWindow* dialog, int id) {
   return static_cast<T*>(dialog->GetDlgItem(id));
 }

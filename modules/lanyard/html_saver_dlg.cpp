@@ -113,7 +113,7 @@ QWidget* MakeHtmlControl(const DialogControl& control, QWidget* parent) {
   return control.id == kHtmlBrowser ? new CTextBrowserPane(parent) : nullptr;
 }
 
-ColorRef ColorOf(const CVyxWindow* dialog, int id) { return Item<CColorWell>(dialog, id)->GetColor(); }
+ColorRef ColorOf(const CVyxWindow* dialog, int id) { return ControlOf<CColorWell>(dialog, id)->GetColor(); }
 
 }  // namespace
 
@@ -135,37 +135,37 @@ std::string CHtmlSaverDlg::TemporaryFolder() const {
   return temporary_.isValid() ? temporary_.path().toStdString() : std::string();
 }
 
-CPagePreviewPane* CHtmlSaverDlg::Pane() const { return Item<CTextBrowserPane>(this, kHtmlBrowser); }
+CPagePreviewPane* CHtmlSaverDlg::Pane() const { return ControlOf<CTextBrowserPane>(this, kHtmlBrowser); }
 
 void CHtmlSaverDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  Item<CVyxPicture>(this, kHtmlOriginalPane)->ShowPicture(picture_, 1);
+  ControlOf<CVyxPicture>(this, kHtmlOriginalPane)->ShowPicture(picture_, 1);
   const int bits = picture_->GetBitCount() > 0 ? picture_->GetBitCount() : 24;
   char info[64];
   std::snprintf(info, sizeof info, "%dx%dx%d%s", picture_->GetWidth(), picture_->GetHeight(), bits,
                 bits == 1 ? "Bit" : "Bits");
-  Item<CVyxText>(this, kHtmlInfo)->setText(info);
+  ControlOf<CVyxText>(this, kHtmlInfo)->setText(info);
 
-  Item<CVyxSysButton>(this, kHtmlHelp)->SetThemeKey(kHelpGlyph);
-  Item<CVyxSysButton>(this, kHtmlSpeedOptions)->SetThemeKey(kOptionsGlyph);
-  for (int i = 0; i < 4; ++i) Item<CVyxSysButton>(this, kHtmlSave + i)->SetThemeKey(kPaneGlyphs[i]);
+  ControlOf<CVyxSysButton>(this, kHtmlHelp)->SetThemeKey(kHelpGlyph);
+  ControlOf<CVyxSysButton>(this, kHtmlSpeedOptions)->SetThemeKey(kOptionsGlyph);
+  for (int i = 0; i < 4; ++i) ControlOf<CVyxSysButton>(this, kHtmlSave + i)->SetThemeKey(kPaneGlyphs[i]);
   for (int id : {kHtmlPrefixSelect, kHtmlPathSelect, kHtmlBackgroundSelect})
-    Item<CVyxSysButton>(this, id)->SetThemeKey(kSelectGlyph);
-  auto* format = Item<CVyxComboBox>(this, kHtmlFormat);
+    ControlOf<CVyxSysButton>(this, id)->SetThemeKey(kSelectGlyph);
+  auto* format = ControlOf<CVyxComboBox>(this, kHtmlFormat);
   format->AddString("PNG : Portable Network Graphics", kWebFormatPng);
   format->AddString("JPG : Join Photographic Expert Group", kWebFormatJpeg);
   SetTitle("Brelix Lanyard - HTML Saver");
 
   for (int id : {kHtmlLines, kHtmlColumns, kHtmlBlockWidth, kHtmlBlockHeight, kHtmlSpacing, kHtmlBorder}) {
-    auto* edit = Item<CVyxEdit>(this, id);
+    auto* edit = ControlOf<CVyxEdit>(this, id);
     edit->setValidator(new QIntValidator(0, 99999, edit));
   }
   const std::pair<int, int> spins[] = {{kHtmlLinesSpin, kHtmlLines},         {kHtmlColumnsSpin, kHtmlColumns},
                                        {kHtmlBlockWidthSpin, kHtmlBlockWidth}, {kHtmlBlockHeightSpin, kHtmlBlockHeight},
                                        {kHtmlSpacingSpin, kHtmlSpacing},       {kHtmlBorderSpin, kHtmlBorder}};
-  for (auto [spin, edit] : spins) Item<CVyxSpinButton>(this, spin)->SetBuddy(Item<CVyxEdit>(this, edit));
-  Item<CVyxSpinButton>(this, kHtmlSpacingSpin)->SetRange(0, kLargestSpin);
-  Item<CVyxSpinButton>(this, kHtmlBorderSpin)->SetRange(0, kLargestSpin);
+  for (auto [spin, edit] : spins) ControlOf<CVyxSpinButton>(this, spin)->SetBuddy(ControlOf<CVyxEdit>(this, edit));
+  ControlOf<CVyxSpinButton>(this, kHtmlSpacingSpin)->SetRange(0, kLargestSpin);
+  ControlOf<CVyxSpinButton>(this, kHtmlBorderSpin)->SetRange(0, kLargestSpin);
 
   ShowOptions();
 
@@ -180,20 +180,20 @@ void CHtmlSaverDlg::OnInitDialog() {
   }
 
   progressTarget = this;
-  Item<CVyxProgress>(this, kHtmlGauge)->SetPos(0);
+  ControlOf<CVyxProgress>(this, kHtmlGauge)->SetPos(0);
   initialised_ = true;
   ShowOptions();
   GetDlgItem(kHtmlBrowserButton)->setEnabled(false);
 
-  connect(Item<CVyxEdit>(this, kHtmlLines), &QLineEdit::textEdited, this, [this] { OnGridChanged(); });
-  connect(Item<CVyxEdit>(this, kHtmlColumns), &QLineEdit::textEdited, this, [this] { OnGridChanged(); });
-  connect(Item<CVyxEdit>(this, kHtmlBlockWidth), &QLineEdit::textEdited, this, [this] { OnBlockSizeChanged(); });
-  connect(Item<CVyxEdit>(this, kHtmlBlockHeight), &QLineEdit::textEdited, this, [this] { OnBlockSizeChanged(); });
+  connect(ControlOf<CVyxEdit>(this, kHtmlLines), &QLineEdit::textEdited, this, [this] { OnGridChanged(); });
+  connect(ControlOf<CVyxEdit>(this, kHtmlColumns), &QLineEdit::textEdited, this, [this] { OnGridChanged(); });
+  connect(ControlOf<CVyxEdit>(this, kHtmlBlockWidth), &QLineEdit::textEdited, this, [this] { OnBlockSizeChanged(); });
+  connect(ControlOf<CVyxEdit>(this, kHtmlBlockHeight), &QLineEdit::textEdited, this, [this] { OnBlockSizeChanged(); });
   for (int id : {kHtmlBackground, kHtmlSpacing, kHtmlBorder})
-    connect(Item<CVyxEdit>(this, id), &QLineEdit::textChanged, this, [this] { EnableCompute(); });
+    connect(ControlOf<CVyxEdit>(this, id), &QLineEdit::textChanged, this, [this] { EnableCompute(); });
   connect(format, &QComboBox::currentIndexChanged, this, [this] {
     if (!initialised_ || busy_) return;
-    ReadWebExportOptions(&options_->image, Item<CVyxComboBox>(this, kHtmlFormat)->GetCurValue());
+    ReadWebExportOptions(&options_->image, ControlOf<CVyxComboBox>(this, kHtmlFormat)->GetCurValue());
     EnableCompute();
   });
 }
@@ -203,47 +203,47 @@ void CHtmlSaverDlg::ShowOptions() {
   // The prefix is the picture's own name, whatever prefix was stored.
   std::string prefix = FindFileName(picture_->GetFilePath());
   RemoveExtension(prefix);
-  Item<CVyxEdit>(this, kHtmlPrefix)->SetText(QString::fromStdString(prefix));
-  Item<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromStdString(options_->path));
+  ControlOf<CVyxEdit>(this, kHtmlPrefix)->SetText(QString::fromStdString(prefix));
+  ControlOf<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromStdString(options_->path));
   const SplitGrid grid =
       GridFromLines(picture_->GetWidth(), picture_->GetHeight(), options_->lines, options_->columns);
   ShowGrid(grid.lines, grid.columns, grid.blockWidth, grid.blockHeight);
-  Item<CVyxEdit>(this, kHtmlSpacing)->SetInt(options_->cellSpacing);
-  Item<CVyxEdit>(this, kHtmlBorder)->SetInt(options_->border);
-  Item<CVyxEdit>(this, kHtmlBackground)->SetText(QString::fromStdString(options_->bgImage));
-  Item<CVyxCheckBox>(this, kHtmlInsertHtml)->SetCheck(options_->insertHtml != 0);
-  Item<CVyxCheckBox>(this, kHtmlIntelliTab)->SetCheck(options_->intelliTab != 0);
-  Item<CColorWell>(this, kHtmlBgColor)->SetColor(options_->bgColor);
-  Item<CColorWell>(this, kHtmlTextColor)->SetColor(options_->textColor);
-  Item<CColorWell>(this, kHtmlLinkColor)->SetColor(options_->linkColor);
-  Item<CColorWell>(this, kHtmlVLinkColor)->SetColor(options_->vLinkColor);
-  Item<CVyxComboBox>(this, kHtmlFormat)->SelectValue(options_->image.format);
+  ControlOf<CVyxEdit>(this, kHtmlSpacing)->SetInt(options_->cellSpacing);
+  ControlOf<CVyxEdit>(this, kHtmlBorder)->SetInt(options_->border);
+  ControlOf<CVyxEdit>(this, kHtmlBackground)->SetText(QString::fromStdString(options_->bgImage));
+  ControlOf<CVyxCheckBox>(this, kHtmlInsertHtml)->SetCheck(options_->insertHtml != 0);
+  ControlOf<CVyxCheckBox>(this, kHtmlIntelliTab)->SetCheck(options_->intelliTab != 0);
+  ControlOf<CColorWell>(this, kHtmlBgColor)->SetColor(options_->bgColor);
+  ControlOf<CColorWell>(this, kHtmlTextColor)->SetColor(options_->textColor);
+  ControlOf<CColorWell>(this, kHtmlLinkColor)->SetColor(options_->linkColor);
+  ControlOf<CColorWell>(this, kHtmlVLinkColor)->SetColor(options_->vLinkColor);
+  ControlOf<CVyxComboBox>(this, kHtmlFormat)->SelectValue(options_->image.format);
   const int width = std::max<int>(picture_->GetWidth(), 1), height = std::max<int>(picture_->GetHeight(), 1);
-  Item<CVyxSpinButton>(this, kHtmlLinesSpin)->SetRange(1, height);
-  Item<CVyxSpinButton>(this, kHtmlBlockHeightSpin)->SetRange(1, height);
-  Item<CVyxSpinButton>(this, kHtmlColumnsSpin)->SetRange(1, width);
-  Item<CVyxSpinButton>(this, kHtmlBlockWidthSpin)->SetRange(1, width);
+  ControlOf<CVyxSpinButton>(this, kHtmlLinesSpin)->SetRange(1, height);
+  ControlOf<CVyxSpinButton>(this, kHtmlBlockHeightSpin)->SetRange(1, height);
+  ControlOf<CVyxSpinButton>(this, kHtmlColumnsSpin)->SetRange(1, width);
+  ControlOf<CVyxSpinButton>(this, kHtmlBlockWidthSpin)->SetRange(1, width);
   ShowGrid(grid.lines, grid.columns, grid.blockWidth, grid.blockHeight);
   busy_ = false;
 }
 
 void CHtmlSaverDlg::ShowGrid(int lines, int columns, int blockWidth, int blockHeight) {
-  Item<CVyxEdit>(this, kHtmlLines)->SetInt(lines);
-  Item<CVyxEdit>(this, kHtmlColumns)->SetInt(columns);
-  Item<CVyxEdit>(this, kHtmlBlockWidth)->SetInt(blockWidth);
-  Item<CVyxEdit>(this, kHtmlBlockHeight)->SetInt(blockHeight);
-  Item<CVyxSpinButton>(this, kHtmlLinesSpin)->SetPos(lines);
-  Item<CVyxSpinButton>(this, kHtmlColumnsSpin)->SetPos(columns);
-  Item<CVyxSpinButton>(this, kHtmlBlockWidthSpin)->SetPos(blockWidth);
-  Item<CVyxSpinButton>(this, kHtmlBlockHeightSpin)->SetPos(blockHeight);
+  ControlOf<CVyxEdit>(this, kHtmlLines)->SetInt(lines);
+  ControlOf<CVyxEdit>(this, kHtmlColumns)->SetInt(columns);
+  ControlOf<CVyxEdit>(this, kHtmlBlockWidth)->SetInt(blockWidth);
+  ControlOf<CVyxEdit>(this, kHtmlBlockHeight)->SetInt(blockHeight);
+  ControlOf<CVyxSpinButton>(this, kHtmlLinesSpin)->SetPos(lines);
+  ControlOf<CVyxSpinButton>(this, kHtmlColumnsSpin)->SetPos(columns);
+  ControlOf<CVyxSpinButton>(this, kHtmlBlockWidthSpin)->SetPos(blockWidth);
+  ControlOf<CVyxSpinButton>(this, kHtmlBlockHeightSpin)->SetPos(blockHeight);
 }
 
 void CHtmlSaverDlg::OnGridChanged() {
   if (!initialised_ || busy_) return;
   busy_ = true;
   const SplitGrid grid = GridFromLines(picture_->GetWidth(), picture_->GetHeight(),
-                                       Item<CVyxEdit>(this, kHtmlLines)->GetInt(),
-                                       Item<CVyxEdit>(this, kHtmlColumns)->GetInt());
+                                       ControlOf<CVyxEdit>(this, kHtmlLines)->GetInt(),
+                                       ControlOf<CVyxEdit>(this, kHtmlColumns)->GetInt());
   ShowGrid(grid.lines, grid.columns, grid.blockWidth, grid.blockHeight);
   busy_ = false;
   EnableCompute();
@@ -253,8 +253,8 @@ void CHtmlSaverDlg::OnBlockSizeChanged() {
   if (!initialised_ || busy_) return;
   busy_ = true;
   const SplitGrid grid = GridFromBlock(picture_->GetWidth(), picture_->GetHeight(),
-                                       Item<CVyxEdit>(this, kHtmlBlockWidth)->GetInt(),
-                                       Item<CVyxEdit>(this, kHtmlBlockHeight)->GetInt());
+                                       ControlOf<CVyxEdit>(this, kHtmlBlockWidth)->GetInt(),
+                                       ControlOf<CVyxEdit>(this, kHtmlBlockHeight)->GetInt());
   ShowGrid(grid.lines, grid.columns, grid.blockWidth, grid.blockHeight);
   busy_ = false;
   EnableCompute();
@@ -266,19 +266,19 @@ void CHtmlSaverDlg::EnableCompute() {
 
 void CHtmlSaverDlg::ReadControls() {
   const auto text = [this](int id) {
-    std::string value = Item<CVyxEdit>(this, id)->text().toStdString();
+    std::string value = ControlOf<CVyxEdit>(this, id)->text().toStdString();
     if (value.size() > 1023) value.resize(1023);
     return value;
   };
   options_->prefix = text(kHtmlPrefix);
   options_->path = text(kHtmlPath);
-  options_->lines = Item<CVyxEdit>(this, kHtmlLines)->GetInt();
-  options_->columns = Item<CVyxEdit>(this, kHtmlColumns)->GetInt();
-  options_->cellSpacing = Item<CVyxEdit>(this, kHtmlSpacing)->GetInt();
-  options_->border = Item<CVyxEdit>(this, kHtmlBorder)->GetInt();
-  options_->insertHtml = Item<CVyxCheckBox>(this, kHtmlInsertHtml)->GetCheck() ? 1 : 0;
-  options_->intelliTab = Item<CVyxCheckBox>(this, kHtmlIntelliTab)->GetCheck() ? 1 : 0;
-  options_->image.format = Item<CVyxComboBox>(this, kHtmlFormat)->GetCurValue();
+  options_->lines = ControlOf<CVyxEdit>(this, kHtmlLines)->GetInt();
+  options_->columns = ControlOf<CVyxEdit>(this, kHtmlColumns)->GetInt();
+  options_->cellSpacing = ControlOf<CVyxEdit>(this, kHtmlSpacing)->GetInt();
+  options_->border = ControlOf<CVyxEdit>(this, kHtmlBorder)->GetInt();
+  options_->insertHtml = ControlOf<CVyxCheckBox>(this, kHtmlInsertHtml)->GetCheck() ? 1 : 0;
+  options_->intelliTab = ControlOf<CVyxCheckBox>(this, kHtmlIntelliTab)->GetCheck() ? 1 : 0;
+  options_->image.format = ControlOf<CVyxComboBox>(this, kHtmlFormat)->GetCurValue();
   options_->bgImage = text(kHtmlBackground);
   options_->bgColor = ColorOf(this, kHtmlBgColor);
   options_->textColor = ColorOf(this, kHtmlTextColor);
@@ -289,18 +289,18 @@ void CHtmlSaverDlg::ReadControls() {
 }
 
 void CHtmlSaverDlg::GaugeRange(int first, int last) {
-  if (progressTarget) Item<CVyxProgress>(progressTarget, kHtmlGauge)->SetRange(first, last);
+  if (progressTarget) ControlOf<CVyxProgress>(progressTarget, kHtmlGauge)->SetRange(first, last);
 }
 
 int CHtmlSaverDlg::GaugeStep(int position) {
-  if (progressTarget) Item<CVyxProgress>(progressTarget, kHtmlGauge)->SetPos(position);
+  if (progressTarget) ControlOf<CVyxProgress>(progressTarget, kHtmlGauge)->SetPos(position);
   return 1;
 }
 
 void CHtmlSaverDlg::StatusText(const char* text, const char*) {
   if (progressTarget) {
-    Item<CVyxText>(progressTarget, kHtmlStatus)->setText(QString::fromUtf8(text != nullptr ? text : ""));
-    Item<CVyxText>(progressTarget, kHtmlStatus)->repaint();
+    ControlOf<CVyxText>(progressTarget, kHtmlStatus)->setText(QString::fromUtf8(text != nullptr ? text : ""));
+    ControlOf<CVyxText>(progressTarget, kHtmlStatus)->repaint();
   }
 }
 
@@ -314,9 +314,9 @@ void CHtmlSaverDlg::ComputePreview() {
   SplitPageOptions preview = *options_;
   preview.path = TemporaryFolder();
   GetDlgItem(kHtmlResult)->hide();
-  Item<CVyxText>(this, kHtmlStatus)->setText("Ready");
+  ControlOf<CVyxText>(this, kHtmlStatus)->setText("Ready");
   GetDlgItem(kHtmlStatus)->show();
-  Item<CVyxProgress>(this, kHtmlGauge)->ShowWindow(true);
+  ControlOf<CVyxProgress>(this, kHtmlGauge)->ShowWindow(true);
 
   static const ProgressOps progress{GaugeRange, GaugeStep, StatusText};
   std::string page;
@@ -331,11 +331,11 @@ void CHtmlSaverDlg::ComputePreview() {
     char result[1200];
     std::snprintf(result, sizeof result, "# of cells : %d - # of images : %d\nTotal Size : %s => %s @ %s",
                   preview.lines * preview.columns, images, size.c_str(), time.c_str(), LanyardSpeedText().c_str());
-    Item<CVyxText>(this, kHtmlResult)->setText(QString::fromUtf8(result));
+    ControlOf<CVyxText>(this, kHtmlResult)->setText(QString::fromUtf8(result));
   }
   GetDlgItem(kHtmlResult)->show();
   GetDlgItem(kHtmlStatus)->hide();
-  Item<CVyxProgress>(this, kHtmlGauge)->ShowWindow(false);
+  ControlOf<CVyxProgress>(this, kHtmlGauge)->ShowWindow(false);
   options_->path = kept;
   GetDlgItem(kHtmlComputePreview)->setEnabled(false);
   QApplication::restoreOverrideCursor();
@@ -347,26 +347,26 @@ void CHtmlSaverDlg::SelectPath() {
   std::snprintf(folder, sizeof folder, "%s", start.c_str());
   if (ovxDlgSelectDirectory("Select output directory", folder) != 1) return;
   WriteModuleSettingString(nullptr, "OutputDir", folder);
-  Item<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromUtf8(folder));
+  ControlOf<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromUtf8(folder));
   EnableCompute();
 }
 
 void CHtmlSaverDlg::SelectPrefix() {
-  const std::string start = JoinPath(Item<CVyxEdit>(this, kHtmlPath)->text().toStdString(),
-                                     Item<CVyxEdit>(this, kHtmlPrefix)->text().toStdString());
+  const std::string start = JoinPath(ControlOf<CVyxEdit>(this, kHtmlPath)->text().toStdString(),
+                                     ControlOf<CVyxEdit>(this, kHtmlPrefix)->text().toStdString());
   char** chosen = ovxDlgOpenFileDialog(start.c_str(), "HTM", "Select HTML Output file",
                                        "HTML Files (*.htm,*.html)|*.htm;*.html|All Files (*.*)|*.*||", 0, nullptr,
                                        nullptr, nullptr);
   if (chosen == nullptr || chosen[0] == nullptr) return;
   std::string name = FindFileName(chosen[0]);
   RemoveExtension(name);
-  Item<CVyxEdit>(this, kHtmlPrefix)->SetText(QString::fromStdString(name));
-  Item<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromStdString(ExtractFolder(chosen[0], true)));
+  ControlOf<CVyxEdit>(this, kHtmlPrefix)->SetText(QString::fromStdString(name));
+  ControlOf<CVyxEdit>(this, kHtmlPath)->SetText(QString::fromStdString(ExtractFolder(chosen[0], true)));
   EnableCompute();
 }
 
 void CHtmlSaverDlg::SelectBackground() {
-  const std::string start = Item<CVyxEdit>(this, kHtmlBackground)->text().toStdString();
+  const std::string start = ControlOf<CVyxEdit>(this, kHtmlBackground)->text().toStdString();
   char** chosen = ovxDlgOpenFileDialog(
       start.c_str(), "JPG", "Select Background Picture",
       "Web Image Files (*.gif;*.jpg;*.png)|*.gif;*.jpg;*.jpeg;*.png|(GIF - CompuServe (*.gif)|*.gif|PNG - Portable "
@@ -374,7 +374,7 @@ void CHtmlSaverDlg::SelectBackground() {
       "(*.*)|*.*||",
       kFileSelectorOpen, nullptr, nullptr, nullptr);
   if (chosen == nullptr || chosen[0] == nullptr) return;
-  Item<CVyxEdit>(this, kHtmlBackground)->SetText(QString::fromUtf8(chosen[0]));
+  ControlOf<CVyxEdit>(this, kHtmlBackground)->SetText(QString::fromUtf8(chosen[0]));
 }
 
 void CHtmlSaverDlg::OnValueChanged(QWidget* control) {
@@ -399,7 +399,7 @@ void CHtmlSaverDlg::OnCommand(int id) {
       CWebSaverDlg saver;
       if (saver.Run(picture_, &options_->image) == 1) {
         busy_ = true;
-        Item<CVyxComboBox>(this, kHtmlFormat)->SelectValue(options_->image.format);
+        ControlOf<CVyxComboBox>(this, kHtmlFormat)->SelectValue(options_->image.format);
         busy_ = false;
         EnableCompute();
       }

@@ -70,7 +70,7 @@ class HtmlSaverTest : public ::testing::Test {
   }
 
   static void Type(CVyxWindow* dialog, int id, const QString& text) {
-    auto* edit = Item<CVyxEdit>(dialog, id);
+    auto* edit = ControlOf<CVyxEdit>(dialog, id);
     edit->selectAll();
     QTest::keyClicks(edit, text);
   }
@@ -109,18 +109,18 @@ TEST_F(HtmlSaverTest, GridEditsFollowEachOtherAndThePrefixIsThePicturesName) {
   WriteModuleSettingString("Options", "Prefix", "stored");
   ReadSplitPageOptions(&options_);
   const int result = RunWith([this](CHtmlSaverDlg* dialog) {
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlPrefix)->text(), "holiday.photo");
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlBlockWidth)->GetInt(), 34);
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlBlockHeight)->GetInt(), 17);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlPrefix)->text(), "holiday.photo");
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlBlockWidth)->GetInt(), 34);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlBlockHeight)->GetInt(), 17);
     Type(dialog, kHtmlLines, "0");
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlLines)->GetInt(), 1);
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlBlockHeight)->GetInt(), 50);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlLines)->GetInt(), 1);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlBlockHeight)->GetInt(), 50);
     Type(dialog, kHtmlColumns, "500");
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlColumns)->GetInt(), 100);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlColumns)->GetInt(), 100);
     Type(dialog, kHtmlBlockWidth, "40");
     Type(dialog, kHtmlBlockHeight, "20");
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlLines)->GetInt(), 3);
-    EXPECT_EQ(Item<CVyxEdit>(dialog, kHtmlColumns)->GetInt(), 3);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlLines)->GetInt(), 3);
+    EXPECT_EQ(ControlOf<CVyxEdit>(dialog, kHtmlColumns)->GetInt(), 3);
     Type(dialog, kHtmlPath, QString::fromStdString(folder_.Path().string()));
     QTest::mouseClick(dialog->GetDlgItem(kHtmlOk), Qt::LeftButton);
   });
@@ -146,14 +146,14 @@ TEST_F(HtmlSaverTest, ComputePreviewWritesIntoItsOwnFolderAndShowsThePage) {
     EXPECT_FALSE(dialog->GetDlgItem(kHtmlComputePreview)->isEnabled());
     const std::string page = dialog->PreviewPage();
     EXPECT_EQ(page, temporary + "/holiday.photo.html");
-    EXPECT_EQ(Item<CTextBrowserPane>(dialog, kHtmlBrowser)->Page(), page);
+    EXPECT_EQ(ControlOf<CTextBrowserPane>(dialog, kHtmlBrowser)->Page(), page);
     EXPECT_EQ(testsupport::RunTool("xmllint --html --noout " + testsupport::ShellQuote(page)), 0);
     EXPECT_TRUE(std::filesystem::exists(temporary + "/holiday.photo0005.jpg"));
-    const QString text = Item<CVyxText>(dialog, kHtmlResult)->text();
+    const QString text = ControlOf<CVyxText>(dialog, kHtmlResult)->text();
     EXPECT_TRUE(text.startsWith("# of cells : 6 - # of images : 6\nTotal Size : ")) << text.toStdString();
     EXPECT_TRUE(text.contains("Kbps")) << text.toStdString();
     // The browser pane shows the page's text and its cells.
-    EXPECT_TRUE(Item<CTextBrowserPane>(dialog, kHtmlBrowser)->toPlainText().contains("Created by"));
+    EXPECT_TRUE(ControlOf<CTextBrowserPane>(dialog, kHtmlBrowser)->toPlainText().contains("Created by"));
     QTest::mouseClick(dialog->GetDlgItem(kHtmlCancel), Qt::LeftButton);
   });
   EXPECT_EQ(result, 2);
@@ -167,7 +167,7 @@ TEST_F(HtmlSaverTest, FormatListReadsThatFormatsStoredImageOptions) {
   ReadSplitPageOptions(&options_);
   WriteModuleSettingInt("PNGOptions", "Compression", 3);
   const int result = RunWith([](CHtmlSaverDlg* dialog) {
-    Item<CVyxComboBox>(dialog, kHtmlFormat)->SelectValue(kWebFormatPng);
+    ControlOf<CVyxComboBox>(dialog, kHtmlFormat)->SelectValue(kWebFormatPng);
     EXPECT_TRUE(dialog->GetDlgItem(kHtmlComputePreview)->isEnabled());
     QTest::mouseClick(dialog->GetDlgItem(kHtmlOk), Qt::LeftButton);
   });
@@ -202,11 +202,11 @@ TEST_F(HtmlSaverTest, ImageOptionsDialogChangesTheCellFormat) {
   const int result = RunWith([](CHtmlSaverDlg* dialog) {
     QTimer::singleShot(0, [] {
       auto* saver = static_cast<CVyxWindow*>(QApplication::activeModalWidget());
-      Item<CVyxComboBox>(saver, kSaverFormat)->SelectValue(kWebFormatPng);
+      ControlOf<CVyxComboBox>(saver, kSaverFormat)->SelectValue(kWebFormatPng);
       QTest::mouseClick(saver->GetDlgItem(kSaverOk), Qt::LeftButton);
     });
     QTest::mouseClick(dialog->GetDlgItem(kHtmlImageOptions), Qt::LeftButton);
-    EXPECT_EQ(Item<CVyxComboBox>(dialog, kHtmlFormat)->GetCurValue(), kWebFormatPng);
+    EXPECT_EQ(ControlOf<CVyxComboBox>(dialog, kHtmlFormat)->GetCurValue(), kWebFormatPng);
     QTest::mouseClick(dialog->GetDlgItem(kHtmlOk), Qt::LeftButton);
   });
   EXPECT_EQ(result, 1);

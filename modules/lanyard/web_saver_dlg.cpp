@@ -115,24 +115,24 @@ void CWebSaverDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   SetTitle("Brelix Lanyard - Saver");
   work_.Copy(source_);
-  Item<CVyxPicture>(this, kSaverOriginalPane)->ShowPicture(source_, 1);
-  Item<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(&work_, 1);
-  Item<CVyxSysButton>(this, kSaverHelp)->SetThemeKey(kHelpGlyph);
-  Item<CVyxSysButton>(this, kSaverOptions)->SetThemeKey(kOptionsGlyph);
+  ControlOf<CVyxPicture>(this, kSaverOriginalPane)->ShowPicture(source_, 1);
+  ControlOf<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(&work_, 1);
+  ControlOf<CVyxSysButton>(this, kSaverHelp)->SetThemeKey(kHelpGlyph);
+  ControlOf<CVyxSysButton>(this, kSaverOptions)->SetThemeKey(kOptionsGlyph);
   for (int i = 0; i < 4; ++i) {
-    Item<CVyxSysButton>(this, kSaverOriginalSave + i)->SetThemeKey(kPaneGlyphs[i]);
-    Item<CVyxSysButton>(this, kSaverPreviewSave + i)->SetThemeKey(kPaneGlyphs[i]);
+    ControlOf<CVyxSysButton>(this, kSaverOriginalSave + i)->SetThemeKey(kPaneGlyphs[i]);
+    ControlOf<CVyxSysButton>(this, kSaverPreviewSave + i)->SetThemeKey(kPaneGlyphs[i]);
   }
 
-  auto* format = Item<CVyxComboBox>(this, kSaverFormat);
+  auto* format = ControlOf<CVyxComboBox>(this, kSaverFormat);
   format->AddString("PNG : Portable Network Graphics", kWebFormatPng);
   format->AddString("JPG : Join Photographic Expert Group", kWebFormatJpeg);
-  auto* level = Item<CVyxComboBox>(this, kSaverLevel);
+  auto* level = ControlOf<CVyxComboBox>(this, kSaverLevel);
   level->AddString("Fastest", 0);
   level->AddString("Fast", 1);
   level->AddString("Default", 2);
   level->AddString("Maximum", 3);
-  auto* transparency = Item<CVyxComboBox>(this, kSaverTransparency);
+  auto* transparency = ControlOf<CVyxComboBox>(this, kSaverTransparency);
   transparency->AddString("None", 0);
   transparency->AddString("Specific Color", 1);
   transparency->AddString("Use Alpha Layer", 2);
@@ -141,25 +141,25 @@ void CWebSaverDlg::OnInitDialog() {
   const int bits = source_->GetBitCount() > 0 && source_->GetBitCount() < 24 ? source_->GetBitCount() : 24;
   uncompressed_ = static_cast<double>(source_->GetWidth()) * source_->GetHeight() * bits / 8;
   const QString estimate = QString::fromStdString(DownloadEstimateText(uncompressed_));
-  Item<CVyxText>(this, kSaverOriginalSize)->setText(estimate);
-  Item<CVyxText>(this, kSaverPreviewSize)->setText(estimate);
+  ControlOf<CVyxText>(this, kSaverOriginalSize)->setText(estimate);
+  ControlOf<CVyxText>(this, kSaverPreviewSize)->setText(estimate);
   progressTarget = this;
   const QString dims = QString::fromStdString(
       Printf("Width: %d, Height: %d, BPP: %d", source_->GetWidth(), source_->GetHeight(), bits));
-  Item<CVyxText>(this, kSaverOriginalLabel)->setText(dims);
-  Item<CVyxText>(this, kSaverPreviewLabel)->setText(dims);
+  ControlOf<CVyxText>(this, kSaverOriginalLabel)->setText(dims);
+  ControlOf<CVyxText>(this, kSaverPreviewLabel)->setText(dims);
 
   for (int id : {kSaverWidth, kSaverHeight, kSaverColors, kSaverQuality}) {
-    auto* edit = Item<CVyxEdit>(this, id);
+    auto* edit = ControlOf<CVyxEdit>(this, id);
     edit->setValidator(new QIntValidator(-1, 99999, edit));
   }
   const std::pair<int, int> spins[] = {
       {kSaverWidthSpin, kSaverWidth}, {kSaverHeightSpin, kSaverHeight}, {kSaverColorsSpin, kSaverColors},
       {kSaverQualitySpin, kSaverQuality}};
-  for (auto [spin, edit] : spins) Item<CVyxSpinButton>(this, spin)->SetBuddy(Item<CVyxEdit>(this, edit));
-  Item<CVyxSpinButton>(this, kSaverWidthSpin)->SetRange(0, kLargestSize);
-  Item<CVyxSpinButton>(this, kSaverHeightSpin)->SetRange(0, kLargestSize);
-  Item<CVyxSpinButton>(this, kSaverQualitySpin)->SetRange(1, 100);
+  for (auto [spin, edit] : spins) ControlOf<CVyxSpinButton>(this, spin)->SetBuddy(ControlOf<CVyxEdit>(this, edit));
+  ControlOf<CVyxSpinButton>(this, kSaverWidthSpin)->SetRange(0, kLargestSize);
+  ControlOf<CVyxSpinButton>(this, kSaverHeightSpin)->SetRange(0, kLargestSize);
+  ControlOf<CVyxSpinButton>(this, kSaverQualitySpin)->SetRange(1, 100);
 
   ++updating_;
   ShowOptions();
@@ -170,78 +170,78 @@ void CWebSaverDlg::OnInitDialog() {
   --updating_;
 
   connect(format, &QComboBox::currentIndexChanged, this, [this] { OnFormatChange(); });
-  connect(Item<CVyxComboBox>(this, kSaverDepth), &QComboBox::currentIndexChanged, this, [this] {
+  connect(ControlOf<CVyxComboBox>(this, kSaverDepth), &QComboBox::currentIndexChanged, this, [this] {
     if (updating_ == 0) OnDepthChange();
   });
   connect(level, &QComboBox::currentIndexChanged, this, [this] {
     if (updating_ > 0) return;
-    Item<CVyxSliderCtrl>(this, kSaverSlider)->setValue(Item<CVyxComboBox>(this, kSaverLevel)->GetCurValue());
+    ControlOf<CVyxSliderCtrl>(this, kSaverSlider)->setValue(ControlOf<CVyxComboBox>(this, kSaverLevel)->GetCurValue());
     AutoPreview();
   });
   connect(transparency, &QComboBox::currentIndexChanged, this, [this] {
-    ShowControl(GetDlgItem(kSaverColorButton), Item<CVyxComboBox>(this, kSaverTransparency)->GetCurValue() == 1);
+    ShowControl(GetDlgItem(kSaverColorButton), ControlOf<CVyxComboBox>(this, kSaverTransparency)->GetCurValue() == 1);
     AutoPreview();
   });
-  connect(Item<CVyxEdit>(this, kSaverQuality), &QLineEdit::textChanged, this, [this] {
+  connect(ControlOf<CVyxEdit>(this, kSaverQuality), &QLineEdit::textChanged, this, [this] {
     if (updating_ > 0) return;
-    Item<CVyxSliderCtrl>(this, kSaverSlider)->setValue(Item<CVyxEdit>(this, kSaverQuality)->GetInt());
+    ControlOf<CVyxSliderCtrl>(this, kSaverSlider)->setValue(ControlOf<CVyxEdit>(this, kSaverQuality)->GetInt());
     AutoPreview();
   });
-  connect(Item<CVyxEdit>(this, kSaverColors), &QLineEdit::textChanged, this, [this] { AutoPreview(); });
-  connect(Item<CVyxEdit>(this, kSaverWidth), &QLineEdit::textEdited, this, [this] { OnSizeEdited(true); });
-  connect(Item<CVyxEdit>(this, kSaverHeight), &QLineEdit::textEdited, this, [this] { OnSizeEdited(false); });
+  connect(ControlOf<CVyxEdit>(this, kSaverColors), &QLineEdit::textChanged, this, [this] { AutoPreview(); });
+  connect(ControlOf<CVyxEdit>(this, kSaverWidth), &QLineEdit::textEdited, this, [this] { OnSizeEdited(true); });
+  connect(ControlOf<CVyxEdit>(this, kSaverHeight), &QLineEdit::textEdited, this, [this] { OnSizeEdited(false); });
 
-  Item<CVyxCheckBox>(this, kSaverRealTime)->SetCheck(ReadModuleSettingInt("Options", "RealTimePreview", 0) != 0);
+  ControlOf<CVyxCheckBox>(this, kSaverRealTime)->SetCheck(ReadModuleSettingInt("Options", "RealTimePreview", 0) != 0);
   AutoPreview();
 }
 
 void CWebSaverDlg::ShowOptions() {
   ValidateWebExportOptions(options_);
-  Item<CVyxEdit>(this, kSaverWidth)->SetInt(options_->resizeWidth);
-  Item<CVyxEdit>(this, kSaverHeight)->SetInt(options_->resizeHeight);
-  Item<CVyxCheckBox>(this, kSaverPercent)->SetCheck(0);
-  Item<CVyxComboBox>(this, kSaverFormat)->SelectValue(options_->format);
-  Item<CVyxCheckBox>(this, kSaverInterlaced)->SetCheck(options_->interlaced != 0);
+  ControlOf<CVyxEdit>(this, kSaverWidth)->SetInt(options_->resizeWidth);
+  ControlOf<CVyxEdit>(this, kSaverHeight)->SetInt(options_->resizeHeight);
+  ControlOf<CVyxCheckBox>(this, kSaverPercent)->SetCheck(0);
+  ControlOf<CVyxComboBox>(this, kSaverFormat)->SelectValue(options_->format);
+  ControlOf<CVyxCheckBox>(this, kSaverInterlaced)->SetCheck(options_->interlaced != 0);
   const int mode = !options_->transparent ? 0 : options_->useAlpha ? 2 : 1;
-  Item<CVyxComboBox>(this, kSaverTransparency)->SelectValue(mode);
+  ControlOf<CVyxComboBox>(this, kSaverTransparency)->SelectValue(mode);
   ShowControl(GetDlgItem(kSaverColorButton), mode == 1);
-  Item<CVyxComboBox>(this, kSaverDepth)->SelectValue(options_->colorDepth == 24 ? -1 : options_->colorDepth);
-  Item<CVyxEdit>(this, kSaverColors)->SetInt(options_->colors);
-  Item<CVyxCheckBox>(this, kSaverGrayScale)->SetCheck(options_->grayScale != 0);
-  Item<CVyxCheckBox>(this, kSaverDither)->SetCheck(options_->dithering == 1);
-  Item<CVyxCheckBox>(this, kSaverNoDither)->SetCheck(options_->dithering != 1);
-  Item<CVyxSliderCtrl>(this, kSaverSlider)->setValue(options_->compression);
-  Item<CVyxEdit>(this, kSaverQuality)->SetInt(options_->compression);
-  Item<CVyxComboBox>(this, kSaverLevel)->SelectValue(options_->compression);
+  ControlOf<CVyxComboBox>(this, kSaverDepth)->SelectValue(options_->colorDepth == 24 ? -1 : options_->colorDepth);
+  ControlOf<CVyxEdit>(this, kSaverColors)->SetInt(options_->colors);
+  ControlOf<CVyxCheckBox>(this, kSaverGrayScale)->SetCheck(options_->grayScale != 0);
+  ControlOf<CVyxCheckBox>(this, kSaverDither)->SetCheck(options_->dithering == 1);
+  ControlOf<CVyxCheckBox>(this, kSaverNoDither)->SetCheck(options_->dithering != 1);
+  ControlOf<CVyxSliderCtrl>(this, kSaverSlider)->setValue(options_->compression);
+  ControlOf<CVyxEdit>(this, kSaverQuality)->SetInt(options_->compression);
+  ControlOf<CVyxComboBox>(this, kSaverLevel)->SelectValue(options_->compression);
 }
 
 void CWebSaverDlg::ReadControls() {
-  int width = Item<CVyxEdit>(this, kSaverWidth)->GetInt();
-  int height = Item<CVyxEdit>(this, kSaverHeight)->GetInt();
-  if (Item<CVyxCheckBox>(this, kSaverPercent)->GetCheck()) {
+  int width = ControlOf<CVyxEdit>(this, kSaverWidth)->GetInt();
+  int height = ControlOf<CVyxEdit>(this, kSaverHeight)->GetInt();
+  if (ControlOf<CVyxCheckBox>(this, kSaverPercent)->GetCheck()) {
     width = static_cast<int>(static_cast<int64_t>(width) * source_->GetWidth() / 100);
     height = static_cast<int>(static_cast<int64_t>(height) * source_->GetHeight() / 100);
   }
   // Sizes outside what a picture can have are never passed on.
   options_->resizeWidth = std::clamp(width, 1, kLargestSize);
   options_->resizeHeight = std::clamp(height, 1, kLargestSize);
-  options_->format = Item<CVyxComboBox>(this, kSaverFormat)->GetCurValue();
-  options_->interlaced = Item<CVyxCheckBox>(this, kSaverInterlaced)->GetCheck() != 0;
-  const int mode = Item<CVyxComboBox>(this, kSaverTransparency)->GetCurValue();
+  options_->format = ControlOf<CVyxComboBox>(this, kSaverFormat)->GetCurValue();
+  options_->interlaced = ControlOf<CVyxCheckBox>(this, kSaverInterlaced)->GetCheck() != 0;
+  const int mode = ControlOf<CVyxComboBox>(this, kSaverTransparency)->GetCurValue();
   options_->transparent = mode != 0;
   options_->useAlpha = mode == 2;
-  options_->colorDepth = Item<CVyxComboBox>(this, kSaverDepth)->GetCurValue();
-  options_->colors = Item<CVyxEdit>(this, kSaverColors)->GetInt();
-  options_->grayScale = Item<CVyxCheckBox>(this, kSaverGrayScale)->GetCheck() != 0;
-  options_->dithering = Item<CVyxCheckBox>(this, kSaverDither)->GetCheck() ? 1 : 0;
-  options_->compression = Item<CVyxSliderCtrl>(this, kSaverSlider)->value();
+  options_->colorDepth = ControlOf<CVyxComboBox>(this, kSaverDepth)->GetCurValue();
+  options_->colors = ControlOf<CVyxEdit>(this, kSaverColors)->GetInt();
+  options_->grayScale = ControlOf<CVyxCheckBox>(this, kSaverGrayScale)->GetCheck() != 0;
+  options_->dithering = ControlOf<CVyxCheckBox>(this, kSaverDither)->GetCheck() ? 1 : 0;
+  options_->compression = ControlOf<CVyxSliderCtrl>(this, kSaverSlider)->value();
   WriteWebExportOptions(options_);
 }
 
 void CWebSaverDlg::OnFormatChange() {
   ++updating_;
-  const bool jpeg = Item<CVyxComboBox>(this, kSaverFormat)->GetCurValue() == kWebFormatJpeg;
-  auto* depth = Item<CVyxComboBox>(this, kSaverDepth);
+  const bool jpeg = ControlOf<CVyxComboBox>(this, kSaverFormat)->GetCurValue() == kWebFormatJpeg;
+  auto* depth = ControlOf<CVyxComboBox>(this, kSaverDepth);
   depth->clear();
   if (!jpeg) {
     depth->AddString("2 Colors (1 bit)", 1);
@@ -258,25 +258,25 @@ void CWebSaverDlg::OnFormatChange() {
   GetDlgItem(kSaverInterlaced)->setEnabled(jpeg);
   for (int id : {kSaverQualityLabel, kSaverQuality, kSaverQualitySpin}) ShowControl(GetDlgItem(id), jpeg);
   ShowControl(GetDlgItem(kSaverLevel), !jpeg);
-  Item<CVyxText>(this, kSaverSliderLeft1)->setText(jpeg ? "Best" : "Low");
-  Item<CVyxText>(this, kSaverSliderLeft2)->setText(jpeg ? "Compression" : "(Fast)");
-  Item<CVyxText>(this, kSaverSliderRight1)->setText(jpeg ? "Best" : "Maximum");
-  Item<CVyxText>(this, kSaverSliderRight2)->setText(jpeg ? "Quality" : "(slow)");
-  auto* slider = Item<CVyxSliderCtrl>(this, kSaverSlider);
+  ControlOf<CVyxText>(this, kSaverSliderLeft1)->setText(jpeg ? "Best" : "Low");
+  ControlOf<CVyxText>(this, kSaverSliderLeft2)->setText(jpeg ? "Compression" : "(Fast)");
+  ControlOf<CVyxText>(this, kSaverSliderRight1)->setText(jpeg ? "Best" : "Maximum");
+  ControlOf<CVyxText>(this, kSaverSliderRight2)->setText(jpeg ? "Quality" : "(slow)");
+  auto* slider = ControlOf<CVyxSliderCtrl>(this, kSaverSlider);
   slider->setRange(jpeg ? 1 : 0, jpeg ? 99 : 3);
   slider->setValue(jpeg ? 80 : 2);
-  if (jpeg) Item<CVyxEdit>(this, kSaverQuality)->SetInt(80);
-  Item<CVyxComboBox>(this, kSaverLevel)->SelectValue(2);
+  if (jpeg) ControlOf<CVyxEdit>(this, kSaverQuality)->SetInt(80);
+  ControlOf<CVyxComboBox>(this, kSaverLevel)->SelectValue(2);
   --updating_;
   AutoPreview();
 }
 
 void CWebSaverDlg::OnDepthChange() {
-  const int bits = Item<CVyxComboBox>(this, kSaverDepth)->GetCurValue();
+  const int bits = ControlOf<CVyxComboBox>(this, kSaverDepth)->GetCurValue();
   const int count = bits == -1 ? -1 : 1 << bits;
   ++updating_;
-  Item<CVyxEdit>(this, kSaverColors)->SetInt(count);
-  auto* spin = Item<CVyxSpinButton>(this, kSaverColorsSpin);
+  ControlOf<CVyxEdit>(this, kSaverColors)->SetInt(count);
+  auto* spin = ControlOf<CVyxSpinButton>(this, kSaverColorsSpin);
   spin->SetRange(count < 0 ? count : 2, count);
   spin->SetPos(count);
   --updating_;
@@ -285,25 +285,25 @@ void CWebSaverDlg::OnDepthChange() {
 
 void CWebSaverDlg::OnResizeModeToggled() {
   ++updating_;
-  const bool percent = Item<CVyxCheckBox>(this, kSaverPercent)->GetCheck();
-  Item<CVyxEdit>(this, kSaverWidth)->SetInt(percent ? 100 : source_->GetWidth());
-  Item<CVyxEdit>(this, kSaverHeight)->SetInt(percent ? 100 : source_->GetHeight());
+  const bool percent = ControlOf<CVyxCheckBox>(this, kSaverPercent)->GetCheck();
+  ControlOf<CVyxEdit>(this, kSaverWidth)->SetInt(percent ? 100 : source_->GetWidth());
+  ControlOf<CVyxEdit>(this, kSaverHeight)->SetInt(percent ? 100 : source_->GetHeight());
   --updating_;
 }
 
 void CWebSaverDlg::OnSizeEdited(bool width) {
   if (updating_ > 0) return;
-  int value = Item<CVyxEdit>(this, width ? kSaverWidth : kSaverHeight)->GetInt();
+  int value = ControlOf<CVyxEdit>(this, width ? kSaverWidth : kSaverHeight)->GetInt();
   if (value < 0) value = 1;
-  if (Item<CVyxCheckBox>(this, kSaverKeepProportions)->GetCheck()) {
+  if (ControlOf<CVyxCheckBox>(this, kSaverKeepProportions)->GetCheck()) {
     int other = value;
-    if (!Item<CVyxCheckBox>(this, kSaverPercent)->GetCheck()) {
+    if (!ControlOf<CVyxCheckBox>(this, kSaverPercent)->GetCheck()) {
       const double edited = width ? source_->GetWidth() : source_->GetHeight();
       const double opposite = width ? source_->GetHeight() : source_->GetWidth();
       other = static_cast<int>(value / edited * opposite);
     }
     ++updating_;
-    Item<CVyxEdit>(this, width ? kSaverHeight : kSaverWidth)->SetInt(other);
+    ControlOf<CVyxEdit>(this, width ? kSaverHeight : kSaverWidth)->SetInt(other);
     --updating_;
   }
   AutoPreview();
@@ -311,20 +311,20 @@ void CWebSaverDlg::OnSizeEdited(bool width) {
 
 void CWebSaverDlg::AutoPreview() {
   if (updating_ > 0) return;
-  if (Item<CVyxCheckBox>(this, kSaverRealTime)->GetCheck()) Preview();
+  if (ControlOf<CVyxCheckBox>(this, kSaverRealTime)->GetCheck()) Preview();
 }
 
 void CWebSaverDlg::Preview() {
   StopWebPreview();
   work_.Copy(source_);
   ReadControls();
-  Item<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(source_, 0);
-  Item<CVyxText>(this, kSaverPreviewLabel)->setText("Computing Preview...");
+  ControlOf<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(source_, 0);
+  ControlOf<CVyxText>(this, kSaverPreviewLabel)->setText("Computing Preview...");
   static const ProgressOps progress{PreviewRange, PreviewStep, PreviewText};
   ++generation_;
   StartWebPreview(&work_, *options_, &progress, reinterpret_cast<void*>(static_cast<intptr_t>(generation_)),
                   PreviewFinished);
-  Item<CVyxProgress>(this, kSaverGauge)->ShowWindow(true);
+  ControlOf<CVyxProgress>(this, kSaverGauge)->ShowWindow(true);
   GetDlgItem(kSaverPreviewSize)->hide();
 }
 
@@ -342,7 +342,7 @@ void CWebSaverDlg::PreviewRange(int first, int last) {
   QPointer<CWebSaverDlg> target = progressTarget;
   if (target)
     QMetaObject::invokeMethod(
-        target, [target, first, last] { if (target) Item<CVyxProgress>(target, kSaverGauge)->SetRange(first, last); },
+        target, [target, first, last] { if (target) ControlOf<CVyxProgress>(target, kSaverGauge)->SetRange(first, last); },
         Qt::QueuedConnection);
 }
 
@@ -350,7 +350,7 @@ int CWebSaverDlg::PreviewStep(int position) {
   QPointer<CWebSaverDlg> target = progressTarget;
   if (target)
     QMetaObject::invokeMethod(
-        target, [target, position] { if (target) Item<CVyxProgress>(target, kSaverGauge)->SetPos(position); },
+        target, [target, position] { if (target) ControlOf<CVyxProgress>(target, kSaverGauge)->SetPos(position); },
         Qt::QueuedConnection);
   return 1;
 }
@@ -360,43 +360,43 @@ void CWebSaverDlg::PreviewText(const char* text, const char*) {
   const QString copy = QString::fromUtf8(text != nullptr ? text : "");
   if (target)
     QMetaObject::invokeMethod(
-        target, [target, copy] { if (target) Item<CVyxText>(target, kSaverPreviewLabel)->setText(copy); },
+        target, [target, copy] { if (target) ControlOf<CVyxText>(target, kSaverPreviewLabel)->setText(copy); },
         Qt::QueuedConnection);
 }
 
 void CWebSaverDlg::OnPreviewDone(int generation, int result) {
   if (generation != generation_) return;  // a stopped preview that a newer one replaced
   ++completed_;
-  if (result > 0) Item<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(&work_, 0);
+  if (result > 0) ControlOf<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(&work_, 0);
   const double encoded = result > 0 ? result : uncompressed_;
   const int whole = static_cast<int>(uncompressed_);
   const int bytes = static_cast<int>(encoded);
   const bool smaller = bytes < whole;
   const int n = smaller ? whole / std::max(bytes, 1) : bytes / std::max(whole, 1);
   const std::string ratio = smaller ? Printf(" (1:%d)", n, 0, 0) : Printf(" (%d:1)", n, 0, 0);
-  Item<CVyxText>(this, kSaverPreviewSize)->setText(QString::fromStdString(DownloadEstimateText(encoded) + ratio));
-  Item<CVyxProgress>(this, kSaverGauge)->ShowWindow(false);
+  ControlOf<CVyxText>(this, kSaverPreviewSize)->setText(QString::fromStdString(DownloadEstimateText(encoded) + ratio));
+  ControlOf<CVyxProgress>(this, kSaverGauge)->ShowWindow(false);
   GetDlgItem(kSaverPreviewSize)->show();
   const int bits = work_.GetBitCount() > 0 ? work_.GetBitCount() : 24;
-  Item<CVyxText>(this, kSaverPreviewLabel)
+  ControlOf<CVyxText>(this, kSaverPreviewLabel)
       ->setText(QString::fromStdString(Printf("Dimensions: %d x %d x %d", work_.GetWidth(), work_.GetHeight(), bits) +
                                        (bits == 1 ? "Bit" : "Bits")));
 }
 
 void CWebSaverDlg::timerEvent(QTimerEvent* event) {
   if (event->timerId() != timer_) return CVyxWindow::timerEvent(event);
-  const int position = Item<CVyxSliderCtrl>(this, kSaverSlider)->value();
+  const int position = ControlOf<CVyxSliderCtrl>(this, kSaverSlider)->value();
   if (position == lastSlider_) return;
   lastSlider_ = position;
-  if (Item<CVyxComboBox>(this, kSaverFormat)->GetCurValue() == kWebFormatJpeg) {
-    if (position == Item<CVyxEdit>(this, kSaverQuality)->GetInt()) return;
+  if (ControlOf<CVyxComboBox>(this, kSaverFormat)->GetCurValue() == kWebFormatJpeg) {
+    if (position == ControlOf<CVyxEdit>(this, kSaverQuality)->GetInt()) return;
     ++updating_;
-    Item<CVyxEdit>(this, kSaverQuality)->SetInt(position);
+    ControlOf<CVyxEdit>(this, kSaverQuality)->SetInt(position);
     --updating_;
   } else {
-    if (position == Item<CVyxComboBox>(this, kSaverLevel)->GetCurValue()) return;
+    if (position == ControlOf<CVyxComboBox>(this, kSaverLevel)->GetCurValue()) return;
     ++updating_;
-    Item<CVyxComboBox>(this, kSaverLevel)->SelectValue(position);
+    ControlOf<CVyxComboBox>(this, kSaverLevel)->SelectValue(position);
     --updating_;
   }
   AutoPreview();
@@ -414,14 +414,14 @@ void CWebSaverDlg::OnCommand(int id) {
     // The preview pane's buttons act on what the pane shows: a running preview ends first, and its pane
     // then still shows the source.
     if (id >= kSaverPreviewSave) Stop();
-    CPicture* shown = id >= kSaverPreviewSave ? Item<CVyxPicture>(this, kSaverPreviewPane)->Picture() : source_;
+    CPicture* shown = id >= kSaverPreviewSave ? ControlOf<CVyxPicture>(this, kSaverPreviewPane)->Picture() : source_;
     RunPaneAction((id - kSaverOriginalSave) % 4, shown);
     return;
   }
   switch (id) {
     case kSaverOk:
       ReadControls();
-      WriteModuleSettingInt("Options", "RealTimePreview", Item<CVyxCheckBox>(this, kSaverRealTime)->GetCheck());
+      WriteModuleSettingInt("Options", "RealTimePreview", ControlOf<CVyxCheckBox>(this, kSaverRealTime)->GetCheck());
       Stop();
       EndDialog(1);
       break;

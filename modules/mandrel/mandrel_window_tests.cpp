@@ -1,8 +1,10 @@
-// The fractal window driven by control id (offscreen), its preview worker against the final render, the
-// Preferences dialog, and the module called through the host's generator and loader sequences.
+// The fractal window driven by control id (offscreen), its preview worker against the final render, and the
+// Preferences dialog. The module called through the host is tested with the host
+// (app/mandrel_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -10,8 +12,6 @@
 #include <fstream>
 #include <functional>
 
-#include "app/module_call.h"
-#include "app/module_manager.h"
 #include "include/module_header.h"
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
@@ -21,6 +21,7 @@
 #include "modules/mandrel/mandrel_dlg.h"
 #include "modules/mandrel/mandrel_prefs_dlg.h"
 #include "modules/mandrel/mdz_file.h"
+#include "modules/mandrel/testdata/fractal_test_support.h"
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "testsupport/cursor_picture.h"
@@ -29,41 +30,18 @@
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
 #include "vyx/system_fonts.h"
+#include "vyx/testdata/modal_driving.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/window_text.h"
 
 namespace {
 
-const std::string kModulePath = ORVEX_BINARY_DIR "/product/programs/mandrel.ovp";
-
-void WhenModal(std::function<void(QWidget*)> drive) {
-  QTimer::singleShot(0, [drive] {
-    if (QWidget* dialog = QApplication::activeModalWidget()) drive(dialog);
-  });
-}
-
-void Click(QWidget* dialog, int id) {
-  auto* button = qobject_cast<QAbstractButton*>(FindControl(dialog, id));
-  ASSERT_NE(button, nullptr) << id;
-  button->click();
-}
+using modal_test::Click;
+using modal_test::WhenModal;
+using mandrel_test::Rendered;
+using mandrel_test::SamePixels;
 
 CVyxEdit* EditOf(QWidget* dialog, int id) { return static_cast<CVyxEdit*>(FindControl(dialog, id)); }
-
-bool SamePixels(const CPicture& a, const CPicture& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (int y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.GetRow(y), b.GetRow(y), a.GetWidth() * 3u) != 0) return false;
-  return true;
-}
-
-// The final render of the record at a size.
-std::unique_ptr<CPicture> Rendered(FractalParams params, int width, int height) {
-  auto picture = std::make_unique<CPicture>();
-  picture->Create(width, height);
-  RenderFractal(picture.get(), params, nullptr);
-  return picture;
-}
 
 class MandrelWindow : public ::testing::Test {
  protected:
@@ -144,15 +122,14 @@ TEST_F(MandrelWindow, PaneShowsTheBusyAimWhileThePreviewIsComputedAndTheAimAfter
   RunWindow(&params, [&](CMandrelDlg* window) {
     QWidget* pane = FindControl(window, kMandrelPreview);
     EXPECT_TRUE(window->WaitForPreview(20000));
-    QApplication::processEvents();  // the worker's "done" reaches the pane through its thread
-    EXPECT_TRUE(shows(pane, aim));
+    // The worker's "done" reaches the pane as an event posted from its thread, just after it is done.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(pane, aim); }, 5000));
     // A high limit keeps the worker busy well past the check.
     EditOf(window, kMandrelIterations)->SetInt(200000);
     EXPECT_FALSE(window->Worker()->IsDone());
     EXPECT_TRUE(shows(pane, busy));
     EXPECT_TRUE(window->WaitForPreview(60000));
-    QApplication::processEvents();
-    EXPECT_TRUE(shows(pane, aim));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shows(pane, aim); }, 5000));
     Click(window, kMandrelClose);
   });
 }
@@ -282,110 +259,6 @@ TEST(FractalRegion, ColourTextsAndCentres) {
   const RegionCentre c = CentreOfEdges({-150, -150, 150, 50});
   EXPECT_DOUBLE_EQ(c.centreY, -50);
   EXPECT_DOUBLE_EQ(c.height, 200);
-}
-
-// The module as the host loads it.
-class MandrelModule : public MandrelWindow {
- protected:
-  void SetUp() override {
-    MandrelWindow::SetUp();
-    AppliedOptions().KeepPluginsInMem = 0;
-    ASSERT_EQ(AddModuleRecord(kModulePath, ""), 1);
-    record_ = ModuleList().back().get();
-  }
-  void TearDown() override {
-    FreeModuleList();
-    MandrelWindow::TearDown();
-  }
-  CModuleCommand* Command(size_t index) { return record_->commands.at(index).get(); }
-  ModuleRecord* record_ = nullptr;
-};
-
-TEST_F(MandrelModule, CommandTableAndFilterTexts) {
-  EXPECT_EQ(record_->Name(), "Brelix Mandrel");
-  ASSERT_EQ(record_->commands.size(), 8u);
-  const uint32_t params[] = {0, 6, 1, 2, 3, 4, 5, 100};
-  for (size_t i = 0; i < 8; ++i) {
-    EXPECT_EQ(record_->commands[i]->Param(), params[i]);
-    EXPECT_EQ(record_->commands[i]->Kind(), i < 7 ? kCommandGenerator : kCommandLoader);
-    EXPECT_EQ(ModuleFilterText(*record_->commands[i]), i < 7 ? "" : "Mandrel File (*.mdz)|*.mdz|");
-  }
-  // The quiet probe and read are not served, not even by the loader.
-  CPicture picture;
-  picture.Create(2, 2);
-  for (int code : {16, 17}) {
-    CHostCall call(&picture);
-    call.Get()->code = code;
-    call.Get()->param = 100;
-    EXPECT_EQ(Command(7)->Run(call.Get()), 0) << code;
-  }
-}
-
-TEST_F(MandrelModule, JuliaThroughTheHostsGeneratorSequence) {
-  WhenModal([](QWidget* window) {
-    EXPECT_EQ(static_cast<CVyxComboBox*>(FindControl(window, kMandrelType))->GetCurValue(), 6);
-    EditOf(window, kMandrelWidth)->SetInt(90);
-    EditOf(window, kMandrelHeight)->SetInt(70);
-    EditOf(window, kMandrelIterations)->SetInt(40);
-    Click(window, kMandrelApply);
-  });
-  ModulePictureResult made = RunGeneratorCommand(*Command(1));
-  ASSERT_NE(made.picture, nullptr);
-  EXPECT_EQ(made.picture->GetFormatName(), "Fractals picture");
-  EXPECT_TRUE(made.picture->HasAlpha());
-  FractalParams expected;
-  expected.Type = 6;
-  expected.K = 40;
-  EXPECT_TRUE(SamePixels(*made.picture, *Rendered(expected, 90, 70)));
-
-  // A second start opens with the default region but the size and limit of the last Apply.
-  WhenModal([](QWidget* window) {
-    EXPECT_EQ(EditOf(window, kMandrelWidth)->GetInt(), 90);
-    EXPECT_EQ(EditOf(window, kMandrelIterations)->GetInt(), 40);
-    EXPECT_EQ(WindowText(FindControl(window, kMandrelLeft)), "-150.0");
-    Click(window, kMandrelX);
-  });
-  ModulePictureResult cancelled = RunGeneratorCommand(*Command(0));
-  EXPECT_EQ(cancelled.picture, nullptr);
-  EXPECT_TRUE(cancelled.cancelled);
-
-  // A picture size no picture can take ends the command without a picture.
-  WhenModal([](QWidget* window) {
-    EditOf(window, kMandrelWidth)->SetInt(0);
-    Click(window, kMandrelApply);
-  });
-  EXPECT_EQ(RunGeneratorCommand(*Command(0)).picture, nullptr);
-}
-
-TEST_F(MandrelModule, ParameterFileOpensThroughTheLoaderAndHostileFilesAreRefused) {
-  testsupport::TempFolder folder;
-  FractalParams stored;
-  stored.Type = 3;
-  stored.K = 25;
-  stored.scrWidth = 50;
-  stored.scrHeight = 30;
-  stored.first[1] = 200;
-  const std::string path = folder.File("f.mdz");
-  ASSERT_EQ(WriteMandrelFile(path, &stored), 1);
-  WhenModal([](QWidget* window) {
-    EXPECT_EQ(static_cast<CVyxComboBox*>(FindControl(window, kMandrelType))->GetCurValue(), 3);
-    Click(window, kMandrelApply);
-  });
-  ModulePictureResult loaded = LoadPictureWithModules(path, false, nullptr);
-  ASSERT_NE(loaded.picture, nullptr);
-  EXPECT_TRUE(SamePixels(*loaded.picture, *Rendered(stored, 50, 30)));
-
-  // A file with an impossible type is refused at the probe: no window opens.
-  stored.Type = 9;
-  const std::string bad = folder.File("bad.mdz");
-  std::ofstream(bad, std::ios::binary) << "not a parameter file";
-  for (const std::string& file : {bad, folder.File("missing.mdz")}) {
-    CHostCall call(nullptr);
-    call.SetPath(file.c_str());
-    call.Get()->code = kCallProbe;
-    call.Get()->param = 100;
-    EXPECT_EQ(Command(7)->Run(call.Get()), 0) << file;
-  }
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "engine/pixel_ops.h"
-#include "modframe/module_frame.h"
 #include "modules/filtercommon/filter_write_back.h"
 #include "modules/filtercommon/preview_pane_buttons.h"
 #include "modules/ovc/ovc_settings.h"
@@ -36,11 +35,7 @@ COvcPreviewDlg::COvcPreviewDlg(const DialogTemplate* dialogTemplate, Buttons but
 void COvcPreviewDlg::OnInitDialog() {
   CModuleDialog::OnInitDialog();
   for (const PaneButton& b : PaneButtons(ids_)) static_cast<CVyxSysButton*>(GetDlgItem(b.id))->SetThemeKey(PreviewButtonThemeKey(b.button));
-  const OptionsRecord& options = ModuleOptions();
-  const uint8_t* colours[2] = {options.PatternColor0.data(), options.PatternColor1.data()};
-  const int wells[2] = {ids_.well0, ids_.well1};
-  for (int i = 0; i < 2; ++i)
-    static_cast<CVyxColor*>(GetDlgItem(wells[i]))->SetRGB(colours[i][2], colours[i][1], colours[i][0]);
+  ShowPatternColors(static_cast<CVyxColor*>(GetDlgItem(ids_.well0)), static_cast<CVyxColor*>(GetDlgItem(ids_.well1)));
 }
 
 void COvcPreviewDlg::OnCommand(int id) {

@@ -42,6 +42,19 @@ long gProgressCalls = 0;  // for the module's lifetime
 // Rectangles without area (zero width or height, all zeros, or reversed) are empty.
 bool HasArea(const PsRect& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
 
+// Planes 0 red, 1 green, 2 blue and 3 alpha exist; a range reaching beyond them, or an empty one, is
+// refused, so that the buffer and the bytes the plug-in is told describe one layout.
+bool PlaneRangeFits(int first, int last) { return first >= 0 && first <= last && last <= 3; }
+
+// Clamps the rectangle to the picture in place; false when nothing of it is left.
+bool ClampToPicture(PsRect* rect, int width, int height) {
+  rect->left = static_cast<int16_t>(std::clamp<int>(rect->left, 0, width));
+  rect->right = static_cast<int16_t>(std::clamp<int>(rect->right, 0, width));
+  rect->top = static_cast<int16_t>(std::clamp<int>(rect->top, 0, height));
+  rect->bottom = static_cast<int16_t>(std::clamp<int>(rect->bottom, 0, height));
+  return HasArea(*rect);
+}
+
 int Step(PsFixed rate) { return rate > 0xFFFF ? rate >> 16 : 1; }
 
 QWidget* ParentWindow() {
@@ -191,14 +204,7 @@ uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, Ps
     *rect = {};
     return nullptr;
   }
-  rect->left = static_cast<int16_t>(std::clamp<int>(rect->left, 0, width));
-  rect->right = static_cast<int16_t>(std::clamp<int>(rect->right, 0, width));
-  rect->top = static_cast<int16_t>(std::clamp<int>(rect->top, 0, height));
-  rect->bottom = static_cast<int16_t>(std::clamp<int>(rect->bottom, 0, height));
-  if (!HasArea(*rect) || last < first) return nullptr;  // empty plane ranges and rectangles move nothing
-  first = std::max(first, 0);
-  last = std::min(last, 3);
-  if (last < first) return nullptr;
+  if (!ClampToPicture(rect, width, height) || !PlaneRangeFits(first, last)) return nullptr;
   const int planes = last - first + 1;
   const size_t rowBytes = static_cast<size_t>(rect->right - rect->left) * planes;
   const size_t rows = static_cast<size_t>(rect->bottom - rect->top);
@@ -240,7 +246,8 @@ int16_t AdvanceState() {
   PlugInRunContext& run = RunContext();
   gRun.mask.reset();
   record->maskData = nullptr;
-  if (HasArea(record->maskRect) && run.selection != nullptr) {
+  if (HasArea(record->maskRect) && run.selection != nullptr && run.work != nullptr &&
+      ClampToPicture(&record->maskRect, run.work->GetWidth(), run.work->GetHeight())) {
     const PsRect& rect = record->maskRect;
     const size_t width = static_cast<size_t>(rect.right - rect.left);
     const size_t rows = static_cast<size_t>(rect.bottom - rect.top);
@@ -330,6 +337,17 @@ int RunPlugInFilter(const PlugInDatabase& database, const PlugInEntry* entry, CP
   auto output = std::make_unique<CPicture>();
   if (output->Copy(work) == 0) return 0;
   PlugInRunContext& run = RunContext();
+  // The run borrows the caller's pictures, colours, progress and selection: none of them outlives it.
+  const struct ForgetBorrowed {
+    PlugInRunContext& run;
+    ~ForgetBorrowed() {
+      run.work = run.output = nullptr;
+      run.foreground = run.background = nullptr;
+      run.progress = nullptr;
+      run.selection = nullptr;
+      run.entry = nullptr;
+    }
+  } forget{run};
   run.work = work;
   run.output = output.get();
   run.foreground = foreground;
@@ -346,9 +364,7 @@ int RunPlugInFilter(const PlugInDatabase& database, const PlugInEntry* entry, CP
     if (progress->SetRange != nullptr) progress->SetRange(0, 100);
     if (progress->Step != nullptr) progress->Step(0);
   }
-  const bool done = CallFilterSelectors(*entry);
-  run.output = nullptr;
-  if (!done) return 0;
+  if (!CallFilterSelectors(*entry)) return 0;
   if (progress != nullptr && progress->Text != nullptr) progress->Text("Rebuilding Picture...", "Brelix Postern");
   const CSelection* mask = run.selection;
   const bool channels[3] = {blue, green, red};  // bytes 0, 1, 2 of a pixel

@@ -54,6 +54,8 @@ TEST_F(PlugInRuns, OnlySwitchedOnChannelsAndSelectedPixelsChange) {
   ASSERT_EQ(selection.Create(&picture_), 1);
   selection.AddRectangle(2, 3, 6, 8);
   ASSERT_EQ(Run("invert.8bf", true, true, true, &selection), 1);
+  EXPECT_EQ(RunContext().selection, nullptr) << "the run forgets the caller's selection";
+  EXPECT_EQ(RunContext().work, nullptr);
   EXPECT_EQ(picture_.GetRow(4)[3 * 3], 255 - original_.GetRow(4)[3 * 3]);
   EXPECT_EQ(picture_.GetRow(10)[3 * 3], original_.GetRow(10)[3 * 3]);
   EXPECT_EQ(picture_.GetRow(4)[3 * 12], original_.GetRow(4)[3 * 12]);
@@ -106,6 +108,47 @@ TEST_F(PlugInRuns, APlugInThatCannotLoadLeavesThePicture) {
   entry.entryPoint = "NoSuchEntry";  // and no ENTRYPROC either
   EXPECT_EQ(RunPlugInFilter(database_, &entry, &picture_, nullptr, foreground_, background_, true, true, true, false, nullptr), 0);
   EXPECT_TRUE(testsupport::SamePixels(picture_, original_));
+}
+
+// The hostile tile requests of the "Tiles" plug-in on a 64 x 16 RGB picture: the buffer the plug-in
+// reads and writes and the row bytes it is told describe one layout (an overrun shows under the
+// sanitizers), and a plane range beyond red, green, blue and alpha is refused.
+TEST(HostileTiles, BuffersMatchTheBytesThePlugInIsTold) {
+  TestApplication();
+  struct Case {
+    const char* request;
+    bool changes;
+    bool greenOnly;
+  };
+  const Case cases[] = {
+      {"0 0 16 64 0 4", false, false},      // a fifth plane that does not exist
+      {"0 0 16 64 -1 2", false, false},     // a plane before red
+      {"0 0 16 64 -30000 30000", false, false},
+      {"-8 -8 40 100 0 2", true, false},    // clamped to the picture
+      {"0 0 16 64 0 3", true, false},       // alpha of a picture without one keeps its place
+      {"0 0 16 64 1 1", true, true},
+      {"20 70 30 90 0 2", false, false},    // wholly beyond the picture
+  };
+  testsupport::TempSettingsStore store;
+  PlugInDatabase database;
+  const PlugInEntry entry = Entry("tiles.8bf");
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.request);
+    ::setenv("ORVEX_TEST_TILE", test.request, 1);
+    CPicture picture;
+    ASSERT_TRUE(picture.Create(64, 16));
+    testsupport::FillPattern(picture, 64, 16, false);
+    CPicture original;
+    original.Copy(&picture);
+    EXPECT_EQ(RunPlugInFilter(database, &entry, &picture, nullptr, nullptr, nullptr, true, true, true, false, nullptr), 1);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 64; ++x)
+        for (int c = 0; c < 3; ++c) {
+          const int expected = !test.changes || (test.greenOnly && c != 1) ? original.GetRow(y)[3 * x + c] : 77;
+          ASSERT_EQ(picture.GetRow(y)[3 * x + c], expected) << x << "," << y << " byte " << c;
+        }
+  }
+  ::unsetenv("ORVEX_TEST_TILE");
 }
 
 TEST(TileExchange, RectanglesAreClampedAndSampled) {

@@ -198,6 +198,7 @@ void PlugInDatabase::ReadSettings() {
 }
 
 void PlugInDatabase::WriteSettings() const {
+  platform::RegistryBatch batch;
   WriteRegistryInt(RegistryRoot::CurrentUser, kPosternSettingsKey, "SerialNumber", serialNumber_);
   WriteRegistryInt(RegistryRoot::CurrentUser, kPosternSettingsKey, "Interpolation", interpolation_);
 }

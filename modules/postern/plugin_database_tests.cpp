@@ -119,6 +119,33 @@ TEST(PlugInFiles, DamagedFilesGiveNoFiltersAndNeverCrash) {
   EXPECT_TRUE(ReadPlugInFile(folder.File("missing.8bf")).empty());
 }
 
+// A directory of 4,500 entries that each cover the whole 91 KB section.
+std::vector<uint8_t> OverlappingSection() {
+  constexpr uint32_t kEntries = 4500;
+  constexpr size_t kSize = 91 * 1024;
+  std::vector<uint8_t> section(kSize, 0);
+  PsResourceHeader header{};
+  std::memcpy(header.magic, PS_RESOURCE_MAGIC, 4);
+  header.count = kEntries;
+  std::memcpy(section.data(), &header, sizeof header);
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    PsResourceEntry entry{};
+    std::memcpy(entry.type, "PIPL", 4);
+    entry.id = static_cast<int32_t>(i);
+    entry.offset = 0;
+    entry.size = kSize;
+    std::memcpy(section.data() + sizeof header + i * sizeof entry, &entry, sizeof entry);
+  }
+  return section;
+}
+
+TEST(PlugInFiles, OverlappingResourcesCopyNoMoreThanTheSection) {
+  const std::vector<uint8_t> section = OverlappingSection();
+  size_t copied = 0;
+  for (const auto& resource : ParseResourceSection(section)) copied += resource.data.size();
+  EXPECT_LE(copied, section.size());
+}
+
 class PlugInFolders : public ::testing::Test {
  protected:
   // folder/<name>/<file> copies of the test plug-ins.
@@ -136,6 +163,7 @@ class PlugInFolders : public ::testing::Test {
 TEST_F(PlugInFolders, FiltersAreGroupedBySourceAndCategory) {
   const std::string tests = Folder("Tests", {"invert.8bf", "bands.8bf"});
   Folder("Tests/Old", {"legacy.8bf"});
+  WriteBytes(tests + "/damaged.8bf", OverlappingSection());  // one bad file among them stops nothing
   database_.ScanPlugInFolder(tests, "Mine", kPlugInPattern, true, true);
   ASSERT_EQ(database_.Sources().size(), 1u);
   EXPECT_EQ(database_.CountEntries(), 3);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "include/ps_filter.h"
 
@@ -38,12 +39,6 @@ bool IsFilterKind(std::span<const uint8_t> data) {
   return strncasecmp(reversed, "8BFM", 4) == 0;
 }
 
-const PlugInResource* FindResource(const std::vector<PlugInResource>& resources, const char* type, int id) {
-  for (const auto& resource : resources)
-    if (resource.type == type && resource.id == id) return &resource;
-  return nullptr;
-}
-
 }  // namespace
 
 std::optional<PlugInEntry> ParsePiPL(std::span<const uint8_t> data) {
@@ -74,32 +69,44 @@ std::optional<PlugInEntry> ParsePiPL(std::span<const uint8_t> data) {
   return entry;
 }
 
-std::optional<PlugInEntry> ParsePIMI(const std::vector<PlugInResource>& resources, int id) {
-  const PlugInResource* info = FindResource(resources, "PIMI", id);
-  const PlugInResource* name = FindResource(resources, "_8BFM", id);
-  if (info == nullptr || name == nullptr) return std::nullopt;
+PlugInResourceIndex IndexResources(const std::vector<PlugInResource>& resources) {
+  PlugInResourceIndex index;
+  for (const auto& resource : resources) index.emplace(std::make_pair(std::string_view(resource.type), resource.id), &resource);
+  return index;
+}
+
+std::optional<PlugInEntry> ParsePIMI(const PlugInResourceIndex& resources, int id) {
+  const auto info = resources.find({"PIMI", id});
+  const auto name = resources.find({"_8BFM", id});
+  if (info == resources.end() || name == resources.end()) return std::nullopt;
   const auto fromByteTwo = [](const std::vector<uint8_t>& bytes) {
     return bytes.size() > 2 ? ZeroEnded(std::span(bytes).subspan(2)) : std::string();
   };
   PlugInEntry entry;
-  entry.category = fromByteTwo(info->data);
-  entry.name = fromByteTwo(name->data);
+  entry.category = fromByteTwo(info->second->data);
+  entry.name = fromByteTwo(name->second->data);
   entry.entryPoint = "ENTRYPOINT" + std::to_string(id);
   return entry;
 }
 
 std::vector<PlugInEntry> ReadPlugInFile(const std::string& path) {
-  const std::vector<PlugInResource> resources = ReadPlugInResources(path);
   std::vector<PlugInEntry> entries;
-  for (const auto& resource : resources)
-    if (resource.type == "PIPL")
-      if (auto entry = ParsePiPL(resource.data)) entries.push_back(std::move(*entry));
-  if (entries.empty())
-    for (int id = 1;; ++id) {
-      auto entry = ParsePIMI(resources, id);
-      if (!entry) break;
-      entries.push_back(std::move(*entry));
+  try {
+    const std::vector<PlugInResource> resources = ReadPlugInResources(path);
+    for (const auto& resource : resources)
+      if (resource.type == "PIPL")
+        if (auto entry = ParsePiPL(resource.data)) entries.push_back(std::move(*entry));
+    if (entries.empty()) {
+      const PlugInResourceIndex index = IndexResources(resources);
+      for (int id = 1;; ++id) {
+        auto entry = ParsePIMI(index, id);
+        if (!entry) break;
+        entries.push_back(std::move(*entry));
+      }
     }
+  } catch (const std::bad_alloc&) {
+    return {};  // a file that asks for more than can be had describes no filter; the scan goes on
+  }
   for (auto& entry : entries) {
     entry.reserved = 0;
     entry.path = path;

@@ -64,9 +64,14 @@ std::vector<PlugInResource> ParseResourceSection(std::span<const uint8_t> sectio
   std::vector<PlugInResource> resources;
   PsResourceHeader header;
   if (!ReadAt(section, 0, &header) || std::memcmp(header.magic, PS_RESOURCE_MAGIC, 4) != 0) return resources;
+  // Each byte of the section belongs to at most one resource, so the copies together never exceed the
+  // section: a damaged directory whose entries overlap stops where they would.
+  uint64_t copied = 0;
   for (uint64_t index = 0; index < header.count; ++index) {
     PsResourceEntry entry;
     if (!ReadAt(section, sizeof header + index * sizeof entry, &entry) || !FitsIn(section, entry.offset, entry.size)) break;
+    if (entry.size > section.size() - copied) break;
+    copied += entry.size;
     PlugInResource resource;
     resource.type.assign(entry.type, strnlen(entry.type, sizeof entry.type));
     resource.id = entry.id;

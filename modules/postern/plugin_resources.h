@@ -18,7 +18,8 @@ struct PlugInResource {
 // file, is damaged, or has no such section.
 std::span<const uint8_t> FindElfSection(std::span<const uint8_t> file, const char* name);
 
-// The resources of a resource section; parsing stops at the first entry that does not fit.
+// The resources of a resource section; parsing stops at the first entry that does not fit, and where the
+// bytes copied so far and the entry's together would exceed the section.
 std::vector<PlugInResource> ParseResourceSection(std::span<const uint8_t> section);
 
 // The resources of a plug-in file; none for a missing, unreadable, oversized or damaged file.

@@ -164,6 +164,8 @@ void CPosternDlg::OnInitDialog() {
   FillTree();
   auto* tree = static_cast<QTreeWidget*>(GetDlgItem(kPosternTree));
   connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { RunSelected(false); });
+  ShowPatternColors(static_cast<CVyxColor*>(GetDlgItem(kPosternChecker0)),
+                    static_cast<CVyxColor*>(GetDlgItem(kPosternChecker1)));
   GetDlgItem(kPosternEditableAlpha)->setEnabled(!FullyOpaque(*target_));
   if (FullyOpaque(*target_)) {
     preview_.Copy(target_);

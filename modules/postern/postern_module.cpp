@@ -66,7 +66,7 @@ int FilterBody(HostCall* call) {
     return -1;
   const int written = isSprite ? WriteResultToSprite(static_cast<CSprite*>(target), &work, call)
                                : WriteResultToPicture(target, &work, call);
-  return written == 1 ? 1 : 0;
+  return written == 1 ? 1 : -1;
 }
 
 int PanelBody(HostCall* call) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "ovxdlg/testdata/modal_poll.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
@@ -36,25 +37,9 @@ class DialogFixture : public ::testing::Test {
   testsupport::TempSettingsStore store_;
 };
 
-// Acts on the next modal dialog other than `besides` once its run has started (polling, since the run
-// blocks the caller).
+// Acts on the next modal dialog other than `besides` once its run has started.
 inline void WhenModal(std::function<void(QWidget*)> act, QWidget* besides = nullptr) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, besides, act = std::move(act)] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr || modal == besides || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    // A failed expectation inside `act` may leave the dialog open: close it after a while rather than hang.
-    QTimer::singleShot(20000, modal, [watched = QPointer<QWidget>(modal)] {
-      if (watched == nullptr || !watched->isVisible()) return;
-      ADD_FAILURE() << "a dialog was left open";
-      watched->close();
-    });
-    act(modal);
-  });
-  timer->start();
+  PollForModal(besides, std::move(act));
 }
 
 // Clicks the button of that id; found by its id property, so it also works on the windows of a loaded

@@ -19,9 +19,9 @@ using PixelRule = std::function<void(int x, int y, uint8_t* bgr)>;
 // What a run changes: parameter texts by slot, options switched on (their radio group's others off) and
 // options switched off.
 struct Settings {
-  std::vector<std::pair<int, std::string>> values;
-  std::vector<int> chosen;
-  std::vector<int> cleared;
+  std::vector<std::pair<int, std::string>> values{};
+  std::vector<int> chosen{};
+  std::vector<int> cleared{};
 };
 
 class BxPicFilters : public ::testing::Test {

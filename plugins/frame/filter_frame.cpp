@@ -132,6 +132,11 @@ int GetParameterText(const FilterParams* params, int index, char* output, size_t
 
 const FilterRequest* CurrentRequest() { return static_cast<const FilterRequest*>(g_table.CurrentBlock()); }
 
+bool IsPreviewRun() {
+  const FilterRequest* request = CurrentRequest();
+  return request != nullptr && request->runKind == kFilterRunPreview;
+}
+
 void ForwardSetRange(int first, int last) {
   const FilterRequest* request = CurrentRequest();
   if (request && request->progress && request->progress->SetRange) request->progress->SetRange(first, last);

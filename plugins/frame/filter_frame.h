@@ -40,6 +40,8 @@ int GetParameterText(const FilterParams* params, int index, char* output, size_t
 
 // The request of the call in progress (valid only during a run).
 const FilterRequest* CurrentRequest();
+// Whether the run in progress is the host's preview: then nothing but the result picture may change.
+bool IsPreviewRun();
 void ForwardSetRange(int first, int last);
 int ForwardStep(int position);
 void ForwardText(const char* text);

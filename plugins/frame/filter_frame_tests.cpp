@@ -209,7 +209,7 @@ class FramePlugin : public ::testing::Test {
                                          &destination_};
     const ProgressOps progress = {Harness::SetRange, Harness::Step, Harness::Text, nullptr};
     const FilterMessageBoxProc messageBox = Harness::MessageBox;
-    FilterRequest request{&run, &pixelOps, &pictureOps, &progress, &messageBox};
+    FilterRequest request{&run, &pixelOps, &pictureOps, &progress, &messageBox, kFilterRunApply};
     const int result = filters_(kFilterListRun, 0, &request);
     lastIndex_ = run.index;
     return result;
@@ -328,7 +328,7 @@ TEST(RunHelpers, ClipRectAndSafeTruncation) {
   ASSERT_TRUE(source.Create(640, 480));
   Harness::source = &source;
   const FilterPictureOps pictureOps = {Harness::Width, Harness::Height, Harness::Row, nullptr, &source, &source};
-  FilterRequest request{nullptr, nullptr, &pictureOps, nullptr, nullptr};
+  FilterRequest request{nullptr, nullptr, &pictureOps, nullptr, nullptr, kFilterRunApply};
   FilterTable().SetCurrentBlock(&request);
   struct Case {
     int left, top, right, bottom;

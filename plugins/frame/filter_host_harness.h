@@ -46,8 +46,9 @@ struct HostState {
 
 // Values a run changes from the record's defaults: parameter texts and option values by slot.
 struct RunSettings {
-  std::map<int, std::string> parameters;
-  std::map<int, int16_t> options;
+  std::map<int, std::string> parameters{};
+  std::map<int, int16_t> options{};
+  int32_t runKind = kFilterRunApply;
 };
 
 class CFilterHost {
@@ -110,7 +111,7 @@ class CFilterHost {
                                          destination};
     const ProgressOps progress = {HostState::SetRange, HostState::Step, HostState::Text, nullptr};
     const FilterMessageBoxProc messageBox = HostState::MessageBox;
-    FilterRequest request{&run, &pixelOps, &pictureOps, &progress, &messageBox};
+    FilterRequest request{&run, &pixelOps, &pictureOps, &progress, &messageBox, settings.runKind};
     return filters_(kFilterListRun, 0, &request);
   }
 

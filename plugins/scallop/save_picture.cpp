@@ -44,6 +44,8 @@ std::string BuildSaveName(const std::string& name, int pattern, uint32_t frame, 
 }
 
 int SavePictureRun(const FilterParams* params) {
+  // A preview leaves the picture as it is and writes no file: only Apply saves.
+  if (IsPreviewRun()) return 1;
   WorkRect rect;
   if (!ClippedWorkRect(params, &rect)) return 1;
   gSavedCopy.reset(RunSource()->CopyRect(rect.left, rect.top, rect.right, rect.bottom));

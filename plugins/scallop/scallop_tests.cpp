@@ -113,6 +113,15 @@ TEST_F(Scallop, DefaultsSaveANumberedBmpInThePicturesFolder) {
   ExpectSameAsImageMagick(source_, path);
 }
 
+TEST_F(Scallop, APreviewRunWritesNoFile) {
+  FillFewColors(source_, 6, 4, 4);
+  RunSettings preview;
+  preview.runKind = kFilterRunPreview;
+  ASSERT_EQ(host_.Run("Save Picture", &source_, &result_, preview), 1);
+  EXPECT_TRUE(testsupport::SamePixels(source_, result_));
+  EXPECT_TRUE(std::filesystem::is_empty(folder_.File("pictures")));
+}
+
 TEST_F(Scallop, NamePatternsPlaceTheFrameNumber) {
   FillFewColors(source_, 8, 4, 4);
   const std::string base = folder_.File("pic");
@@ -153,7 +162,9 @@ TEST_F(Scallop, EveryFormatOpensElsewhereWithTheSamePixels) {
     if (c.option == 3) loaded = LoadPcxFile(folder_.File(c.file).c_str(), &read, nullptr);
     if (c.option == 5) loaded = LoadBmpFile(folder_.File(c.file).c_str(), &read, nullptr);
     ASSERT_EQ(loaded, 1);
-    if (c.option == 2 || c.option == 3 || c.option == 5) EXPECT_TRUE(testsupport::SamePixels(source_, read));
+    if (c.option == 2 || c.option == 3 || c.option == 5) {
+      EXPECT_TRUE(testsupport::SamePixels(source_, read));
+    }
   }
   // The 8-bit BMP of a 5-pixel-wide picture pads its rows to 8 bytes.
   FillFewColors(source_, 5, 3, 3);

@@ -3,7 +3,10 @@
 // through the host services, sprite undo, refusals, and one undo step in the running program.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+
 #include "app/document_list.h"
+#include "app/testdata/filter_test_host.h"
 #include "app/testdata/program_fixture.h"
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
@@ -12,8 +15,9 @@
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
-#include "modules/filtercommon/testdata/filter_test_host.h"
+#include "modules/ovc/ovc_dialogs.h"
 #include "modules/ovc/ovc_filters.h"
+#include "ovxdlg/testdata/color_selector_answer.h"
 #include "picture/settings.h"
 #include "testsupport/outside_tools.h"
 
@@ -96,6 +100,20 @@ TEST_F(OvcThroughHost, ThePreviewPaneExportsWhatItShowsAsANewDocument) {
   });
   EXPECT_EQ(Call(Command("Skew"), kCallOptions), -1);
   EXPECT_EQ(host_.opened, std::vector<int>{24 + 16});
+}
+
+// Nothing but the module's own start, when the host loads it, wires its wells to the suite's selector.
+TEST_F(OvcThroughHost, TheTintWellOpensTheSuitesSelectorThroughTheModulesOwnStart) {
+  WhenModal([](QWidget* dialog) {
+    QWidget* well = FindControl(dialog, kTintWell);
+    ASSERT_NE(well, nullptr);
+    PollForModal(dialog, [](QWidget* selector) { AnswerSuiteColorSelector(selector, 40, 50, 60); });
+    QTest::mouseClick(well, Qt::LeftButton, {}, well->rect().center());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(FindControl(dialog, kTintGreen))->text(), "50");
+    QTest::mouseClick(FindControl(dialog, kTintApply), Qt::LeftButton);
+  });
+  EXPECT_EQ(Call(Command("Tint"), kCallOptions), 1);
+  EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, kOvcKey + "Tint\\", "Color_Blue", ""), "60");
 }
 
 TEST_F(OvcThroughHost, DropShadowOnAPlainPictureChangesNothing) {

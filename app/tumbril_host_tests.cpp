@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "modframe/module_frame.h"
-#include "modules/filtercommon/testdata/filter_test_host.h"
+#include "app/testdata/filter_test_host.h"
 #include "modules/tumbril/last_matrix.h"
 #include "modules/tumbril/matrix_convolution.h"
 #include "picture/selection.h"

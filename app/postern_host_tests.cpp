@@ -2,14 +2,16 @@
 // plug-ins' filters, and a filter command runs its plug-in on the active picture with the write-back.
 #include <gtest/gtest.h>
 
-#include "modules/filtercommon/testdata/filter_test_host.h"
+#include "app/testdata/filter_test_host.h"
 #include <QSlider>
 #include <QTreeWidget>
 
+#include "modframe/module_frame.h"
 #include "modules/postern/plugin_database.h"
 #include "modules/postern/postern_dlg.h"
 #include "modules/postern/postern_folders_dlg.h"
 #include "vyx/check_box.h"
+#include "vyx/color_well.h"
 #include "vyx/static_controls.h"
 
 namespace {
@@ -35,7 +37,7 @@ TEST_F(PosternThroughHost, EachFilterFoundIsACommand) {
   std::vector<std::string> texts;
   for (const auto& command : ModuleList()[0]->commands) texts.push_back(command->Text());
   const std::vector<std::string> expected = {"_Adobe Photoshop", "Tests => Orvex Tests => Box Blur", "Tests => Orvex Tests => Invert",
-                                             "Tests => Orvex Legacy => Foreground Fill"};
+                                             "Tests => Orvex Tests => Tiles", "Tests => Orvex Legacy => Foreground Fill"};
   EXPECT_EQ(texts, expected);
 }
 
@@ -46,6 +48,18 @@ TEST_F(PosternThroughHost, AFilterCommandRunsItsPlugInOnThePicture) {
   EXPECT_EQ(Call(Command("Tests => Orvex Tests => Invert"), kCallApply), 1);
   EXPECT_EQ(document_.picture.GetRow(3)[10], 255 - original.GetRow(3)[10]);
   EXPECT_EQ(document_.picture.GetAlphaRow(3)[4], original.GetAlphaRow(3)[4]) << "alpha is kept";
+}
+
+TEST_F(PosternThroughHost, AWriteBackThatFailsIsAFailure) {
+  CPicture original;
+  original.Copy(&document_.picture);
+  CModuleCommand& invert = Command("Tests => Orvex Tests => Invert");
+  CHostCall call(&document_.picture);
+  call.Get()->code = kCallApply;
+  call.Get()->param = invert.Param();
+  OfferOnlyThePicture(call.Get(), &document_.picture);  // a host without the resize service
+  EXPECT_EQ(invert.Run(call.Get()), -1);
+  EXPECT_TRUE(testsupport::SamePixels(document_.picture, original));
 }
 
 TEST_F(PosternThroughHost, ThePanelCommandAppliesTheTestedResult) {
@@ -126,6 +140,29 @@ TEST_F(PosternWindow, TheMixFollowsChannelsGreyAndTransparency) {
   dialog.grab().save(QString(ORVEX_BINARY_DIR) + "/tests/postern_window.png");
 }
 
+TEST_F(PosternWindow, TheCheckerWellsStartWithTheModulesPatternColours) {
+  OptionsRecord& options = ModuleOptions();
+  const OptionsRecord kept = options;
+  options.PatternColor0 = {10, 20, 30};
+  options.PatternColor1 = {200, 210, 220};
+  testsupport::FillPattern(document_.picture, 12, 10, true);  // alpha x ^ y: (0, 0) is transparent
+  {
+    CHostCall call(&document_.picture);
+    CPosternDlg dialog(&database_, call.Get());
+    dialog.show();
+    uint8_t well[3];
+    static_cast<CVyxColor*>(dialog.GetDlgItem(kPosternChecker0))->GetColorBytes(well);
+    EXPECT_EQ(std::vector<uint8_t>(well, well + 3), std::vector<uint8_t>({10, 20, 30}));
+    static_cast<CVyxColor*>(dialog.GetDlgItem(kPosternChecker1))->GetColorBytes(well);
+    EXPECT_EQ(std::vector<uint8_t>(well, well + 3), std::vector<uint8_t>({200, 210, 220}));
+    EXPECT_EQ(Preview(dialog, 0, 0, 0), 10) << "the checker shows behind a transparent pixel";
+    EXPECT_EQ(Preview(dialog, 0, 0, 2), 30);
+  }
+  EXPECT_EQ(options.PatternColor0[2], 30) << "opening the window keeps the module's colours";
+  EXPECT_EQ(options.PatternColor1[0], 200);
+  options = kept;
+}
+
 TEST_F(PosternWindow, FoldersAreListedAddedOnceAndRescanned) {
   CPosternDirectoriesDlg folders(&database_);
   folders.show();
@@ -136,7 +173,7 @@ TEST_F(PosternWindow, FoldersAreListedAddedOnceAndRescanned) {
   QTest::mouseClick(folders.GetDlgItem(kFoldersApply), Qt::LeftButton);
   EXPECT_EQ(database_.Folders().size(), 1u) << "the second row is covered by the first";
   EXPECT_EQ(database_.Sources().size(), 1u);
-  EXPECT_EQ(database_.CountEntries(), 3);
+  EXPECT_EQ(database_.CountEntries(), 4);
 
   CPosternAddDirectoryDlg add;
   add.show();
