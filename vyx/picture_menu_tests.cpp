@@ -15,6 +15,8 @@
 #include "vyx/testdata/suite_theme.h"
 #include "vyx/theme_client.h"
 
+namespace picture_menu_tests {
+
 namespace {
 
 // Ids of this file's own table entries; the table is process-wide and only grows.
@@ -234,3 +236,5 @@ TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
 }
 
 }  // namespace
+
+}  // namespace picture_menu_tests

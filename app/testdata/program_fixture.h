@@ -17,6 +17,7 @@
 #include "app/orvexky_app.h"
 #include "app/picture_documents.h"
 #include "app/single_instance.h"
+#include "app/testdata/test_product.h"
 #include "app/ui_state.h"
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
@@ -27,8 +28,6 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
-
-inline const std::string kTestProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 
 class ProgramFixture : public ::testing::Test {
  protected:
