@@ -24,6 +24,7 @@
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/modal_driving.h"
 
 namespace {
 
@@ -42,12 +43,7 @@ class FileHooks : public dialogs_test::RecordingHooks {
   std::string savePath;
 };
 
-// Runs `drive` on the modal window once it is up.
-void WhenModal(std::function<void(QWidget*)> drive) {
-  QTimer::singleShot(0, [drive] {
-    if (QWidget* window = QApplication::activeModalWidget()) drive(window);
-  });
-}
+using modal_test::WhenModal;
 
 void PressOn(QWidget* widget, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
   vyx_test::SendMouse(widget, QEvent::MouseButtonPress, at, button, held);

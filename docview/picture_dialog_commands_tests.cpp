@@ -14,6 +14,8 @@
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
 
+namespace picture_dialog_commands_tests {
+
 namespace {
 
 using Pixel = std::array<int, 3>;  // blue, green, red
@@ -379,3 +381,5 @@ TEST_F(ClipboardCommandsTest, DeleteFillsWithTheDisplayedBackgroundColour) {
 }
 
 }  // namespace
+
+}  // namespace picture_dialog_commands_tests

@@ -9,6 +9,8 @@
 #include "formats/graphics_exceptions.h"
 #include "testsupport/temp_folder.h"
 
+namespace bmp_reader_tests {
+
 using namespace codec_tests;
 
 namespace {
@@ -286,3 +288,5 @@ TEST(BmpReaderTest, CancelThrowsAbort) {
   EXPECT_THROW(reader.ReadImage(input, bitmap), EGraphicsAbort);
   EXPECT_EQ(reader.RowsStored(), 0u);
 }
+
+}  // namespace bmp_reader_tests

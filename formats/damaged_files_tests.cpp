@@ -14,6 +14,8 @@
 #include "formats/stream.h"
 #include "testsupport/temp_folder.h"
 
+namespace damaged_files_tests {
+
 using namespace codec_tests;
 
 namespace {
@@ -106,3 +108,5 @@ TEST(DamagedFilesTest, PngGifAndBmpDecodersFailCleanly) {
       reader.ReadImage(input, bitmap);
     });
 }
+
+}  // namespace damaged_files_tests

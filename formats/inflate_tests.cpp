@@ -8,6 +8,8 @@
 #include "formats/deflate.h"
 #include "formats/graphics_exceptions.h"
 
+namespace inflate_tests {
+
 namespace {
 
 // Builds deflate bit streams by hand: fields least significant bit first, Huffman codes most significant first.
@@ -262,3 +264,5 @@ TEST(DeflateHuffmanTest, CodesAreCompleteAndWithinTheLengthLimit) {
   EXPECT_THROW(skewed.GetCode(100, code, length), EPngError);
   EXPECT_THROW(skewed.Count(286), EPngError);
 }
+
+}  // namespace inflate_tests

@@ -10,6 +10,8 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
+namespace jpeg_conformance_tests {
+
 using jpegtest::Bytes;
 using testsupport::ShellQuote;
 
@@ -176,3 +178,5 @@ TEST_F(JpegConformanceTest, OurFilesDecodeCleanlyInDjpeg) {
     EXPECT_LE(d.maximum, 4) << v.name;
   }
 }
+
+}  // namespace jpeg_conformance_tests

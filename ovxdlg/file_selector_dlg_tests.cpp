@@ -18,6 +18,8 @@
 #include "vyx/file_list_ctrl.h"
 #include "vyx/help_opener.h"
 
+namespace file_selector_dlg_tests {
+
 namespace {
 
 constexpr const char* kFilter = "BMP Image File (*.Bmp)|*.Bmp|Targa (*.tga)|*.tga|All Files (*.*)|*.*||";
@@ -283,3 +285,5 @@ TEST_F(FileSelectorFixture, HelpOpensTheSelectorsPageOfTheHelpFolderReadAtInitia
 }
 
 }  // namespace
+
+}  // namespace file_selector_dlg_tests

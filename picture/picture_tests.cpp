@@ -8,6 +8,8 @@
 
 #include "picture/byte_order.h"
 
+namespace picture_tests {
+
 namespace {
 
 const uint8_t kRed[3] = {0, 0, 255};
@@ -336,3 +338,5 @@ TEST(PictureCopyTest, CopyOntoAPictureOfTheSameSizeEndsAsAFreshCopy) {
   ASSERT_EQ(target.Copy(&source), 1);
   EXPECT_EQ(target.GetAlpha(1, 1), 7);
 }
+
+}  // namespace picture_tests

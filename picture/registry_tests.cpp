@@ -5,6 +5,8 @@
 #include "picture/string_utils.h"
 #include "testsupport/temp_folder.h"
 
+namespace registry_tests {
+
 namespace {
 
 constexpr auto kUser = RegistryRoot::CurrentUser;
@@ -73,3 +75,5 @@ TEST(RegistryTest, BinaryValuesKeepEveryByte) {
 }
 
 }  // namespace
+
+}  // namespace registry_tests

@@ -7,6 +7,7 @@
 
 #include "picture/picture.h"
 #include "picture/sprite.h"
+#include "testsupport/picture_fixtures.h"
 
 namespace testsupport {
 
@@ -45,15 +46,6 @@ inline CSprite* MakePatternSprite(int x, int y, int width, int height) {
       sprite->GetAlphaRow(row)[column] = static_cast<uint8_t>((column * 5 + row * 3) % 256);
     }
   return sprite;
-}
-
-inline bool SamePixels(const CPicture& a, const CPicture& b) {
-  if (a.GetWidth() != b.GetWidth() || a.GetHeight() != b.GetHeight()) return false;
-  for (int y = 0; y < a.GetHeight(); ++y)
-    if (std::memcmp(a.GetRow(y), b.GetRow(y), 3u * a.GetWidth()) != 0) return false;
-  if (a.HasAlpha() != b.HasAlpha()) return false;
-  return !a.HasAlpha() || std::memcmp(a.GetAlphaPlane(), b.GetAlphaPlane(),
-                                      static_cast<size_t>(a.GetWidth()) * a.GetHeight()) == 0;
 }
 
 }  // namespace testsupport

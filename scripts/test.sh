@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Builds everything and runs every test.
+# Builds everything and runs every test. Arguments go to CMake's configure step (e.g. -DORVEX_LINE_TABLES_ONLY=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 # A test that fails or is ended by its watchdog runs once more; every such first failure is listed at the

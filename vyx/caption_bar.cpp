@@ -82,12 +82,23 @@ const CaptionGradients& BuildCaptionGradients() {
 
 CVyxCaptionBar::CVyxCaptionBar(CVyxWindow* owner) : owner_(owner) { RecalcLayout(); }
 
+void CVyxCaptionBar::BandRects(QSize client, bool toolWindow, WinRect* caption, WinRect* side) {
+  const WinRect r{1, 1, client.width(), client.height()};
+  const int cy = toolWindow ? kSmallCaptionHeight : kCaptionHeight;
+  *caption = {r.left + 3, r.top + 3, r.right - 3, r.top + 3 + cy - 2};
+  *side = {caption->left, caption->top, caption->left + caption->Height(), r.bottom - 4};
+}
+
+WinRect CVyxCaptionBar::InnerRectOf(QSize client, bool toolWindow) {
+  WinRect caption;
+  WinRect side;
+  BandRects(client, toolWindow, &caption, &side);
+  return {side.Width() + 7, caption.Height() + 7, client.width(), client.height()};
+}
+
 void CVyxCaptionBar::RecalcLayout() {
-  const WinRect r = owner_->GetContentRect(0);
-  content_ = r;
-  const int cy = owner_->IsToolWindow() ? kSmallCaptionHeight : kCaptionHeight;
-  caption_ = {r.left + 3, r.top + 3, r.right - 3, r.top + 3 + cy - 2};
-  side_ = {caption_.left, caption_.top, caption_.left + caption_.Height(), r.bottom - 4};
+  content_ = owner_->GetContentRect(0);
+  BandRects(owner_->size(), owner_->IsToolWindow(), &caption_, &side_);
   title_ = caption_;
   title_.left += 1;
   for (size_t k = 0; k < buttons_.size(); ++k) PlaceButton(buttons_[k], static_cast<int>(k) + 1);
@@ -156,12 +167,7 @@ void CVyxCaptionBar::GetRects(WinRect* caption, WinRect* side) const {
   if (side != nullptr) *side = side_;
 }
 
-WinRect CVyxCaptionBar::GetInnerRect() const {
-  WinRect inner = owner_->GetContentRect(0);
-  inner.left = side_.Width() + 7;
-  inner.top = caption_.Height() + 7;
-  return inner;
-}
+WinRect CVyxCaptionBar::GetInnerRect() const { return InnerRectOf(owner_->size(), owner_->IsToolWindow()); }
 
 CVyxCaptionButton::CVyxCaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
   setAutoDefault(false);

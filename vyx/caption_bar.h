@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QPushButton>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -56,6 +57,10 @@ class CVyxCaptionBar {
   void GetRects(WinRect* caption, WinRect* side) const;
   // The owner's content area inside the L.
   WinRect GetInnerRect() const;
+  // The bands and the content area inside the L of a window of the client size, for the bar and for
+  // looking at a window from outside (an add-on's window, whose bar the caller cannot reach).
+  static void BandRects(QSize client, bool toolWindow, WinRect* caption, WinRect* side);
+  static WinRect InnerRectOf(QSize client, bool toolWindow);
   const CPicture& SidePicture() const { return sidePicture_; }
   const std::vector<QWidget*>& Buttons() const { return buttons_; }
 

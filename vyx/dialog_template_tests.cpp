@@ -17,6 +17,8 @@
 #include "vyx/static_controls.h"
 #include "vyx/testdata/control_fixture.h"
 
+namespace dialog_template_tests {
+
 namespace {
 
 using namespace vyx_test;
@@ -139,3 +141,5 @@ TEST_F(BuilderTest, TheControlsDialogShowsEveryControl) {
 }
 
 }  // namespace
+
+}  // namespace dialog_template_tests

@@ -90,14 +90,31 @@ QSize MeasureItemText(const QFontMetrics& metrics, const QString& text) {
 
 QColor WindowTextColour() { return QApplication::palette().color(QPalette::Active, QPalette::WindowText); }
 
-// Sizes and paints the owner-drawn items of picture menus; everything else is the application style's.
+// The application style draws a plain item's text this far right of the icon column it reserves.
+constexpr int kStyleTextAfterIcons = 6;
+
+// A plain item of a picture menu with its icon column as wide as a picture item's check-mark and picture
+// columns, so that its text starts where the picture items' texts do.
+QStyleOptionMenuItem AlignedPlainItem(const QStyleOptionMenuItem& item) {
+  QStyleOptionMenuItem aligned(item);
+  aligned.maxIconWidth = std::max(item.maxIconWidth, TextColumn(MenuCheckSize()) - kStyleTextAfterIcons);
+  return aligned;
+}
+
+// Sizes and paints the owner-drawn items of picture menus, and lines the plain items' texts up with
+// theirs; everything else is the application style's.
 class CMenuStyle : public QProxyStyle {
  public:
   QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                          const QWidget* widget) const override {
     const auto* menu = dynamic_cast<const CVyxMenu*>(widget);
-    if (type != CT_MenuItem || menu == nullptr || menu->CurrentIndex() < 0)
+    const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
+    if (type != CT_MenuItem || menu == nullptr || item == nullptr)
       return QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (menu->CurrentIndex() < 0) {
+      const QStyleOptionMenuItem aligned = AlignedPlainItem(*item);
+      return QProxyStyle::sizeFromContents(type, &aligned, size, widget);
+    }
     // The desktop adds a check mark's width to what an owner-drawn item asks for.
     const QSize measured = MeasureMenuItem(menu->CurrentIndex());
     return QSize(measured.width() + MenuCheckSize() - 1, measured.height());
@@ -125,8 +142,22 @@ class CMenuStyle : public QProxyStyle {
                    const QWidget* widget) const override {
     const auto* menu = dynamic_cast<const CVyxMenu*>(widget);
     const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option);
-    if (element != CE_MenuItem || menu == nullptr || item == nullptr || menu->CurrentIndex() < 0) {
+    if (element != CE_MenuItem || menu == nullptr || item == nullptr) {
       QProxyStyle::drawControl(element, option, painter, widget);
+      return;
+    }
+    if (menu->CurrentIndex() < 0) {
+      // The style would scale its check mark to the wider column: the item's tick is the picture
+      // items' own, in their check-mark column.
+      QStyleOptionMenuItem aligned = AlignedPlainItem(*item);
+      aligned.checked = false;
+      QProxyStyle::drawControl(element, &aligned, painter, widget);
+      if (item->checked) {
+        const int check = MenuCheckSize();
+        const QPalette::ColorRole role = (item->state & State_Selected) ? QPalette::HighlightedText : QPalette::Text;
+        const QColor colour = (item->state & State_Enabled) ? item->palette.color(role) : GetSysColor(SysColor::kButtonShadow);
+        DrawCheckMark(*painter, QRect(item->rect.left() + kColumnGap, item->rect.center().y() - check / 2, check, check), colour);
+      }
       return;
     }
     int state = 0;

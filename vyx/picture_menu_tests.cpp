@@ -15,6 +15,8 @@
 #include "vyx/testdata/suite_theme.h"
 #include "vyx/theme_client.h"
 
+namespace picture_menu_tests {
+
 namespace {
 
 // Ids of this file's own table entries; the table is process-wide and only grows.
@@ -201,4 +203,38 @@ TEST_F(MenuFixture, ItemsPaintTheirStates) {
   EXPECT_GT(rightmostInk, item.width() - check - 6);
 }
 
+
+// The first column with the text's ink in the item, looked for right of `from`.
+int FirstInk(const QImage& image, const QRect& item, int from) {
+  for (int x = item.left() + from; x <= item.right(); ++x)
+    for (int y = item.top() + 2; y < item.bottom() - 1; ++y)
+      if (qGray(image.pixel(x, y)) < 96) return x - item.left();
+  return -1;
+}
+
+TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
+  const MenuTemplateItem items[] = {
+      {kCopy, "&Copy", 0}, {kUnlisted, "&Copy", 0}, {kUnlisted + 1, "&Copy", kMenuChecked}, {0, nullptr, kMenuEnd},
+  };
+  CVyxMenu menu("Edit");
+  AppendMenuItems(&menu, std::span(items).first(3));
+  menu.popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  const QImage image = menu.grab().toImage();
+  const QRect picture = menu.actionGeometry(menu.actions()[0]);
+  const QRect plain = menu.actionGeometry(menu.actions()[1]);
+  // The picture item's text comes after its check-mark and picture columns.
+  const int check = MenuCheckSize();
+  const int pictureText = FirstInk(image, picture, 2 * check + 6);
+  ASSERT_GT(pictureText, 0);
+  EXPECT_EQ(FirstInk(image, plain, 0), pictureText);
+  // A checked plain item has the picture items' tick in the check-mark column, then nothing up to its text.
+  const QRect checked = menu.actionGeometry(menu.actions()[2]);
+  EXPECT_LT(FirstInk(image, checked, 0), check + 2);
+  EXPECT_EQ(FirstInk(image, checked, check + 3), pictureText);
+  menu.hide();
+}
+
 }  // namespace
+
+}  // namespace picture_menu_tests

@@ -17,6 +17,8 @@
 #include "vyx/vyx_window.h"
 #include "vyx/zoom_view_drawing.h"
 
+namespace picture_view_tests {
+
 namespace {
 
 class PictureViewTest : public ::testing::Test {
@@ -266,3 +268,5 @@ TEST_F(PictureViewTest, APreviewPassFromTheWorkerIsShownFromItsCopy) {
 }
 
 }  // namespace
+
+}  // namespace picture_view_tests

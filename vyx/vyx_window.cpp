@@ -7,8 +7,11 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "picture/options.h"
 #include "vyx/caption_bar.h"
+#include "vyx/control_room.h"
 #include "vyx/float_panel.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/static_controls.h"
@@ -119,6 +122,8 @@ void CVyxWindow::Create() {
     move(area.center() - QPoint(width() / 2, height() / 2));
   }
   OnInitDialog();
+  // The window's own set-up may have resized controls (a themed button takes its picture's size).
+  MakeRoomForControls();
 }
 
 void CVyxWindow::OnInitDialog() {
@@ -135,10 +140,11 @@ void CVyxWindow::OnInitDialog() {
     childIds_.push_back(ControlId(child));
     controls.push_back(child);
   }
+  for (QWidget* control : controls)
+    if (control->parentWidget() == this) control->move(control->x(), control->y() + growth);
+  MakeRoomForControls();
   for (QWidget* control : controls) {
-    if (control->parentWidget() != this) continue;
-    control->move(control->x(), control->y() + growth);
-    if (control->isHidden()) continue;
+    if (control->parentWidget() != this || control->isHidden()) continue;
     const auto kind = static_cast<FrameKind>(control->property(kFrameKindProperty).toInt());
     if (kind == FrameKind::kSunken)
       AddFramedControl(control, 1);
@@ -149,6 +155,30 @@ void CVyxWindow::OnInitDialog() {
   }
   caption_->Update();
   caption_->SetActive(1, 1);
+}
+
+void CVyxWindow::MakeRoomForControls() {
+  const std::vector<QWidget*> controls = TemplateControls(this, false);
+  std::vector<QRect> outlines;
+  // Hidden controls, and controls the template leaves at the left edge, are placed by the window's own
+  // code: they move along but claim no room.
+  for (const QWidget* control : controls) {
+    if (control->isHidden() || control->x() <= 0 || control->width() <= 0 || control->height() <= 0) continue;
+    const auto framed = std::find_if(framed_.begin(), framed_.end(), [control](const FramedControl& f) { return f.control == control; });
+    outlines.push_back(framed != framed_.end() ? framed->frame.ToQRect() : control->geometry());
+  }
+  ControlRoom room = RoomForControls(outlines, size(), toolWindow_);
+  // Once the controls are framed they keep their places: the window only grows.
+  if (!framed_.empty() || !panels_.empty()) {
+    room.wider -= room.shift;
+    room.taller -= room.down;
+    room.shift = room.down = 0;
+  }
+  if (room.wider == 0 && room.taller == 0) return;
+  for (QWidget* control : controls) control->move(control->x() + room.shift, control->y() + room.down);
+  setGeometry(x() - room.wider / 2, y() - room.taller / 2, width() + room.wider, height() + room.taller);
+  caption_->Update();
+  caption_->Refresh();
 }
 
 void CVyxWindow::SetTitle(const QString& text) {

@@ -79,6 +79,10 @@ class CVyxWindow : public QDialog, public CVyxListener {
 
  private:
   void Create();
+  // Templates laid out for a narrower side band or a smaller font leave controls under the side band or
+  // on the frame: they move right or down, and the window grows, until every shown one stands in its
+  // control area. Once the controls are framed the window only grows.
+  void MakeRoomForControls();
   void InvalidateCaption();
   void DrawPanelBorder(QPainter& painter, const CVyxFloatPanel& panel, int ring);
 

@@ -12,6 +12,7 @@
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/caption_bar.h"
+#include "vyx/control_room.h"
 #include "vyx/float_panel.h"
 #include "vyx/system_look.h"
 #include "vyx/testdata/control_fixture.h"
@@ -213,6 +214,43 @@ TEST_F(WindowFixture, TheTestWindowShowsTheSuiteLook) {
   EXPECT_EQ(look.pixel(face), qRgb(p[2], p[1], p[0]));
   const QByteArray path = qgetenv("ORVEX_SAVE_LOOK");
   if (!path.isEmpty()) look.save(QString::fromLocal8Bit(path));
+}
+
+}  // namespace
+
+namespace {
+
+struct RoomCase {
+  const char* name;
+  DialogControl control;
+  bool wider;
+  bool taller;
+};
+
+// A window gives a template's controls room clear of its side band and frame, and keeps its size for a
+// template that lays out well or leaves its controls to the window's own code.
+TEST_F(WindowFixture, TemplateControlsGetRoomClearOfTheSideBandAndTheFrame) {
+  const RoomCase cases[] = {
+      {"under the side band", {kOk, ControlKind::kButton, "OK", 2, 20, 50, 15}, true, false},
+      {"against the right edge", {kOk, ControlKind::kButton, "OK", 40, 20, 80, 15}, true, false},
+      {"past the bottom", {kOk, ControlKind::kButton, "OK", 40, 50, 50, 15}, false, true},
+      {"on the frame's top", {kOk, ControlKind::kButton, "OK", 40, 0, 50, 15}, false, true},
+      {"clear of both", {kOk, ControlKind::kButton, "OK", 24, 20, 50, 15}, false, false},
+      {"placed by the window's code", {kOk, ControlKind::kButton, "OK", 0, 0, 50, 15}, false, false},
+  };
+  for (const RoomCase& c : cases) {
+    const DialogControl controls[] = {c.control, {kClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8}};
+    const DialogTemplate dialog{"Room", 120, 60, 0, "Ms Sans Serif", 8, controls};
+    CVyxWindow window(&dialog, nullptr);
+    window.show();
+    const DialogUnits units = DialogUnitsOf(DialogFont(dialog));
+    EXPECT_EQ(window.width() > units.X(dialog.cx), c.wider) << c.name;
+    EXPECT_EQ(window.height() > units.Y(dialog.cy) + kCaptionHeight + 4, c.taller) << c.name;
+    if (c.control.x > 0) {
+      EXPECT_TRUE(LayoutFaults(&window).empty()) << c.name;
+    }
+    window.hide();
+  }
 }
 
 }  // namespace

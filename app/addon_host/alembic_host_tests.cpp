@@ -19,6 +19,7 @@
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "app/addon_host/testdata/test_product.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
@@ -30,7 +31,6 @@ namespace {
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 
 // The module's format indexes and the library rows that read them back.
 enum { kClp, kIff, kLbm, kMac, kPbm, kPgm, kPpm, kPsd, kWmf, kEmf, kCut, kFormats };
@@ -92,9 +92,9 @@ class AlembicThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kTestProduct);
     AppliedOptions().KeepPluginsInMem = 0;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/alembic.ovp", ""), 1);
+    ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/alembic.ovp", ""), 1);
   }
   void TearDown() override { FreeModuleList(); }
 

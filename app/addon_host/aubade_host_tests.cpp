@@ -16,6 +16,7 @@
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "app/addon_host/testdata/test_product.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
@@ -24,14 +25,13 @@
 
 namespace {
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 const std::string kAubadeKey = std::string(kProductKey) + "Plug-ins\\Brelix Aubade\\";
 
 class AubadeThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kTestProduct);
     previousPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
   }
   void TearDown() override {
@@ -42,7 +42,7 @@ class AubadeThroughHost : public ::testing::Test {
   // Registers the module kept in memory, so its init chooses the commands the host lists.
   void Register() {
     AppliedOptions().KeepPluginsInMem = 1;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/aubade.ovp", ""), 1);
+    ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/aubade.ovp", ""), 1);
   }
   CModuleCommand* Command(uint32_t kind, uint32_t param) {
     for (auto& command : ModuleList()[0]->commands)

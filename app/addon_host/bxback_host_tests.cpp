@@ -20,6 +20,8 @@
 #include "vyx/testdata/modal_driving.h"
 #include "vyx/testdata/qt_application.h"
 
+namespace bxback_host_tests {
+
 namespace {
 
 using modal_test::Click;
@@ -132,3 +134,5 @@ TEST_F(BxBackModule, RandomThroughTheHostAndItsSizeCheck) {
 }
 
 }  // namespace
+
+}  // namespace bxback_host_tests

@@ -13,6 +13,7 @@
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "app/addon_host/testdata/test_product.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
@@ -24,7 +25,6 @@ namespace {
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 
 int LargestDifference(const CPicture& picture, const std::string& path) {
   return testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(path));
@@ -34,9 +34,9 @@ class PortolanThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kTestProduct);
     AppliedOptions().KeepPluginsInMem = 0;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/portolan.ovp", ""), 1);
+    ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/portolan.ovp", ""), 1);
   }
   void TearDown() override { FreeModuleList(); }
 

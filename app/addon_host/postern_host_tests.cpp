@@ -14,9 +14,12 @@
 #include "vyx/color_well.h"
 #include "vyx/static_controls.h"
 
+namespace postern_host_tests {
+
 namespace {
 
 using namespace filter_test;
+using filter_test::WhenModal;
 
 class PosternThroughHost : public CFilterHostTest {
  protected:
@@ -184,3 +187,5 @@ TEST_F(PosternWindow, FoldersAreListedAddedOnceAndRescanned) {
 }
 
 }  // namespace
+
+}  // namespace postern_host_tests

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 std::vector<uint8_t> Block(uint32_t count, const std::string& body) {
-  std::vector<uint8_t> block = {static_cast<uint8_t>(count), static_cast<uint8_t>(count >> 8),
-                                static_cast<uint8_t>(count >> 16), static_cast<uint8_t>(count >> 24)};
-  block.insert(block.end(), body.begin(), body.end());
+  std::vector<uint8_t> block(4 + body.size());
+  for (int i = 0; i < 4; ++i) block[i] = static_cast<uint8_t>(count >> (8 * i));
+  std::copy(body.begin(), body.end(), block.begin() + 4);
   return block;
 }
 

@@ -15,6 +15,7 @@
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "app/addon_host/testdata/test_product.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-const std::string kProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 constexpr int kSaverOkId = 1011;
 constexpr int kSaverCancelId = 1012;
 
@@ -31,9 +31,9 @@ class LanyardThroughHost : public ::testing::Test {
  protected:
   void SetUp() override {
     TestApplication();
-    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kProduct);
+    WriteRegistryString(RegistryRoot::CurrentUser, kProductKey, kProductDirValue, kTestProduct);
     AppliedOptions().KeepPluginsInMem = 0;
-    ASSERT_EQ(AddModuleRecord(kProduct + "programs/lanyard.ovp", ""), 1);
+    ASSERT_EQ(AddModuleRecord(kTestProduct + "programs/lanyard.ovp", ""), 1);
   }
   void TearDown() override { FreeModuleList(); }
 

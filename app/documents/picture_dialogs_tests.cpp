@@ -59,7 +59,6 @@
 
 namespace {
 
-const std::string& kProduct = kTestProduct;
 
 // Runs `act` on the dialog of that type once it is shown modally. A dialog `act` leaves open (a failed
 // expectation) is closed after ten seconds, so the run waiting on it ends.

@@ -62,7 +62,6 @@ namespace {
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
-const std::string& kProduct = kTestProduct;
 
 std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -62,7 +62,7 @@ TEST(FilterListTest, LoadsThePluginForRealAndKeepsItUntilFreed) {
   EXPECT_STREQ(list.GetPlugin(0)->GetName(), "Frame Test Filters");
   EXPECT_EQ(list.GetRecord(2), nullptr);
   EXPECT_EQ(list.GetRecord(-1), nullptr);
-  // The host copy holds slot counts and all eleven slots.
+  // The host copy holds slot counts and all eleven slotCount.
   EXPECT_EQ(list.GetRecord(1)->parameterCount, 11);
   EXPECT_STREQ(list.GetRecord(1)->parameters[2].value, "255 0 0");
   EXPECT_EQ(list.GetRecord(1)->parameters[10].name[0], '\0');
@@ -114,18 +114,18 @@ TEST(FilterRecordTest, DeclaredCountsAreClampedAndSpareSlotsZeroed) {
   record.options = options;
   struct Case {
     int declared;
-    int slots;
+    int slotCount;
   };
   for (const Case c : {Case{1000, 11}, Case{10, 11}, Case{2, 3}, Case{-5, 1}}) {
     record.parameterCount = c.declared;
     record.optionCount = c.declared;
     FilterRecord copy = {};
     ASSERT_EQ(CopyFilterRecord(&copy, &record, false, true), 1);
-    EXPECT_EQ(copy.parameterCount, c.slots);
-    EXPECT_EQ(copy.optionCount, c.slots);
+    EXPECT_EQ(copy.parameterCount, c.slotCount);
+    EXPECT_EQ(copy.optionCount, c.slotCount);
     for (int i = 0; i < kFilterSlots; ++i) {
-      EXPECT_EQ(copy.parameters[i].name[0] != '\0', i < c.slots) << c.declared << " slot " << i;
-      EXPECT_EQ(copy.options[i].name[0] != '\0', i < c.slots);
+      EXPECT_EQ(copy.parameters[i].name[0] != '\0', i < c.slotCount) << c.declared << " slot " << i;
+      EXPECT_EQ(copy.options[i].name[0] != '\0', i < c.slotCount);
     }
     FreeFilterRecordCopy(&copy, false);
   }

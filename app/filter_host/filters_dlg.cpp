@@ -61,7 +61,7 @@ const DialogControl kControls[] = {
     {kFiltersParamSmall0 + 3, ControlKind::kButton, "...", 178, 93, 18, 12, kStyleHidden},
     {kFiltersParamSmall0 + 4, ControlKind::kButton, "...", 178, 108, 18, 12, kStyleHidden},
     {kFiltersScroll, ControlKind::kScrollBar, "", 202, 48, 10, 72, kStyleVertical | kStyleHidden},
-    {1343, ControlKind::kGroupBox, "Options", 20, 128, 196, 62},
+    {1343, ControlKind::kGroupBox, "Options", 20, 128, 196, 66},
     {kFiltersOption0, ControlKind::kCheckBox, "Options 0", 24, 140, 92, 10},
     {kFiltersOption0 + 1, ControlKind::kCheckBox, "Options 1", 120, 140, 92, 10},
     {kFiltersOption0 + 2, ControlKind::kCheckBox, "Options 2", 24, 150, 92, 10},
@@ -72,17 +72,19 @@ const DialogControl kControls[] = {
     {kFiltersOption0 + 7, ControlKind::kCheckBox, "Options 7", 120, 170, 92, 10},
     {kFiltersOption0 + 8, ControlKind::kCheckBox, "Options 8", 24, 180, 92, 10},
     {kFiltersOption0 + 9, ControlKind::kCheckBox, "Options 9", 120, 180, 92, 10},
-    {1304, ControlKind::kGroupBox, "X Alpha Mask", 20, 194, 196, 34},
-    {kFiltersMaskCombo, ControlKind::kDocumentCombo, "", 24, 204, 80, 80},
-    {kFiltersClipMap, ControlKind::kCheckBox, "Clip map", 108, 204, 38, 10, kStyleDisabled},
-    {kFiltersXAlpha, ControlKind::kCheckBox, "X Alpha", 108, 215, 38, 10, kStyleDisabled},
-    {kFiltersNegative, ControlKind::kCheckBox, "Negative", 146, 204, 40, 10, kStyleDisabled},
-    {kFiltersStretch, ControlKind::kCheckBox, "Stretch", 146, 215, 34, 10, kStyleDisabled},
-    {kFiltersRepeat, ControlKind::kCheckBox, "Repeat", 180, 215, 34, 10, kStyleDisabled},
-    {1484, ControlKind::kText, "Trans.", 24, 218, 24, 10, kStyleLeft},
-    {kFiltersTransparency, ControlKind::kEdit, "0", 50, 216, 30, 12},
-    {kFiltersTransparencySpin, ControlKind::kSpin, "", 80, 216, 10, 12},
-    {1485, ControlKind::kText, "%", 92, 218, 10, 10, kStyleLeft},
+    // The mask's five switches in two columns wide enough for their texts, and the group tall enough
+    // for its last row.
+    {1304, ControlKind::kGroupBox, "X Alpha Mask", 20, 198, 196, 46},
+    {kFiltersMaskCombo, ControlKind::kDocumentCombo, "", 24, 210, 80, 80},
+    {kFiltersClipMap, ControlKind::kCheckBox, "Clip map", 110, 208, 50, 10, kStyleDisabled},
+    {kFiltersXAlpha, ControlKind::kCheckBox, "X Alpha", 110, 219, 50, 10, kStyleDisabled},
+    {kFiltersNegative, ControlKind::kCheckBox, "Negative", 162, 208, 50, 10, kStyleDisabled},
+    {kFiltersStretch, ControlKind::kCheckBox, "Stretch", 162, 219, 50, 10, kStyleDisabled},
+    {kFiltersRepeat, ControlKind::kCheckBox, "Repeat", 110, 230, 50, 10, kStyleDisabled},
+    {1484, ControlKind::kText, "Trans.", 24, 228, 24, 10, kStyleLeft},
+    {kFiltersTransparency, ControlKind::kEdit, "0", 50, 226, 30, 12},
+    {kFiltersTransparencySpin, ControlKind::kSpin, "", 80, 226, 10, 12},
+    {1485, ControlKind::kText, "%", 92, 228, 10, 10, kStyleLeft},
     {kFiltersColorPreview, ControlKind::kPicturePreview, "", 222, 8, 96, 76, 0, FrameKind::kSunken},
     {kFiltersAlphaPreview, ControlKind::kPicturePreview, "", 322, 8, 96, 76, 0, FrameKind::kSunken},
     {kFiltersPreviewButtons[0][0], ControlKind::kButton, "Save Preview", 222, 87, 47, 10},
@@ -104,9 +106,9 @@ const DialogControl kControls[] = {
     {kFiltersReset, ControlKind::kButton, "Reset settings", 222, 183, 64, 14},
     {kFiltersHelp, ControlKind::kButton, "Help", 290, 183, 40, 14},
     {kFiltersAbout, ControlKind::kButton, "About", 334, 183, 40, 14},
-    {kFiltersApply, ControlKind::kButton, "&Apply", 222, 212, 60, 14},
-    {kFiltersCancel, ControlKind::kButton, "&Cancel", 288, 212, 60, 14},
-    {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 354, 212, 60, 14},
+    {kFiltersApply, ControlKind::kButton, "&Apply", 222, 230, 60, 14},
+    {kFiltersCancel, ControlKind::kButton, "&Cancel", 288, 230, 60, 14},
+    {kFiltersFilterHelp, ControlKind::kButton, "&Help...", 354, 230, 60, 14},
     {1486, ControlKind::kText, "X Alpha", 422, 0, 96, 8, kStyleCenter},
     {kFiltersMaskView, ControlKind::kPicturePreview, "", 422, 8, 96, 76, 0, FrameKind::kSunken},
     {kFiltersMaskSave, ControlKind::kButton, "Save Alpha", 422, 87, 47, 10, kStyleDisabled},
@@ -114,7 +116,7 @@ const DialogControl kControls[] = {
     {kFiltersMaskFullScreen, ControlKind::kButton, "View Alpha", 422, 98, 47, 10, kStyleDisabled},
     {kFiltersX, ControlKind::kCaptionButton, "X", 0, 0, 10, 10, 0, FrameKind::kCaptionButton},
 };
-const DialogTemplate kTemplate{"Orvex Ky - Filters", 524, 232, 0, "Ms Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Orvex Ky - Filters", 524, 250, 0, "Ms Sans Serif", 8, kControls};
 
 // The spin range of a parameter kind; false for kinds edited by a button or by the edit alone.
 bool SpinRange(int kind, int* lower, int* upper) {

@@ -2,12 +2,14 @@
 // for every menu, every window a menu item opens and every window an add-on command opens, then one of
 // the program with its tool windows and explorer bar. Windows that come up modally are photographed and
 // closed by a watcher, so each item returns. Run by scripts/screenshots.sh under an X server.
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -15,6 +17,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <clocale>
@@ -33,7 +37,11 @@
 #include "app/shell/orvexky_app.h"
 #include "app/documents/picture_documents.h"
 #include "app/program/program_parts.h"
+#include "app/shell/splash_window.h"
+#include "app/shell/tool_windows.h"
+#include "dialogs/brush_options_dlg.h"
 #include "docview/picture_document.h"
+#include "vyx/control_room.h"
 
 namespace {
 
@@ -53,17 +61,63 @@ QString FileName(const QString& name) {
   return QString("%1/%2-%3.png").arg(g_folder).arg(++g_shot, 3, 10, QChar('0')).arg(clean.left(60));
 }
 
-// Saves the screen around `area` (the whole screen for an empty one).
-void Shoot(const QString& name, QRect area = {}) {
+// The screen around `area` (the whole screen for an empty one).
+QImage Grab(QRect area) {
   QScreen* screen = QGuiApplication::primaryScreen();
   QPixmap shot = screen->grabWindow(0);
   if (!area.isEmpty()) shot = shot.copy(area.adjusted(-12, -12, 12, 12).intersected(screen->geometry()));
+  return shot.toImage();
+}
+
+// Saves the screen around `area` as it is now.
+void Shoot(const QString& name, QRect area = {}) {
   const QString file = FileName(name);
-  shot.save(file);
+  Grab(area).save(file);
   std::printf("%s\n", file.toLocal8Bit().constData());
 }
 
-// Photographs and closes every modal window that comes up, innermost first, after it has settled.
+// Tells what a user would see as broken in a window of the suite's look.
+void ReportLayout(const QWidget* window) {
+  for (const std::string& fault : LayoutFaults(window))
+    std::printf("  layout: %s: %s\n", window->windowTitle().toLocal8Bit().constData(), fault.c_str());
+  std::fflush(stdout);
+}
+
+// Whether a picture of the area no longer changes: the same picture three times in a row, 100 ms apart.
+class SettleClock {
+ public:
+  bool Settled(QRect area) {
+    QImage now = Grab(area);
+    same_ = now == last_ ? same_ + 1 : 0;
+    last_ = std::move(now);
+    return same_ >= 2;
+  }
+
+ private:
+  QImage last_;
+  int same_ = 0;
+};
+
+// Waits until the area stops changing (an opening animation, a preview a worker draws, a repaint), at
+// most `limit` ms.
+void WaitUntilSettled(QRect area = {}, int limit = 8000) {
+  SettleClock clock;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  do Wait(100);
+  while (!clock.Settled(area) && elapsed.elapsed() < limit);
+}
+
+// Photographs a window once it has settled, unless it closed meanwhile.
+void ShootSettled(const QPointer<QWidget>& window) {
+  WaitUntilSettled(window->frameGeometry());
+  if (window == nullptr || !window->isVisible()) return;
+  Shoot(window->windowTitle().isEmpty() ? QString("untitled") : window->windowTitle(), window->frameGeometry());
+  ReportLayout(window);
+}
+
+// Photographs and closes every modal window that comes up, innermost first, once it is on the screen and
+// its picture has stopped changing (its opening animation and any preview a worker draws are done).
 class ModalWatcher : public QObject {
  public:
   ModalWatcher() {
@@ -81,17 +135,21 @@ class ModalWatcher : public QObject {
     }
     if (modal != seen_) {
       seen_ = modal;
+      settle_ = SettleClock();
       clock_.start();
       return;
     }
-    if (clock_.elapsed() < 700) return;
+    const bool exposed = modal->windowHandle() != nullptr && modal->windowHandle()->isExposed();
+    if (!(exposed && settle_.Settled(modal->frameGeometry())) && clock_.elapsed() < 8000) return;
     Shoot(modal->windowTitle().isEmpty() ? QString("untitled") : modal->windowTitle(), modal->frameGeometry());
+    ReportLayout(modal);
     seen_ = nullptr;
     modal->close();
   }
 
   QTimer timer_;
   QPointer<QWidget> seen_;
+  SettleClock settle_;
   QElapsedTimer clock_;
 };
 
@@ -99,6 +157,14 @@ std::vector<QWidget*> VisibleWindows() {
   std::vector<QWidget*> windows;
   for (QWidget* window : QApplication::topLevelWidgets())
     if (window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) windows.push_back(window);
+  return windows;
+}
+
+// The windows shown now that were not in `before`; guarded, as waiting on one lets another close.
+std::vector<QPointer<QWidget>> NewWindows(const std::vector<QWidget*>& before) {
+  std::vector<QPointer<QWidget>> windows;
+  for (QWidget* window : VisibleWindows())
+    if (std::find(before.begin(), before.end(), window) == before.end()) windows.emplace_back(window);
   return windows;
 }
 
@@ -116,13 +182,13 @@ void TourMenu(CMainFrame* frame, QAction* title) {
   if (menu == nullptr) return;
   const QRect titleArea = frame->menuBar()->actionGeometry(title);
   menu->popup(frame->menuBar()->mapToGlobal(titleArea.bottomLeft()));
-  Wait(400);
+  WaitUntilSettled(menu->geometry());
   Shoot("menu " + title->text(), menu->geometry().united(QRect(frame->menuBar()->mapToGlobal(titleArea.topLeft()), titleArea.size())));
   for (QAction* item : menu->actions()) {
     if (item->menu() == nullptr) continue;
     menu->setActiveAction(item);
     item->menu()->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
-    Wait(400);
+    WaitUntilSettled(item->menu()->geometry());
     Shoot("menu " + title->text() + " " + item->text(), menu->geometry().united(item->menu()->geometry()));
     item->menu()->hide();
   }
@@ -166,15 +232,18 @@ void RunMenuItems(CMainFrame* frame) {
     const std::vector<QWidget*> before = VisibleWindows();
     const bool wasChecked = item->isCheckable() && item->isChecked();
     item->trigger();
-    Wait(600);
+    // What the item changes without a window of its own (a bar switched off) is on the screen once the
+    // events it posted are handled; a window it shows is waited for below.
+    Wait(200);
     // A bar switched off is switched on again once seen; tool windows switched on stay.
     if (QAction* again = FindItem(frame, path); again != nullptr && wasChecked && !again->isChecked()) {
       Shoot(path.back());
       again->trigger();
+      Wait(200);
     }
     // A window the item showed without a modal run (a tool window) is photographed where it stands.
-    for (QWidget* window : VisibleWindows())
-      if (std::find(before.begin(), before.end(), window) == before.end()) Shoot(window->windowTitle(), window->frameGeometry());
+    for (const QPointer<QWidget>& window : NewWindows(before))
+      if (window != nullptr && window->isVisible()) ShootSettled(window);
   }
 }
 
@@ -201,8 +270,70 @@ void RunAddonCommands() {
         case kCommandGenerator: RunLoaderCommand(*command, false); break;
         default: break;
       }
-      Wait(300);
+      // The command's modal windows were photographed while it ran.
+      Wait(100);
     }
+}
+
+QAbstractButton* ButtonByText(const QWidget* window, const QString& text) {
+  for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    if (button->text().remove('&') == text) return button;
+  return nullptr;
+}
+
+// Chooses every brush of the brush libraries in the Brush Options window, photographing the window once
+// per library, and opens the options window of each brush that has one, with its Pattern Options.
+void TourBrushes() {
+  ShowToolWindow(ToolWindowId::kBrush, true);
+  auto* window = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush));
+  if (window == nullptr) return;
+  auto* tree = Item<QTreeWidget>(window, kBrushTree);
+  auto* advanced = Item<QAbstractButton>(window, kBrushAdvancedButton);
+  for (int l = 0; l < tree->topLevelItemCount(); ++l) {
+    QTreeWidgetItem* library = tree->topLevelItem(l);
+    library->setExpanded(true);
+    for (int b = 0; b < library->childCount(); ++b) {
+      tree->setCurrentItem(library->child(b));
+      WaitUntilSettled(window->frameGeometry());
+      std::printf("brush %s / %s\n", library->text(0).toLocal8Bit().constData(),
+                  library->child(b)->text(0).toLocal8Bit().constData());
+      if (b == 0) ShootSettled(window);
+      if (!advanced->isEnabled()) continue;
+      const std::vector<QWidget*> before = VisibleWindows();
+      advanced->click();
+      for (const QPointer<QWidget>& options : NewWindows(before)) {
+        if (options == nullptr || !options->isVisible()) continue;
+        ShootSettled(options);
+        // The brushes' Pattern Options come up modally from the options window's "Options" button.
+        if (QAbstractButton* pattern = options != nullptr ? ButtonByText(options, "Options") : nullptr) pattern->click();
+        if (QAbstractButton* close = options != nullptr ? ButtonByText(options, "Close") : nullptr) close->click();
+        Wait(200);
+      }
+    }
+    library->setExpanded(false);
+  }
+}
+
+// Waits until the splash has gone and the screen has settled after it (the opening animation, the photo).
+void WaitForStart(const CMainFrame* frame) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const auto splashShown = [] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (window->isVisible() && dynamic_cast<CSplashWnd*>(window) != nullptr) return true;
+    return false;
+  };
+  do Wait(100);
+  while (splashShown() && elapsed.elapsed() < 15000);
+  // The documents' area, without the status bar's animation.
+  const QWidget* documents = frame->centralWidget();
+  WaitUntilSettled(documents != nullptr ? QRect(documents->mapToGlobal(QPoint(0, 0)), documents->size()) : QRect());
+}
+
+// Waits until the windows beside the main frame (tool windows, the explorer bar) have settled.
+void SettleWindowsBeside(const CMainFrame* frame) {
+  for (QWidget* window : VisibleWindows())
+    if (window != frame) WaitUntilSettled(window->frameGeometry(), 2000);
 }
 
 // The README's picture alone: the photo with the drawing tools, the palette and the explorer bar.
@@ -210,14 +341,13 @@ void ReadmePicture(COrvexKyApp& app) {
   CMainFrame* frame = app.Frame();
   frame->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   frame->showMaximized();
-  // The splash and the opening animation come first.
-  Wait(4000);
+  WaitForStart(frame);
   for (const char* name : {"Drawing Tools", "&Palette"})
     for (QAction* title : frame->menuBar()->actions())
       if (title->menu() != nullptr)
         for (QAction* item : title->menu()->actions())
           if (item->text() == name && !item->isChecked()) item->trigger();
-  Wait(1500);
+  SettleWindowsBeside(frame);
   Shoot("readme");
 }
 
@@ -226,20 +356,20 @@ void Tour(COrvexKyApp& app, const std::string& photo) {
   // Without a window manager nothing maximises the frame: it takes the screen itself.
   frame->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
   frame->showMaximized();
-  // The splash and the opening animation come first.
-  Wait(4000);
+  WaitForStart(frame);
   Shoot("program");
   ModalWatcher watcher;
   for (QAction* title : frame->menuBar()->actions()) TourMenu(frame, title);
   RunMenuItems(frame);
+  TourBrushes();
   RunAddonCommands();
   // The README's picture: the photo, opened afresh over what the items made of it, with the tool windows
   // and the explorer bar.
   app.OpenAnyFile(photo, false);
-  Wait(800);
+  WaitForStart(frame);
   for (QWidget* window : VisibleWindows())
     if (window != frame && window->isWindow() && window->parentWidget() == nullptr && !window->inherits("QDialog")) window->raise();
-  Wait(500);
+  SettleWindowsBeside(frame);
   Shoot("program with tool windows");
 }
 

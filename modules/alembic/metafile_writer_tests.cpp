@@ -6,6 +6,8 @@
 #include "modules/alembic/alembic_test_support.h"
 #include "picture/byte_order.h"
 
+namespace metafile_writer_tests {
+
 namespace {
 
 using namespace alembic_test;
@@ -141,3 +143,5 @@ TEST(MetafileWriter, AFailedSaveReportsIt) {
 }
 
 }  // namespace
+
+}  // namespace metafile_writer_tests

@@ -57,25 +57,26 @@ const DialogControl kJpegControls[] = {
 };
 const DialogTemplate kJpegTemplate{"Portolan - JPEG Options", 172, 64, 0, kFont, 8, kJpegControls};
 
+// The depth group is as wide as its longest choice, "32 Bits (16M Colors + Alpha Channel)".
 const DialogControl kTiffControls[] = {
-    {kTiffColorGroup, ControlKind::kGroupBox, "Color Depth", 26, 4, 136, 52},
-    {kTiff8, ControlKind::kRadio, "8 Bits (256 colors)", 32, 14, 128, 10, kStyleGroup},
-    {kTiff24, ControlKind::kRadio, "24 Bits (16M Colors)", 32, 28, 128, 10},
-    {kTiff32, ControlKind::kRadio, "32 Bits (16M Colors + Alpha Channel)", 32, 42, 128, 10},
-    {kTiffAdvancedGroup, ControlKind::kGroupBox, "Advanced Options", 26, 60, 136, 86, kStyleGroup},
-    {kTiffOrderGroup, ControlKind::kGroupBox, "Byte Order", 32, 70, 124, 36},
+    {kTiffColorGroup, ControlKind::kGroupBox, "Color Depth", 26, 4, 146, 52},
+    {kTiff8, ControlKind::kRadio, "8 Bits (256 colors)", 32, 14, 138, 10, kStyleGroup},
+    {kTiff24, ControlKind::kRadio, "24 Bits (16M Colors)", 32, 28, 138, 10},
+    {kTiff32, ControlKind::kRadio, "32 Bits (16M Colors + Alpha Channel)", 32, 42, 138, 10},
+    {kTiffAdvancedGroup, ControlKind::kGroupBox, "Advanced Options", 26, 60, 146, 86, kStyleGroup},
+    {kTiffOrderGroup, ControlKind::kGroupBox, "Byte Order", 32, 70, 134, 36},
     {kTiffIntel, ControlKind::kRadio, "Intel", 38, 80, 80, 10, kStyleGroup},
     {kTiffMotorola, ControlKind::kRadio, "Motorola", 38, 92, 80, 10},
     {kJpegLabel, ControlKind::kText, "Number of strips :", 32, 114, 62, 10, kStyleLeft | kStyleGroup},
     {kTiffStrips, ControlKind::kEdit, "", 96, 112, 28, 12},
     {kTiffStripsSpin, ControlKind::kSpin, "", 124, 112, 10, 12},
     {kTiffCompress, ControlKind::kCheckBox, "RLE Compress", 32, 130, 100, 10},
-    {kTiffOk, ControlKind::kButton, "&OK", 168, 8, 42, 14, kStyleGroup},
-    {kTiffCancel, ControlKind::kButton, "&Cancel", 168, 26, 42, 14},
+    {kTiffOk, ControlKind::kButton, "&OK", 178, 8, 42, 14, kStyleGroup},
+    {kTiffCancel, ControlKind::kButton, "&Cancel", 178, 26, 42, 14},
     PORTOLAN_HIDDEN_LINES,
-    PORTOLAN_COMMON_CONTROLS(168),
+    PORTOLAN_COMMON_CONTROLS(178),
 };
-const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 216, 152, 0, kFont, 8, kTiffControls};
+const DialogTemplate kTiffTemplate{"Portolan - TIFF Options", 226, 152, 0, kFont, 8, kTiffControls};
 
 #undef PORTOLAN_HIDDEN_LINES
 #undef PORTOLAN_COMMON_CONTROLS

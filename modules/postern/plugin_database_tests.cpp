@@ -15,6 +15,8 @@
 #include "picture/registry.h"
 #include "testsupport/temp_folder.h"
 
+namespace plugin_database_tests {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -238,3 +240,5 @@ TEST_F(PlugInFolders, IniFilesNameInstallations) {
 }
 
 }  // namespace
+
+}  // namespace plugin_database_tests

@@ -25,15 +25,12 @@
 #include "picture/picture.h"
 #include "picture/sprite.h"
 #include "vyx/dialog_template.h"
+#include "vyx/testdata/modal_driving.h"
 
 namespace filter_test {
 
-// Runs `drive` on the modal window once it is up (a dialog or a message box).
-inline void WhenModal(std::function<void(QWidget*)> drive) {
-  QTimer::singleShot(0, [drive] {
-    if (QWidget* window = QApplication::activeModalWidget()) drive(window);
-  });
-}
+using modal_test::WhenModal;
+
 inline void ClickWhenModal(int id) {
   WhenModal([id](QWidget* dialog) {
     if (QWidget* control = FindControl(dialog, id)) QTest::mouseClick(control, Qt::LeftButton);

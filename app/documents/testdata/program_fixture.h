@@ -19,6 +19,7 @@
 #include "app/documents/picture_document_host.h"
 #include "app/documents/picture_documents.h"
 #include "app/desktop/single_instance.h"
+#include "app/addon_host/testdata/test_product.h"
 #include "app/shell/ui_state.h"
 #include "docview/child_frame.h"
 #include "docview/document_ports.h"
@@ -29,8 +30,6 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
-
-inline const std::string kTestProduct = std::string(ORVEX_BINARY_DIR) + "/product/";
 
 class ProgramFixture : public ::testing::Test {
  protected:

@@ -12,18 +12,19 @@ namespace {
 
 constexpr int kHelpGlyph = 1027;
 
-// The side caption takes the left 20 units; the buttons stand in a column on the right.
+// The side caption takes the left 20 units; the buttons stand in a column on the right. The lists are
+// wide enough for their longest item ("Gray Scale (256 Colors)").
 const DialogControl kControls[] = {
-    {kAlembicDepthGroup, ControlKind::kGroupBox, "Color Depth", 24, 4, 82, 32},
-    {kAlembicDepthList, ControlKind::kCombo, "", 28, 16, 74, 80, kStyleGroup},
-    {kAlembicModeGroup, ControlKind::kGroupBox, "Mode", 24, 40, 82, 32, kStyleGroup},
-    {kAlembicModeList, ControlKind::kCombo, "", 28, 52, 74, 60, kStyleGroup},
-    {kAlembicOk, ControlKind::kButton, "&OK", 110, 8, 38, 14, kStyleGroup},
-    {kAlembicCancel, ControlKind::kButton, "&Cancel", 110, 26, 38, 14},
-    {kAlembicHelp, ControlKind::kSysButton, "Help", 110, 44, 38, 14},
+    {kAlembicDepthGroup, ControlKind::kGroupBox, "Color Depth", 24, 4, 108, 32},
+    {kAlembicDepthList, ControlKind::kCombo, "", 28, 16, 100, 80, kStyleGroup},
+    {kAlembicModeGroup, ControlKind::kGroupBox, "Mode", 24, 40, 108, 32, kStyleGroup},
+    {kAlembicModeList, ControlKind::kCombo, "", 28, 52, 100, 60, kStyleGroup},
+    {kAlembicOk, ControlKind::kButton, "&OK", 136, 8, 38, 14, kStyleGroup},
+    {kAlembicCancel, ControlKind::kButton, "&Cancel", 136, 26, 38, 14},
+    {kAlembicHelp, ControlKind::kSysButton, "Help", 136, 44, 38, 14},
     {kAlembicClose, ControlKind::kCaptionButton, "X", 4, 4, 16, 12},
 };
-const DialogTemplate kTemplate{"Brelix Alembic", 152, 84, 0, "MS Sans Serif", 8, kControls};
+const DialogTemplate kTemplate{"Brelix Alembic", 178, 84, 0, "MS Sans Serif", 8, kControls};
 
 struct ListItem {
   const char* text;

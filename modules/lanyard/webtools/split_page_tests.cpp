@@ -11,6 +11,8 @@
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 
+namespace split_page_tests {
+
 namespace {
 
 using testsupport::ShellQuote;
@@ -163,3 +165,5 @@ TEST(SplitPage, FailedWritesAnswerZeroAndLeaveTheOutputs) {
 }
 
 }  // namespace
+
+}  // namespace split_page_tests

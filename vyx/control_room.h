@@ -1,0 +1,45 @@
+// Where the controls of a Vyx window stand: right of the side band and inside the raised content frame,
+// with a margin; the room a window makes when its template puts them elsewhere; and the faults a user
+// would see in a laid-out window. All of it works from the controls' id and frame-kind properties, so an
+// add-on's window, whose classes the caller cannot see, is judged the same way.
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+#include <string>
+#include <vector>
+
+#include "vyx/win_rect.h"
+
+class QWidget;
+
+// Clear pixels between the content frame and the nearest control: on the left, where the side band is,
+// and on the right and bottom edges; at the top a control only keeps off the frame.
+inline constexpr int kSideMargin = 6;
+inline constexpr int kEdgeMargin = 2;
+
+// The area the controls of a window of the client size stand in.
+WinRect ControlArea(QSize client, bool toolWindow);
+
+// How far a window's controls move right and down and how much wider and taller the window grows so
+// that every control lies in its control area.
+struct ControlRoom {
+  int shift = 0;
+  int down = 0;
+  int wider = 0;
+  int taller = 0;
+};
+ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow);
+
+// The controls a window's template made (its direct children with a control id), without or with only
+// its caption buttons.
+std::vector<QWidget*> TemplateControls(const QWidget* window, bool captionButtons);
+
+// Whether the window is laid out as a tool window (the smaller caption).
+bool HasToolCaption(const QWidget* window);
+
+// What a user would see as broken in a shown window: a visible control outside the control area, a
+// caption button off the caption band, two caption buttons or two framed buttons that overlap. Each
+// fault names the control ids. Empty when there is none.
+std::vector<std::string> LayoutFaults(const QWidget* window);
