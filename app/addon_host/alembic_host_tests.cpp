@@ -26,6 +26,8 @@
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
 
+namespace alembic_host_tests {
+
 namespace {
 
 using testsupport::RunTool;
@@ -237,3 +239,5 @@ TEST_F(AlembicThroughHost, FormatsWithoutOptionsOpenNoDialog) {
 }
 
 }  // namespace
+
+}  // namespace alembic_host_tests
