@@ -1,10 +1,25 @@
 # Helpers that turn one folder into one static library and one test program.
-# Sources are every *.cpp of the folder except *_tests.cpp, which form the tests.
+# Sources are every *.cpp of the folder except *_tests.cpp, which form the tests, and a program's
+# main.cpp. FOLDERS names sub-folders that take the folder's place, for a layer split by concern.
+
+# The *.cpp files matching `pattern` in each of the folders (the current folder when none is named).
+function(ovx_layer_sources out pattern)
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGN)
+    list(TRANSFORM ARGN PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE dirs)
+  endif()
+  set(found)
+  foreach(dir IN LISTS dirs)
+    file(GLOB matches CONFIGURE_DEPENDS ${dir}/${pattern})
+    list(APPEND found ${matches})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
 
 function(ovx_layer_library name)
-  cmake_parse_arguments(ARG "" "" "LINKS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  list(FILTER sources EXCLUDE REGEX "_tests\\.cpp$")
+  cmake_parse_arguments(ARG "" "" "LINKS;FOLDERS" ${ARGN})
+  ovx_layer_sources(sources *.cpp ${ARG_FOLDERS})
+  list(FILTER sources EXCLUDE REGEX "(_tests|/main)\\.cpp$")
   if(sources)
     add_library(${name} STATIC ${sources})
     target_link_libraries(${name} PUBLIC ${ARG_LINKS})
@@ -19,8 +34,8 @@ endfunction()
 # program ends a stuck one a minute earlier, printing its threads' stacks).
 set(ORVEX_TEST_TIMEOUT 300)
 function(ovx_layer_tests name)
-  cmake_parse_arguments(ARG "" "LOCK" "LINKS;LABELS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_tests.cpp)
+  cmake_parse_arguments(ARG "" "LOCK" "LINKS;LABELS;FOLDERS" ${ARGN})
+  ovx_layer_sources(tests *_tests.cpp ${ARG_FOLDERS})
   if(NOT tests)
     return()
   endif()

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/internal_error.h"
-#include "app/orvexky_app.h"
-#include "app/program_parts.h"
-#include "app/termination_signal.h"
+#include "app/shell/internal_error.h"
+#include "app/shell/orvexky_app.h"
+#include "app/program/program_parts.h"
+#include "app/shell/termination_signal.h"
 
 int main(int argc, char** argv) {
   COrvexKyApplication application(argc, argv);

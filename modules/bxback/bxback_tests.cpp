@@ -1,5 +1,5 @@
 // The background generators: their pixel rules against fixed values and their dialogs driven by control
-// id. The module called as the host calls it is tested with the host (app/bxback_host_tests.cpp).
+// id. The module called as the host calls it is tested with the host (app/addon_host/bxback_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>

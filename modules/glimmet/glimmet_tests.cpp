@@ -1,7 +1,7 @@
 // The capture window and the custom-area overlay under an X server of the test's own (Xvfb): settings and
 // buttons by control id, the picture list, captures fired by a synthetic hot-key press (xdotool) of a
 // window of known colours, and the overlay's rectangle and panel. The module through the host is tested with
-// the host (app/glimmet_host_tests.cpp).
+// the host (app/addon_host/glimmet_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 // The fractal window driven by control id (offscreen), its preview worker against the final render, and the
 // Preferences dialog. The module called through the host is tested with the host
-// (app/mandrel_host_tests.cpp).
+// (app/addon_host/mandrel_host_tests.cpp).
 #include <gtest/gtest.h>
 
 #include <QApplication>

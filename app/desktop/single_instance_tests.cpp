@@ -1,0 +1,173 @@
+#include "app/desktop/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTest>
+
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+const char* ProgramPath() { return ORVEX_BINARY_DIR "/product/programs/orvexky"; }
+
+mode_t ModeOf(const std::string& path) {
+  struct stat info {};
+  lstat(path.c_str(), &info);
+  return info.st_mode & 0777;
+}
+
+TEST(SingleInstance, PrivateFolderIsNarrowedAndLinksRefused) {
+  testsupport::TempFolder root;
+  const std::string folder = root.File("instance");
+  ASSERT_TRUE(PreparePrivateFolder(folder));
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  chmod(folder.c_str(), 0755);
+  ASSERT_TRUE(PreparePrivateFolder(folder));
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  const std::string link = root.File("link");
+  ASSERT_EQ(symlink(folder.c_str(), link.c_str()), 0);
+  EXPECT_FALSE(PreparePrivateFolder(link));
+  EXPECT_FALSE(PreparePrivateFolder(""));
+}
+
+TEST(SingleInstance, PeerUserIsTheOtherEndsUser) {
+  int ends[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, ends), 0);
+  EXPECT_EQ(PeerUserId(ends[0]), static_cast<long>(getuid()));
+  close(ends[0]);
+  close(ends[1]);
+  EXPECT_EQ(PeerUserId(-1), -1);
+}
+
+TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  testsupport::TempSettingsStore store;
+  const std::string picture = runtime.File("sunset.png");
+  testsupport::WriteFileBytes(picture, "not read");
+
+  // The program keeps its own folder inside the one the variable names.
+  CSingleInstance first(runtime.File("instance") + "/" + kInstanceSubfolderName);
+  ASSERT_EQ(first.Start({}), CSingleInstance::Role::kFirst);
+  ASSERT_TRUE(first.IsListening());
+  std::vector<std::vector<std::string>> received;
+  first.SetReceiver([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
+
+  // The real program, started a second time, finds the lock taken and hands over its argument, given
+  // relative to its own working folder.
+  QProcess second;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
+  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  second.setProcessEnvironment(environment);
+  second.setWorkingDirectory(QString::fromStdString(runtime.Path().string()));
+  second.start(ProgramPath(), {"sunset.png"});
+  ASSERT_TRUE(second.waitForStarted(5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 10000));
+  ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(received[0], std::vector<std::string>{picture});
+  // The first copy still listens for the next start.
+  EXPECT_TRUE(first.IsListening());
+}
+
+TEST(SingleInstance, LockLeftByAKilledFirstCopyDoesNotStopTheNextStart) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  const std::string folder = runtime.File("instance");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The first copy: takes the lock and listens, then waits to be killed.
+    CSingleInstance first(folder);
+    const bool listening = first.Start({}) == CSingleInstance::Role::kFirst && first.IsListening();
+    const char answer = listening ? 1 : 0;
+    [[maybe_unused]] ssize_t written = write(ready[1], &answer, 1);
+    for (;;) pause();
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 1);
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  // The socket file and the lock file stay behind; the lock itself died with the process.
+  struct stat info {};
+  ASSERT_EQ(stat((folder + "/" + kInstanceSocketName).c_str(), &info), 0);
+
+  CSingleInstance next(folder);
+  EXPECT_EQ(next.Start({"/pics/a.png"}, 1000), CSingleInstance::Role::kFirst);
+  EXPECT_TRUE(next.IsListening());
+}
+
+// A holder that does not answer (its event loop never runs here) is still the running copy: the later
+// start keeps waiting instead of running as a second copy, and hands over once the holder ends.
+TEST(SingleInstance, ALaterStartWaitsForAHolderThatDoesNotAnswer) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  const std::string folder = runtime.File("instance");
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    // Takes the lock and stops, as a copy stopped with SIGSTOP would.
+    CSingleInstance first(folder);
+    const char answer = first.Start({}) == CSingleInstance::Role::kFirst ? 1 : 0;
+    [[maybe_unused]] ssize_t written = write(ready[1], &answer, 1);
+    raise(SIGSTOP);
+    _exit(0);
+  }
+  char answer = 0;
+  ASSERT_EQ(read(ready[0], &answer, 1), 1);
+  ASSERT_EQ(answer, 1);
+  close(ready[0]);
+  close(ready[1]);
+  // The holder is stopped: a later start must not give up on it; it runs as the first copy only once the
+  // holder is gone (killed here while the later start waits).
+  const auto started = std::chrono::steady_clock::now();
+  std::thread killer([holder] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    kill(holder, SIGKILL);
+  });
+  CSingleInstance late(folder);
+  EXPECT_EQ(late.Start({"/pics/a.png"}, 100), CSingleInstance::Role::kFirst);
+  killer.join();
+  waitpid(holder, nullptr, 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+  EXPECT_TRUE(late.IsListening());
+}
+
+// A folder the user names keeps its mode: the lock and the socket live in a folder of the program's own
+// inside it.
+TEST(SingleInstance, ANamedRuntimeFolderIsLeftAsItIs) {
+  testsupport::TempFolderVariable runtime(kInstanceFolderVariable);
+  chmod(runtime.Path().c_str(), 0755);
+  const std::string folder = DefaultInstanceFolder();
+  EXPECT_EQ(folder, runtime.Path().string() + "/" + kInstanceSubfolderName);
+  TestApplication();
+  CSingleInstance instance(folder);
+  ASSERT_EQ(instance.Start({}), CSingleInstance::Role::kFirst);
+  EXPECT_EQ(ModeOf(runtime.Path().string()), 0755u);
+  EXPECT_EQ(ModeOf(folder), 0700u);
+  struct stat info {};
+  EXPECT_EQ(stat((folder + "/" + kInstanceLockName).c_str(), &info), 0);
+}
+
+}  // namespace
