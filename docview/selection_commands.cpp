@@ -203,12 +203,20 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     return;
   }
   switch (tool) {
-    case kToolFilledRectangle:
+    case kToolFilledRectangle: {
+      // The filled rectangle keeps to the selection as the ellipse and the polygon do, and to itself: through
+      // a mask of the two, since the fill takes a left edge of -1 for the mask's own box.
+      CSelection area;
+      if (selection_) {
+        if (area.Create(&display_) != 1) return;
+        area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
+        area.Intersect(selection_.get());
+      }
       SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
-      // The filled rectangle keeps to the selection as the ellipse and the polygon do.
-      if (selection_) FillPicture(&display_, rect.left, rect.top, selection_.get(), rect.left, rect.top, rect.right, rect.bottom);
+      if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
       else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
       break;
+    }
     case kToolFilledEllipse: {
       CSelection ellipse;
       if (ellipse.Create(&display_) != 1) return;

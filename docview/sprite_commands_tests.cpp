@@ -161,6 +161,20 @@ TEST_F(SpriteCommandsTest, FilledShapesKeepToTheSelection) {
   EXPECT_EQ(At(2, 0), Original(2, 0));
 }
 
+TEST_F(SpriteCommandsTest, FilledRectangleDraggedFromOutsideThePictureStaysInsideTheRectangle) {
+  OpenPicture(8, 6);
+  DisplayedColors.foreground[0] = 1, DisplayedColors.foreground[1] = 2, DisplayedColors.foreground[2] = 3;
+  TheFillState.fillType = kFillSolid;
+  ASSERT_TRUE(document.RunSpriteCommand(kCmdSelectionAll));
+  ToolId = kToolFilledRectangle;
+  document.FinishRectangleDrag({-1, -1, 3, 2}, false);  // a corner one pixel left of and above the picture
+  auto inside = [](int x, int y) { return x < 3 && y < 2; };
+  ExpectEveryPixel([&](int x, int y) { return inside(x, y) ? Bgr{1, 2, 3} : Original(x, y); });
+  EXPECT_EQ(PixelAt(*document.GetDisplay(), 5, 4), Original(5, 4));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ExpectEveryPixel(Original);
+}
+
 TEST_F(SpriteCommandsTest, PastedGroupIsFlattenedInAPictureAndStaysAGroupInAComposition) {
   OpenPicture(8, 8);
   auto group = std::make_unique<CSprite>(0, 0);
