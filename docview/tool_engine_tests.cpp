@@ -12,6 +12,7 @@
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
 #include "docview/picture_canvas.h"
+#include "docview/picture_command_ids.h"
 #include "docview/picture_form.h"
 #include "docview/tool_cursor.h"
 #include "engine/brush_dabs.h"
@@ -349,6 +350,25 @@ TEST_F(ToolEngineTest, OutlinedPolygonPaintsItsEdgesWithOneUndoStep) {
   EXPECT_EQ(PixelOf(*document->GetPicture(), 10, 10), kRed);  // the closing edge
   EXPECT_EQ(PixelOf(*document->GetPicture(), 12, 8), kGrey);
   EXPECT_EQ(UndoCount(), 1);
+}
+
+// A press one pixel left of the picture starts a stroke like any other: its first point is kept.
+TEST_F(ToolEngineTest, StrokesPressedJustLeftOfThePictureKeepTheirFirstPoint) {
+  GetCurrentPaintBrush().SetShape(5, 5, 0, 0);
+  Stroke(kToolFreehandDots, {{-1, 5}, {-1, 20}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 5), kRed);  // the first dot reaches the picture and is kept
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 20), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  EXPECT_EQ(UndoCount(), 1);
+
+  GetCurrentPaintBrush().SetShape(1, 1, 0, 0);
+  Stroke(kToolPolygon, {{-1, 5}, {15, 5}, {15, 15}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 7, 10), kRed);  // on the closing edge back to (-1, 5)
+  EXPECT_TRUE(DisplayCommitted());
+  EXPECT_EQ(UndoCount(), 2);
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 5), kGrey);
 }
 
 TEST_F(ToolEngineTest, FilledPolygonKeepsToTheSelection) {
