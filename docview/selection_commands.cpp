@@ -164,6 +164,12 @@ void COrvexKyPictureDoc::CropToSelection() {
   SetModifiedFlag(true);
 }
 
+// A gradient through a mask (the ellipse, the triangles of the corner gradients) paints the row just below
+// its rectangle too: the snapshot, and with it the commit, takes that row in.
+void COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
+  SaveUndo(rect.left, rect.top, rect.right, rect.bottom + 1, 0);
+}
+
 // An outline drawn along the rectangle's edges reaches half the brush beyond them: the snapshot, and
 // with it the commit, covers the rectangle grown by that much.
 void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
@@ -212,7 +218,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
         area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
         area.Intersect(selection_.get());
       }
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      SaveUndoForFill(rect);
       if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
       else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
       break;
@@ -222,7 +228,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       if (ellipse.Create(&display_) != 1) return;
       ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
       if (selection_) ellipse.Intersect(selection_.get());
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      SaveUndoForFill(rect);
       FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
       break;
     }

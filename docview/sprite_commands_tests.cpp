@@ -175,6 +175,22 @@ TEST_F(SpriteCommandsTest, FilledRectangleDraggedFromOutsideThePictureStaysInsid
   ExpectEveryPixel(Original);
 }
 
+// The left-bottom corner gradient runs its second pass through a triangle whose corner lies on the row
+// below the rectangle, and a pass through a mask paints that row: the snapshot and the commit take it in.
+TEST_F(SpriteCommandsTest, FilledCornerGradientIsCommittedWithTheRowItPaintsBelowTheRectangle) {
+  OpenPicture(8, 6);
+  DisplayedColors.foreground[0] = 200, DisplayedColors.background[0] = 10;
+  TheFillState.fillType = kFillLeftBottomCorner;
+  ToolId = kToolFilledRectangle;
+  document.FinishRectangleDrag({2, 1, 6, 4}, false);
+  TheFillState.fillType = kFillSolid;
+  ASSERT_NE(At(2, 4), Original(2, 4));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(PixelAt(*document.GetDisplay(), x, y), At(x, y)) << x << "," << y;
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ExpectEveryPixel(Original);
+}
+
 TEST_F(SpriteCommandsTest, PastedGroupIsFlattenedInAPictureAndStaysAGroupInAComposition) {
   OpenPicture(8, 8);
   auto group = std::make_unique<CSprite>(0, 0);
