@@ -413,10 +413,9 @@ void CToolEngine::ClosePolygon() {
     document->CommitDisplay();
     document->UpdateViews(nullptr, nullptr);
   } else if (tool == kToolPolygon) {
-    const CPaintBrush& brush = GetCurrentPaintBrush();
-    const int w = brush.GetWidth(), h = brush.GetHeight();
-    document->SaveUndo(selection.XMin() - w / 2 - 1, selection.YMin() - h / 2 - 1, selection.XMax() + w / 2 + 2,
-                       selection.YMax() + h / 2 + 2, 0);
+    // The outline reaches the brush's footprint around its corners, wherever they lie; the selection's box
+    // holds only what lies inside the picture.
+    document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom);
     document->CommitDisplay();
     document->UpdateViews(nullptr, nullptr);
   }

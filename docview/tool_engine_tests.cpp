@@ -371,6 +371,16 @@ TEST_F(ToolEngineTest, StrokesPressedJustLeftOfThePictureKeepTheirFirstPoint) {
   EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 5), kGrey);
 }
 
+// Corners right of the picture, near enough for the brush to reach in: what it paints is committed.
+TEST_F(ToolEngineTest, OutlinedPolygonOutsideThePictureCommitsWhatItsBrushPaintsInside) {
+  GetCurrentPaintBrush().SetShape(5, 5, 0, 0);
+  Stroke(kToolPolygon, {{41, 5}, {41, 15}, {42, 10}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 10), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 10), kGrey);
+}
+
 TEST_F(ToolEngineTest, FilledPolygonKeepsToTheSelection) {
   SetCurrentTool(kToolMagicWand, 0);
   Press(kToolButtonLeft, 1, 1);  // everything
