@@ -170,12 +170,13 @@ void COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
   SaveUndo(rect.left, rect.top, rect.right, rect.bottom + 1, 0);
 }
 
-// An outline drawn along the rectangle's edges reaches half the brush beyond them: the snapshot, and
-// with it the commit, covers the rectangle grown by that much.
+// An outline drawn along the rectangle's edges reaches half the brush beyond them, and one pixel more (an
+// ellipse ends with strokes to the columns beside its centre, left of a one-pixel-wide rectangle): the
+// snapshot, and with it the commit, covers the rectangle grown by that much.
 void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
   const CPaintBrush& brush = GetCurrentPaintBrush();
-  const int halfWidth = (brush.GetWidth() + 1) / 2, halfHeight = (brush.GetHeight() + 1) / 2;
-  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth + 1, rect.bottom + halfHeight + 1, 0);
+  const int halfWidth = (brush.GetWidth() + 1) / 2 + 1, halfHeight = (brush.GetHeight() + 1) / 2 + 1;
+  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth, rect.bottom + halfHeight, 0);
 }
 
 void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool resize) {

@@ -404,6 +404,19 @@ TEST_F(ToolEngineTest, OutlinedShapesCommitTheWholeBrushFootprint) {
   }
 }
 
+// An ellipse one pixel wide ends with short strokes to the columns beside its centre, one left of the
+// rectangle: dragged just right of the picture, the brush still reaches in, and that is committed too.
+TEST_F(ToolEngineTest, NarrowEllipseOutlineRightOfThePictureIsCommitted) {
+  GetCurrentPaintBrush().SetShape(4, 5, 0, 0);
+  SetCurrentTool(kToolEllipse, 0);
+  Canvas()->TakePaintingColor(kToolButtonLeft);
+  document->FinishRectangleDrag({42, 10, 43, 20}, false);
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 20), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 20), kGrey);
+}
+
 TEST_F(ToolEngineTest, LibraryBrushDabsAlongTheStroke) {
   BrushLibraryList& list = GetBrushLibraryList();
   const size_t before = list.brushes.size();
