@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "testsupport/temp_folder.h"
@@ -152,6 +154,56 @@ TEST(SingleInstance, ALaterStartWaitsForAHolderThatDoesNotAnswer) {
   waitpid(holder, nullptr, 0);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
   EXPECT_TRUE(late.IsListening());
+}
+
+// A copy that has begun to close refuses hand-offs: a later start waits for it instead of ending. If the
+// close is cancelled, the copy takes the start after all; when the copy ends, the start runs as the first
+// copy; a copy that never ends within the bound makes the start give up, as a failure.
+TEST(SingleInstance, ALaterStartWaitsForAClosingCopyWithinABound) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  const std::string folder = runtime.File("instance");
+  auto holder = std::make_unique<CSingleInstance>(folder);
+  ASSERT_EQ(holder->Start({}), CSingleInstance::Role::kFirst);
+  std::vector<std::vector<std::string>> taken;
+  holder->SetReceiver([&](const std::vector<std::string>& arguments) { taken.push_back(arguments); });
+  holder->SetClosing(true);
+
+  // The holder refuses from its listener's thread: this thread may wait in the start.
+  const auto started = std::chrono::steady_clock::now();
+  CSingleInstance impatient(folder);
+  EXPECT_EQ(impatient.Start({"/pics/a.png"}, 100, 600), CSingleInstance::Role::kGaveUp);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+
+  // A later start on a thread of its own; the holder's decisions need this thread's event loop.
+  const auto startLater = [&](std::string path, std::atomic<int>& role) {
+    return std::thread([&folder, &role, path] {
+      CSingleInstance late(folder);
+      role = static_cast<int>(late.Start({path}, 100, 20000));
+    });
+  };
+  std::atomic<int> role = -1;
+  std::thread cancelled = startLater("/pics/b.png", role);
+  QTest::qWait(500);
+  EXPECT_EQ(role, -1) << "a refused start did not wait";
+  holder->SetClosing(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return role != -1; }, 10000));
+  cancelled.join();
+  EXPECT_EQ(role, static_cast<int>(CSingleInstance::Role::kHandedOff));
+  EXPECT_EQ(taken, std::vector<std::vector<std::string>>{{"/pics/b.png"}});
+
+  holder->SetClosing(true);
+  role = -1;
+  std::thread next = startLater("/pics/c.png", role);
+  QTest::qWait(500);
+  EXPECT_EQ(role, -1);
+  holder.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return role != -1; }, 10000));
+  next.join();
+  EXPECT_EQ(role, static_cast<int>(CSingleInstance::Role::kFirst));
+  EXPECT_EQ(taken.size(), 1u);
 }
 
 // A folder the user names keeps its mode: the lock and the socket live in a folder of the program's own

@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -133,6 +136,69 @@ TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(20000));
   EXPECT_EQ(first.exitCode(), 0);
+}
+
+// SIGTERM reaches the running copy, which is stopped before it has closed; a start that comes meanwhile
+// is refused once the copy runs again (closing had begun), waits for it to end and runs as the first
+// copy, showing its file. It is never taken by the copy that ends.
+TEST_F(ProgramTest, AStartWhileTheRunningCopyClosesRunsAsTheNextCopy) {
+  const std::string picture = SmallPicture(runtime_);
+  QProcess first;
+  Start(first, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  const auto pid = static_cast<pid_t>(first.processId());
+  kill(pid, SIGTERM);
+  kill(pid, SIGSTOP);
+  QProcess late;
+  Start(late, {QString::fromStdString(picture)}, true);
+  EXPECT_FALSE(late.waitForFinished(2000));
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  ASSERT_TRUE(late.waitForFinished(60000));
+  EXPECT_EQ(late.exitCode(), 0);
+  EXPECT_TRUE(late.readAllStandardOutput().startsWith("main frame shown")) << "the late start was taken by the copy "
+                                                                               "that ended";
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), picture);
+}
+
+// Whether a process holds the single-instance lock.
+bool LockIsHeld(const std::string& folder) {
+  const std::string path = folder + "/" + kInstanceSubfolderName + "/" + kInstanceLockName;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+// A start that hands its command over while the running copy is still starting (its New Picture dialog
+// open) waits for its answer; SIGTERM then ends the copy as it would without the hand-off, and the
+// start, never taken, runs as the next copy instead of being lost.
+TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
+  QProcess first;
+  Start(first, {"/NEWPICTURE"}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  QTest::qWait(1000);  // the New Picture dialog is open: start-up has not ended
+  QProcess late;
+  Start(late, {"/NEWCOMPOSITION"}, false);
+  EXPECT_FALSE(late.waitForFinished(1500)) << "the start was answered before the copy could run it";
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000)) << "the hand-off kept the copy from ending";
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  // The later start holds the lock now: it is the running copy.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LockIsHeld(runtime_.File("instance")); }, 20000));
+  EXPECT_EQ(late.state(), QProcess::Running);
+  QByteArray said;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    said += late.readAllStandardError();
+    return said.contains("is closing; waiting for it to end");
+  }, 10000)) << said.toStdString();
+  late.terminate();
+  ASSERT_TRUE(late.waitForFinished(20000));
+  EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
 }
 
 // SIGTERM ends the program while it is still starting, and while a modal dialog is open.
