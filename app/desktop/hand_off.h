@@ -16,6 +16,10 @@ inline constexpr uint32_t kMaxHandOffBytes = 1u << 20;
 inline constexpr char kHandOffTaken = 1;
 inline constexpr char kHandOffClosing = 2;
 
+// The clipboard format of the picture another program asks the running copy to open as a new document
+// (the command "/PASTEPICTURE"): a packed device-independent bitmap.
+inline constexpr const char* kHandOffPictureFormat = "OrvexKyPicture";
+
 std::vector<uint8_t> EncodeHandOff(const std::vector<std::string>& arguments);
 
 // What a buffer holds so far.

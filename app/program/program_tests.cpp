@@ -9,14 +9,20 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "vyx/atom_registry.h"
 #include "app/shell/orvexky_app.h"
+#include "app/desktop/hand_off.h"
 #include "app/desktop/single_instance.h"
+#include "app/shell/command_line.h"
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -26,9 +32,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
 
-  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown) {
+  // On the offscreen platform, or on the X server of that display.
+  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown, const std::string& display = "") {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
+    if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
     environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
     environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
     environment.remove(kQuitWhenShownVariable);
@@ -199,6 +207,86 @@ TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
   late.terminate();
   ASSERT_TRUE(late.waitForFinished(20000));
   EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
+}
+
+// A colour's bounding box in a screenshot and how many pixels have it.
+struct ColourArea {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+};
+ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
+  ColourArea area;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      if (!std::equal(rgb, rgb + 3, shot.Pixel(x, y))) continue;
+      area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y),
+              area.count + 1};
+    }
+  return area;
+}
+
+// Another program leaves a picture on the X clipboard under the hand-off picture format and asks the
+// running copy, with the command "/PASTEPICTURE", to open it: a new document shows the picture the right
+// way up, and the clipboard is emptied.
+TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  QProcess running;
+  Start(running, {}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+
+  // 48 x 32: the upper half one colour, the lower half another (blue, green, red in the picture).
+  const uint8_t upper[3] = {0x12, 0xC4, 0x5A};
+  const uint8_t lower[3] = {0xD2, 0x1E, 0x9B};
+  CPicture picture;
+  ASSERT_EQ(picture.Create(48, 32), 1);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t* rgb = y < 16 ? upper : lower;
+      const uint8_t bgr[3] = {rgb[2], rgb[1], rgb[0]};
+      picture.SetPixel(x, y, bgr);
+    }
+  const std::string dib = runtime_.File("picture.dib");
+  testsupport::WriteFileBytes(dib, std::string(reinterpret_cast<const char*>(picture.GetDib()),
+                                               40 + picture.GetStride() * picture.GetHeight()));
+  // xclip serves the clipboard from the background until another program takes it.
+  const std::string type = "application/x-orvexky-" + std::string(kHandOffPictureFormat);
+  ASSERT_EQ(testsupport::RunTool("xclip -display " + server.Display() + " -selection clipboard -t " + type + " -i " +
+                                 testsupport::ShellQuote(dib)),
+            0);
+  QProcess sender;
+  Start(sender, {kPastePictureSwitch}, false, server.Display());
+  ASSERT_TRUE(sender.waitForFinished(20000));
+  EXPECT_EQ(sender.exitCode(), 0);
+
+  const std::string shotFile = runtime_.File("shot.png");
+  ColourArea top, bottom;
+  const bool shown = QTest::qWaitFor([&] {
+    if (testsupport::RunTool("import -display " + server.Display() + " -window root " +
+                             testsupport::ShellQuote(shotFile)) != 0)
+      return false;
+    const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+    top = FindColour(shot, upper);
+    bottom = FindColour(shot, lower);
+    return top.count == 48 * 16 && bottom.count == 48 * 16;
+  }, 30000);
+  ASSERT_TRUE(shown) << "pixels of the picture on the screen: " << top.count << " and " << bottom.count;
+  EXPECT_EQ(top.right - top.left, 47);
+  EXPECT_EQ(top.bottom - top.top, 15);
+  EXPECT_EQ(bottom.left, top.left);
+  EXPECT_EQ(bottom.top, top.bottom + 1);
+
+  // The clipboard no longer holds the picture.
+  QProcess targets;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", QString::fromStdString(server.Display()));
+  targets.setProcessEnvironment(environment);
+  targets.start("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  ASSERT_TRUE(targets.waitForFinished(10000));
+  const QByteArray offered = targets.readAllStandardOutput();
+  EXPECT_FALSE(offered.contains(QByteArray::fromStdString(type))) << offered.toStdString();
+  // The new document is unsaved: closing would ask about it.
+  running.kill();
+  running.waitForFinished(20000);
 }
 
 // SIGTERM ends the program while it is still starting, and while a modal dialog is open.

@@ -278,6 +278,9 @@ void COrvexKyApp::ProcessCommandLine(const std::string& text) {
       case CommandAction::kNewComposition:
         if (Seams().newComposition) Seams().newComposition();
         break;
+      case CommandAction::kPastePicture:
+        if (Seams().pasteHandedPicture) Seams().pasteHandedPicture();
+        break;
       case CommandAction::kShowFolderInCatalog:
         OpenFolderInCatalog(step.path);
         break;

@@ -37,6 +37,9 @@ struct HostSeams {
   // The New Picture and New Composition dialogs.
   std::function<void()> newPicture;
   std::function<void()> newComposition;
+  // Opens the clipboard's picture of the hand-off picture format as a new document and empties the
+  // clipboard.
+  std::function<void()> pasteHandedPicture;
 };
 HostSeams& Seams();
 
