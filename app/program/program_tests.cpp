@@ -1,6 +1,7 @@
 // The real program binary, started under the offscreen platform with a settings folder of its own.
 #include <gtest/gtest.h>
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
@@ -225,8 +226,8 @@ ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
 }
 
 // Another program leaves a picture on the X clipboard under the hand-off picture format and asks the
-// running copy, with the command "/PASTEPICTURE", to open it: a new document shows the picture the right
-// way up, and the clipboard is emptied.
+// running copy, with the command "/PASTEPICTURE" on its socket, to open it: a new document shows the
+// picture the right way up, and the clipboard is emptied.
 TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   testsupport::OwnXServer server("1024x768x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
@@ -253,10 +254,19 @@ TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   ASSERT_EQ(testsupport::RunTool("xclip -display " + server.Display() + " -selection clipboard -t " + type + " -i " +
                                  testsupport::ShellQuote(dib)),
             0);
-  QProcess sender;
-  Start(sender, {kPastePictureSwitch}, false, server.Display());
-  ASSERT_TRUE(sender.waitForFinished(20000));
-  EXPECT_EQ(sender.exitCode(), 0);
+  // The command, sent as another program would: a byte count, the texts each ended by a zero byte and one
+  // zero byte more; the copy answers 1 when it takes it.
+  const std::string command = kPastePictureSwitch;
+  QByteArray block(4, '\0');
+  block[0] = static_cast<char>(command.size() + 2);
+  block += QByteArray::fromStdString(command) + QByteArray(2, '\0');
+  QLocalSocket sender;
+  sender.connectToServer(QString::fromStdString(runtime_.File("instance") + "/" + kInstanceSubfolderName + "/" +
+                                                kInstanceSocketName));
+  ASSERT_TRUE(sender.waitForConnected(5000));
+  sender.write(block);
+  ASSERT_TRUE(sender.waitForReadyRead(20000));
+  EXPECT_EQ(sender.read(1), QByteArray(1, kHandOffTaken));
 
   const std::string shotFile = runtime_.File("shot.png");
   ColourArea top, bottom;
