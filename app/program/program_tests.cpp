@@ -249,11 +249,8 @@ TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   const std::string dib = runtime_.File("picture.dib");
   testsupport::WriteFileBytes(dib, std::string(reinterpret_cast<const char*>(picture.GetDib()),
                                                40 + picture.GetStride() * picture.GetHeight()));
-  // xclip serves the clipboard from the background until another program takes it.
   const std::string type = "application/x-orvexky-" + std::string(kHandOffPictureFormat);
-  ASSERT_EQ(testsupport::RunTool("xclip -display " + server.Display() + " -selection clipboard -t " + type + " -i " +
-                                 testsupport::ShellQuote(dib)),
-            0);
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(server.Display(), type, dib));
   // The command, sent as another program would: a byte count, the texts each ended by a zero byte and one
   // zero byte more; the copy answers 1 when it takes it.
   const std::string command = kPastePictureSwitch;

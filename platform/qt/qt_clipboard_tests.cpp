@@ -240,10 +240,8 @@ TEST_F(QtClipboardTest, EmptyingRightAfterAnotherProgramTookTheClipboardEmptiesI
   testsupport::TempFolder folder;
   const std::string path = folder.File("block");
   testsupport::WriteFileBytes(path, "placed by another program");
-  // xclip leaves a server of the clipboard behind and ends; nothing is handled here meanwhile.
-  ASSERT_EQ(testsupport::RunTool("xclip -display " + Server().Display() + " -selection clipboard -t text/x-other -i " +
-                                 testsupport::ShellQuote(path)),
-            0);
+  // Nothing is handled here meanwhile.
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(Server().Display(), "text/x-other", path));
   ASSERT_TRUE(clipboard_.Open());
   clipboard_.Empty();
   clipboard_.Close();
