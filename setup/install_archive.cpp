@@ -12,6 +12,7 @@
 #include "setup/entry_output.h"
 #include "setup/match_wildcard.h"
 #include "setup/setup_paths.h"
+#include "setup/setup_text.h"
 #include "setup/uninstall_log.h"
 #include "setup/zip_modes.h"
 
@@ -52,12 +53,6 @@ ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bo
     node = child;
   }
   return node;
-}
-
-// A name as it shows in a message: long names are cut.
-std::string ShownName(const std::string& name) {
-  constexpr std::size_t kShown = 120;
-  return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 
 }  // namespace

@@ -261,10 +261,8 @@ void CSetupDlg::Install() {
   if (Checked(kStartCheck)) programToStart_ = JoinSetupPath(folder, "programs/orvexky");
   const std::vector<std::string> failures = script_.Failures();
   if (!failures.empty()) {
-    std::string text = "Some parts of Orvex Ky could not be installed:\n";
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) text += "\n" + failures[i];
-    if (failures.size() > 10) text += "\n... and " + std::to_string(failures.size() - 10) + " more.";
-    platform::Ui().MessageBox("Setup Error", text, false, true, false);
+    platform::Ui().MessageBox("Setup Error", FailureListText("Some parts of Orvex Ky could not be installed:", failures),
+                              false, true, false);
   }
   QDialog::done(QDialog::Accepted);
 }
