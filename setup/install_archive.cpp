@@ -25,10 +25,10 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kMaxNameLength = 4095;
 constexpr std::size_t kMaxFolderDepth = 256;
 
-ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
-  for (auto& child : folder.children)
-    if (platform::EqualsNoCase(child->name, name)) return child.get();
-  return nullptr;
+// Names compare without regard to case (ASCII letters fold).
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = platform::LowerAscii(c);
+  return name;
 }
 
 // The node of a folder text ("a\b\"), creating what is missing; empty components are passed over. Nothing
@@ -43,13 +43,17 @@ ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bo
     start = slash + 1;
     if (component.empty()) continue;
     if (++depth > kMaxFolderDepth) return nullptr;
-    ArchiveFolder* child = ChildNamed(*node, component);
-    if (child == nullptr) {
-      if (firstMustExist && node == &root) return nullptr;
-      node->children.push_back(std::make_unique<ArchiveFolder>());
-      child = node->children.back().get();
-      child->name = component;
+    std::string key = FoldedName(component);
+    const auto found = node->childrenByName.find(key);
+    if (found != node->childrenByName.end()) {
+      node = found->second;
+      continue;
     }
+    if (firstMustExist && node == &root) return nullptr;
+    node->children.push_back(std::make_unique<ArchiveFolder>());
+    ArchiveFolder* child = node->children.back().get();
+    child->name = component;
+    node->childrenByName.emplace(std::move(key), child);
     node = child;
   }
   return node;

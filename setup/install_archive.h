@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "setup/entry_decoder.h"
@@ -23,7 +24,9 @@ struct ArchiveEntry {
 struct ArchiveFolder {
   std::string name;
   std::vector<std::unique_ptr<ArchiveFolder>> children;  // in order of creation
-  std::vector<std::size_t> entries;                      // indexes into the archive's entries, in file order
+  // The children by their names in lower case, so that each is found at once among any number.
+  std::unordered_map<std::string, ArchiveFolder*> childrenByName;
+  std::vector<std::size_t> entries;  // indexes into the archive's entries, in file order
 };
 
 // The progress report of an extraction: what = 0 announces a run of count entries; what = 1 reports entry
