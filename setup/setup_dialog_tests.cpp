@@ -167,6 +167,24 @@ TEST_F(SetupDialogTest, AMediumWithAnEndlesslyNestedNameIsRefusedClearly) {
   EXPECT_NE(hooks_.shown[0].find("the name is longer than 4095 bytes"), std::string::npos);
 }
 
+// An entry whose file name is longer than the file system takes is refused at GO; the failure box shows
+// its name cut, in the reason as in the entry's own name, so that no line runs past the box's edge.
+TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
+  WriteFile(setup_.Path() / "programs.zip", StoredEntry("programs/" + std::string(300, 'n'), "x"));
+  WriteFile(setup_.Path() / "orvexky.kst",
+            "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\n"
+            "Extract_0=\"programs/*.*\" R\n");
+  CSetupDlg dialog(nullptr, setup_.Path().string());
+  SetFolder(dialog, (target_.Path() / "OrvexKy").string());
+  Button(dialog, kGoButton)->click();
+  ASSERT_EQ(hooks_.shown.size(), 1u);
+  const std::string& box = hooks_.shown[0];
+  EXPECT_NE(box.find("(309 bytes)"), std::string::npos) << box;  // the entry's name
+  EXPECT_NE(box.find("(300 bytes)"), std::string::npos) << box;  // the file name in the reason
+  EXPECT_NE(box.find("File name too long"), std::string::npos) << box;
+  EXPECT_EQ(box.find(std::string(121, 'n')), std::string::npos) << box;
+}
+
 TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {
   TestApplication();
   CInstallProgressDlg dialog;
