@@ -43,7 +43,7 @@ class InstallArchive {
   InstallArchive& operator=(const InstallArchive&) = delete;
 
   // Reads the entry list; false when the file cannot be opened or holds no entry record it takes (the
-  // path and the entries refused stay known).
+  // path stays known, and why it was refused, whole or entry by entry, is in Failures).
   bool OpenArchive(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Sum of the uncompressed sizes of the entries the pattern selects ("folder\*.ext", the folder's
@@ -53,6 +53,9 @@ class InstallArchive {
   // file written. 0 when the progress callback stopped the run, 1 otherwise (also when entries failed).
   int ExtractEntries(const std::string& pattern, const std::string& targetFolder, bool keepFolders, bool recursive,
                      CUninstallLog* log);
+  // Reads the data of the entries the pattern selects without writing it: one line for each entry whose
+  // data is damaged (as Failures words it, but not kept there).
+  std::vector<std::string> CheckEntries(const std::string& pattern, bool recursive);
   // Writes one entry; false (with a line in Failures) when its name is unsafe, its data damaged or the
   // file cannot be written.
   bool ExtractEntry(const ArchiveEntry& entry, const std::string& targetFolder, std::string* pathOut, bool keepFolders);
@@ -68,9 +71,13 @@ class InstallArchive {
 
  private:
   void Release();
+  // The entries the pattern selects, in the order an extraction takes them.
+  std::vector<std::size_t> SelectedEntries(const std::string& pattern, bool recursive);
   void Collect(const ArchiveFolder& folder, const std::string& filePattern, bool sizeOnly, bool recursive,
                std::uint64_t& total);
-  void RecordFailure(const ArchiveEntry& entry, const std::string& reason);
+  // "<archive>: <entry>: <reason>", or "<archive>: <reason>" for the whole archive (no entry).
+  std::string FailureText(const ArchiveEntry* entry, const std::string& reason) const;
+  void RecordFailure(const ArchiveEntry* entry, const std::string& reason);
 
   int fd_ = -1;
   std::string path_;

@@ -77,3 +77,8 @@ std::string FailureListText(const std::string& heading, const std::vector<std::s
   if (failures.size() > kListed) text += "\n... and " + std::to_string(failures.size() - kListed) + " more.";
   return text;
 }
+
+void AppendNewLines(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+  for (const std::string& line : more)
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+}

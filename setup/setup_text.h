@@ -21,3 +21,6 @@ std::string ShownName(const std::string& name);
 // A message listing failures, one a line under the heading and a blank line: at most ten, then how many
 // more there are.
 std::string FailureListText(const std::string& heading, const std::vector<std::string>& failures);
+
+// Appends to the list each line of `more` that it does not hold yet.
+void AppendNewLines(std::vector<std::string>& lines, const std::vector<std::string>& more);
