@@ -220,7 +220,7 @@ TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
   EXPECT_NE(box.find("(309 bytes)"), std::string::npos) << box;  // the entry's name
   EXPECT_NE(box.find("(300 bytes)"), std::string::npos) << box;  // the file name in the reason
   EXPECT_NE(box.find("File name too long"), std::string::npos) << box;
-  EXPECT_EQ(box.find(std::string(121, 'n')), std::string::npos) << box;
+  EXPECT_EQ(box.find(std::string(61, 'n')), std::string::npos) << box;
 }
 
 TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {

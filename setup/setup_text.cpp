@@ -66,7 +66,7 @@ std::string FormatSetupByteSize(std::int64_t bytes, bool detailed) {
 }
 
 std::string ShownName(const std::string& name) {
-  constexpr std::size_t kShown = 120;
+  constexpr std::size_t kShown = 60;
   return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 

@@ -14,8 +14,8 @@ std::string ShortenPath(const std::string& path, std::size_t limit);
 // form adds the exact count with grouped digits ("1.5 Mb (1,572,864 bytes)").
 std::string FormatSetupByteSize(std::int64_t bytes, bool detailed);
 
-// A name as a message shows it: names longer than 120 bytes are cut there and followed by "..." and their
-// length in bytes, so that one name cannot stretch a message box past its edge.
+// A name as a message shows it: names longer than 60 bytes are cut there and followed by "..." and their
+// length in bytes, so that one name (a word the box cannot wrap) cannot stretch a message box past its edge.
 std::string ShownName(const std::string& name);
 
 // A message listing failures, one a line under the heading and a blank line: at most ten, then how many

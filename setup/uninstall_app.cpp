@@ -54,7 +54,7 @@ int RunUninstallWithWindows(const std::string& logPath) {
     Show(QMessageBox::Information, caption, name + " has been removed.", QMessageBox::Ok, QMessageBox::Ok);
     return 0;
   }
-  for (std::string& failure : failures) failure = ShownName(PrintableText(failure));
+  for (std::string& failure : failures) failure = PrintableText(failure);
   Show(QMessageBox::Warning, caption, FailureListText(name + " could not be removed completely:", failures),
        QMessageBox::Ok, QMessageBox::Ok);
   return 1;
