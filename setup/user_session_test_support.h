@@ -2,9 +2,6 @@
 // entries started as a desktop starts them, and windows answered with keys on an X server of the test's own.
 #pragma once
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <QProcess>
 #include <QProcessEnvironment>
 
