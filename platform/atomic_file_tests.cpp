@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 #include "testsupport/temp_folder.h"
 
@@ -66,6 +72,35 @@ TEST(AtomicFileTest, ANameNearTheLimitStillSaves) {
   EXPECT_EQ(testsupport::ReadFileBytes(path), "picture");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
   EXPECT_FALSE(ReplaceFileContents(folder.File(std::string(256, 'n')), "too long"));
+}
+
+// The holder of a lock may delete its file. Whoever waited on the deleted file must then take the lock on
+// the file that stands at the path, so that it never holds the lock at the same time as someone who locked
+// that new file.
+TEST(FileLockTest, AWaiterLocksTheFileStandingAtThePathAfterItsHolderDeletedTheOld) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("hive.lock");
+  auto holder = std::make_unique<FileLock>(path);
+  ASSERT_TRUE(holder->Locked());
+  std::atomic<bool> waiterLocked{false};
+  std::atomic<bool> release{false};
+  std::thread waiter([&] {
+    const FileLock lock(path);
+    waiterLocked = lock.Locked();
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the waiter blocks on the first file
+  ASSERT_EQ(::unlink(path.c_str()), 0);
+  auto next = std::make_unique<FileLock>(path);  // a new file at the path, locked at once
+  ASSERT_TRUE(next->Locked());
+  holder.reset();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(waiterLocked) << "two holders at once";
+  next.reset();
+  for (int wait = 0; wait < 500 && !waiterLocked; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(waiterLocked);
+  release = true;
+  waiter.join();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <functional>
 #include <random>
 
@@ -320,6 +322,28 @@ TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
   // The link at the file's own name is replaced by the file, not written through.
   EXPECT_FALSE(fs::is_symlink(target / "victim.txt"));
   EXPECT_EQ(ReadFile(target / "victim.txt"), "replaced");
+}
+
+// Opening finds each entry's folder among its siblings at once: four times the folders take about four times
+// as long, not sixteen. Each size is timed at its best of three, so a loaded machine slows it less.
+TEST(InstallArchive, OpeningTakesTimeInProportionToTheNumberOfFolders) {
+  testsupport::TempFolder root;
+  const auto bestOpeningTime = [&root](int folders) {
+    const std::string path = root.File("folders" + std::to_string(folders) + ".zip");
+    WriteFile(path, ManyFoldersArchive(folders));
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      InstallArchive reader;
+      const auto start = std::chrono::steady_clock::now();
+      EXPECT_TRUE(reader.OpenArchive(path));
+      best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+      EXPECT_EQ(reader.CollectEntries(true, "*.*", true), static_cast<std::uint64_t>(folders));
+    }
+    return best;
+  };
+  const double small = bestOpeningTime(10000);
+  const double large = bestOpeningTime(40000);
+  EXPECT_LT(large / small, 8.0) << small << " s for 10,000 folders, " << large << " s for 40,000";
 }
 
 }  // namespace
