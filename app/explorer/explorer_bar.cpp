@@ -239,7 +239,7 @@ QDockWidget* CreateExplorerBar(CMainFrame* frame) {
   const auto selectedFile = [] {
     return g_tree != nullptr && g_tree->GetItemKind(g_tree->currentItem()) == kEntryFile;
   };
-  RegisterCommand(kCmdShellOpen, {[] { ShellOpenFile(SelectedExplorerPath()); },
+  RegisterCommand(kCmdShellOpen, {[] { OpenWithAssociatedProgram(SelectedExplorerPath()); },
                                   [selectedFile] {
                                     return CommandState{selectedFile() && HasOpenCommand(SelectedExplorerPath()) != 0,
                                                         false};

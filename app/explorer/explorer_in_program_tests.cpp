@@ -1,16 +1,20 @@
 // The explorer bar in the running program: its Documents branch follows a document saved under another
-// name.
+// name, and the Open of a file's menu starts the desktop's program for that file's type (here the
+// program itself, which hands the file to the running copy as a new document).
 #include <gtest/gtest.h>
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 #include "app/documents/testdata/program_fixture.h"
 #include "app/explorer/explorer_bar.h"
 #include "app/shell/commands.h"
 #include "ovxdlg/testdata/modal_poll.h"
+#include "picture/bmp_writer.h"
 #include "vyx/dialog_template.h"
+#include "vyx/folder_listing.h"
 
 namespace {
 
@@ -56,6 +60,41 @@ TEST_F(ExplorerInProgram, TheDocumentsBranchFollowsASaveUnderAnotherName) {
   EXPECT_EQ(tree_->DocumentsBranch()->child(0), item) << "the document keeps its item";
   tree_->RunItem(item);
   EXPECT_EQ(ActivePictureDocument()->FileName(), "renamed.cut");
+}
+
+// An ordinary picture whose type the desktop gives to a program of its own (the user's application
+// list names a desktop entry that starts this program).
+TEST_F(ExplorerInProgram, OpenStartsTheDesktopsProgramForAnOrdinaryFile) {
+  testsupport::TempDataHome data;
+  testsupport::TempFolderVariable config("XDG_CONFIG_HOME");
+  std::filesystem::create_directories(data.Path() / "applications");
+  testsupport::WriteFileBytes((data.Path() / "applications/picture-viewer.desktop").string(),
+                              "[Desktop Entry]\nType=Application\nName=Picture viewer\nExec=\"" + kTestProduct +
+                                  "programs/orvexky\" %f\n");
+  testsupport::WriteFileBytes((config.Path() / "mimeapps.list").string(),
+                              "[Default Applications]\nimage/bmp=picture-viewer.desktop;\n");
+  const std::string other = folder_.File("other.bmp");
+  CPicture picture;
+  ASSERT_TRUE(picture.Create(6, 4));
+  ASSERT_EQ(WriteBmpFile(other, &picture, nullptr), 1);
+
+  tree_->SelectPath(folder_.Path().string(), tree_->DesktopRoot());
+  QTreeWidgetItem* folder = tree_->currentItem();
+  ASSERT_NE(folder, nullptr);
+  QTreeWidgetItem* file = nullptr;
+  for (int i = 0; i < folder->childCount(); ++i)
+    if (folder->child(i)->text(0) == "other.bmp") file = folder->child(i);
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(tree_->GetItemKind(file), kEntryFile);
+  tree_->setCurrentItem(file);
+  const std::unique_ptr<QMenu> menu = tree_->MakeItemMenu(file);
+  ASSERT_NE(menu, nullptr);
+  QAction* open = menu->actions().at(0);
+  ASSERT_EQ(open->text(), "&Open");
+  ASSERT_TRUE(open->isEnabled());
+  open->trigger();
+  ASSERT_TRUE(QTest::qWaitFor([] { return PictureFrames().size() == 2; }, 30000));
+  EXPECT_EQ(PictureFrames().back()->Document()->GetPicture()->GetFilePath(), other);
 }
 
 }  // namespace
