@@ -28,11 +28,13 @@ TEST(DesktopApplications, ExecLinesBecomeArgumentLists) {
   for (const auto& c : cases) EXPECT_EQ(ExecLineArguments(c.exec, file), c.arguments) << c.exec;
 }
 
-// Every folder the lookup reads is the test's own; each entry starts one program with its own name as
-// the first argument, so the answer shows which entry won.
+// Every folder the lookup reads is the test's own (the system's data folder lends only its file types);
+// each entry starts one program with its own name as the first argument, so the answer shows which entry
+// won.
 class DesktopDefaults : public ::testing::Test {
  protected:
   void SetUp() override {
+    std::filesystem::create_directory_symlink("/usr/share/mime", dataDirs_.Path() / "mime");
     std::filesystem::create_directories(dataHome_.Path() / "applications/vendor");
     program_ = tools_.File("viewer");
     testsupport::WriteFileBytes(program_, "#!/bin/sh\n");

@@ -3,17 +3,13 @@
 // program itself, which hands the file to the running copy as a new document).
 #include <gtest/gtest.h>
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 #include "app/documents/testdata/program_fixture.h"
 #include "app/explorer/explorer_bar.h"
 #include "app/shell/commands.h"
-#include "ovxdlg/testdata/modal_poll.h"
 #include "picture/bmp_writer.h"
-#include "vyx/dialog_template.h"
 #include "vyx/folder_listing.h"
 
 namespace {
@@ -21,8 +17,7 @@ namespace {
 class ExplorerInProgram : public ProgramFixture {
  protected:
   void SetUp() override {
-    StartWithPhoto("photo.png", "-size 30x20 gradient:red-blue -depth 8", "", {"%photo"},
-                   {"portolan.ovp", "alembic.ovp"});
+    StartWithPhoto("photo.png", "-size 30x20 gradient:red-blue -depth 8", "", {"%photo"});
     CreateExplorerBar(app_->Frame());
     tree_ = ExplorerBarTree();
     ASSERT_NE(tree_, nullptr);
@@ -46,20 +41,18 @@ class ExplorerInProgram : public ProgramFixture {
 TEST_F(ExplorerInProgram, TheDocumentsBranchFollowsASaveUnderAnotherName) {
   ASSERT_EQ(ListedDocuments(), "photo.png");
   QTreeWidgetItem* item = tree_->DocumentsBranch()->child(0);
-  PollForModal(nullptr, [](QWidget* selector) {
-    auto* types = qobject_cast<QComboBox*>(FindControl(selector, 1204));
-    auto* field = qobject_cast<QLineEdit*>(FindControl(selector, 1207));
-    ASSERT_TRUE(types != nullptr && field != nullptr);
-    types->setCurrentIndex(types->findText("*.cut", Qt::MatchContains));
-    field->setText("renamed.cut");
-    QTest::mouseClick(FindControl(selector, 1202), Qt::LeftButton);
-  });
+  // The user chose another name in the save selector.
+  DocPorts().askPictureSavePath = [this](CPicture*) -> std::optional<PictureSaveTarget> {
+    return PictureSaveTarget{folder_.File("renamed.bmp"), [](CPicture* picture, const std::string& path) {
+                               return WriteBmpFile(path, picture, nullptr);
+                             }};
+  };
   ASSERT_TRUE(RunCommand(kCmdFileSave));
-  ASSERT_EQ(ActivePictureDocument()->GetPicture()->GetFilePath(), folder_.File("renamed.cut"));
-  EXPECT_EQ(ListedDocuments(), "renamed.cut");
+  ASSERT_EQ(ActivePictureDocument()->GetPicture()->GetFilePath(), folder_.File("renamed.bmp"));
+  EXPECT_EQ(ListedDocuments(), "renamed.bmp");
   EXPECT_EQ(tree_->DocumentsBranch()->child(0), item) << "the document keeps its item";
   tree_->RunItem(item);
-  EXPECT_EQ(ActivePictureDocument()->FileName(), "renamed.cut");
+  EXPECT_EQ(ActivePictureDocument()->FileName(), "renamed.bmp");
 }
 
 // An ordinary picture whose type the desktop gives to a program of its own (the user's application
