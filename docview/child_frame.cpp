@@ -23,6 +23,11 @@ CChildFrame::~CChildFrame() {
   if (onClosed) onClosed();
 }
 
+void CChildFrame::OnUpdateFrameTitle() {
+  CVyxMDIChildFrm::OnUpdateFrameTitle();
+  if (onTitleChanged) onTitleChanged();
+}
+
 void CChildFrame::SetChannelButtons(const int flags[5]) {
   for (int item = 0; item < 5; ++item) Caption().SetItemState(item, flags[item], true);
 }

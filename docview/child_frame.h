@@ -24,6 +24,7 @@ class CChildFrame : public CVyxMDIChildFrm {
   ChannelFlags CaptionFlags() const;
 
   bool RouteCommand(int id) override;
+  void OnUpdateFrameTitle() override;
 
   // The channel toggles changed the document's switches; the main frame shows them too.
   std::function<void(const ChannelFlags& flags)> onChannelsChanged;
@@ -31,6 +32,8 @@ class CChildFrame : public CVyxMDIChildFrm {
   std::function<bool()> onCloseRequest;
   // The frame is gone.
   std::function<void()> onClosed;
+  // The document's title changed (its name, or the zoom the title shows).
+  std::function<void()> onTitleChanged;
 
  protected:
   bool OnCommand(int id) override;

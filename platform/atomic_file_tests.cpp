@@ -1,12 +1,16 @@
 #include "platform/atomic_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
-
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -63,6 +67,29 @@ TEST(AtomicFileTest, APipeOrAFolderAtThePathIsNeverReplaced) {
   EXPECT_TRUE(S_ISFIFO(info.st_mode));
   EXPECT_TRUE(std::filesystem::is_directory(subfolder));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 2) << "no temporary file left";
+}
+
+// Under a file-size limit (ulimit -f) with SIGXFSZ not ending the process, as the program runs, a write
+// beyond the limit reports the short write (EFBIG), keeps the old file and leaves no temporary file.
+TEST(AtomicFileTest, AWriteBeyondTheFileSizeLimitFailsAndSaysWhy) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("kept.bin");
+  testsupport::WriteFileBytes(path, "kept");
+  const pid_t child = fork();
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit cap{1000, 1000};
+    setrlimit(RLIMIT_FSIZE, &cap);
+    std::string reason;
+    const bool written = ReplaceFileContents(path, std::string(100000, 'x'), &reason);
+    _exit(!written && reason.find(std::strerror(EFBIG)) != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testsupport::ReadFileBytes(path), "kept");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1) << "no temporary file left";
 }
 
 TEST(AtomicFileTest, ANameNearTheLimitStillSaves) {

@@ -116,6 +116,7 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   frame->onCloseRequest = [document] { return document->SaveModified(); };
   if (frame->Form() != nullptr) frame->Form()->Canvas()->infoReadout = ShowInfoReadout;
   frame->onClosed = [raw] { ForgetDocument(raw); };
+  frame->onTitleChanged = OpenDocumentRetitled;
   frame->onChannelsChanged = [main](const ChannelFlags& flags) {
     const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
     main->SetChannelButtons(states);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 
@@ -14,6 +15,8 @@
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -23,9 +26,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
 
-  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown) {
+  // Starts the program offscreen, or on the X server of that display.
+  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown, const std::string& display = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
+    if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
     environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
     environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
     environment.remove(kQuitWhenShownVariable);
@@ -151,6 +156,66 @@ TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   ASSERT_TRUE(modal.waitForFinished(10000));
   EXPECT_EQ(modal.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(modal.exitCode(), 0);
+}
+
+// Runs xdotool on the display; false when it fails or has not ended within the time.
+bool XdoTool(const std::string& display, const QStringList& arguments, int milliseconds = 20000) {
+  QProcess xdotool;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", QString::fromStdString(display));
+  xdotool.setProcessEnvironment(environment);
+  xdotool.start("xdotool", arguments);
+  if (!xdotool.waitForStarted(5000)) {
+    ADD_FAILURE() << "xdotool cannot be started";
+    return false;
+  }
+  if (!xdotool.waitForFinished(milliseconds)) {
+    xdotool.kill();
+    xdotool.waitForFinished(5000);
+    return false;
+  }
+  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+// Focuses the window whose name matches, once it exists, and presses the keys in it.
+bool PressIn(const std::string& display, const QString& name, const QString& keys) {
+  return XdoTool(display, {"search", "--sync", "--name", name, "windowfocus", "--sync", "key", "--clearmodifiers", keys});
+}
+
+// File Save (Ctrl+S, the selector's Save, Yes to replace the file, OK to the BMP options) of a picture
+// larger than the file-size limit the program runs under (ulimit -f): the write fails and the program
+// says so and lives on, and the file keeps its old contents with no temporary file beside it.
+TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSo) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty());
+  testsupport::TempFolder pictures;
+  const std::string target = pictures.File("noise.bmp");
+  ASSERT_EQ(testsupport::RunTool("convert -size 400x300 -seed 7 xc: +noise Random " +
+                                 testsupport::ShellQuote("bmp3:" + target)),
+            0);
+  const std::string before = testsupport::ReadFileBytes(target);
+  ASSERT_GT(before.size(), 300000u);
+
+  QProcess program;
+  program.setChildProcessModifier([] {
+    const rlimit cap{200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &cap);
+  });
+  Start(program, {QString::fromStdString(target)}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == target; }, 60000));
+  const std::string& display = server.Display();
+  ASSERT_TRUE(PressIn(display, "Orvex Ky R", "ctrl+s"));
+  ASSERT_TRUE(PressIn(display, "^Orvex Ky - Save$", "alt+s"));
+  ASSERT_TRUE(PressIn(display, "^Save$", "alt+y"));  // replace the file
+  ASSERT_TRUE(PressIn(display, "^Portolan - BMP Options$", "alt+o"));
+  EXPECT_TRUE(PressIn(display, "^Orvex Ky - Error Message$", "alt+o")) << "no error was shown";
+  EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended";
+  EXPECT_EQ(testsupport::ReadFileBytes(target), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.Path()), {}), 1) << "no temporary file left";
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "app/shell/splash_window.h"
 #include "app/shell/system_info.h"
 #include "picture/picture.h"
+#include "testsupport/temp_folder.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/theme_client.h"
@@ -47,6 +48,7 @@ TEST(SystemFacts, ReadFromTheProcFiles) {
 
 TEST(AboutBox, ShowsTheMachinesFactsBesideTheCredits) {
   TestApplication();
+  testsupport::TempSettingsStore store;  // the theme's path is a setting: never the user's
   ASSERT_EQ(Theme().Load(ORVEX_BINARY_DIR "/product/programs/ovxtheme.xtm"), 1);
   CAboutDlg about;
   about.show();
