@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
@@ -146,6 +149,47 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
     QTest::simulateEvent(&frame, false, key, Qt::NoModifier, QString(text), false);
   }
   EXPECT_EQ(frame.commands, (std::vector<int>{kPaste, kGrey, kGrey, kGrey, kGrey}));
+}
+
+// Repeats that come unmarked, as plain presses: a key that does not repeat counts once until it is
+// released (named with or without its Shift), then once again.
+TEST_F(MenuFixture, AKeyThatDoesNotRepeatCountsOncePerPressWhenRepeatsComeUnmarked) {
+  struct CWindow : QWidget, CVyxCommandTarget {
+    std::vector<int> commands;
+    bool OnCommand(int id) override {
+      commands.push_back(id);
+      return true;
+    }
+  } window;
+  const AcceleratorEntry keys[] = {{">", kPaste, false}};
+  InstallAccelerators(&window, keys);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto press = [&window](Qt::Key key, bool down) {
+    QTest::simulateEvent(&window, down, key, Qt::NoModifier, key == Qt::Key_Greater ? QStringLiteral(">") : QString(), false);
+  };
+  for (int repeat = 0; repeat < 4; ++repeat) press(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste}));
+  press(Qt::Key_Greater, false);
+  press(Qt::Key_Greater, true);
+  press(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  // Another key's release leaves the held one held.
+  press(Qt::Key_A, true);
+  press(Qt::Key_A, false);
+  press(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  press(Qt::Key_Greater, false);
+  // Shift let go first: the release names "." but comes from the same key, by its scan code.
+  constexpr quint32 kScanCode = 60;
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Greater, Qt::ShiftModifier, kScanCode, 0, 0, QStringLiteral(">"));
+  QApplication::sendEvent(&window, &shortcut);
+  window.actions().front()->trigger();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, kScanCode, 0, 0, QStringLiteral("."));
+  QApplication::sendEvent(&window, &release);
+  press(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste, kPaste, kPaste}));
 }
 
 // Paints one item of the Copy entry into a picture of its own.

@@ -244,6 +244,23 @@ TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
   EXPECT_FALSE(frame->IsFullScreenEdit());
 }
 
+// Holding ">" over the picture zooms in once: the presses the held key repeats, marked as repeats or not,
+// count only after it was released.
+TEST_F(PictureDocumentsInProgram, HoldingTheZoomKeyZoomsOncePerPress) {
+  CPictureCanvas* canvas = PictureFrames().at(0)->Form()->Canvas();
+  QWidget* window = canvas->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+  canvas->setFocus();
+  const int zoom = canvas->View().zoom;
+  for (int press = 0; press < 5; ++press)
+    QTest::simulateEvent(canvas, true, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  EXPECT_EQ(canvas->View().zoom, zoom * 2);
+  QTest::simulateEvent(canvas, false, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  QTest::simulateEvent(canvas, true, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  EXPECT_EQ(canvas->View().zoom, zoom * 4);
+}
+
 // With no document open, Paste and Paste as new image follow the clipboard and open what it holds.
 TEST_F(PictureDocumentsInProgram, PasteWithoutADocumentOpensTheClipboardAsANewImage) {
   RunCommand(kCmdCloseAll);
