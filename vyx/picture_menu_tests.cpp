@@ -151,8 +151,9 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
   EXPECT_EQ(frame.commands, (std::vector<int>{kPaste, kGrey, kGrey, kGrey, kGrey}));
 }
 
-// Repeats that come unmarked, as plain presses: a key that does not repeat counts once until it is
-// released (named with or without its Shift), then once again.
+// Repeats that come unmarked, as plain presses or as a release and a press at one time: a key that does
+// not repeat counts once until it is released at a time of its own (named with or without its Shift),
+// then once again.
 TEST_F(MenuFixture, AKeyThatDoesNotRepeatCountsOncePerPressWhenRepeatsComeUnmarked) {
   struct CWindow : QWidget, CVyxCommandTarget {
     std::vector<int> commands;
@@ -166,29 +167,38 @@ TEST_F(MenuFixture, AKeyThatDoesNotRepeatCountsOncePerPressWhenRepeatsComeUnmark
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  const auto press = [&window](Qt::Key key, bool down) {
-    QTest::simulateEvent(&window, down, key, Qt::NoModifier, key == Qt::Key_Greater ? QStringLiteral(">") : QString(), false);
+  const auto text = [](Qt::Key code) { return code == Qt::Key_Greater ? QStringLiteral(">") : QString(); };
+  // Events sent to the widget all come at one time; a release through the window comes at its own.
+  const auto key = [&](Qt::Key code, bool down) { QTest::simulateEvent(&window, down, code, Qt::NoModifier, text(code), false); };
+  const auto releaseLater = [&](Qt::Key code) {
+    QTest::qWait(2);
+    QTest::simulateEvent(window.windowHandle(), false, code, Qt::NoModifier, text(code), false);
   };
-  for (int repeat = 0; repeat < 4; ++repeat) press(Qt::Key_Greater, true);
+  for (int repeat = 0; repeat < 4; ++repeat) key(Qt::Key_Greater, true);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    key(Qt::Key_Greater, false);
+    key(Qt::Key_Greater, true);
+  }
   EXPECT_EQ(window.commands, (std::vector<int>{kPaste}));
-  press(Qt::Key_Greater, false);
-  press(Qt::Key_Greater, true);
-  press(Qt::Key_Greater, true);
+  releaseLater(Qt::Key_Greater);
+  key(Qt::Key_Greater, true);
+  key(Qt::Key_Greater, true);
   EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
   // Another key's release leaves the held one held.
-  press(Qt::Key_A, true);
-  press(Qt::Key_A, false);
-  press(Qt::Key_Greater, true);
+  key(Qt::Key_A, true);
+  releaseLater(Qt::Key_A);
+  key(Qt::Key_Greater, true);
   EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
-  press(Qt::Key_Greater, false);
+  releaseLater(Qt::Key_Greater);
   // Shift let go first: the release names "." but comes from the same key, by its scan code.
   constexpr quint32 kScanCode = 60;
   QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Greater, Qt::ShiftModifier, kScanCode, 0, 0, QStringLiteral(">"));
   QApplication::sendEvent(&window, &shortcut);
   window.actions().front()->trigger();
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, kScanCode, 0, 0, QStringLiteral("."));
+  release.setTimestamp(1);
   QApplication::sendEvent(&window, &release);
-  press(Qt::Key_Greater, true);
+  key(Qt::Key_Greater, true);
   EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste, kPaste, kPaste}));
 }
 

@@ -244,8 +244,8 @@ TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
   EXPECT_FALSE(frame->IsFullScreenEdit());
 }
 
-// Holding ">" over the picture zooms in once: the presses the held key repeats, marked as repeats or not,
-// count only after it was released.
+// Holding ">" over the picture zooms in once: the presses the held key repeats, unmarked as X may send
+// them (plain presses, or a release and a press at one time), count only after it was released.
 TEST_F(PictureDocumentsInProgram, HoldingTheZoomKeyZoomsOncePerPress) {
   CPictureCanvas* canvas = PictureFrames().at(0)->Form()->Canvas();
   QWidget* window = canvas->window();
@@ -253,11 +253,17 @@ TEST_F(PictureDocumentsInProgram, HoldingTheZoomKeyZoomsOncePerPress) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
   canvas->setFocus();
   const int zoom = canvas->View().zoom;
-  for (int press = 0; press < 5; ++press)
-    QTest::simulateEvent(canvas, true, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  const auto key = [canvas](bool down) {
+    QTest::simulateEvent(canvas, down, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  };
+  for (int press = 0; press < 5; ++press) key(true);
+  key(false);
+  key(true);
   EXPECT_EQ(canvas->View().zoom, zoom * 2);
-  QTest::simulateEvent(canvas, false, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
-  QTest::simulateEvent(canvas, true, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  // The user lets go, later, and presses it again.
+  QTest::qWait(2);
+  QTest::simulateEvent(window->windowHandle(), false, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  key(true);
   EXPECT_EQ(canvas->View().zoom, zoom * 4);
 }
 
