@@ -18,6 +18,7 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/x_window_keys.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -158,30 +159,6 @@ TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   EXPECT_EQ(modal.exitCode(), 0);
 }
 
-// Runs xdotool on the display; false when it fails or has not ended within the time.
-bool XdoTool(const std::string& display, const QStringList& arguments, int milliseconds = 20000) {
-  QProcess xdotool;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("DISPLAY", QString::fromStdString(display));
-  xdotool.setProcessEnvironment(environment);
-  xdotool.start("xdotool", arguments);
-  if (!xdotool.waitForStarted(5000)) {
-    ADD_FAILURE() << "xdotool cannot be started";
-    return false;
-  }
-  if (!xdotool.waitForFinished(milliseconds)) {
-    xdotool.kill();
-    xdotool.waitForFinished(5000);
-    return false;
-  }
-  return xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
-}
-
-// Focuses the window whose name matches, once it exists, and presses the keys in it.
-bool PressIn(const std::string& display, const QString& name, const QString& keys) {
-  return XdoTool(display, {"search", "--sync", "--name", name, "windowfocus", "--sync", "key", "--clearmodifiers", keys});
-}
-
 // File Save (Ctrl+S, the selector's Save, Yes to replace the file, OK to the BMP options) of a picture
 // larger than the file-size limit the program runs under (ulimit -f): the write fails and the program
 // says so and lives on, and the file keeps its old contents with no temporary file beside it.
@@ -204,11 +181,13 @@ TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSo) {
   Start(program, {QString::fromStdString(target)}, false, server.Display());
   ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == target; }, 60000));
   const std::string& display = server.Display();
-  ASSERT_TRUE(PressIn(display, "Orvex Ky R", "ctrl+s"));
-  ASSERT_TRUE(PressIn(display, "^Orvex Ky - Save$", "alt+s"));
-  ASSERT_TRUE(PressIn(display, "^Save$", "alt+y"));  // replace the file
-  ASSERT_TRUE(PressIn(display, "^Portolan - BMP Options$", "alt+o"));
-  EXPECT_TRUE(PressIn(display, "^Orvex Ky - Error Message$", "alt+o")) << "no error was shown";
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "Orvex Ky R", "ctrl+s", "^Orvex Ky - Save$"));
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Orvex Ky - Save$", "alt+s", "^Save$"));
+  // Yes replaces the file.
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Save$", "alt+y", "^Portolan - BMP Options$"));
+  EXPECT_TRUE(testsupport::PressUntilShown(display, "^Portolan - BMP Options$", "alt+o", "^Orvex Ky - Error Message$"))
+      << "no error was shown";
+  EXPECT_TRUE(testsupport::PressUntilClosed(display, "^Orvex Ky - Error Message$", "alt+o"));
   EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended";
   EXPECT_EQ(testsupport::ReadFileBytes(target), before);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.Path()), {}), 1) << "no temporary file left";
