@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
@@ -146,6 +149,57 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
     QTest::simulateEvent(&frame, false, key, Qt::NoModifier, QString(text), false);
   }
   EXPECT_EQ(frame.commands, (std::vector<int>{kPaste, kGrey, kGrey, kGrey, kGrey}));
+}
+
+// Repeats that come unmarked, as plain presses or as a release and a press at one time: a key that does
+// not repeat counts once until it is released at a time of its own (named with or without its Shift),
+// then once again.
+TEST_F(MenuFixture, AKeyThatDoesNotRepeatCountsOncePerPressWhenRepeatsComeUnmarked) {
+  struct CWindow : QWidget, CVyxCommandTarget {
+    std::vector<int> commands;
+    bool OnCommand(int id) override {
+      commands.push_back(id);
+      return true;
+    }
+  } window;
+  const AcceleratorEntry keys[] = {{">", kPaste, false}};
+  InstallAccelerators(&window, keys);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto text = [](Qt::Key code) { return code == Qt::Key_Greater ? QStringLiteral(">") : QString(); };
+  // Events sent to the widget all come at one time; a release through the window comes at its own.
+  const auto key = [&](Qt::Key code, bool down) { QTest::simulateEvent(&window, down, code, Qt::NoModifier, text(code), false); };
+  const auto releaseLater = [&](Qt::Key code) {
+    QTest::qWait(2);
+    QTest::simulateEvent(window.windowHandle(), false, code, Qt::NoModifier, text(code), false);
+  };
+  for (int repeat = 0; repeat < 4; ++repeat) key(Qt::Key_Greater, true);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    key(Qt::Key_Greater, false);
+    key(Qt::Key_Greater, true);
+  }
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste}));
+  releaseLater(Qt::Key_Greater);
+  key(Qt::Key_Greater, true);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  // Another key's release leaves the held one held.
+  key(Qt::Key_A, true);
+  releaseLater(Qt::Key_A);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  releaseLater(Qt::Key_Greater);
+  // Shift let go first: the release names "." but comes from the same key, by its scan code.
+  constexpr quint32 kScanCode = 60;
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Greater, Qt::ShiftModifier, kScanCode, 0, 0, QStringLiteral(">"));
+  QApplication::sendEvent(&window, &shortcut);
+  window.actions().front()->trigger();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, kScanCode, 0, 0, QStringLiteral("."));
+  release.setTimestamp(1);
+  QApplication::sendEvent(&window, &release);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste, kPaste, kPaste}));
 }
 
 // Paints one item of the Copy entry into a picture of its own.

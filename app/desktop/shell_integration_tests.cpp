@@ -94,18 +94,29 @@ TEST(ShellIntegration, AssociatedProgramsWithAndWithoutTheDot) {
   }
 }
 
-TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
-  testsupport::TempFolder folder;
+// A program (its name holds a blank) that writes each of its arguments in brackets, then the folder it
+// runs in, into the file `output`.
+std::string ArgumentEchoProgram(const testsupport::TempFolder& folder, const std::string& output) {
   const std::string script = folder.File("echo args");
-  const std::string output = folder.File("out");
   testsupport::WriteFileBytes(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + output + "'\npwd >> '" +
                                           output + "'\n");
   ::chmod(script.c_str(), 0755);
-  EXPECT_EQ(RunProgram(script, {"a b", "; touch injected", "$HOME"}, folder.Path().string()), 1);
+  return script;
+}
+
+// What the program wrote, once it has written the folder.
+std::string EchoedArguments(const std::string& output) {
   for (int i = 0; i < 150 && testsupport::ReadFileBytes(output).find('/') == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(testsupport::ReadFileBytes(output),
-            "[a b]\n[; touch injected]\n[$HOME]\n" + folder.Path().string() + "\n");
+  return testsupport::ReadFileBytes(output);
+}
+
+TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
+  testsupport::TempFolder folder;
+  const std::string output = folder.File("out");
+  const std::string script = ArgumentEchoProgram(folder, output);
+  EXPECT_EQ(RunProgram(script, {"a b", "; touch injected", "$HOME"}, folder.Path().string()), 1);
+  EXPECT_EQ(EchoedArguments(output), "[a b]\n[; touch injected]\n[$HOME]\n" + folder.Path().string() + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder.File("injected")));
   EXPECT_EQ(RunProgram(folder.File("missing"), {}, ""), 0);
   EXPECT_EQ(StartProgramNoWait(folder.File("missing")), 1);
@@ -117,10 +128,9 @@ TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
 TEST(ShellIntegration, AProgramWaitedForKeepsTheUserInterfaceLiveUntilItEnds) {
   TestApplication();
   testsupport::TempFolder folder;
-  const std::string script = folder.File("slow args");
   const std::string output = folder.File("out");
-  testsupport::WriteFileBytes(script, "#!/bin/sh\nsleep 0.6\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + output +
-                                          "'\npwd >> '" + output + "'\n");
+  const std::string script = folder.File("slow echo");
+  testsupport::WriteFileBytes(script, "#!/bin/sh\nsleep 0.6\nexec '" + ArgumentEchoProgram(folder, output) + "' \"$@\"\n");
   ::chmod(script.c_str(), 0755);
   int ticks = 0;
   QTimer timer;
@@ -147,6 +157,22 @@ TEST(ShellIntegration, AProgramWaitedForKeepsTheUserInterfaceLiveUntilItEnds) {
   EXPECT_EQ(RunProgramAndWait(folder.File("missing"), {}, "", [&] { told = true; }), 0);
   QTest::qWait(100);
   EXPECT_FALSE(told);
+}
+
+// Open with the program of a type the classes root holds: the command names a program whose path holds
+// a blank, followed by %1, which the file takes; the program runs in the file's folder.
+TEST(ShellIntegration, OpenRunsTheTypesProgramWithTheFile) {
+  testsupport::TempSettingsStore store;
+  testsupport::TempDataHome data;
+  testsupport::TempFolder folder, documents;
+  const std::string output = folder.File("out");
+  ASSERT_EQ(RegisterFileType(".qqq", "Test.Type", "Test file", ArgumentEchoProgram(folder, output), 0, false, true), 1);
+  const std::string file = documents.File("a b.qqq");
+  testsupport::WriteFileBytes(file, "x");
+  EXPECT_EQ(HasOpenCommand(file), 1);
+  EXPECT_EQ(OpenWithAssociatedProgram(file), 1);
+  EXPECT_EQ(EchoedArguments(output), "[" + file + "]\n" + documents.Path().string() + "\n");
+  EXPECT_EQ(OpenWithAssociatedProgram(documents.File("missing.qqq")), 0);
 }
 
 TEST(ShellIntegration, TypeNamesAndIcons) {

@@ -115,8 +115,9 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   raw->SetFrame(frame);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->onCloseRequest = [document] { return document->SaveModified(); };
-  if (frame->Form() != nullptr) frame->Form()->Canvas()->infoReadout = ShowInfoReadout;
+  frame->infoReadout = ShowInfoReadout;
   frame->onClosed = [raw] { ForgetDocument(raw); };
+  frame->onTitleChanged = OpenDocumentRetitled;
   frame->onChannelsChanged = [main](const ChannelFlags& flags) {
     const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
     main->SetChannelButtons(states);

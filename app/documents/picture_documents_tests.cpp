@@ -244,6 +244,29 @@ TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
   EXPECT_FALSE(frame->IsFullScreenEdit());
 }
 
+// Holding ">" over the picture zooms in once: the presses the held key repeats, unmarked as X may send
+// them (plain presses, or a release and a press at one time), count only after it was released.
+TEST_F(PictureDocumentsInProgram, HoldingTheZoomKeyZoomsOncePerPress) {
+  CPictureCanvas* canvas = PictureFrames().at(0)->Form()->Canvas();
+  QWidget* window = canvas->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+  canvas->setFocus();
+  const int zoom = canvas->View().zoom;
+  const auto key = [canvas](bool down) {
+    QTest::simulateEvent(canvas, down, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  };
+  for (int press = 0; press < 5; ++press) key(true);
+  key(false);
+  key(true);
+  EXPECT_EQ(canvas->View().zoom, zoom * 2);
+  // The user lets go, later, and presses it again.
+  QTest::qWait(2);
+  QTest::simulateEvent(window->windowHandle(), false, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  key(true);
+  EXPECT_EQ(canvas->View().zoom, zoom * 4);
+}
+
 // With no document open, Paste and Paste as new image follow the clipboard and open what it holds.
 TEST_F(PictureDocumentsInProgram, PasteWithoutADocumentOpensTheClipboardAsANewImage) {
   RunCommand(kCmdCloseAll);

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/x_window_keys.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -33,8 +35,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
 
-  // On the offscreen platform, or on the X server of that display.
-  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown, const std::string& display = "") {
+  // Starts the program offscreen, or on the X server of that display.
+  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown, const std::string& display = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
     if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
@@ -312,6 +314,44 @@ TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   ASSERT_TRUE(modal.waitForFinished(10000));
   EXPECT_EQ(modal.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(modal.exitCode(), 0);
+}
+
+// File Save (Ctrl+S, the selector's Save, Yes to replace the file, OK to the BMP options) of a picture
+// larger than the file-size limit the program runs under (ulimit -f): the write fails and the program
+// says so and lives on, and the file keeps its old contents with no temporary file beside it.
+TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSo) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty());
+  testsupport::TempFolder pictures;
+  const std::string target = pictures.File("noise.bmp");
+  ASSERT_EQ(testsupport::RunTool("convert -size 400x300 -seed 7 xc: +noise Random " +
+                                 testsupport::ShellQuote("bmp3:" + target)),
+            0);
+  const std::string before = testsupport::ReadFileBytes(target);
+  ASSERT_GT(before.size(), 300000u);
+
+  QProcess program;
+  program.setChildProcessModifier([] {
+    const rlimit cap{200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &cap);
+  });
+  Start(program, {QString::fromStdString(target)}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == target; }, 60000));
+  const std::string& display = server.Display();
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "Orvex Ky R", "ctrl+s", "^Orvex Ky - Save$"));
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Orvex Ky - Save$", "alt+s", "^Save$"));
+  // Yes replaces the file.
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Save$", "alt+y", "^Portolan - BMP Options$"));
+  EXPECT_TRUE(testsupport::PressUntilShown(display, "^Portolan - BMP Options$", "alt+o", "^Orvex Ky - Error Message$"))
+      << "no error was shown";
+  EXPECT_TRUE(testsupport::PressUntilClosed(display, "^Orvex Ky - Error Message$", "alt+o"));
+  EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended";
+  EXPECT_EQ(testsupport::ReadFileBytes(target), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.Path()), {}), 1) << "no temporary file left";
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 }  // namespace

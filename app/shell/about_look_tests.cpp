@@ -48,8 +48,7 @@ TEST(SystemFacts, ReadFromTheProcFiles) {
 
 TEST(AboutBox, ShowsTheMachinesFactsBesideTheCredits) {
   TestApplication();
-  // The theme's stored path is a setting: the user's own must not name another build's theme.
-  testsupport::TempSettingsStore store;
+  testsupport::TempSettingsStore store;  // the theme's path is a setting: never the user's
   ASSERT_EQ(Theme().Load(ORVEX_BINARY_DIR "/product/programs/ovxtheme.xtm"), 1);
   CAboutDlg about;
   about.show();
