@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/desktop/hand_off.h"
 #include "app/documents/canvas_menus.h"
 #include "app/shell/commands.h"
 #include "app/documents/composition_tools_host.h"
@@ -335,6 +336,10 @@ void InstallPictureDocuments() {
   InstallCompositionTools();
   // After the sprite commands: Paste is theirs while a document is active, and opens a new one otherwise.
   RegisterPasteCommands();
+  // Another program's picture, left on the clipboard under the hand-off format, taken once.
+  Seams().pasteHandedPicture = [] {
+    PasteAsNewDocument(true, platform::RegisterClipboardFormat(kHandOffPictureFormat));
+  };
   InstallCanvasMenus();
   LoadTrackerBitmaps();
 }

@@ -353,6 +353,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (onClosing_) onClosing_(true);
   RunGuarded([] {
     // One write per settings file for the few hundred values saved at close.
     platform::RegistryBatch batch;
@@ -362,6 +363,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   });
   if (!CloseAllDocuments()) {
     event->ignore();
+    if (onClosing_) onClosing_(false);
     return;
   }
   event->accept();
