@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -258,6 +259,59 @@ TEST_F(FileSelectorFixture, ANameTooLongIsToldAndTheSelectorStaysThenAGoneStartF
   char** paths = ovxDlgOpenFileDialog((folder_ + "gone/").c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, nullptr);
   ASSERT_NE(paths, nullptr);
   EXPECT_EQ(std::string(paths[0]), folder_ + "sky.Bmp");
+}
+
+// A name in Latin-1, as older tools wrote them: its 0xE9 is no UTF-8.
+const std::string kLatinName = "caf\xe9.bmp";
+const QString kLatinShown = QString("caf") + QChar(0xFFFD) + ".bmp";
+
+// A name that is no UTF-8 reaches the file system byte for byte, chosen from the list or standing in
+// the name field, and shows readably; a typed name is the typed text.
+TEST_F(FileSelectorFixture, NamesThatAreNoUtf8KeepTheirBytesInSaveAndOpen) {
+  std::ofstream(pictures_.File(kLatinName)) << "x";
+  std::ofstream(pictures_.File("\xc3\xa9t\xc3\xa9.bmp")) << "x";
+  QStringList questions;
+  WhenModal([&](QWidget* dialog) {
+    ASSERT_TRUE(ListedNames(dialog).contains(kLatinShown));
+    SelectNames(dialog, {kLatinShown});
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), kLatinShown);
+    WhenModal([&](QWidget* question) {
+        questions << qobject_cast<QTextEdit*>(FindControl(question, kMessageText))->toPlainText();
+        Click(question, kMessageYes);
+      }, dialog);
+    Click(dialog, kFileConfirm);
+  });
+  g_hookEvents.clear();
+  char** saved = ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, RecordHook);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(std::string(saved[0]), folder_ + kLatinName);
+  // The caller's preview is given the same bytes.
+  EXPECT_NE(std::find(g_hookEvents.begin(), g_hookEvents.end(), std::pair<int, std::string>(2, folder_ + kLatinName)),
+            g_hookEvents.end());
+  ASSERT_EQ(questions.size(), 1) << "no overwrite question";
+  EXPECT_TRUE(questions.front().contains(kLatinShown)) << questions.front().toStdString();
+
+  // The start path's name, kept by the type "*.*", and Enter in the field.
+  constexpr const char* kAllFirst = "All Files (*.*)|*.*|Targa (*.tga)|*.tga||";
+  WhenModal([&](QWidget* dialog) {
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), kLatinShown);
+    QTest::keyClick(Selector(dialog)->NameField(), Qt::Key_Return);
+  });
+  char** opened = ovxDlgOpenFileDialog((folder_ + kLatinName).c_str(), "BMP", "Open", kAllFirst, 1, nullptr, nullptr,
+                                       nullptr);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(std::string(opened[0]), folder_ + kLatinName);
+
+  // A type change renames the kept bytes; a name typed over them is the typed text in UTF-8.
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->TypeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), QString("caf") + QChar(0xFFFD) + ".tga");
+    Selector(dialog)->NameField()->setText(QString::fromUtf8("\xc3\xa9t\xc3\xa9.bmp"));
+    Click(dialog, kFileConfirm);
+  });
+  opened = ovxDlgOpenFileDialog((folder_ + kLatinName).c_str(), "BMP", "Open", kAllFirst, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(std::string(opened[0]), folder_ + "\xc3\xa9t\xc3\xa9.bmp");
 }
 
 std::vector<std::string> g_openedHelp;
