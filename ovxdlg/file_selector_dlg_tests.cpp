@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -16,6 +17,7 @@
 #include "ovxdlg/file_names.h"
 #include "ovxdlg/message_box_dlg.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
+#include "vyx/dir_tree.h"
 #include "vyx/file_list_ctrl.h"
 #include "vyx/help_opener.h"
 
@@ -194,6 +196,29 @@ TEST_F(FileSelectorFixture, DoubleClicksEnterFoldersAndConfirmFiles) {
   char** paths = ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr);
   ASSERT_NE(paths, nullptr);
   EXPECT_EQ(std::string(paths[0]), folder_ + "summer/beach.bmp");
+}
+
+// However deep the open folder lies, the tree shows its name whole: the view scrolls sideways to it.
+TEST_F(FileSelectorFixture, TheTreeShowsTheNameOfAFolderFiveLevelsDown) {
+  const std::string deep = folder_ + "holidays/2019/summer/seaside/evenings";
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/sunset.bmp") << "x";
+  WhenModal([&](QWidget* dialog) {
+    const CVyxDirTree* tree = Selector(dialog)->Tree();
+    const QTreeWidgetItem* current = tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), "evenings");
+    const QRect cell = tree->visualItemRect(current);
+    const int textRight = cell.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance("evenings");
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(textRight, tree->viewport()->width());
+    // The column is not cut to the view's width, so the name is not elided.
+    EXPECT_GE(tree->columnWidth(0), cell.left() + tree->horizontalScrollBar()->value() + tree->iconSize().width() +
+                                        tree->fontMetrics().horizontalAdvance("evenings"));
+    SaveLook(dialog, "file_selector_deep");
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog((deep + "/").c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr), nullptr);
 }
 
 std::vector<std::pair<int, std::string>> g_hookEvents;
