@@ -8,6 +8,7 @@
 #include "dialogs/testdata/dialog_fixture.h"
 #include "picture/settings.h"
 #include "vyx/check_box.h"
+#include "vyx/control_geometry.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ TEST_F(NewPictureDialog, TypedSidesAreHeldToThePictureLimitsInTheMemoryTextTheSe
   Type(dialog, kNewPictureWidth, "99999999999");
   Type(dialog, kNewPictureHeight, "99999999999");
   EXPECT_EQ(dialog.GetDlgItem(kNewPictureMemory)->property("text").toString(), "3.8 Gb (4,096,000,000 bytes)");
+  // The longest memory text stands on one line inside its field, clear of its label.
+  const QWidget* memory = dialog.GetDlgItem(kNewPictureMemory);
+  const QFontMetrics metrics(dialog.font());
+  const QRect text = LabelTextRect(metrics, memory->size(), "3.8 Gb (4,096,000,000 bytes)", Qt::AlignLeft);
+  EXPECT_EQ(text.height(), metrics.height());
+  EXPECT_LE(text.right(), memory->width());
+  EXPECT_GE(text.top(), 0);
+  EXPECT_GT(memory->x(), dialog.GetDlgItem(1171)->x() + metrics.horizontalAdvance("Mem. Size :"));
+  SavePicture(dialog, "new_picture_largest");
 }
 
 TEST_F(NewPictureDialog, ZeroSizeMakesOnePixelAndCancelStoresNothing) {
