@@ -63,10 +63,8 @@ CVyxDirTree::CVyxDirTree(QWidget* parent)
       iconTimer_([this] { OnIconTimer(); }) {
   setHeaderHidden(true);
   setColumnCount(1);
-  // Names deep in the tree are not cut short: the column is as wide as the widest item shown, and the
-  // tree scrolls sideways.
+  // The column's width is the tree's own (see updateGeometries).
   header()->setStretchLastSection(false);
-  header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   viewport()->setMouseTracking(true);  // the hand cursor follows the pointer over the items
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpanded(item, true); });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnExpanded(item, false); });
@@ -355,13 +353,20 @@ void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
   setCurrentItem(current);
   // The column takes the width of the items now shown, and the scroll bars their ranges, before the
   // item is scrolled into view.
-  resizeColumnToContents(0);
   updateGeometries();
   scrollToItem(current);
   // A folder that is gone leaves the list on the nearest one the tree found, which is what it shows.
   std::error_code error;
   if (!std::filesystem::is_directory(full, error)) full = GetItemPath(current);
   if (linkedList != nullptr) linkedList->SetFolder(full, true);
+}
+
+void CVyxDirTree::updateGeometries() {
+  // The column is as wide as the widest item shown, so that names deep in the tree are not cut short
+  // (the tree scrolls sideways), and no narrower than the view, so that a selection spans the row.
+  const int wanted = std::max(sizeHintForColumn(0), viewport()->width());
+  if (header()->sectionSize(0) != wanted) header()->resizeSection(0, wanted);
+  QTreeWidget::updateGeometries();
 }
 
 void CVyxDirTree::scrollTo(const QModelIndex& index, ScrollHint hint) {

@@ -80,6 +80,7 @@ class CVyxDirTree : public QTreeWidget {
   bool viewportEvent(QEvent* event) override;
   // Into view, sideways too, so that the item's name shows however deep it lies.
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  void updateGeometries() override;
 
  private:
   struct QueuedIcon {
