@@ -144,7 +144,9 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
       framedButtons.push_back(control);
     switch (KindOf(control)) {
       case ControlKind::kGroupBox: groups.push_back({Describe(control), FrameLinesOf(control)}); break;
-      case ControlKind::kLine: separators.push_back({Describe(control), SeparatorStrip(control->size()).translated(control->pos())}); break;
+      case ControlKind::kLine:
+        separators.push_back({Describe(control), SeparatorStrip(control->size()).translated(control->pos())});
+        break;
       case ControlKind::kText: pieces.push_back({Describe(control), r, LabelInkOf(control)}); break;
       default: pieces.push_back({Describe(control), r, r}); break;
     }
