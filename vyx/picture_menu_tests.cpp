@@ -289,6 +289,30 @@ TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
   menu.hide();
 }
 
+// Checked plain items (View > Toolbar, Status Bar) show only the tick on the menu's face: no box behind
+// it, in their own row or the next one.
+TEST_F(MenuFixture, ACheckedPlainItemDrawsNoBoxBehindItsTick) {
+  const MenuTemplateItem items[] = {
+      {kUnlisted, "&Toolbar", kMenuChecked}, {kUnlisted + 1, "&Status Bar", kMenuChecked},
+      {kUnlisted + 2, "&Ruler", 0},          {0, nullptr, kMenuEnd},
+  };
+  CVyxMenu menu("View");
+  AppendMenuItems(&menu, std::span(items).first(3));
+  menu.popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  const QImage image = menu.grab().toImage();
+  const int face = qGray(Rgb8(GetSysColor(SysColor::kButtonFace)).rgb());
+  const int columns = 2 * MenuCheckSize() + 6;
+  for (int row = 0; row < 3; ++row) {
+    const QRect item = menu.actionGeometry(menu.actions()[row]);
+    int lighter = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x < item.left() + columns; ++x) lighter += qGray(image.pixel(x, y)) > face + 8;
+    EXPECT_EQ(lighter, 0) << "row " << row;
+  }
+  menu.hide();
+}
+
 }  // namespace
 
 }  // namespace picture_menu_tests

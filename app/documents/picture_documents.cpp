@@ -125,11 +125,8 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, frame, [raw, frame](QMdiSubWindow* window) {
     if (window == frame) SetActiveDocument(raw);
   });
-  main->MdiArea()->addSubWindow(frame);
   const QRect area = main->MdiArea()->viewport()->rect();
-  frame->resize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4));
-  frame->show();
-  main->MdiArea()->setActiveSubWindow(frame);
+  main->AddChildFrame(frame, QSize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4)));
   SetActiveDocument(raw);
   QMetaObject::invokeMethod(main, [main] { main->SyncMenuBar(); }, Qt::QueuedConnection);
 }

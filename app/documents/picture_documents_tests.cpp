@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "app/shell/commands.h"
@@ -141,6 +143,19 @@ TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPo
   for (int y : {0, 100, 199})
     for (int x : {0, 150, 299})
       for (int c = 0; c < 3; ++c) EXPECT_EQ(theirs.Pixel(x, y)[c], original.Pixel(x, y)[c]) << x << "," << y;
+}
+
+TEST_F(PictureDocumentsInProgram, EveryNewPictureWindowCascadesInsideTheWorkspace) {
+  for (const char* name : {"second.png", "third.png", "fourth.png"}) {
+    std::filesystem::copy_file(photo_, folder_.File(name));
+    ASSERT_TRUE(app_->OpenAnyFile(folder_.File(name), false)) << name;
+  }
+  const QRect workspace = app_->Frame()->MdiArea()->viewport()->rect();
+  const std::vector<CChildFrame*> frames = PictureFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  for (const CChildFrame* frame : frames)
+    EXPECT_TRUE(workspace.contains(frame->geometry())) << frame->windowTitle().toStdString();
+  EXPECT_NE(frames[0]->pos(), frames[1]->pos());
 }
 
 TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModified) {

@@ -141,8 +141,17 @@ void CMainFrame::BuildMenus() {
     if (menu == nullptr) continue;
     menu->AttachPopup(this, nullptr);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateItemStates(); });
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+      if (progressBar_ != nullptr) progressBar_->BeginMenuHints();
+      GetMessageString(ActionCommandId(action));
+    });
   }
+  // A menu of the bar closes before its chosen command runs, so what the command shows stays.
+  for (QAction* title : menuBar()->actions())
+    if (QMenu* menu = title->menu())
+      connect(menu, &QMenu::aboutToHide, this, [this] {
+        if (progressBar_ != nullptr) progressBar_->EndMenuHints();
+      });
 }
 
 void CMainFrame::SyncMenuBar() {

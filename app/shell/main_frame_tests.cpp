@@ -18,6 +18,7 @@
 #include "app/shell/document_list.h"
 #include "app/shell/internal_error.h"
 #include "app/shell/orvexky_app.h"
+#include "app/shell/picture_box.h"
 #include "app/shell/progress_bar.h"
 #include "app/desktop/single_instance.h"
 #include "app/shell/status_text.h"
@@ -128,6 +129,27 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   EXPECT_EQ(frame->Caption().IconCount(), 31);
   EXPECT_EQ(frame->Caption().Items().size(), 5u);
   EXPECT_FALSE(frame->Caption().ItemsShown());
+}
+
+// An item's hint shows while its menu is open; once the menu closes the pane shows what it did before.
+TEST_F(MainFrameTest, AMenuHintLeavesTheStatusPaneWhenTheMenuCloses) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CMainFrame* frame = app_->Frame();
+  frame->ProgressBar()->SetStatusText("Idle words");
+  const auto* pictureBox = frame->ProgressBar()->findChild<CPictureBox*>(QString::number(kMenuPictureId));
+  ASSERT_NE(pictureBox, nullptr);
+  QAction* palette = frame->ActionFor(kCmdPalette);
+  auto* view = qobject_cast<QMenu*>(palette->parent());
+  ASSERT_NE(view, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    view->popup(frame->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->setActiveAction(palette);
+    EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Show or hide the palette");
+    view->hide();
+    EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Idle words") << round;
+    EXPECT_EQ(pictureBox->Picture(), nullptr);
+  }
 }
 
 TEST_F(MainFrameTest, CaptionIconCyclesWhileTheAnimationRuns) {
