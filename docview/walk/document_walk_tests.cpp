@@ -141,26 +141,34 @@ constexpr WalkPlan kCiRange{1001, 1100, 750};
 #endif
 constexpr int kFixedSteps = 400;
 
+// ORVEX_WALK_STEPS where it is set, else `fallback`.
+int StepsFromEnvironment(int fallback) {
+  const char* text = std::getenv("ORVEX_WALK_STEPS");
+  if (text == nullptr) return fallback;
+  char* end = nullptr;
+  const long steps = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || steps < 1 || steps > 1000000) {
+    ADD_FAILURE() << "ORVEX_WALK_STEPS is not a number of steps: " << text;
+    return fallback;
+  }
+  return static_cast<int>(steps);
+}
+
 WalkPlan PlanFromEnvironment() {
   WalkPlan plan = kCiRange;
   if (const char* seeds = std::getenv("ORVEX_WALK_SEEDS")) {
     unsigned long first = 0, last = 0;
     char dash = 0;
     std::istringstream text(seeds);
-    if (text >> first >> dash >> last && dash == '-' && first <= last) {
+    if (text >> first >> dash >> last && dash == '-' && first <= last && last <= UINT32_MAX && text.peek() == EOF) {
       plan.firstSeed = static_cast<uint32_t>(first);
       plan.lastSeed = static_cast<uint32_t>(last);
     } else {
       ADD_FAILURE() << "ORVEX_WALK_SEEDS is not first-last: " << seeds;
     }
   }
-  if (const char* steps = std::getenv("ORVEX_WALK_STEPS")) plan.steps = std::atoi(steps);
+  plan.steps = StepsFromEnvironment(kCiRange.steps);
   return plan;
-}
-
-int StepsOr(int fixed) {
-  const char* steps = std::getenv("ORVEX_WALK_STEPS");
-  return steps != nullptr ? std::atoi(steps) : fixed;
 }
 
 class DocumentWalk {
@@ -646,7 +654,7 @@ constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 28, 46, 54, 72
 // One program run walks the whole table: under the sanitizers starting a program costs as much as a walk.
 TEST(DocumentWalkTest, SeedsThatOnceFailedKeepTheDocumentSound) {
   for (uint32_t seed : kSeeds) {
-    const std::string broken = Walk(seed, StepsOr(kFixedSteps));
+    const std::string broken = Walk(seed, StepsFromEnvironment(kFixedSteps));
     EXPECT_TRUE(broken.empty()) << broken;
   }
 }
