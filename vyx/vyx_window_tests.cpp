@@ -22,7 +22,7 @@
 
 namespace {
 
-enum { kClose = 100, kHelp, kGroup, kNameLabel, kName, kHiddenEdit, kOk, kCancel, kPreviewPane, kSize, kSizeScroll };
+enum { kClose = 100, kHelp, kGroup, kNameLabel, kName, kHiddenEdit, kOk, kCancel, kPreview, kSize, kSizeScroll };
 
 const DialogControl kTestControls[] = {
     {kClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
@@ -33,7 +33,7 @@ const DialogControl kTestControls[] = {
     {kSize, ControlKind::kEdit, "100", 60, 38, 40, 13},
     {kSizeScroll, ControlKind::kScrollBar, "", 102, 38, 30, 13},
     {kHiddenEdit, ControlKind::kEdit, "", 60, 56, 72, 13, kStyleHidden},
-    {kPreviewPane, ControlKind::kText, "", 150, 8, 70, 86},
+    {kPreview, ControlKind::kText, "", 150, 8, 70, 86},
     {kOk, ControlKind::kButton, "OK", 110, 100, 50, 15, kStyleTextToolTip},
     {kCancel, ControlKind::kButton, "Cancel", 170, 100, 50, 15},
 };
@@ -47,7 +47,7 @@ class CTestWindow : public CVyxWindow {
  protected:
   void OnInitDialog() override {
     CVyxWindow::OnInitDialog();
-    AddPanel(GetDlgItem(kPreviewPane), "Preview");
+    AddPanel(GetDlgItem(kPreview), "Preview");
   }
   void OnCommand(int id) override {
     commands.push_back(id);
@@ -91,7 +91,7 @@ TEST_F(WindowFixture, TemplateControlsAreMadeFoundByIdMovedBelowTheCaptionAndFra
   EXPECT_EQ(window.GetDlgItem(kCancel)->toolTip(), "");
   // The preview sits in a docked panel and is still found by its id.
   ASSERT_EQ(window.Panels().size(), 1u);
-  EXPECT_EQ(window.GetDlgItem(kPreviewPane)->parentWidget(), window.Panels()[0]->DockedTwin());
+  EXPECT_EQ(window.GetDlgItem(kPreview)->parentWidget(), window.Panels()[0]->DockedTwin());
 }
 
 TEST_F(WindowFixture, EnterAndEscapeNeverCloseTheWindow) {
