@@ -67,9 +67,10 @@ void ReadJpegHeader(CStream& stream, JpegReader* reader) {
 }
 
 // Whether the stream, from its position on, holds at least one bit for each block of the frame that the
-// file's frame header claims, as Huffman-coded data must (every block codes its DC difference); the
-// position is kept. The fewest blocks the frame can have count the components whose sampling factors
-// are not yet known as subsampled four times over where that gives fewer.
+// file's frame header claims, as Huffman-coded data must (every block codes its DC difference), or, for a
+// file cut short, the picture is no larger than a cut file may make; the position is kept. The fewest blocks
+// the frame can have count the components whose sampling factors are not yet known as subsampled four times
+// over where that gives fewer.
 bool StreamCanHoldFrame(CStream& stream) {
   const long start = stream.Tell();
   JpegReader header;
@@ -81,7 +82,8 @@ bool StreamCanHoldFrame(CStream& stream) {
                               ? columns * rows
                               : std::max(columns * ((rows + 3) / 4), ((columns + 3) / 4) * rows);
   const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
-  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks;
+  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks ||
+         PictureFitsFile(length, static_cast<int>(header.width), static_cast<int>(header.height));
 }
 
 }  // namespace
@@ -130,7 +132,7 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
   return ReadWithoutThrowing([&] {
     if (!IsJpegFile(path, 1)) return IsJpegFile(path, 0) ? GetCompanionRuntimeInfo(path, name, width, height, bits) : 0;
     CStream stream;
-    if (!stream.OpenFile(path, 1)) return 0;
+    if (!stream.OpenFile(path, 1) || !StreamCanHoldFrame(stream)) return 0;
     JpegReader reader;
     ReadJpegHeader(stream, &reader);
     if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;

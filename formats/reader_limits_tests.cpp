@@ -245,7 +245,8 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   SKIP_UNDER_SANITIZERS();
   TempFolder folder;
   // Files of a few hundred bytes claiming 8000 x 8000 pixels, where the picture would fit the headroom: a
-  // reader that made the picture first would show it black.
+  // reader that made the picture first would show it black. Their probes, which tell the size the host makes
+  // the picture at, refuse them too.
   std::string rleTga = ClaimingTga8(8000, 8000, 100);
   rleTga[2] = 10;
   std::string pcx(128, '\0');
@@ -274,7 +275,7 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
     EXPECT_EQ(LoadWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 0) << c.name;
-    EXPECT_EQ(InfoWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 1) << c.name;
+    EXPECT_EQ(InfoWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 0) << c.name;
   }
   // The same files holding every row load.
   const std::string whole = folder.File("whole.bmp");
