@@ -59,8 +59,9 @@ inline std::string Tiff(const std::string& data, std::vector<std::tuple<int, int
 }
 
 // A 1-bit palette TIFF of PackBits strips claiming side x side pixels, 80 rows a strip, every strip pointing
-// at the same 80 rows of runs: a few kilobytes that count as megabytes when each strip counts its bytes.
-inline std::string SharedStripsTiff(int side) {
+// at the same 80 rows of runs: a few kilobytes that count as megabytes when each strip counts its bytes. A
+// fill order of 2 (bits least significant first) makes it a layout the built-in reader leaves to libtiff.
+inline std::string SharedStripsTiff(int side, uint32_t fillOrder = 1) {
   const int runs = (side / 8 + 127) / 128, rows = 80;
   std::string row;
   for (int i = 0; i < runs; ++i) row += "\x81\xAA";
@@ -73,6 +74,7 @@ inline std::string SharedStripsTiff(int side) {
                       {258, 3, {1}},
                       {259, 3, {32773}},
                       {262, 3, {3}},
+                      {266, 3, {fillOrder}},
                       {273, 4, std::vector<uint32_t>(strips, 8)},
                       {277, 3, {1}},
                       {278, 4, {static_cast<uint32_t>(rows)}},

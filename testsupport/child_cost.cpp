@@ -64,6 +64,9 @@ ChildCost RunProgramUntil(const std::vector<std::string>& command,
     dup2(output[1], STDOUT_FILENO);
     close(output[0]);
     close(output[1]);
+    // What it tells on its error output (the platform's notes) is not the test's.
+    const int nothing = open("/dev/null", O_WRONLY);
+    if (nothing >= 0) dup2(nothing, STDERR_FILENO);
     execv(arguments[0], arguments.data());
     _exit(127);
   }
