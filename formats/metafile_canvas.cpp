@@ -131,8 +131,10 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
                                   CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill* brush) {
   if (sourceWidth == 0 || sourceHeight == 0) return;
   // A negative source extent mirrors the picture.
-  const double left = TameCoordinate(std::min(corner1[0], corner2[0])), right = TameCoordinate(std::max(corner1[0], corner2[0]));
-  const double top = TameCoordinate(std::min(corner1[1], corner2[1])), bottom = TameCoordinate(std::max(corner1[1], corner2[1]));
+  const double left = TameCoordinate(std::min(corner1[0], corner2[0]));
+  const double right = TameCoordinate(std::max(corner1[0], corner2[0]));
+  const double top = TameCoordinate(std::min(corner1[1], corner2[1]));
+  const double bottom = TameCoordinate(std::max(corner1[1], corner2[1]));
   const bool mirrorX = (corner2[0] < corner1[0]) != (sourceWidth < 0);
   const bool mirrorY = (corner2[1] < corner1[1]) != (sourceHeight < 0);
   const double spanX = right - left, spanY = bottom - top;

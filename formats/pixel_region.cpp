@@ -125,8 +125,8 @@ void CPixelRegion::Combine(const CPixelRegion& other, Operation operation, CPixe
     int next = INT_MAX;
     if (i < a.size()) next = std::min(next, inA ? a[i].bottom : a[i].top);
     if (j < b.size()) next = std::min(next, inB ? b[j].bottom : b[j].top);
-    CombineSpans(inA ? Spans(a[i]) : std::span<const PixelSpan>(), inB ? other.Spans(b[j]) : std::span<const PixelSpan>(),
-                 operation, &row);
+    const std::span<const PixelSpan> none;
+    CombineSpans(inA ? Spans(a[i]) : none, inB ? other.Spans(b[j]) : none, operation, &row);
     result->AppendRows(y, next, row);
     y = next;
     if (inA && a[i].bottom == y) ++i;

@@ -13,11 +13,13 @@
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' checks make every access several times dearer.
-constexpr double kCpuSeconds = 4.0;
+// The sanitizers' unoptimised build with its checks and shadow memory costs what it costs: there the files
+// are only read, for the faults the sanitizers find.
+constexpr bool kMeasured = false;
 #else
-constexpr double kCpuSeconds = 1.0;
+constexpr bool kMeasured = true;
 #endif
+constexpr double kCpuSeconds = 1.0;
 constexpr long kPeakKilobytes = 200 * 1024;
 
 // The probe's and the load's results (1 each, or 0) and the picture's size, measured in a child.
@@ -88,7 +90,9 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
     if (c.opens == 0) {
       EXPECT_TRUE(outcome.emptyOnFailure) << c.name << ": a refused load leaves no picture";
     }
-    EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
-    EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
   }
 }
