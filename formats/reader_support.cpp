@@ -30,7 +30,7 @@ bool ReadExactly(std::FILE* file, void* destination, size_t count) {
 }
 
 bool PictureFitsFile(int64_t fileBytes, int width, int height) {
-  if (width <= 0 || height <= 0) return false;
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
   const uint64_t pictureBytes = uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height);
   const uint64_t fileShare = static_cast<uint64_t>(std::max<int64_t>(fileBytes, 0)) * kPictureBytesPerFileByte;
   return pictureBytes <= std::max(kPictureBytesAnyFileMay, fileShare);
