@@ -12,6 +12,8 @@
 #include "formats/format_test_support.h"
 #include "formats/metafile_reader.h"
 
+namespace metafile_clip_tests {
+
 namespace {
 
 using metafile_test::CEmfWriter;
@@ -170,3 +172,5 @@ TEST(MetafileClip, PlaybackStopsWhenItsProgressAsks) {
     EXPECT_EQ(c.load(path.c_str(), &picture, nullptr), 1) << c.name;
   }
 }
+
+}  // namespace metafile_clip_tests

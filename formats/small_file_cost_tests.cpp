@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "formats/checksums.h"
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "picture/byte_order.h"
 #include "testsupport/child_cost.h"
+#include "testsupport/outside_tools.h"
+
+namespace small_file_cost_tests {
 
 namespace {
 
@@ -29,6 +34,66 @@ struct Outcome {
   bool emptyOnFailure = false;  // a refused load left the picture without pixels
   testsupport::ChildCost cost;
 };
+
+using formats_test::Dword;
+using formats_test::Word;
+
+std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
+std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
+
+// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them.
+std::string ClaimingPsd(int width, int height, size_t pixels) {
+  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(3) + Be32(static_cast<uint32_t>(height)) +
+         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) + Be32(0) + Be32(0) + Be16(0) +
+         std::string(pixels, '\x10');
+}
+
+// A clipboard file holding one 24-bit DIB claiming width x height with `pixels` bytes of rows.
+std::string ClaimingClp(int width, int height, size_t pixels) {
+  const std::string dib = Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) +
+                          Word(1) + Word(24) + std::string(24, '\0') + std::string(pixels, '\x20');
+  return std::string("\x50\xC3\x01\x00", 4) + Word(8) + Dword(static_cast<uint32_t>(dib.size())) + Dword(14) + dib;
+}
+
+// An uncompressed 24-plane ILBM claiming width x height whose body holds `body` bytes.
+std::string ClaimingIff(int width, int height, size_t body) {
+  std::string bmhd = Be16(width) + Be16(height) + std::string(4, '\0') + std::string(1, '\x18') +
+                     std::string(1, '\0') + std::string(1, '\0') + std::string(9, '\0');
+  const std::string chunks = "ILBM" + std::string("BMHD") + Be32(20) + bmhd + "BODY" +
+                             Be32(static_cast<uint32_t>(body)) + std::string(body, '\x33');
+  return "FORM" + Be32(static_cast<uint32_t>(chunks.size())) + chunks;
+}
+
+// A small picture that ImageMagick writes as PNG or GIF, its header then claiming 32000 x 32000 pixels: the
+// PNG's header chunk (its check sum made again), the GIF's screen and first image.
+std::string ClaimingHugeFromImageMagick(const testsupport::TempFolder& folder, const std::string& format) {
+  const std::string path = folder.File("small." + format);
+  const std::string target = testsupport::ShellQuote(format + ":" + path);
+  EXPECT_EQ(testsupport::RunTool("convert -size 64x48 plasma: -colors 16 " + target), 0);
+  std::string bytes = testsupport::ReadFileBytes(path);
+  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+  if (format == "png") {
+    WriteBe32(data + 16, 32000);
+    WriteBe32(data + 20, 32000);
+    InitCrc32Table();
+    WriteBe32(data + 29, Crc32Update(0xFFFFFFFFu, data + 12, 17) ^ 0xFFFFFFFFu);
+    return bytes;
+  }
+  WriteLe16(data + 6, 32000);
+  WriteLe16(data + 8, 32000);
+  // Past the global colour table and any extension blocks to the first image's descriptor.
+  size_t at = 13 + ((data[10] & 0x80) ? 3u << ((data[10] & 7) + 1) : 0);
+  while (at < bytes.size() && data[at] == 0x21) {
+    at += 2;
+    while (at < bytes.size() && data[at] != 0) at += 1 + data[at];
+    ++at;
+  }
+  if (at + 9 <= bytes.size() && data[at] == 0x2C) {
+    WriteLe16(data + at + 5, 32000);
+    WriteLe16(data + at + 7, 32000);
+  }
+  return bytes;
+}
 
 Outcome ProbeAndLoad(FormatId id, const std::string& path) {
   Outcome outcome;
@@ -61,6 +126,12 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
       {"huge.bmp", ClaimingBmp(24, 32000, 32000, 100), kFormatBmp, 0},
       {"past-end.bmp", ClaimingBmp(24, 32000, 32000, 100, 100000), kFormatBmp, 0},
       {"huge.tga", formats_test::ClaimingTga8(32000, 32000, 100), kFormatTga, 0},
+      {"huge.ppm", "P6\n32000 32000\n255\n" + std::string(100, '\x10'), kFormatPpm, 0},
+      {"huge.psd", ClaimingPsd(30000, 30000, 100), kFormatPsd, 0},
+      {"huge.clp", ClaimingClp(32000, 32000, 100), kFormatClp, 0},
+      {"huge.iff", ClaimingIff(32000, 32000, 100), kFormatIff, 0},
+      {"huge.png", ClaimingHugeFromImageMagick(folder, "png"), kFormatPng, 0},
+      {"huge.gif", ClaimingHugeFromImageMagick(folder, "gif"), kFormatGif, 0},
       // Strips that all point at the same 5 KB.
       {"shared.tif", formats_test::SharedStripsTiff(32000), kFormatTif, 0},
       // A cut file whose picture (3000 x 3000, 27 MB) a file may make: it opens with the rows it holds.
@@ -96,3 +167,5 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
     }
   }
 }
+
+}  // namespace small_file_cost_tests
