@@ -7,6 +7,7 @@
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
 #include "formats/gif_reader.h"
+#include "formats/header_read.h"
 #include "formats/reader_support.h"
 #include "formats/stream.h"
 #include "picture/picture.h"
@@ -22,19 +23,6 @@ uint64_t MostGifPixels(uint64_t bytes) {
   const uint64_t growing = std::min(kEntries, bits / 3);
   const uint64_t full = (bits - growing * 3) / 12;
   return growing * (growing + 1) / 2 + full * kEntries;
-}
-
-// Reads the file's header blocks up to its first image, whose size the reader then holds; the position is
-// kept.
-void ReadGifHeader(CStream& stream, GifReader* reader) {
-  const long start = stream.Tell();
-  reader->headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader->ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  stream.Seek(start);
 }
 
 // Whether the file can hold the image its header claims, or is cut short of it with an image no larger than a
@@ -64,7 +52,7 @@ int LoadGifFile(const char* path, CPicture* picture, ProgressOps* progress) {
     CStream stream;
     if (!stream.OpenFile(path, 1)) return 0;
     GifReader header;
-    ReadGifHeader(stream, &header);
+    ReadHeaderOnly(stream, &header);
     if (header.imageWidth != -1 && !FileCanHoldGifImage(stream, header)) return 0;
     SetCodecProgress(progress);
     SetRememberedTotal(100);
@@ -88,7 +76,7 @@ int GetGifInfo(const char* path, int* width, int* height, int* bits, char* name)
     CStream stream;
     if (!stream.OpenFile(path, 1)) return 0;
     GifReader reader;
-    ReadGifHeader(stream, &reader);
+    ReadHeaderOnly(stream, &reader);
     if (reader.imageWidth == -1 || reader.imageHeight == -1 || !FileCanHoldGifImage(stream, reader)) return 0;
     if (width) *width = reader.imageWidth;
     if (height) *height = reader.imageHeight;

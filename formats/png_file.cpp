@@ -8,6 +8,7 @@
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
 #include "formats/graphics_exceptions.h"
+#include "formats/header_read.h"
 #include "formats/png_reader.h"
 #include "formats/png_writer.h"
 #include "formats/reader_support.h"
@@ -69,18 +70,6 @@ int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, 
   return stream.WriteFailed() ? 0 : 1;
 }
 
-// Reads the file's header chunk, whose fields the reader then holds; the position is kept.
-void ReadPngHeader(CStream& stream, PngReader* reader) {
-  const long start = stream.Tell();
-  reader->headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader->ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-  stream.Seek(start);
-}
-
 // Whether the stream can hold the rows its header claims, a filter byte and the samples of each: deflate
 // gives at most 1032 bytes for each byte it stores. A file cut short of them opens (with the rows it holds)
 // only while its picture is no larger than a cut file may make.
@@ -111,7 +100,7 @@ int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
   ReportRange(progress, 0, 100);
   SetRememberedTotal(-1);
   PngReader header;
-  ReadPngHeader(stream, &header);
+  ReadHeaderOnly(stream, &header);
   if (header.headerWidth != -1 && !StreamCanHoldPngRows(stream, header)) return 0;
   PngReader reader;
   reader.progress = CodecProgressAdapter;
@@ -145,7 +134,7 @@ int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name)
     CStream stream;
     if (!stream.OpenFile(path, 1)) return 0;
     PngReader reader;
-    ReadPngHeader(stream, &reader);
+    ReadHeaderOnly(stream, &reader);
     if (reader.headerWidth == -1 || !StreamCanHoldPngRows(stream, reader)) return 0;
     if (width) *width = reader.headerWidth;
     if (height) *height = reader.headerHeight;
