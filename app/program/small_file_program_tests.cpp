@@ -31,7 +31,9 @@ class SmallFileProgramTest : public ::testing::Test {
         {"huge.bmp", formats_test::ClaimingBmp(24, 32000, 32000, 100)},
         {"shared.tif", formats_test::SharedStripsTiff(32000)},
         {"page.wmf", formats_test::WmfWithClips(32000, 10)},
-        {"clips.emf", formats_test::EmfWithClips(3000, 1000)},
+        // A thousand clip records on a page of 1000 x 1000: the records' cost, not that of showing a large
+        // picture, which a loaded machine can take a second for.
+        {"clips.emf", formats_test::EmfWithClips(1000, 1000)},
     };
     for (const auto& [name, bytes] : files) testsupport::WriteFileBytes(folder_.File(name), bytes);
     CPicture small;
