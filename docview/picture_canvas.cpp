@@ -605,6 +605,8 @@ void CPictureCanvas::timerEvent(QTimerEvent* event) {
     return;
   }
   if (readoutBusy_ || !tracker_) return;
+  // Of a split window's panes, the active one reports.
+  if (document_ != nullptr && document_->ActiveView() != nullptr && document_->ActiveView() != FormView()) return;
   readoutBusy_ = true;
   if (DocPorts().setInfoText) DocPorts().setInfoText(TrackerStatusText(trackerRect_));
   readoutBusy_ = false;

@@ -251,10 +251,43 @@ QIcon ExtractIconFromText(const std::string& text) {
   return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma));
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+namespace {
+
+QStringList ArgumentList(const std::vector<std::string>& arguments) {
   QStringList list;
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(folder)) ? 1 : 0;
+  return list;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+  return QProcess::startDetached(QString::fromStdString(program), ArgumentList(arguments),
+                                 QString::fromStdString(folder))
+             ? 1
+             : 0;
+}
+
+int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, std::function<void()> ended) {
+  // Without a parent and deleted only once the program has ended: destroying a QProcess stops its program,
+  // and a program waited for runs on when the host ends first. Its standard channels are the host's, as
+  // for a program that is not waited for.
+  auto* process = new QProcess();
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  if (!folder.empty()) process->setWorkingDirectory(QString::fromStdString(folder));
+  QObject::connect(process, &QProcess::finished, process, [process, ended = std::move(ended)] {
+    process->deleteLater();
+    if (ended) ended();
+  });
+  process->start(QString::fromStdString(program), ArgumentList(arguments));
+  // Returns once the program runs or has failed to: the exec itself, not the program's run.
+  if (!process->waitForStarted(-1)) {
+    delete process;
+    return 0;
+  }
+  return 1;
 }
 
 int StartProgramNoWait(const std::string& program) {

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,5 +53,10 @@ QIcon ExtractIconFromText(const std::string& text);
 // Starts a program with its arguments in the folder (empty: the current one) without waiting. 1 when
 // it started, 0 when it could not be started.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+// Starts a program as RunProgram does and waits for it without holding up the user interface: the call
+// returns at once, the event loop runs on, and `ended` runs from it once the program has ended. 1 when it
+// started, 0 (and `ended` never runs) when it could not be started.
+int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, std::function<void()> ended);
 // Starts the program with no argument but its own name, without waiting; 1 whatever happens.
 int StartProgramNoWait(const std::string& program);

@@ -2,11 +2,16 @@
 // started with argument lists.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/desktop/shell_integration.h"
@@ -116,6 +121,42 @@ TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
   EXPECT_EQ(RunProgram(folder.File("missing"), {}, ""), 0);
   EXPECT_EQ(StartProgramNoWait(folder.File("missing")), 1);
   EXPECT_EQ(ShellOpenFile(folder.File("missing.htm")), 0);
+}
+
+// Waiting for a program leaves the event loop running: a timer ticks all along, the call returns at
+// once, and the ending is told once the program has done its work.
+TEST(ShellIntegration, AProgramWaitedForKeepsTheUserInterfaceLiveUntilItEnds) {
+  TestApplication();
+  testsupport::TempFolder folder;
+  const std::string output = folder.File("out");
+  const std::string script = folder.File("slow echo");
+  testsupport::WriteFileBytes(script, "#!/bin/sh\nsleep 0.6\nexec '" + ArgumentEchoProgram(folder, output) + "' \"$@\"\n");
+  ::chmod(script.c_str(), 0755);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<qint64> endedAt;
+  int ticksAtEnd = 0;
+  std::string outputAtEnd;
+  ASSERT_EQ(RunProgramAndWait(script, {"a b", "; touch injected"}, folder.Path().string(), [&] {
+              endedAt = clock.elapsed();
+              ticksAtEnd = ticks;
+              outputAtEnd = testsupport::ReadFileBytes(output);
+            }),
+            1);
+  EXPECT_LT(clock.elapsed(), 500) << "the call waited for the program";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return endedAt.has_value(); }, 20000));
+  EXPECT_GE(*endedAt, 600);
+  EXPECT_GE(ticksAtEnd, 5) << "the event loop did not run while the program ran";
+  EXPECT_EQ(outputAtEnd, "[a b]\n[; touch injected]\n" + folder.Path().string() + "\n");
+
+  bool told = false;
+  EXPECT_EQ(RunProgramAndWait(folder.File("missing"), {}, "", [&] { told = true; }), 0);
+  QTest::qWait(100);
+  EXPECT_FALSE(told);
 }
 
 // Open with the program of a type the classes root holds: the command names a program whose path holds

@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
   InstallProgramParts();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
-  if (app.InitInstance() == 0) return 0;
+  if (app.InitInstance() == 0) return app.StartupExitCode();
   return app.Run();
 }
