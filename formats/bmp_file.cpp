@@ -46,13 +46,92 @@ bool OpenBitmapFile(const char* path, FileHandle* file, std::vector<uint8_t>* he
   return !header->empty();
 }
 
-// Whether the rest of the file holds `rows` rows of `stride` bytes, the last one without its padding: a
-// file too short for the picture it claims is refused before the picture is made.
-bool FileHoldsRows(std::FILE* file, size_t stride, size_t lastRowBytes, int rows) {
+// An uncompressed 8- or 24-bit bitmap, which the direct path reads.
+bool TakesDirectPath(const uint8_t* info) {
+  const int bits = ReadLe16(info + kBitCount);
+  return (bits == 8 || bits == 24) && ReadLe32(info + kCompression) == 0;
+}
+
+// The picture the direct path makes of a bitmap.
+struct DirectLayout {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;  // a negative height marks rows stored top first
+  size_t stride = 0;
+};
+
+// Whether the direct path opens the bitmap whose file stands at its pixel data: its sides within the limits,
+// its pixel data starting inside the file, and every row held, or, for a file cut short, a picture no larger
+// than a cut file may make (it opens with the rows it holds). Fills the layout.
+bool AcceptDirectBitmap(std::FILE* file, const uint8_t* info, DirectLayout* layout) {
+  const int bits = ReadLe16(info + kBitCount);
+  const int64_t width = Field32(info, kWidth), storedHeight = Field32(info, kHeight);
+  const int64_t height = storedHeight < 0 ? -storedHeight : storedHeight;
+  if (width <= 0 || width > kMaxPictureSide || height == 0 || height > kMaxPictureSide) return false;
+  layout->width = static_cast<int>(width);
+  layout->height = static_cast<int>(height);
+  layout->topDown = storedHeight < 0;
+  layout->stride = ComputeDibStride(bits, layout->width);
+
   const int64_t length = FileLength(file);
   const long position = std::ftell(file);
-  if (length < 0 || position < 0) return false;
-  return static_cast<uint64_t>(length - position) >= static_cast<uint64_t>(rows - 1) * stride + lastRowBytes;
+  if (length < 0 || position < 0 || position >= length) return false;
+  // The last row needs no padding.
+  const uint64_t needed = static_cast<uint64_t>(height - 1) * layout->stride + static_cast<uint64_t>(width) * bits / 8;
+  return static_cast<uint64_t>(length - position) >= needed || PictureFitsFile(length, layout->width, layout->height);
+}
+
+// Reads the pixels of a bitmap the direct path accepted into the picture, which has the layout's size.
+int ReadDirectPixels(std::FILE* file, const uint8_t* info, const DirectLayout& layout, CPicture* picture,
+                     ProgressOps* progress) {
+  const int w = layout.width, h = layout.height;
+  const size_t stride = layout.stride;
+  auto pictureRow = [&](int k) { return picture->GetRow(layout.topDown ? k : h - 1 - k); };
+  if (ReadLe16(info + kBitCount) == 8) {
+    // Indices beyond the file's colour table read black.
+    uint8_t colours[256 * 3] = {};
+    const uint32_t count = DibColorCount(info);
+    const uint8_t* table = info + kInfoHeaderSize;
+    for (uint32_t i = 0; i < count; ++i) std::memcpy(colours + 3 * i, table + 4 * i, 3);
+    picture->SetPaletteSize(256);
+    for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, colours + 3 * i);
+
+    // Row by row through one row of indices; missing pixels of a short file take index 0.
+    std::vector<uint8_t> in(stride);
+    bool ended = false;
+    for (int k = 0; k < h; ++k) {
+      if (!ReportStep(progress, k)) return 0;
+      const size_t got = ended ? 0 : std::fread(in.data(), 1, stride, file);
+      ended = got < stride;
+      std::fill(in.begin() + static_cast<std::ptrdiff_t>(got), in.end(), uint8_t{0});
+      uint8_t* out = pictureRow(k);
+      for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, colours + 3 * in[x], 3);
+    }
+    return 1;
+  }
+
+  // 24 bits: the picture keeps the file's stride, so each row is read straight into it; the rows a short
+  // file lacks stay black.
+  for (int k = 0; k < h; ++k) {
+    if (!ReportStep(progress, k)) return 0;
+    if (std::fread(pictureRow(k), 1, stride, file) < stride) break;
+  }
+  return 1;
+}
+
+// Whether the codec's decoder takes the bitmap: the checks it makes before it makes a bitmap.
+bool CodecTakesBitmap(const char* path) {
+  std::ifstream input(path, std::ios::binary);
+  if (!input) return false;
+  BmpReader reader;
+  reader.headerOnly = 1;
+  CodecBitmap bitmap;
+  try {
+    reader.ReadImage(input, bitmap);
+  } catch (...) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -122,60 +201,20 @@ int LoadBmpFile(const char* path, CPicture* picture, ProgressOps* progress) {
     std::vector<uint8_t> header;
     if (picture == nullptr || !OpenBitmapFile(path, &file, &header)) return 0;
     const uint8_t* info = header.data();
-    const int bits = ReadLe16(info + kBitCount);
-    if ((bits != 8 && bits != 24) || ReadLe32(info + kCompression) != 0) {
+    if (!TakesDirectPath(info)) {
       file.reset();
       return LoadBmpWithCodec(path, picture, progress);
     }
-
-    // A negative height marks rows stored top first.
-    const int64_t width = Field32(info, kWidth);
-    const int64_t storedHeight = Field32(info, kHeight);
-    const bool topDown = storedHeight < 0;
-    const int64_t height = topDown ? -storedHeight : storedHeight;
-    if (width <= 0 || width > kMaxPictureSide || height == 0 || height > kMaxPictureSide) return 0;
-    const int w = static_cast<int>(width), h = static_cast<int>(height);
-    const size_t stride = ComputeDibStride(bits, w);
-    if (!FileHoldsRows(file.get(), stride, static_cast<size_t>(w) * bits / 8, h)) return 0;
-    if (!picture->Create(w, h)) return 0;
-    ReportRange(progress, 0, h);
+    DirectLayout layout;
+    if (!AcceptDirectBitmap(file.get(), info, &layout) || !picture->Create(layout.width, layout.height)) return 0;
+    ReportRange(progress, 0, layout.height);
     picture->SetFilePath(path);
     picture->SetFormatName(GetFormatName(BitmapFormatWord(path, false)));
-    picture->SetBitCount(bits);
-
-    auto pictureRow = [&](int k) { return picture->GetRow(topDown ? k : h - 1 - k); };
-    if (bits == 8) {
-      // Indices beyond the file's colour table read black.
-      uint8_t colours[256 * 3] = {};
-      const uint32_t count = DibColorCount(info);
-      const uint8_t* table = info + kInfoHeaderSize;
-      for (uint32_t i = 0; i < count; ++i) std::memcpy(colours + 3 * i, table + 4 * i, 3);
-      picture->SetPaletteSize(256);
-      for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, colours + 3 * i);
-
-      // Row by row through one row of indices; missing pixels of a short file take index 0.
-      std::vector<uint8_t> in(stride);
-      bool ended = false;
-      for (int k = 0; k < h; ++k) {
-        if (!ReportStep(progress, k)) return 0;
-        const size_t got = ended ? 0 : std::fread(in.data(), 1, stride, file.get());
-        if (k == 0 && got == 0) return 0;
-        ended = got < stride;
-        std::fill(in.begin() + static_cast<std::ptrdiff_t>(got), in.end(), uint8_t{0});
-        uint8_t* out = pictureRow(k);
-        for (int x = 0; x < w; ++x, out += 3) std::memcpy(out, colours + 3 * in[x], 3);
-      }
-      return 1;
-    }
-
-    // 24 bits: the picture keeps the file's stride, so each row is read straight into it.
-    int rowsRead = 0;
-    for (int k = 0; k < h; ++k) {
-      if (!ReportStep(progress, k)) return 0;
-      if (std::fread(pictureRow(k), 1, stride, file.get()) == 0) break;
-      ++rowsRead;
-    }
-    return rowsRead > 0 ? 1 : 0;
+    picture->SetBitCount(ReadLe16(info + kBitCount));
+    // A load that fails from here on leaves the picture empty rather than holding a half-read block.
+    const int result = ReadDirectPixels(file.get(), info, layout, picture, progress);
+    if (result != 1) picture->Clear();
+    return result;
   });
 }
 
@@ -185,6 +224,9 @@ int GetBmpInfo(const char* path, int* width, int* height, int* bits, char* name)
     std::vector<uint8_t> header;
     if (!OpenBitmapFile(path, &file, &header)) return 0;
     const uint8_t* info = header.data();
+    // The size is told only of a bitmap its reader opens: the direct path's checks, or the codec's.
+    DirectLayout layout;
+    if (TakesDirectPath(info) ? !AcceptDirectBitmap(file.get(), info, &layout) : !CodecTakesBitmap(path)) return 0;
     uint32_t compression = ReadLe32(info + kCompression);
     if (width) *width = Field32(info, kWidth);
     if (height) *height = Field32(info, kHeight);

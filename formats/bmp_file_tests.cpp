@@ -132,10 +132,9 @@ TEST(BmpFile, RefusesFilesWithoutAFileHeaderOrWithImpossibleSizes) {
     EXPECT_EQ(LoadBmpFile(path.c_str(), &picture, nullptr), 0) << width;
   }
 
-  // A file cut inside its pixel rows is refused before a picture is made for it.
+  // A file cut inside its pixel rows keeps the rows it holds.
   testsupport::WriteFileBytes(path, bytes.substr(0, 54 + 3 * 24));
-  EXPECT_EQ(LoadBmpFile(path.c_str(), &picture, nullptr), 0);
-  EXPECT_FALSE(picture.HasPixels());
+  ASSERT_EQ(LoadBmpFile(path.c_str(), &picture, nullptr), 1);
 }
 
 // Run-length codes a BMP3 file of 4 or 8 bits with runs of equal indices that never pass a row's end.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "formats/graphics_exceptions.h"
+#include "formats/reader_support.h"
 
 namespace {
 
@@ -30,17 +31,16 @@ bool Skip(std::istream& input, uint64_t n) {
   return true;
 }
 
-// Whether at least `bytes` remain in the stream from its position, which is kept. A stream that cannot
-// tell its length is taken to hold them.
-bool StreamHolds(std::istream& input, uint64_t bytes) {
+// The bytes from the stream's position to its end, which is kept; -1 when the stream cannot tell.
+int64_t BytesLeft(std::istream& input) {
   const std::streampos here = input.tellg();
   if (here < 0 || !input.seekg(0, std::ios::end)) {
     input.clear();
-    return true;
+    return -1;
   }
   const std::streampos end = input.tellg();
   input.seekg(here);
-  return end >= here && uint64_t(end - here) >= bytes;
+  return end >= here ? int64_t(end - here) : 0;
 }
 
 }  // namespace
@@ -99,13 +99,20 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   const uint64_t tableBytes = uint64_t(colorCount) * entryBytes;
   if (14 + uint64_t(headerSize) + tableBytes > dataOffset)
     throw EBmpCorruptFile();
-  // Uncompressed rows must fit what the stream holds behind the data offset before a bitmap is made for them.
+  // Uncompressed rows the stream does not hold behind the data offset make a bitmap only as large as a cut
+  // file may make; such a file keeps the rows it holds.
   const size_t rowBytes = bitCount == 24 ? 3 * size_t(width) : (size_t(bitCount) * size_t(width) + 7) / 8;
   const size_t padding = (4 - rowBytes % 4) % 4;
   const uint64_t headerEnd = 14 + uint64_t(headerSize);
-  if (compression == 0 &&
-      !StreamHolds(input, dataOffset - headerEnd + uint64_t(height - 1) * (rowBytes + padding) + rowBytes))
-    throw EBmpFileReadError();
+  if (compression == 0) {
+    const int64_t left = BytesLeft(input);
+    const uint64_t needed = dataOffset - headerEnd + uint64_t(height - 1) * (rowBytes + padding) + rowBytes;
+    const int64_t fileBytes = int64_t(headerEnd) + left;
+    if (left >= 0 && uint64_t(left) < needed && !PictureFitsFile(fileBytes, int(width), int(height)))
+      throw EBmpFileReadError();
+  }
+  if (headerOnly)
+    return;
 
   try {
     bitmap.Create(bitCount == 24 ? 0 : colorCount, bitCount, uint32_t(width), uint32_t(height));

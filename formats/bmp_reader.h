@@ -10,7 +10,8 @@
 class BmpReader : public ImageDecoder {
  public:
   // Reads the whole file from the stream's current position. Throws the BMP error types, EInvalidBitCount
-  // or EGraphicsAbort; rows already read stay in the bitmap (RowsStored counts them).
+  // or EGraphicsAbort; rows already read stay in the bitmap (RowsStored counts them). With headerOnly it
+  // stops after the checks made before the bitmap, leaving the bitmap alone.
   void ReadImage(std::istream& input, CodecBitmap& bitmap) override;
   // One flag a row, from the top, set for the rows that run-length data wrote pixels to; the other rows
   // hold index 0 alone. Empty for an uncompressed bitmap.

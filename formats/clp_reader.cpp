@@ -33,7 +33,8 @@ int ReadClipboardFileBody(const char* path, CPicture* picture, int* width, int* 
 
   std::vector<uint8_t> block(picture ? dataLength : kDibHeaderSize);
   if (!in.Read(block.data(), block.size())) return 0;
-  if (picture && !picture->LoadDib(block.data(), block.size())) return 0;
+  // The size is told only of a bitmap the reading takes.
+  if (picture ? !picture->LoadDib(block.data(), block.size()) : !IsLoadableDib(block.data(), dataLength)) return 0;
 
   if (width) *width = static_cast<int32_t>(ReadLe32(block.data() + 4));
   // A top-down bitmap stores its height negated.

@@ -1,6 +1,6 @@
 // Every reader of the format table meets cut and scrambled files: a cut file gives exactly the result its
-// reader promises (0 while the header, the colour table or the directory is incomplete or while uncompressed
-// rows are missing, else 1 with the rows decoded before the cut), and no damaged file crashes, hangs or makes a reader read outside its data (the
+// reader promises (0 while the header, the colour table or the directory is incomplete, else 1 with the rows
+// decoded before the cut), and no damaged file crashes, hangs or makes a reader read outside its data (the
 // sanitizer build checks the last).
 #include <gtest/gtest.h>
 
@@ -38,14 +38,14 @@ TEST(DamagedPictureFiles, CutFilesGiveTheirResultAndScrambledFilesNeverCrashARea
     const char* results;
     int kept[3];
   } samples[] = {
-      // Uncompressed rows: a cut inside them refuses the file, one inside the last row's padding does not.
-      {"-type TrueColor", "BMP3:a.bmp", kFormatBmp, "0000001", {0, 0, 17}},
-      {"-colors 50 -type Palette -compress None", "BMP3:b.bmp", kFormatBmp, "0000001", {0, 0, 17}},
-      // The 256-entry colour table ends past the middle of this one.
+      // Uncompressed rows: a file cut inside them opens with the rows it holds.
+      {"-type TrueColor", "BMP3:a.bmp", kFormatBmp, "0001111", {8, 15, 17}},
+      // The 256-entry colour table ends past the middle of these two.
+      {"-colors 50 -type Palette -compress None", "BMP3:b.bmp", kFormatBmp, "0000011", {0, 10, 17}},
       {"-colors 50 -type Palette", "BMP3:c.bmp", kFormatRle, "0000011", {0, 12, 17}},
-      {"-colors 16 -type Palette -compress None", "BMP2:d.os2", kFormatOs2, "0000000", {0, 0, 0}},
+      {"-colors 16 -type Palette -compress None", "BMP2:d.os2", kFormatOs2, "0000111", {5, 14, 16}},
       {"-type TrueColor -compress RLE", "tga:e.tga", kFormatTga, "0001111", {8, 15, 16}},
-      {"-alpha set -type TrueColorAlpha -compress None", "tga:f.tga", kFormatTga, "0000000", {0, 0, 0}},
+      {"-alpha set -type TrueColorAlpha -compress None", "tga:f.tga", kFormatTga, "0001111", {8, 15, 16}},
       // The palette is the file's last 768 bytes, read without a marker: a cut end shifts every colour.
       {"-colors 50 -type Palette", "pcx:g.pcx", kFormatPcx, "0000011", {0, 0, 0}},
       // The directory follows the pixel data.

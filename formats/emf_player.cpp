@@ -353,8 +353,8 @@ bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header) {
 
 namespace {
 
-// Visits each record (type and fields) up to the end record or the data's end; false when a record does not
-// lie whole inside the data.
+// Visits each record (type and fields) up to the end record or the data's end, while the visit answers true;
+// false when a record does not lie whole inside the data or a visit answers false.
 template <class Visit>
 bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
   size_t position = 0;
@@ -362,7 +362,7 @@ bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
     const uint32_t type = ReadLe32(data + position), recordSize = ReadLe32(data + position + 4);
     if (recordSize < 8 || recordSize > size - position) return false;
     if (type == kEmfEndRecord) break;
-    visit(type, CRecordFields(data + position, recordSize));
+    if (!visit(type, CRecordFields(data + position, recordSize))) return false;
     position += recordSize;
   }
   return true;
@@ -373,7 +373,7 @@ bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress) {
   // A damaged file is refused before its page is made.
-  if (!ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) {})) return false;
+  if (!ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) { return true; })) return false;
   if (!CreateWhitePicture(picture, width, height)) return false;
   CMetafilePlayer player(picture);
   // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.
@@ -400,7 +400,8 @@ bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header
   ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
   int counter = 0;
   return ForEachEmfRecord(data, size, [&](uint32_t type, const CRecordFields& fields) {
-    ReportStep(progress, counter++);  // playback goes on whatever the answer
+    if (!ReportStep(progress, counter++)) return false;
     PlayEnhMetaRecord(&player, static_cast<int>(type), fields);
+    return !player.Failed();
   });
 }

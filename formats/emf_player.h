@@ -22,7 +22,7 @@ struct EmfHeader {
 // Reads the header from the first 88 bytes; false when its signature is not " EMF".
 bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header);
 // Makes the picture a white picture of the given size and plays the records onto it, the metafile's frame
-// stretched over the whole picture, with one progress step per record whose answer is not honoured (playback
-// cannot be cancelled). False when a record passes the end of the data or the picture cannot be made.
+// stretched over the whole picture, with one progress step per record. False when a record passes the end of
+// the data, the picture cannot be made, a step asks to stop or a clipping area grows beyond its bounds.
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress);

@@ -110,19 +110,20 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
       if ((size & 1) != 0 && in.Byte() > 0) in.Unread();
     }
     if (haveHeader && header.planes > 8) {
-      if (picture == nullptr || haveBody) break;
+      if (haveBody) break;
     } else if (haveHeader && haveColourMap) {
       if (colourMap.size() != 3u << header.planes) return 0;
-      if (picture == nullptr || haveBody) break;
+      if (haveBody) break;
     }
   }
-  if (picture == nullptr) return 1;
 
-  // The body must be able to hold the rows: raw, or at least two bytes for every 128 bytes of a row.
+  // The body must be able to hold the rows: raw, or at least two bytes for every 128 bytes of a row. The
+  // size of a file too short for it is not told either.
   const int planeRowBytes = (header.width + 15) / 16 * 2;
   const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
   const uint64_t leastBody = header.height * (header.compression == 0 ? rowBytes : 2 * ((rowBytes + 127) / 128));
   if (bodySize < leastBody) return 0;
+  if (picture == nullptr) return 1;
   if (!picture->Create(header.width, header.height)) return 0;
   uint8_t palette[3 * 256] = {};
   if (header.planes <= 8) {

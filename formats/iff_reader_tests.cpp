@@ -130,12 +130,15 @@ TEST(IffReader, RefusesBadHeadersMapsAndShortBodies) {
     FirstRowReds(folder, bytes, &result);
     EXPECT_EQ(result, 0) << testing::PrintToString(bytes.substr(0, 40));
   }
-  // A 24-plane header without a colour map: the information is known at once.
+  // A 24-plane header without a colour map is described once its body follows; without a body, which its
+  // reading refuses, no size is told.
   std::string path = folder.File("true.iff");
-  testsupport::WriteFileBytes(path, Form(Bmhd(7, 3, 24, 1)));
+  testsupport::WriteFileBytes(path, Form(Bmhd(7, 3, 24, 1) + Chunk("BODY", std::string(3 * 24 * 2, '\0'))));
   int width = 0, height = 0, bits = 0;
   EXPECT_EQ(GetIlbmInfo(path.c_str(), &width, &height, &bits, nullptr), 1);
   EXPECT_EQ(std::vector<int>({width, height, bits}), std::vector<int>({7, 3, 24}));
+  testsupport::WriteFileBytes(path, Form(Bmhd(7, 3, 24, 1)));
+  EXPECT_EQ(GetIlbmInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
   // A wrong-sized map after the header: outputs already written, result 0.
   testsupport::WriteFileBytes(path, Form(Bmhd(9, 4, 8, 0) + Chunk("CMAP", std::string(384, '\0'))));
   width = 0;

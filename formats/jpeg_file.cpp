@@ -7,6 +7,7 @@
 #include "formats/codec_adapters.h"
 #include "formats/companion_runtime.h"
 #include "formats/format_table.h"
+#include "formats/header_read.h"
 #include "formats/jpeg_reader.h"
 #include "formats/jpeg_writer.h"
 #include "formats/reader_support.h"
@@ -55,33 +56,24 @@ int EncodeJpegJob(CStream& stream, const std::string& status, CPicture* picture,
   return stream.WriteFailed() || CodecJobCancelled() ? 0 : 1;
 }
 
-// Reads the file's segments up to its frame header, which gives the reader the picture's size and depth
-// (kUnknown without one).
-void ReadJpegHeader(CStream& stream, JpegReader* reader) {
-  reader->headerOnly = 1;
-  CodecBitmap bitmap;
-  try {
-    reader->ReadImage(stream, bitmap);
-  } catch (...) {
-  }
-}
-
 // Whether the stream, from its position on, holds at least one bit for each block of the frame that the
-// file's frame header claims, as Huffman-coded data must (every block codes its DC difference); the
-// position is kept. The fewest blocks the frame can have count the components whose sampling factors
-// are not yet known as subsampled four times over where that gives fewer.
+// file's frame header claims, as Huffman-coded data must (every block codes its DC difference), or, for a
+// file cut short, the picture is no larger than a cut file may make; the position is kept. The fewest blocks
+// the frame can have count the components whose sampling factors are not yet known as subsampled four times
+// over where that gives fewer.
 bool StreamCanHoldFrame(CStream& stream) {
   const long start = stream.Tell();
+  // The segments up to the frame header give the picture's size (kUnknown without one).
   JpegReader header;
-  ReadJpegHeader(stream, &header);
-  stream.Seek(start);
+  ReadHeaderOnly(stream, &header);
   if (header.width == JpegReader::kUnknown || header.height == JpegReader::kUnknown) return true;
   const uint64_t columns = (uint64_t{header.width} + 7) / 8, rows = (uint64_t{header.height} + 7) / 8;
   const uint64_t blocks = header.bitsPerPixel <= 8
                               ? columns * rows
                               : std::max(columns * ((rows + 3) / 4), ((columns + 3) / 4) * rows);
   const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
-  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks;
+  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks ||
+         PictureFitsFile(length, static_cast<int>(header.width), static_cast<int>(header.height));
 }
 
 }  // namespace
@@ -130,9 +122,9 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
   return ReadWithoutThrowing([&] {
     if (!IsJpegFile(path, 1)) return IsJpegFile(path, 0) ? GetCompanionRuntimeInfo(path, name, width, height, bits) : 0;
     CStream stream;
-    if (!stream.OpenFile(path, 1)) return 0;
+    if (!stream.OpenFile(path, 1) || !StreamCanHoldFrame(stream)) return 0;
     JpegReader reader;
-    ReadJpegHeader(stream, &reader);
+    ReadHeaderOnly(stream, &reader);
     if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;
     if (width) *width = static_cast<int>(reader.width);
     if (height) *height = static_cast<int>(reader.height);

@@ -9,16 +9,6 @@
 
 namespace {
 
-struct Edge {
-  double x0, y0, x1, y1;
-  int direction;
-};
-
-struct Crossing {
-  double x;
-  int direction;
-};
-
 // Whether the hatch pattern has ink at a pixel: lines every 8 pixels.
 bool HatchInk(int hatch, int x, int y) {
   switch (hatch) {
@@ -30,9 +20,6 @@ bool HatchInk(int hatch, int x, int y) {
     default: return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
   }
 }
-
-// Coordinates far outside the picture are pulled in, so that no conversion to int overflows.
-double Tame(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e7, 1.0e7) : 0.0; }
 
 // The brush's colour at a pixel, or null where a transparent hatch leaves the pixel alone.
 const uint8_t* BrushColour(const CanvasFill& fill, int x, int y) {
@@ -47,65 +34,25 @@ const uint8_t* BrushColour(const CanvasFill& fill, int x, int y) {
 }  // namespace
 
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
-  const int width = picture_->GetWidth(), height = picture_->GetHeight();
-  std::vector<Edge> edges;
-  double top = 1e300, bottom = -1e300;
-  for (const CanvasPolygon& polygon : polygons) {
-    for (size_t i = 0; i < polygon.size(); ++i) {
-      CanvasPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-      a = {Tame(a[0]), Tame(a[1])};
-      b = {Tame(b[0]), Tame(b[1])};
-      if (a[1] == b[1]) continue;
-      const int direction = b[1] > a[1] ? 1 : -1;
-      if (direction < 0) std::swap(a, b);
-      edges.push_back({a[0], a[1], b[0], b[1], direction});
-      top = std::min(top, a[1]);
-      bottom = std::max(bottom, b[1]);
-    }
-  }
-  if (edges.empty()) return;
-  std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
-  const int firstRow = std::max(0, static_cast<int>(std::floor(top - 0.5)));
-  const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom)));
-  std::vector<const Edge*> active;
-  std::vector<Crossing> crossings;
-  size_t next = 0;
-  for (int y = firstRow; y <= lastRow; ++y) {
-    const double centre = y + 0.5;
-    while (next < edges.size() && edges[next].y0 <= centre) active.push_back(&edges[next++]);
-    active.erase(std::remove_if(active.begin(), active.end(), [&](const Edge* e) { return e->y1 <= centre; }),
-                 active.end());
-    crossings.clear();
-    for (const Edge* e : active)
-      if (e->y0 <= centre)
-        crossings.push_back({e->x0 + (centre - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0), e->direction});
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& l, const Crossing& r) { return l.x < r.x; });
+  ForEachPolygonSpan(polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, int left, int right) {
     uint8_t* row = picture_->GetRow(y);
-    int count = 0;
-    for (size_t i = 0; i + 1 < crossings.size(); ++i) {
-      count += winding ? crossings[i].direction : 1;
-      const bool inside = winding ? count != 0 : (count & 1) != 0;
-      if (!inside) continue;
-      const int begin = std::max(0, static_cast<int>(std::ceil(crossings[i].x - 0.5)));
-      const int end = std::min(width, static_cast<int>(std::ceil(crossings[i + 1].x - 0.5)));
-      for (int x = begin; x < end; ++x) {
-        if (!Visible(x, y)) continue;
+    ForEachDrawableRun(y, left, right, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x)
         if (const uint8_t* colour = BrushColour(fill, x, y)) std::memcpy(row + 3 * x, colour, 3);
-      }
-    }
-  }
+    });
+  });
 }
 
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
-  const double x = std::floor(Tame(point[0])), y = std::floor(Tame(point[1]));
+  const double x = std::floor(TameCoordinate(point[0])), y = std::floor(TameCoordinate(point[1]));
   if (x < 0 || y < 0 || x >= picture_->GetWidth() || y >= picture_->GetHeight()) return;
   if (!Visible(static_cast<int>(x), static_cast<int>(y))) return;
   std::memcpy(picture_->GetRow(static_cast<int>(y)) + 3 * static_cast<int>(x), colour, 3);
 }
 
 void CMetafileCanvas::ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour) {
-  a = {Tame(a[0]), Tame(a[1])};
-  b = {Tame(b[0]), Tame(b[1])};
+  a = {TameCoordinate(a[0]), TameCoordinate(a[1])};
+  b = {TameCoordinate(b[0]), TameCoordinate(b[1])};
   // One pixel for each column (or row, for steep lines) the line passes, taken at that column's centre;
   // only columns inside the picture are walked.
   const bool steep = std::fabs(b[1] - a[1]) > std::fabs(b[0] - a[0]);
@@ -173,24 +120,26 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
   for (const CanvasPoint& point : points) Disc(point, half, colour);
 }
 
-CMetafileCanvas::PixelSpan CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
-  return {std::max(0, static_cast<int>(std::ceil(Tame(left) - 0.5))),
-          std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(Tame(right) - 0.5))),
-          std::max(0, static_cast<int>(std::ceil(Tame(top) - 0.5))),
-          std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(Tame(bottom) - 0.5)))};
+CMetafileCanvas::PixelBox CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
+  return {std::max(0, static_cast<int>(std::ceil(TameCoordinate(left) - 0.5))),
+          std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(TameCoordinate(right) - 0.5))),
+          std::max(0, static_cast<int>(std::ceil(TameCoordinate(top) - 0.5))),
+          std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(TameCoordinate(bottom) - 0.5)))};
 }
 
 void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight,
                                   CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill* brush) {
   if (sourceWidth == 0 || sourceHeight == 0) return;
   // A negative source extent mirrors the picture.
-  const double left = Tame(std::min(corner1[0], corner2[0])), right = Tame(std::max(corner1[0], corner2[0]));
-  const double top = Tame(std::min(corner1[1], corner2[1])), bottom = Tame(std::max(corner1[1], corner2[1]));
+  const double left = TameCoordinate(std::min(corner1[0], corner2[0]));
+  const double right = TameCoordinate(std::max(corner1[0], corner2[0]));
+  const double top = TameCoordinate(std::min(corner1[1], corner2[1]));
+  const double bottom = TameCoordinate(std::max(corner1[1], corner2[1]));
   const bool mirrorX = (corner2[0] < corner1[0]) != (sourceWidth < 0);
   const bool mirrorY = (corner2[1] < corner1[1]) != (sourceHeight < 0);
   const double spanX = right - left, spanY = bottom - top;
   if (spanX <= 0 || spanY <= 0) return;
-  const PixelSpan span = Cover(left, top, right, bottom);
+  const PixelBox span = Cover(left, top, right, bottom);
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
   const CanvasFill black;
@@ -201,34 +150,37 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     if (sy < 0 || sy >= source.GetHeight()) continue;
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
-    for (int x = span.x0; x < span.x1; ++x) {
-      double u = (x + 0.5 - left) / spanX;
-      if (mirrorX) u = 1 - u;
-      const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
-      if (sx < 0 || sx >= source.GetWidth() || !Visible(x, y)) continue;
-      uint8_t* pixel = out + 3 * x;
-      const uint8_t* from = in + 3 * sx;
-      if (rop == kRopSourceCopy) {
-        std::memcpy(pixel, from, 3);
-        continue;
+    ForEachDrawableRun(y, span.x0, span.x1, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x) {
+        double u = (x + 0.5 - left) / spanX;
+        if (mirrorX) u = 1 - u;
+        const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
+        if (sx < 0 || sx >= source.GetWidth()) continue;
+        uint8_t* pixel = out + 3 * x;
+        const uint8_t* from = in + 3 * sx;
+        if (rop == kRopSourceCopy) {
+          std::memcpy(pixel, from, 3);
+          continue;
+        }
+        const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
+        for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, from[c], pixel[c]);
       }
-      const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
-      for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, from[c], pixel[c]);
-    }
+    });
   }
 }
 
 void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush) {
-  const PixelSpan span = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
+  const PixelBox span = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
                                std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
   for (int y = span.y0; y < span.y1; ++y) {
     uint8_t* out = picture_->GetRow(y);
-    for (int x = span.x0; x < span.x1; ++x) {
-      if (!Visible(x, y)) continue;
-      uint8_t* pixel = out + 3 * x;
-      const uint8_t* pattern = BrushColour(brush, x, y);
-      for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, 0, pixel[c]);
-    }
+    ForEachDrawableRun(y, span.x0, span.x1, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x) {
+        uint8_t* pixel = out + 3 * x;
+        const uint8_t* pattern = BrushColour(brush, x, y);
+        for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, 0, pixel[c]);
+      }
+    });
   }
 }
 
@@ -238,11 +190,13 @@ void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t
   for (int y = y0; y < y1; ++y) {
     const uint8_t* in = coverage.bits + static_cast<ptrdiff_t>(y - coverage.top) * coverage.pitch - coverage.left;
     uint8_t* out = picture_->GetRow(y);
-    for (int x = x0; x < x1; ++x) {
-      const int a = in[x];
-      if (a == 0 || !Visible(x, y)) continue;
-      uint8_t* pixel = out + 3 * x;
-      for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
-    }
+    ForEachDrawableRun(y, x0, x1, [&](int begin, int end) {
+      for (int x = begin; x < end; ++x) {
+        const int a = in[x];
+        if (a == 0) continue;
+        uint8_t* pixel = out + 3 * x;
+        for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
+      }
+    });
   }
 }

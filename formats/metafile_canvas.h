@@ -1,18 +1,16 @@
 // The small rasteriser that metafile playback draws with: filled polygons under either fill rule, solid or
 // hatched, lines one pixel wide or wide with round ends, and scaled bitmaps, all onto a picture. Coordinates
 // are picture pixels as doubles; a pixel is covered when its centre lies inside a shape. Drawing keeps to a
-// clipping mask when one is set.
+// clipping area when one is set.
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
+#include "formats/pixel_region.h"
+#include "formats/polygon_spans.h"
 #include "picture/picture.h"
-
-
-using CanvasPoint = std::array<double, 2>;
-using CanvasPolygon = std::vector<CanvasPoint>;
 
 // The whole part of a count computed from coordinates, kept within [low, high]; a value beyond int or NaN
 // (from hostile coordinates) gives the nearer limit or low.
@@ -76,26 +74,36 @@ class CMetafileCanvas {
   void SetPixel(CanvasPoint point, const uint8_t* colour);
   // Lays the colour over the picture by the coverage, blending partly covered pixels.
   void BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour);
-  // Drawing leaves alone every pixel whose byte in the mask (one a pixel, row by row) is 0; null draws
-  // everywhere. The mask stays the caller's.
-  void SetClip(const uint8_t* mask) { clip_ = mask; }
+  // Drawing leaves alone every pixel outside the region; null draws everywhere. The region stays the caller's.
+  void SetClip(const CPixelRegion* region) { clip_ = region; }
 
  private:
-  bool Visible(int x, int y) const {
-    return clip_ == nullptr || clip_[static_cast<size_t>(y) * picture_->GetWidth() + static_cast<size_t>(x)] != 0;
+  bool Visible(int x, int y) const { return clip_ == nullptr || clip_->Contains(x, y); }
+  // Calls draw(left, right) for each run of the columns [left, right) of row y that the clipping area leaves
+  // to drawing.
+  template <class Draw>
+  void ForEachDrawableRun(int y, int left, int right, Draw draw) const {
+    if (clip_ == nullptr) {
+      if (left < right) draw(left, right);
+      return;
+    }
+    for (const PixelSpan& span : clip_->RowSpans(y)) {
+      const int begin = std::max(left, span.left), end = std::min(right, span.right);
+      if (begin < end) draw(begin, end);
+    }
   }
   // The pixels whose centres lie inside the rectangle, within the picture: [x0, x1) by [y0, y1).
-  struct PixelSpan {
+  struct PixelBox {
     int x0, x1, y0, y1;
   };
-  PixelSpan Cover(double left, double top, double right, double bottom) const;
+  PixelBox Cover(double left, double top, double right, double bottom) const;
   void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
   // Whether the next pixel of a one-pixel line is drawn under the dash style; moves along the pattern.
   bool InkAtDash();
   void Disc(CanvasPoint centre, double radius, const uint8_t* colour);
 
   CPicture* picture_;
-  const uint8_t* clip_ = nullptr;
+  const CPixelRegion* clip_ = nullptr;
   // Pixel runs of the dash style, drawn and left in turn; empty for a solid line.
   std::vector<int> dashes_;
   int dashPosition_ = 0;

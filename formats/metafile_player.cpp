@@ -6,13 +6,18 @@
 #include <numbers>
 
 #include "formats/metafile_dib.h"
+#include "formats/polygon_spans.h"
 #include "picture/byte_order.h"
 #include "picture/picture.h"
 
 namespace {
 
 constexpr int kNullPen = 5;
-constexpr size_t kClipBudget = size_t{256} << 20;
+// Clipping areas: the spans one may hold and the bytes all those alive may hold. A file whose areas grow
+// beyond them (far beyond what drawing can need: the areas of a 64 KB file come to a few thousand spans) ends
+// its playback, since every clip record costs in proportion to the area it changes.
+constexpr size_t kMostClipSpans = size_t{1} << 16;
+constexpr size_t kClipBudget = size_t{32} << 20;
 // Text alignment bits.
 constexpr int kAlignUpdate = 1, kAlignRight = 2, kAlignCentre = 6, kAlignBottom = 8, kAlignBaseline = 24;
 constexpr int kSolidBrush = 0, kHatchedBrush = 2;
@@ -415,55 +420,56 @@ MetaRect CMetafilePlayer::RectangleToPicture(const MetaRect& r, bool deviceUnits
           std::max({a[1], b[1], c[1], d[1]})};
 }
 
-std::vector<uint8_t> CMetafilePlayer::RectangleMask(const std::vector<MetaRect>& rectangles) const {
+CPixelRegion CMetafilePlayer::RectangleRegion(const std::vector<MetaRect>& rectangles) const {
   const int width = picture_->GetWidth(), height = picture_->GetHeight();
-  std::vector<uint8_t> mask(static_cast<size_t>(width) * height, 0);
   // A pixel is inside when its centre is: columns ceil(left - 0.5) up to ceil(right - 0.5).
   auto column = [](double v, int limit) {
     return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, static_cast<double>(limit))) : 0;
   };
-  for (const MetaRect& r : rectangles) {
-    const int x0 = column(r[0], width), x1 = column(r[2], width);
-    const int y0 = column(r[1], height), y1 = column(r[3], height);
-    for (int y = y0; y < y1; ++y)
-      std::fill_n(mask.begin() + static_cast<ptrdiff_t>(y) * width + x0, std::max(0, x1 - x0), uint8_t{1});
-  }
-  return mask;
+  std::vector<PixelRect> pixels;
+  for (const MetaRect& r : rectangles)
+    pixels.push_back({column(r[0], width), column(r[1], height), column(r[2], width), column(r[3], height)});
+  return CPixelRegion::FromRectangles(pixels);
 }
 
-void CMetafilePlayer::CombineClip(const std::vector<uint8_t>& area, int mode) {
-  std::vector<uint8_t> combined = area;
+void CMetafilePlayer::CombineClip(const CPixelRegion& area, int mode) {
+  static constexpr CPixelRegion::Operation kOperations[] = {CPixelRegion::kAnd, CPixelRegion::kOr, CPixelRegion::kXor,
+                                                            CPixelRegion::kDiff};
+  if (!state_.clip && mode == kClipOr) return;  // everything stays drawable
+  CPixelRegion combined = std::move(clipStore_->spare);
   if (state_.clip && mode != kClipCopy) {
-    const std::vector<uint8_t>& current = *state_.clip;
-    for (size_t i = 0; i < combined.size(); ++i) {
-      const uint8_t a = current[i], b = area[i];
-      combined[i] = mode == kClipAnd ? (a & b) : mode == kClipOr ? (a | b) : mode == kClipXor ? (a ^ b) : (a & !b);
-    }
+    state_.clip->Combine(area, kOperations[mode - kClipAnd], &combined);
   } else if (mode == kClipDiff || mode == kClipXor) {
     // Without a clipping area everything is drawable: what remains is the rest, or the area's complement.
-    for (uint8_t& v : combined) v = !v;
-  } else if (mode == kClipOr) {
-    return;  // everything stays drawable
+    const PixelRect page{0, 0, picture_->GetWidth(), picture_->GetHeight()};
+    CPixelRegion::FromRectangles({&page, 1}).Combine(area, CPixelRegion::kDiff, &combined);
+  } else {
+    combined = area;
   }
-  const size_t bytes = combined.size();
-  if (*liveClipBytes_ + bytes > kClipBudget) return;
-  *liveClipBytes_ += bytes;
-  std::shared_ptr<size_t> counter = liveClipBytes_;
-  state_.clip = std::shared_ptr<const std::vector<uint8_t>>(new std::vector<uint8_t>(std::move(combined)),
-                                                            [counter, bytes](const std::vector<uint8_t>* mask) {
-                                                              *counter -= bytes;
-                                                              delete mask;
-                                                            });
+  const size_t bytes = combined.Bytes();
+  if (combined.SpanCount() > kMostClipSpans || clipStore_->liveBytes + bytes > kClipBudget) {
+    failed_ = true;
+    return;
+  }
+  clipStore_->liveBytes += bytes;
+  std::shared_ptr<ClipStore> store = clipStore_;
+  state_.clip = std::shared_ptr<const CPixelRegion>(new CPixelRegion(std::move(combined)),
+                                                    [store, bytes](const CPixelRegion* region) {
+                                                      store->liveBytes -= bytes;
+                                                      // Made above as a changeable region: its memory is kept.
+                                                      store->spare = std::move(*const_cast<CPixelRegion*>(region));
+                                                      delete region;
+                                                    });
 }
 
 void CMetafilePlayer::IntersectClip(const MetaRect& rectangle) {
   if (picture_ == nullptr) return;
-  CombineClip(RectangleMask({RectangleToPicture(rectangle, false)}), kClipAnd);
+  CombineClip(RectangleRegion({RectangleToPicture(rectangle, false)}), kClipAnd);
 }
 
 void CMetafilePlayer::ExcludeClip(const MetaRect& rectangle) {
   if (picture_ == nullptr) return;
-  CombineClip(RectangleMask({RectangleToPicture(rectangle, false)}), kClipDiff);
+  CombineClip(RectangleRegion({RectangleToPicture(rectangle, false)}), kClipDiff);
 }
 
 void CMetafilePlayer::SelectClipRegion(const std::vector<MetaRect>& region, int mode, bool deviceUnits) {
@@ -474,7 +480,7 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<MetaRect>& region, int 
   }
   std::vector<MetaRect> mapped;
   for (const MetaRect& r : region) mapped.push_back(RectangleToPicture(r, deviceUnits));
-  CombineClip(RectangleMask(mapped), mode);
+  CombineClip(RectangleRegion(mapped), mode);
 }
 
 void CMetafilePlayer::SelectClipObject(uint32_t index) {
@@ -488,17 +494,9 @@ void CMetafilePlayer::OffsetClip(double dx, double dy) {
   const CanvasPoint origin = t.Apply(0, 0), moved = t.Apply(dx, dy);
   const long shiftX = std::lround(std::clamp(moved[0] - origin[0], -1.0e6, 1.0e6));
   const long shiftY = std::lround(std::clamp(moved[1] - origin[1], -1.0e6, 1.0e6));
-  const long width = picture_->GetWidth(), height = picture_->GetHeight();
-  std::vector<uint8_t> shifted(state_.clip->size(), 0);
-  for (long y = 0; y < height; ++y) {
-    const long from = y - shiftY;
-    if (from < 0 || from >= height) continue;
-    for (long x = 0; x < width; ++x) {
-      const long source = x - shiftX;
-      if (source >= 0 && source < width) shifted[y * width + x] = (*state_.clip)[from * width + source];
-    }
-  }
-  CombineClip(shifted, kClipCopy);
+  CombineClip(state_.clip->Offset(static_cast<int>(shiftX), static_cast<int>(shiftY), picture_->GetWidth(),
+                                  picture_->GetHeight()),
+              kClipCopy);
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {
@@ -508,19 +506,21 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   path_.clear();
   inPath_ = false;
   if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
-  // The path's inside is found by filling it onto a scratch picture of the same size.
-  CPicture scratch;
-  if (!scratch.Create(picture_->GetWidth(), picture_->GetHeight())) return;
-  CMetafileCanvas canvas(&scratch);
-  CanvasFill ink;
-  ink.colour[0] = 1;
-  canvas.FillPolygons(MapPolygons(LogicalToPicture(), figures), state_.winding, ink);
-  std::vector<uint8_t> area(static_cast<size_t>(scratch.GetWidth()) * scratch.GetHeight());
-  for (int y = 0; y < scratch.GetHeight(); ++y) {
-    const uint8_t* row = scratch.GetRow(y);
-    for (int x = 0; x < scratch.GetWidth(); ++x) area[static_cast<size_t>(y) * scratch.GetWidth() + x] = row[3 * x];
-  }
-  CombineClip(area, mode);
+  // The path's inside, row by row as a fill would paint it.
+  pathArea_.Clear();
+  std::vector<PixelSpan> row;
+  int rowY = -1;
+  ForEachPolygonSpan(MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(),
+                     picture_->GetHeight(), [&](int y, int left, int right) {
+                       if (y != rowY) {
+                         pathArea_.AppendRows(rowY, rowY + 1, row);
+                         row.clear();
+                         rowY = y;
+                       }
+                       row.push_back({left, right});
+                     });
+  pathArea_.AppendRows(rowY, rowY + 1, row);
+  CombineClip(pathArea_, mode);
 }
 
 void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const std::vector<double>& spacing,
@@ -571,9 +571,9 @@ void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const
     canvas_.FillPolygons({{at(0, -up), at(runWidth, -up), at(runWidth, down), at(0, down)}}, true, fill);
   }
   // A clipping rectangle narrows the clipping area for this run only.
-  const std::shared_ptr<const std::vector<uint8_t>> clip = state_.clip;
+  const std::shared_ptr<const CPixelRegion> clip = state_.clip;
   if (rectangle && (options & kTextClipped)) {
-    CombineClip(RectangleMask({RectangleToPicture(*rectangle, false)}), kClipAnd);
+    CombineClip(RectangleRegion({RectangleToPicture(*rectangle, false)}), kClipAnd);
     UseClip();
   }
   uint8_t colour[3];

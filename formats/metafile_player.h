@@ -14,6 +14,7 @@
 
 #include "formats/metafile_canvas.h"
 #include "formats/metafile_text.h"
+#include "formats/pixel_region.h"
 #include "picture/picture.h"
 
 struct MetaPen {
@@ -84,8 +85,8 @@ struct MetaState {
   MetaFont font;
   uint32_t textColour = 0;
   int textAlign = 0;
-  // One byte a picture pixel, 1 where drawing reaches; null: everywhere. Shared with saved states.
-  std::shared_ptr<const std::vector<uint8_t>> clip;
+  // The picture pixels drawing reaches; null: everywhere. Shared with saved states.
+  std::shared_ptr<const CPixelRegion> clip;
   MetaPalette palette;  // the selected logical palette; null: the default palette
 };
 
@@ -163,6 +164,8 @@ class CMetafilePlayer {
 
   // The bounds of every logical coordinate met, with a null picture; none when nothing was drawn.
   std::optional<std::array<double, 4>> MeasuredBounds() const;
+  // Whether playback must end: a clipping area grew beyond what drawing can need.
+  bool Failed() const { return failed_; }
 
  private:
   MetaTransform LogicalToPicture() const;
@@ -175,11 +178,11 @@ class CMetafilePlayer {
   // The monochrome pattern in the text and background colours of the state.
   const CPicture* TintedPattern(const std::shared_ptr<const CPicture>& pattern);
   // The canvas draws within the state's clipping area.
-  void UseClip() { canvas_.SetClip(state_.clip ? state_.clip->data() : nullptr); }
-  // A mask of the picture's pixels whose centres lie inside the rectangles (picture pixels).
-  std::vector<uint8_t> RectangleMask(const std::vector<MetaRect>& rectangles) const;
+  void UseClip() { canvas_.SetClip(state_.clip.get()); }
+  // The picture's pixels whose centres lie inside the rectangles (picture pixels).
+  CPixelRegion RectangleRegion(const std::vector<MetaRect>& rectangles) const;
   MetaRect RectangleToPicture(const MetaRect& logical, bool deviceUnits) const;
-  void CombineClip(const std::vector<uint8_t>& area, int mode);
+  void CombineClip(const CPixelRegion& area, int mode);
 
   CPicture* picture_;
   CMetafileCanvas canvas_;
@@ -199,9 +202,16 @@ class CMetafilePlayer {
   CPicture tintedPattern_;
   std::shared_ptr<const CPicture> tintedFrom_;
   uint32_t tintedColours_[2] = {0, 0};
-  // Bytes held by the clipping masks still alive (the state's and the saved states'); bounded, so that a
-  // file alternating clip records and SaveDC cannot pile up masks without end.
-  std::shared_ptr<size_t> liveClipBytes_ = std::make_shared<size_t>(0);
+  // The bytes held by the clipping areas still alive (the state's and the saved states'), bounded so that a
+  // file alternating clip records and SaveDC cannot pile up areas without end, and the memory of the last
+  // area let go, which the next one reuses rather than asking the system for it again.
+  struct ClipStore {
+    size_t liveBytes = 0;
+    CPixelRegion spare;
+  };
+  std::shared_ptr<ClipStore> clipStore_ = std::make_shared<ClipStore>();
+  CPixelRegion pathArea_;  // the inside of the last path clipped to, its memory kept for the next
+  bool failed_ = false;
 };
 
 // A brush object whose pattern is the packed bitmap (colour table of colours); a 1-bit bitmap of a monochrome

@@ -8,6 +8,7 @@
 #include "formats/byte_reader.h"
 #include "formats/emf_player.h"
 #include "formats/format_table.h"
+#include "formats/reader_support.h"
 #include "formats/metafile_player.h"
 #include "formats/wmf_player.h"
 #include "picture/byte_order.h"
@@ -28,8 +29,11 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return in.Read(bytes->data(), bytes->size());
 }
 
-bool ValidSize(double width, double height) {
-  return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide;
+// Whether the file of that many bytes may have a page of that size: its sides within the limits, and no more
+// page than a file may make beyond what its data fills, since nothing but the header claims it.
+bool ValidSize(double width, double height, uint64_t fileBytes) {
+  return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide &&
+         PictureFitsFile(static_cast<int64_t>(fileBytes), static_cast<int>(width), static_cast<int>(height));
 }
 
 // What a WMF file tells about itself: its kind, picture size and where its records start.
@@ -56,7 +60,7 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
         static_cast<float>(right - left) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
     const float height =
         static_cast<float>(bottom - top) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
-    if (!ValidSize(std::trunc(width), std::trunc(height))) return false;
+    if (!ValidSize(std::trunc(width), std::trunc(height), file.size())) return false;
     layout->placeable = true;
     layout->width = static_cast<int>(width);
     layout->height = static_cast<int>(height);
@@ -84,7 +88,7 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   } else {
     return false;
   }
-  if (!ValidSize(std::fabs(width), std::fabs(height))) return false;
+  if (!ValidSize(std::fabs(width), std::fabs(height), file.size())) return false;
   layout->width = static_cast<int>(std::fabs(width));
   layout->height = static_cast<int>(std::fabs(height));
   layout->toPicture.a = layout->width / width;
@@ -147,7 +151,7 @@ int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   if (!in.Open(path) || !in.Read(bytes, sizeof bytes) || !ReadEmfHeader(bytes, sizeof bytes, &header)) return 0;
   const int64_t w = static_cast<int64_t>(header.bounds[2]) - header.bounds[0];
   const int64_t h = static_cast<int64_t>(header.bounds[3]) - header.bounds[1];
-  if (!ValidSize(static_cast<double>(w), static_cast<double>(h))) return 0;
+  if (!ValidSize(static_cast<double>(w), static_cast<double>(h), in.Length())) return 0;
   if (picture == nullptr) {
     if (width) *width = static_cast<int>(w);
     if (height) *height = static_cast<int>(h);

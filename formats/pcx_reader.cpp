@@ -35,13 +35,16 @@ bool ReadPcxHeader(std::FILE* file, PcxHeader* header) {
   return header->width == xmax - xmin + 1 && header->height == ymax - ymin + 1;
 }
 
-// Whether the data between the header and the palette can hold the rows the header claims: a run packet
-// of two bytes gives at most 63 bytes of a line, and a single byte left over can be one plain byte.
+// Whether the data between the header and the palette can hold the rows the header claims (a run packet of
+// two bytes gives at most 63 bytes of a line, and a single byte left over can be one plain byte), or, for a
+// file cut short, the picture is no larger than a cut file may make (it opens with the rows it holds).
 bool FileHoldsPcxRows(std::FILE* file, const PcxHeader& header) {
-  const int64_t available = FileLength(file) - kPcxHeaderSize - kPcxPaletteSize;
+  const int64_t length = FileLength(file);
+  const int64_t available = length - kPcxHeaderSize - kPcxPaletteSize;
   const int64_t rest = header.bytesPerLine % 63;
   const int64_t leastPerLine = 2 * (header.bytesPerLine / 63) + (rest == 0 ? 0 : rest == 1 ? 1 : 2);
-  return available >= static_cast<int64_t>(header.height) * leastPerLine;
+  return available >= static_cast<int64_t>(header.height) * leastPerLine ||
+         PictureFitsFile(length, header.width, header.height);
 }
 
 }  // namespace
@@ -66,7 +69,7 @@ int GetPcxInfo(const char* path, int* width, int* height, int* bits, char* name)
   return ReadWithoutThrowing([&] {
     FileHandle file = OpenReadFile(path);
     PcxHeader header;
-    if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
+    if (!file || !ReadPcxHeader(file.get(), &header) || !FileHoldsPcxRows(file.get(), header)) return 0;
     if (width) *width = header.width;
     if (height) *height = header.height;
     if (bits) *bits = 8;
@@ -84,7 +87,6 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
     FileHandle file = OpenReadFile(path);
     PcxHeader header;
     if (!file || !ReadPcxHeader(file.get(), &header)) return 0;
-    if (!FileHoldsPcxRows(file.get(), header)) return 0;
     if (!picture->Create(header.width, header.height)) return 0;
     picture->SetPaletteSize(256);
     for (int i = 0; i < 256; ++i) picture->SetPaletteEntry(i, palette + 3 * i);

@@ -8,6 +8,7 @@
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
 #include "formats/graphics_exceptions.h"
+#include "formats/header_read.h"
 #include "formats/png_reader.h"
 #include "formats/png_writer.h"
 #include "formats/reader_support.h"
@@ -69,6 +70,21 @@ int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, 
   return stream.WriteFailed() ? 0 : 1;
 }
 
+// Whether the stream can hold the rows its header claims, a filter byte and the samples of each: deflate
+// gives at most 1032 bytes for each byte it stores. A file cut short of them opens (with the rows it holds)
+// only while its picture is no larger than a cut file may make.
+bool StreamCanHoldPngRows(const CStream& stream, const PngReader& header) {
+  static constexpr int kChannels[7] = {1, 1, 3, 1, 2, 1, 4};  // by colour type
+  const int type = header.headerColorType;
+  const uint64_t channels = type >= 0 && type <= 6 ? kChannels[type] : 1;
+  const uint64_t pixelBits = static_cast<uint64_t>(header.headerBitDepth) * channels;
+  const uint64_t rowBytes = 1 + (static_cast<uint64_t>(header.headerWidth) * pixelBits + 7) / 8;
+  const uint64_t rawBytes = static_cast<uint64_t>(header.headerHeight) * rowBytes;
+  const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
+  return length < 0 || static_cast<uint64_t>(length) * 1032 >= rawBytes ||
+         PictureFitsFile(length, header.headerWidth, header.headerHeight);
+}
+
 }  // namespace
 
 int IsPngFile(const char* path) {
@@ -83,6 +99,9 @@ int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
   SetRememberedTotal(100);
   ReportRange(progress, 0, 100);
   SetRememberedTotal(-1);
+  PngReader header;
+  ReadHeaderOnly(stream, &header);
+  if (header.headerWidth != -1 && !StreamCanHoldPngRows(stream, header)) return 0;
   PngReader reader;
   reader.progress = CodecProgressAdapter;
   reader.callerWord = 0;
@@ -115,13 +134,8 @@ int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name)
     CStream stream;
     if (!stream.OpenFile(path, 1)) return 0;
     PngReader reader;
-    reader.headerOnly = 1;
-    CodecBitmap bitmap;
-    try {
-      reader.ReadImage(stream, bitmap);
-    } catch (...) {
-    }
-    if (reader.headerWidth == -1) return 0;
+    ReadHeaderOnly(stream, &reader);
+    if (reader.headerWidth == -1 || !StreamCanHoldPngRows(stream, reader)) return 0;
     if (width) *width = reader.headerWidth;
     if (height) *height = reader.headerHeight;
     if (bits) *bits = reader.headerBitDepth;

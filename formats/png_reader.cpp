@@ -186,6 +186,7 @@ void PngReader::ReadHeader() {
     headerWidth = int32_t(width_ & 0x7FFFFFFF);
     headerHeight = int32_t(height_ & 0x7FFFFFFF);
     headerBitDepth = bitDepth_;
+    headerColorType = colorType_;
     throw EPngError();
   }
   const unsigned d = bitDepth_;

@@ -27,6 +27,7 @@ class PngReader : public ImageDecoder {
   int32_t headerWidth = -1;
   int32_t headerHeight = -1;
   int32_t headerBitDepth = -1;
+  int32_t headerColorType = -1;
   // When set, a description of every chunk goes to standard output.
   int32_t verbose = 0;
 

@@ -11,6 +11,8 @@
 #include "formats/stream.h"
 #include "testsupport/temp_folder.h"
 
+namespace png_writer_tests {
+
 using namespace codec_tests;
 
 namespace {
@@ -335,3 +337,5 @@ TEST(PngWriterTest, OpaqueAlphaPlaneWritesTheSameFileAsNone) {
   writer.WriteImage(stream, bitmap);
   EXPECT_EQ(std::vector<uint8_t>(stream.Buffer(), stream.Buffer() + stream.Position()), plain);
 }
+
+}  // namespace png_writer_tests

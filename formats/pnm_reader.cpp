@@ -194,17 +194,17 @@ int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* 
   PnmHeader header;
   if (!in.Open(path) || !ReadHeader(in, kind, &header)) return 0;
   const std::string description = std::string(KindText(kind)) + (header.binary ? "Mode : Binary." : "Mode : ASCII.");
+  // Each sample takes at least one byte (a bit for binary bitmaps): a file too short for its size is refused
+  // before a picture is made for it, and its size is not told.
+  const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
+  const uint64_t samples = kind == kPnmPixmap ? 3 * pixels : pixels;
+  if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining()) return 0;
   if (width) *width = static_cast<int>(header.width);
   if (height) *height = static_cast<int>(header.height);
   if (bits) *bits = kind == kPnmBitmap ? 1 : kind == kPnmGraymap ? 8 : 24;
   StoreFormatName(name, description.c_str());
   if (picture == nullptr) return 1;
 
-  // Each sample takes at least one byte (a bit for binary bitmaps): a file too short for its size is refused
-  // before a picture is made for it.
-  const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
-  const uint64_t samples = kind == kPnmPixmap ? 3 * pixels : pixels;
-  if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining()) return 0;
   if (!picture->Create(static_cast<int>(header.width), static_cast<int>(header.height))) return 0;
   if (kind == kPnmBitmap) {
     const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};

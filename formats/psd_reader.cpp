@@ -87,14 +87,6 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   PsdHeader header;
   if (!in.Open(path) || !ReadHeader(in, &header)) return 0;
   std::string description = Description(header);
-  if (picture == nullptr) {
-    if (width) *width = header.width;
-    if (height) *height = header.height;
-    if (bits) *bits = header.mode == kModeRgb ? 24 : header.mode == kModeIndexed ? header.depth : 8;
-    StoreFormatName(name, description.c_str());
-    return 1;
-  }
-
   std::vector<uint8_t> colourData;
   if (!ReadPsdBlock(in, &colourData)) return 0;
   uint8_t palette[3 * 256];
@@ -125,6 +117,14 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   const uint64_t leastData = compression == 0 ? rows * header.width : rows * (2 + 2 * ((header.width + 127) / 128));
   if (leastData > in.Remaining()) return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
+  // The size is told only of a file the reading takes.
+  if (picture == nullptr) {
+    if (width) *width = header.width;
+    if (height) *height = header.height;
+    if (bits) *bits = header.mode == kModeRgb ? 24 : header.mode == kModeIndexed ? header.depth : 8;
+    StoreFormatName(name, Description(header).c_str());
+    return 1;
+  }
 
   if (!picture->Create(header.width, header.height)) return 0;
   if (header.mode != kModeRgb) {

@@ -14,12 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite_test_support.h"
+#include "testsupport/child_cost.h"
 
+using formats_test::ClaimingBmp;
+using formats_test::ClaimingTga8;
 using formats_test::Convert;
 using testsupport::ShellQuote;
 using testsupport::TempFolder;
@@ -50,18 +54,13 @@ int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
 
 // Loads the file in a forked child; answers the load's result and stores the child's peak memory.
 int LoadMeasuringPeak(const FormatEntry& entry, const std::string& path, long* peakKilobytes) {
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
     CPicture picture;
     const int loaded = entry.load(path.c_str(), &picture, nullptr);
-    _exit(loaded == 1 && picture.GetWidth() == 32000 && picture.GetHeight() == 32000 ? 1 : loaded == 1 ? 2 : 0);
-  }
-  int status = 0;
-  rusage usage{};
-  if (child < 0 || wait4(child, &status, 0, &usage) != child) return -1;
-  *peakKilobytes = usage.ru_maxrss;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    return loaded == 1 && picture.GetWidth() == 32000 && picture.GetHeight() == 32000 ? 1 : loaded == 1 ? 2 : 0;
+  });
+  *peakKilobytes = cost.peakKilobytes;
+  return cost.result;
 }
 
 int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
@@ -89,17 +88,6 @@ std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>(
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 
-// An uncompressed 8-bit BMP claiming width x height with a grey colour table and only `pixels` bytes of data.
-std::string ClaimingBmp8(int width, int height, size_t pixels) {
-  std::string table;
-  for (int i = 0; i < 256; ++i) table += std::string(3, static_cast<char>(i)) + '\0';
-  const uint32_t offset = 14 + 40 + 1024;
-  std::string file = "BM" + Le32(offset + static_cast<uint32_t>(pixels)) + Le32(0) + Le32(offset);
-  file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(8) + Le32(0) + Le32(0) + Le32(2835) +
-          Le32(2835) + Le32(256) + Le32(0);
-  return file + table + std::string(pixels, '\x07');
-}
-
 // A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
 // and the others grey, holding the given codes.
 std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0) {
@@ -110,16 +98,6 @@ std::string ClaimingRleBmp(int bits, int width, int height, const std::string& c
   file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(bits) + Le32(bits == 8 ? 1 : 2) +
           Le32(static_cast<uint32_t>(codes.size())) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
   return file + table + codes;
-}
-
-// An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.
-std::string ClaimingTga8(int width, int height, size_t pixels) {
-  std::string header(18, '\0');
-  header[2] = 2;
-  header.replace(12, 2, Le16(width));
-  header.replace(14, 2, Le16(height));
-  header[16] = 8;
-  return header + std::string(1 + 256 * 3, '\x40') + std::string(pixels, '\x03');
 }
 
 struct Sample {
@@ -245,7 +223,8 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   SKIP_UNDER_SANITIZERS();
   TempFolder folder;
   // Files of a few hundred bytes claiming 8000 x 8000 pixels, where the picture would fit the headroom: a
-  // reader that made the picture first would show it black.
+  // reader that made the picture first would show it black. Their probes, which tell the size the host makes
+  // the picture at, refuse them too.
   std::string rleTga = ClaimingTga8(8000, 8000, 100);
   rleTga[2] = 10;
   std::string pcx(128, '\0');
@@ -265,7 +244,7 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
     const char* name;
     std::string bytes;
     FormatId id;
-  } cases[] = {{"claim.bmp", ClaimingBmp8(8000, 8000, 100), kFormatBmp},
+  } cases[] = {{"claim.bmp", ClaimingBmp(8, 8000, 8000, 100), kFormatBmp},
                {"claim.tga", ClaimingTga8(8000, 8000, 100), kFormatTga},
                {"rle.tga", rleTga, kFormatTga},
                {"claim.pcx", pcx, kFormatPcx},
@@ -274,11 +253,11 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
     EXPECT_EQ(LoadWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 0) << c.name;
-    EXPECT_EQ(InfoWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 1) << c.name;
+    EXPECT_EQ(InfoWithHeadroom(kFormatTable[c.id], path, 230 * kMegabyte), 0) << c.name;
   }
   // The same files holding every row load.
   const std::string whole = folder.File("whole.bmp");
-  testsupport::WriteFileBytes(whole, ClaimingBmp8(300, 200, 300 * 200));
+  testsupport::WriteFileBytes(whole, ClaimingBmp(8, 300, 200, 300 * 200));
   EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], whole, 230 * kMegabyte), 1);
 }
 

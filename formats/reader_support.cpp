@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "picture/picture.h"
+
+namespace {
+
+constexpr uint64_t kPictureBytesPerFileByte = 64;
+constexpr uint64_t kPictureBytesAnyFileMay = uint64_t{32} << 20;
+
+}  // namespace
+
 FileHandle OpenReadFile(const char* path) {
   if (path == nullptr) return nullptr;
   return FileHandle(std::fopen(path, "rb"));
@@ -18,6 +27,13 @@ int64_t FileLength(std::FILE* file) {
 
 bool ReadExactly(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
+}
+
+bool PictureFitsFile(int64_t fileBytes, int width, int height) {
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  const uint64_t pictureBytes = uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height);
+  const uint64_t fileShare = static_cast<uint64_t>(std::max<int64_t>(fileBytes, 0)) * kPictureBytesPerFileByte;
+  return pictureBytes <= std::max(kPictureBytesAnyFileMay, fileShare);
 }
 
 CBufferedInput::CBufferedInput(std::FILE* file, size_t capacity)

@@ -1,5 +1,6 @@
 // Small helpers shared by the picture file readers: a read-only file handle that closes itself, the file's
-// length, and progress reporting through an optional progress table.
+// length, the bound on pictures a file does not fill, and progress reporting through an optional progress
+// table.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,11 @@ FileHandle OpenReadFile(const char* path);
 int64_t FileLength(std::FILE* file);
 // Reads exactly `count` bytes at the current position; false (with what arrived stored) when fewer arrive.
 bool ReadExactly(std::FILE* file, void* destination, size_t count);
+
+// Whether a file of `fileBytes` bytes may make a width x height picture that its data does not fill (a file
+// cut short of the rows it claims, a metafile's page): the picture's pixels may take at most 64 times the
+// file's size, or 32 MB, whichever is larger. Beyond that a few bytes could ask for gigabytes.
+bool PictureFitsFile(int64_t fileBytes, int width, int height);
 
 // Reads a file forward through a fixed buffer, for decoders that take a few bytes at a time.
 class CBufferedInput {

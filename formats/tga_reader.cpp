@@ -168,9 +168,12 @@ std::vector<uint8_t> ReadTgaPalette(const char* path) {
 
 namespace {
 
-// Whether the rest of the file can hold the pixels the header claims: every raw pixel, or for run-length
-// data one packet of at most 128 pixels per 1 + pixel-size bytes, after the palette of an 8-bit file.
-bool FileHoldsTgaPixels(std::FILE* file, const TgaHeader& header) {
+// Whether the reader opens the file, which stands behind its header: a picture of at least one pixel whose
+// pixels the rest of the file can hold (every raw pixel, or for run-length data one packet of at most 128
+// pixels per 1 + pixel-size bytes, after the palette of an 8-bit file), or, for a file cut short, a picture no
+// larger than a cut file may make (it opens with the rows it holds).
+bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
+  if (header.width == 0 || header.height == 0) return false;
   const int64_t length = FileLength(file);
   const long position = std::ftell(file);
   if (length < 0 || position < 0) return false;
@@ -178,7 +181,7 @@ bool FileHoldsTgaPixels(std::FILE* file, const TgaHeader& header) {
   const int64_t available = length - position - palette;
   const int64_t pixels = static_cast<int64_t>(header.width) * header.height, pixelBytes = header.depth / 8;
   const int64_t least = header.imageType == 2 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
-  return available >= least;
+  return available >= least || PictureFitsFile(length, header.width, header.height);
 }
 
 // Fills the freshly made picture from the file, which stands at the palette or the pixel data.
@@ -211,7 +214,7 @@ int LoadTgaFile(const char* path, CPicture* picture, ProgressOps* progress) {
     FileHandle file = OpenReadFile(path);
     TgaHeader header;
     if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
-    if (!FileHoldsTgaPixels(file.get(), header)) return 0;
+    if (!AcceptTgaFile(file.get(), header)) return 0;
     if (!picture->Create(header.width, header.height)) return 0;
     // A load that fails from here on leaves the picture empty rather than holding a half-read block.
     const int result = LoadTgaPixels(path, file.get(), header, picture, progress);
@@ -224,7 +227,7 @@ int GetTgaInfo(const char* path, int* width, int* height, int* bits, char* name)
   return ReadWithoutThrowing([&] {
     FileHandle file = OpenReadFile(path);
     TgaHeader header;
-    if (!file || !ReadTgaFileHeader(file.get(), &header)) return 0;
+    if (!file || !ReadTgaFileHeader(file.get(), &header) || !AcceptTgaFile(file.get(), header)) return 0;
     if (width) *width = header.width;
     if (height) *height = header.height;
     if (bits) *bits = header.depth;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "formats/byte_ranges.h"
 #include "formats/byte_reader.h"
 #include "formats/format_table.h"
 #include "picture/byte_order.h"
@@ -278,21 +279,22 @@ int TiffReader::Read(const char* path, CPicture* picture, ProgressOps* progress)
   return result;
 }
 
-int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
+TiffReader::PlanResult TiffReader::PlanPixels(PixelPlan* plan) const {
   const Tags& t = tags_;
   const uint32_t compression = t.compression.value;
   const uint32_t photometric = t.photometric.value;
-  if (compression != kCompressionNone && compression != kCompressionPackBits) return 0;
-  if (photometric != kPhotometricRgb && photometric != kPhotometricPalette) return 0;
-  if (!t.width.present || !t.length.present || !t.stripOffsets.present) return 0;
+  if (compression != kCompressionNone && compression != kCompressionPackBits) return PlanResult::kOtherLayout;
+  if (photometric != kPhotometricRgb && photometric != kPhotometricPalette) return PlanResult::kOtherLayout;
+  if (!t.width.present || !t.length.present || !t.stripOffsets.present) return PlanResult::kRefused;
   const uint32_t width = t.width.value, length = t.length.value, samples = t.samplesPerPixel.value;
-  if (width == 0 || width > kMaxPictureSide || length == 0 || length > kMaxPictureSide) return 0;
+  if (width == 0 || width > kMaxPictureSide || length == 0 || length > kMaxPictureSide) return PlanResult::kRefused;
   const bool rgb = photometric == kPhotometricRgb;
-  if (samples == 0 || samples > 64 || (rgb && samples < 3)) return 0;
+  if (samples == 0 || samples > 64 || (rgb && samples < 3)) return PlanResult::kRefused;
   // Samples in separate planes and bits stored least significant first are layouts this reader does not
   // decode: it refuses them so that another decoder takes the file.
-  if (t.planarConfiguration.present && t.planarConfiguration.value == kPlanarSeparate && samples > 1) return 0;
-  if (t.fillOrder.present && t.fillOrder.value == kFillOrderLeastFirst) return 0;
+  if (t.planarConfiguration.present && t.planarConfiguration.value == kPlanarSeparate && samples > 1)
+    return PlanResult::kOtherLayout;
+  if (t.fillOrder.present && t.fillOrder.value == kFillOrderLeastFirst) return PlanResult::kOtherLayout;
 
   // Bits of each sample; a short list repeats its last value.
   std::vector<uint32_t> bits = t.bitsPerSample.values;
@@ -300,18 +302,21 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   bits.resize(std::max<size_t>(samples, bits.size()), bits.back());
   uint64_t pixelBits = 0;
   for (uint32_t s = 0; s < samples; ++s) pixelBits += bits[s];
-  if (rgb && std::any_of(bits.begin(), bits.begin() + samples, [](uint32_t b) { return b != 8; })) return 0;
-  if (!rgb && (bits[0] < 1 || bits[0] > 8)) return 0;
+  if (rgb && std::any_of(bits.begin(), bits.begin() + samples, [](uint32_t b) { return b != 8; }))
+    return PlanResult::kOtherLayout;
+  if (!rgb && (bits[0] < 1 || bits[0] > 8)) return PlanResult::kOtherLayout;
 
   // Strips: every one must have an offset and a byte count.
   const uint64_t rowsPerStrip = t.rowsPerStrip.present ? t.rowsPerStrip.value : length;
-  if (rowsPerStrip == 0) return 0;
+  if (rowsPerStrip == 0) return PlanResult::kRefused;
   const uint64_t stripCount = (static_cast<uint64_t>(length) + rowsPerStrip - 1) / rowsPerStrip;
-  if (t.stripOffsets.values.size() < stripCount || t.stripByteCounts.values.size() < stripCount) return 0;
+  if (t.stripOffsets.values.size() < stripCount || t.stripByteCounts.values.size() < stripCount)
+    return PlanResult::kRefused;
 
   // The bytes of each strip the reader takes: what its byte count says, within the file and within what
-  // its rows can use, so that no strip is read past its data. A file whose strips cannot hold the picture
-  // it claims is refused before the picture is made.
+  // its rows can use, so that no strip is read past its data. Strips that share their bytes hold them once
+  // between them: a file whose strips cannot hold the picture it claims opens (with the rows they hold) only
+  // when the picture is no larger than a cut file may make.
   const size_t rowBytes = static_cast<size_t>((static_cast<uint64_t>(width) * pixelBits + 7) / 8);
   const uint64_t packBitsRuns = (rowBytes + 127) / 128;
   const bool packed = compression == kCompressionPackBits;
@@ -320,16 +325,39 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   // size, however the writer split it.
   const uint64_t mostRowBytes = packed ? 2 * static_cast<uint64_t>(rowBytes) : rowBytes;
   std::vector<uint64_t> stripBytes(static_cast<size_t>(stripCount));
-  uint64_t storedBytes = 0;
+  std::vector<ByteRange> ranges(static_cast<size_t>(stripCount));
   for (uint64_t s = 0; s < stripCount; ++s) {
     const uint64_t offset = t.stripOffsets.values[s];
     const uint64_t available = offset < static_cast<uint64_t>(fileLength_) ? fileLength_ - offset : 0;
     const uint64_t rows = std::min<uint64_t>(rowsPerStrip, length - s * rowsPerStrip);
     stripBytes[s] = std::min({static_cast<uint64_t>(t.stripByteCounts.values[s]), available, rows * mostRowBytes});
-    storedBytes += stripBytes[s];
+    ranges[s] = {offset, stripBytes[s]};
   }
-  if (storedBytes < length * leastRowBytes) return 0;
+  if (DistinctBytes(std::move(ranges)) < length * leastRowBytes &&
+      !PictureFitsFile(fileLength_, static_cast<int>(width), static_cast<int>(length)))
+    return PlanResult::kRefused;
 
+  plan->width = width;
+  plan->length = length;
+  plan->samples = samples;
+  plan->rgb = rgb;
+  plan->indexBits = bits[0];
+  plan->pixelBits = pixelBits;
+  plan->rowsPerStrip = rowsPerStrip;
+  plan->rowBytes = rowBytes;
+  plan->stripBytes = std::move(stripBytes);
+  return PlanResult::kDecodes;
+}
+
+int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
+  PixelPlan plan;
+  if (PlanPixels(&plan) != PlanResult::kDecodes) return 0;
+  const Tags& t = tags_;
+  const uint32_t width = plan.width, length = plan.length, samples = plan.samples;
+  const bool rgb = plan.rgb;
+  const uint64_t pixelBits = plan.pixelBits, rowsPerStrip = plan.rowsPerStrip;
+  const uint64_t stripCount = plan.stripBytes.size();
+  const size_t rowBytes = plan.rowBytes;
   if (!picture->Create(static_cast<int>(width), static_cast<int>(length))) return 0;
   if (alpha_ && !picture->CreateAlpha()) return 0;
   picture->SetFormatName(description_.c_str());
@@ -375,7 +403,7 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
   uint32_t y = 0;
   bool stored = false;
   for (uint64_t s = 0; s < stripCount && y < length; ++s) {
-    strip_.resize(static_cast<size_t>(stripBytes[s]));
+    strip_.resize(static_cast<size_t>(plan.stripBytes[s]));
     if (!strip_.empty() && !ReadAt(t.stripOffsets.values[s], strip_.data(), strip_.size())) strip_.clear();
     stored |= !strip_.empty();
     const uint8_t* in = strip_.data();
@@ -404,7 +432,7 @@ int TiffReader::LoadPixels(CPicture* picture, ProgressOps* progress) {
           out[2] = static_cast<uint8_t>(red);
         }
       } else {
-        const uint32_t indexBits = bits[0];
+        const uint32_t indexBits = plan.indexBits;
         if (indexBits == 8 && pixelBits == 8) {
           for (uint32_t x = 0; x < width; ++x) {
             uint32_t index = row[x];
@@ -437,11 +465,18 @@ int LoadTiffFile(const char* path, CPicture* picture, ProgressOps* progress) {
 int GetTiffInfo(const char* path, int* width, int* height, int* bits, char* name) {
   return ReadWithoutThrowing([&] {
     TiffReader reader;
-    if (!reader.Read(path, nullptr, nullptr)) return 0;
+    if (!reader.Read(path, nullptr, nullptr) || reader.Pixels() == TiffReader::PlanResult::kRefused) return 0;
     if (width) *width = static_cast<int>(reader.Width());
     if (height) *height = static_cast<int>(reader.Height());
     if (bits) reader.ReportedBits(bits);
     StoreFormatName(name, reader.Description().c_str());
     return 1;
+  });
+}
+
+int TiffFileDecodes(const char* path) {
+  return ReadWithoutThrowing([&] {
+    TiffReader reader;
+    return reader.Read(path, nullptr, nullptr) && reader.Pixels() == TiffReader::PlanResult::kDecodes ? 1 : 0;
   });
 }

@@ -29,6 +29,15 @@ class TiffReader {
   uint32_t Width() const { return tags_.width.value; }
   uint32_t Height() const { return tags_.length.value; }
 
+  // What Read makes of the first image's pixels: decodes them, leaves the layout to another decoder, or
+  // refuses the file (tags missing or out of range, or strips too short for the picture it claims).
+  enum class PlanResult { kDecodes, kOtherLayout, kRefused };
+  // After Read: what reading the pixels would make of them, checked before any picture is made.
+  PlanResult Pixels() const {
+    PixelPlan plan;
+    return PlanPixels(&plan);
+  }
+
  private:
   struct Tag {
     bool present = false;
@@ -56,6 +65,17 @@ class TiffReader {
   void FreeTags() { tags_ = Tags(); }
   // Produces one row from the strip; 0 for a compression this reader does not decode.
   int ReadRow(const uint8_t*& strip, const uint8_t* stripEnd, uint8_t* row, size_t rowBytes) const;
+  // How the pixels are read: the picture's size and samples, and the bytes taken of each strip.
+  struct PixelPlan {
+    uint32_t width = 0, length = 0, samples = 0;
+    bool rgb = false;
+    uint32_t indexBits = 8;
+    uint64_t pixelBits = 0;
+    uint64_t rowsPerStrip = 0;
+    size_t rowBytes = 0;
+    std::vector<uint64_t> stripBytes;
+  };
+  PlanResult PlanPixels(PixelPlan* plan) const;
   int LoadPixels(CPicture* picture, ProgressOps* progress);
 
   bool intel_ = true;
@@ -72,3 +92,5 @@ class TiffReader {
 
 int LoadTiffFile(const char* path, CPicture* picture, ProgressOps* progress);
 int GetTiffInfo(const char* path, int* width, int* height, int* bits, char* name);
+// 1 when LoadTiffFile reads the file's pixels itself rather than leaving its layout to another decoder.
+int TiffFileDecodes(const char* path);

@@ -271,9 +271,10 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (recordBytes < 6 || recordBytes > size - position) return false;
     if (function == 0) break;
     if (player) {
-      ReportStep(progress, counter);  // playback goes on whatever the answer
+      if (!ReportStep(progress, counter)) return false;
       PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)),
                  result);
+      if (player->Failed()) return false;
     }
     ++counter;
     position += static_cast<size_t>(recordBytes);

@@ -181,46 +181,91 @@ CPicture* CPicture::CopyRect(int x1, int y1, int x2, int y2) const {
   return copy.release();
 }
 
-int CPicture::LoadDib(const uint8_t* dib, size_t size) {
-  if (dib == nullptr || size < static_cast<size_t>(kDibHeaderSize)) return 0;
-  uint32_t headerSize = ReadLe32(dib);
-  int32_t width = static_cast<int32_t>(ReadLe32(dib + 4));
-  int32_t signedHeight = static_cast<int32_t>(ReadLe32(dib + 8));
-  int bitCount = ReadLe16(dib + 14);
-  uint32_t compression = ReadLe32(dib + 16);
-  uint32_t usedColours = ReadLe32(dib + 32);
-  if (headerSize < static_cast<uint32_t>(kDibHeaderSize) || headerSize > size) return 0;
-  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return 0;
-  if (compression != 0 && !(compression == 3 && (bitCount == 16 || bitCount == 32))) return 0;
-  bool topDown = signedHeight < 0;
-  int64_t height = topDown ? -static_cast<int64_t>(signedHeight) : signedHeight;
-  if (width < 1 || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide) return 0;
-  if (usedColours > 256) return 0;
+namespace {
+
+// Where the parts of a packed DIB that LoadDib takes lie, and what its header says of them.
+struct DibLayout {
+  int width = 0;
+  int64_t height = 0;
+  bool topDown = false;
+  int bitCount = 0;
+  uint32_t compression = 0;
+  uint32_t tableCount = 0;
+  uint64_t tableOffset = 0;  // the colour table, or the masks of bit-field data
+  uint64_t pixelOffset = 0;
+  uint64_t sourceStride = 0;
+};
+
+// The layout of a DIB block of `size` bytes from its first 40 bytes; false for a block LoadDib does not take.
+bool ReadDibLayout(const uint8_t* dib, size_t size, DibLayout* layout) {
+  if (dib == nullptr || size < static_cast<size_t>(kDibHeaderSize)) return false;
+  const uint32_t headerSize = ReadLe32(dib);
+  const int32_t width = static_cast<int32_t>(ReadLe32(dib + 4));
+  const int32_t signedHeight = static_cast<int32_t>(ReadLe32(dib + 8));
+  const int bitCount = ReadLe16(dib + 14);
+  const uint32_t compression = ReadLe32(dib + 16);
+  const uint32_t usedColours = ReadLe32(dib + 32);
+  if (headerSize < static_cast<uint32_t>(kDibHeaderSize) || headerSize > size) return false;
+  if (bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32) return false;
+  if (compression != 0 && !(compression == 3 && (bitCount == 16 || bitCount == 32))) return false;
+  const bool topDown = signedHeight < 0;
+  const int64_t height = topDown ? -static_cast<int64_t>(signedHeight) : signedHeight;
+  if (width < 1 || width > kMaxPictureSide || height < 1 || height > kMaxPictureSide) return false;
+  if (usedColours > 256) return false;
 
   uint32_t tableCount = usedColours == 0 && bitCount <= 8 ? 1u << bitCount : usedColours;
   uint64_t offset = headerSize;
-  uint32_t redMask = 0x7C00, greenMask = 0x03E0, blueMask = 0x001F;
   if (compression == 3) {
     // Masks follow a 40-byte header; larger headers hold them in place.
-    const uint8_t* masks = dib + kDibHeaderSize;
     if (headerSize == static_cast<uint32_t>(kDibHeaderSize)) {
-      if (size < static_cast<size_t>(kDibHeaderSize) + 12) return 0;
+      if (size < static_cast<size_t>(kDibHeaderSize) + 12) return false;
       offset += 12;
     } else if (headerSize < static_cast<uint32_t>(kDibHeaderSize) + 12) {
-      return 0;
+      return false;
     }
+    tableCount = usedColours;
+  }
+  layout->tableOffset = offset;
+  offset += static_cast<uint64_t>(tableCount) * 4;
+  const uint64_t sourceStride = ComputeDibStride(bitCount, width);
+  if (offset + sourceStride * static_cast<uint64_t>(height) > size) return false;
+  layout->width = width;
+  layout->height = height;
+  layout->topDown = topDown;
+  layout->bitCount = bitCount;
+  layout->compression = compression;
+  layout->tableCount = tableCount;
+  layout->pixelOffset = offset;
+  layout->sourceStride = sourceStride;
+  return true;
+}
+
+}  // namespace
+
+bool IsLoadableDib(const uint8_t* header, size_t size) {
+  DibLayout layout;
+  return ReadDibLayout(header, size, &layout);
+}
+
+int CPicture::LoadDib(const uint8_t* dib, size_t size) {
+  DibLayout layout;
+  if (!ReadDibLayout(dib, size, &layout)) return 0;
+  const int width = layout.width, bitCount = layout.bitCount;
+  const int64_t height = layout.height;
+  const bool topDown = layout.topDown;
+  const uint32_t tableCount = layout.tableCount;
+  uint32_t redMask = 0x7C00, greenMask = 0x03E0, blueMask = 0x001F;
+  if (layout.compression == 3) {
+    const uint8_t* masks = dib + kDibHeaderSize;
     redMask = ReadLe32(masks);
     greenMask = ReadLe32(masks + 4);
     blueMask = ReadLe32(masks + 8);
-    tableCount = usedColours;
   } else if (bitCount == 32) {
     redMask = 0x00FF0000, greenMask = 0x0000FF00, blueMask = 0x000000FF;
   }
-  const uint8_t* table = dib + offset;
-  offset += static_cast<uint64_t>(tableCount) * 4;
-  uint64_t sourceStride = ComputeDibStride(bitCount, width);
-  if (offset + sourceStride * static_cast<uint64_t>(height) > size) return 0;
-  const uint8_t* source = dib + offset;
+  const uint8_t* table = dib + layout.tableOffset;
+  const uint64_t sourceStride = layout.sourceStride;
+  const uint8_t* source = dib + layout.pixelOffset;
 
   if (!Create(width, static_cast<int>(height))) return 0;
   const ChannelMask red(redMask), green(greenMask), blue(blueMask);

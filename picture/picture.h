@@ -140,5 +140,7 @@ void SetPictureBitCount(CPicture* picture, int bits);
 void CopyPictureTexts(CPicture* destination, const CPicture* source);
 int IsPictureOpaque(const CPicture* picture);
 uint32_t ComputeDibStride(int bitCount, int width);
+// Whether LoadDib takes a packed DIB block of `size` bytes, judged from its first 40 bytes at `header`.
+bool IsLoadableDib(const uint8_t* header, size_t size);
 // Index of the first palette entry equal to the colour (blue, green, red); 0 when none is or there is no palette.
 int FindPaletteIndex(const uint8_t* bgr, const CPicture* picture);

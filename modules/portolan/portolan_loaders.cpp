@@ -68,7 +68,11 @@ int LoadPictureBody(HostCall* call) {
     case kCallProbeQuiet: {
       if (path == nullptr) return 0;
       if (call->param == kFormatTif) {
-        if (row->info(path, width, height, bits, NameOut(call)) == 1) return 1;
+        // The built-in reader's description, for a file that it or the runtime reads: a size is told only for
+        // a file that a read then takes.
+        if (row->info(path, width, height, bits, NameOut(call)) == 1 &&
+            (TiffFileDecodes(path) == 1 || (PortolanBridgeRunning && RuntimeReadsTiff(path))))
+          return 1;
         return PortolanBridgeRunning && RuntimeReadsTiff(path, NameOut(call), width, height, bits) ? 1 : 0;
       }
       const int found = row->info(path, width, height, bits, nullptr);

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
 #include "modules/portolan/portolan_test_support.h"
+#include "testsupport/child_cost.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 
@@ -163,6 +165,24 @@ TEST_F(PortolanLoaders, TiffStripsTooShortForThePictureTheyClaimAreRefused) {
     CPicture refused;
     EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << coding;
     EXPECT_FALSE(refused.HasPixels()) << coding;
+  }
+}
+
+// A TIFF of a few kilobytes whose strips all point at the same bytes claims 32000 x 32000 pixels: the
+// built-in reader and, for a layout it leaves to the runtime (bits stored least significant first), the
+// runtime count those bytes once, so the probe and the read refuse it at once.
+TEST_F(PortolanLoaders, TiffStripsSharingTheirBytesAreRefusedAtOnce) {
+  const std::string path = folder_.File("shared.tif"), reversed = folder_.File("reversed.tif");
+  testsupport::WriteFileBytes(path, formats_test::SharedStripsTiff(32000));
+  testsupport::WriteFileBytes(reversed, formats_test::SharedStripsTiff(32000, 2));
+  for (const std::string& file : {path, reversed}) {
+    const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+      CPicture picture;
+      return ProbeAndRead(kFormatTif, file, &picture) + (picture.HasPixels() ? 2 : 0);
+    });
+    EXPECT_EQ(cost.result, 0) << file;
+    EXPECT_LT(cost.cpuSeconds, 1.0) << file;
+    EXPECT_LT(cost.peakKilobytes, 200 * 1024) << file;
   }
 }
 

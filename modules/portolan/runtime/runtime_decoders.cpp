@@ -10,6 +10,7 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/byte_ranges.h"
 #include "modules/portolan/runtime/runtime_jpeg.h"
 #include "picture/picture.h"
 #include "picture/file_helpers.h"
@@ -198,25 +199,16 @@ struct TiffCloser {
 
 void QuietTiff(const char*, const char*, va_list) {}
 
+// The file's length in bytes; 0 when it cannot be told.
+uint64_t FileBytes(const std::string& path) {
+  struct stat status {};
+  return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
 std::unique_ptr<TIFF, TiffCloser> OpenTiff(const std::string& path) {
   TIFFSetErrorHandler(QuietTiff);
   TIFFSetWarningHandler(QuietTiff);
   return std::unique_ptr<TIFF, TiffCloser>(TIFFOpen(path.c_str(), "r"));
-}
-
-bool DescribeTiff(TIFF* tiff, RuntimeFileInfo* info) {
-  uint32_t width = 0, height = 0;
-  uint16_t bitsPerSample = 1, samples = 1;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-  char message[1024];
-  if (!TIFFRGBAImageOK(tiff, message)) return false;
-  info->width = static_cast<int>(width);
-  info->height = static_cast<int>(height);
-  info->bits = samples >= 4 ? 32 : samples == 3 ? 24 : std::min<int>(bitsPerSample, 8);
-  return true;
 }
 
 // The colours of associated alpha, which are stored multiplied by their alpha, divided back out.
@@ -255,23 +247,39 @@ bool StripsCanHoldPicture(TIFF* tiff, uint64_t fileBytes) {
   TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
   rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
   const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
-  uint64_t stored = 0, needed = 0;
+  // Strips that share their bytes hold them once between them.
+  std::vector<ByteRange> ranges(units);
+  uint64_t needed = 0;
   for (uint32_t unit = 0; unit < units; ++unit) {
     const uint64_t offset = TIFFGetStrileOffset(tiff, unit);
     const uint64_t inFile = offset < fileBytes ? fileBytes - offset : 0;
-    stored += std::min(TIFFGetStrileByteCount(tiff, unit), inFile);
+    ranges[unit] = {offset, std::min(TIFFGetStrileByteCount(tiff, unit), inFile)};
     const uint32_t firstRow = unit % stripsPerPlane * rowsPerStrip;
     needed += tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
   }
-  return stored >= (needed + most - 1) / most;
+  return DistinctBytes(std::move(ranges)) >= (needed + most - 1) / most;
+}
+
+// The picture's size and depth, for a file whose layout libtiff reads and whose strips can hold the picture it
+// claims (the checks made before the picture is made).
+bool DescribeTiff(TIFF* tiff, uint64_t fileBytes, RuntimeFileInfo* info) {
+  uint32_t width = 0, height = 0;
+  uint16_t bitsPerSample = 1, samples = 1;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
+  char message[1024];
+  if (!TIFFRGBAImageOK(tiff, message) || !StripsCanHoldPicture(tiff, fileBytes)) return false;
+  info->width = static_cast<int>(width);
+  info->height = static_cast<int>(height);
+  info->bits = samples >= 4 ? 32 : samples == 3 ? 24 : std::min<int>(bitsPerSample, 8);
+  return true;
 }
 
 std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* info) {
   auto tiff = OpenTiff(path);
-  struct stat status {};
-  if (!tiff || !DescribeTiff(tiff.get(), info) || stat(path.c_str(), &status) != 0 ||
-      !StripsCanHoldPicture(tiff.get(), static_cast<uint64_t>(status.st_size)))
-    return nullptr;
+  if (!tiff || !DescribeTiff(tiff.get(), FileBytes(path), info)) return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(info->width, info->height)) return nullptr;
   char message[1024];
@@ -350,7 +358,7 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
         known = (picture = DecodeTiff(path, &found)) != nullptr;
       } else {
         auto tiff = OpenTiff(path);
-        known = tiff && DescribeTiff(tiff.get(), &found);
+        known = tiff && DescribeTiff(tiff.get(), FileBytes(path), &found);
       }
       break;
     case Kind::kIcon:

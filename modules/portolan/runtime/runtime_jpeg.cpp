@@ -8,6 +8,7 @@
 #include <jerror.h>
 #include <sys/stat.h>
 
+#include "formats/reader_support.h"
 #include "picture/picture.h"
 
 namespace {
@@ -33,10 +34,6 @@ void NoteEndOfData(j_common_ptr info, int level) {
   if (reader->arith_code && reader->progressive_mode) JumpBack(info);
 }
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // CMYK as Adobe applications write it (inverted: 255 is no ink) to RGB the way djpeg converts it.
 uint8_t InkToLight(uint8_t ink, uint8_t black) { return static_cast<uint8_t>((ink * black + 127) / 255); }
 
@@ -48,14 +45,17 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-// Huffman-coded data holds at least one bit for each block of each component; arithmetic-coded data has
-// no such floor (a file of a few hundred bytes can hold a plain 8000 x 8000 picture).
+// Huffman-coded data holds at least one bit for each block of each component, unless the file is cut short,
+// which may make a picture only as large as a cut file may; arithmetic-coded data has no such floor (a file
+// of a few hundred bytes can hold a plain 8000 x 8000 picture).
 bool FileCanHoldBlocks(const jpeg_decompress_struct& reader, uint64_t fileBytes) {
   if (reader.arith_code) return true;
   uint64_t blocks = 0;
   for (int c = 0; c < reader.num_components; ++c)
     blocks += static_cast<uint64_t>(reader.comp_info[c].width_in_blocks) * reader.comp_info[c].height_in_blocks;
-  return fileBytes * 8 >= blocks;
+  return fileBytes * 8 >= blocks || PictureFitsFile(static_cast<int64_t>(fileBytes),
+                                                    static_cast<int>(reader.image_width),
+                                                    static_cast<int>(reader.image_height));
 }
 
 // Decodes the open file of that many bytes into `picture` (header only when it is null); false on any
@@ -86,11 +86,13 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
   info->width = static_cast<int>(reader.image_width);
   info->height = static_cast<int>(reader.image_height);
   info->bits = grey ? 8 : 24;
-  if (picture == nullptr) {
+  // A file too short for its picture is described as unreadable, as decoding refuses it.
+  const bool held = FileCanHoldBlocks(reader, fileBytes);
+  if (!held || picture == nullptr) {
     jpeg_destroy_decompress(&reader);
-    return true;
+    return held;
   }
-  if (!FileCanHoldBlocks(reader, fileBytes) || !picture->Create(info->width, info->height)) {
+  if (!picture->Create(info->width, info->height)) {
     jpeg_destroy_decompress(&reader);
     return false;
   }
@@ -115,7 +117,7 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
 }  // namespace
 
 std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+  FileHandle file = OpenReadFile(path.c_str());
   struct stat status {};
   if (!file || fstat(fileno(file.get()), &status) != 0) return nullptr;
   auto picture = std::make_unique<CPicture>();

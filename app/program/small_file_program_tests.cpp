@@ -1,0 +1,104 @@
+// The real program meeting small files that claim huge pictures as the user meets them: named on its command
+// line, and as the thumbnails of a folder that a catalog file on the command line opens. Each such file costs
+// the program at most a second of processor time and 200 MB beyond what it costs with a small picture.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/desktop/single_instance.h"
+#include "app/shell/orvexky_app.h"
+#include "formats/claim_test_files.h"
+#include "picture/bmp_writer.h"
+#include "picture/picture.h"
+#include "picture/settings.h"
+#include "testsupport/child_cost.h"
+#include "testsupport/temp_folder.h"
+
+namespace {
+
+constexpr double kCpuSeconds = 1.0;
+constexpr long kPeakKilobytes = 200 * 1024;
+constexpr int kTimeoutSeconds = 60;
+
+class SmallFileProgramTest : public ::testing::Test {
+ protected:
+  SmallFileProgramTest() {
+    const std::string files[][2] = {
+        {"huge.bmp", formats_test::ClaimingBmp(24, 32000, 32000, 100)},
+        {"shared.tif", formats_test::SharedStripsTiff(32000)},
+        {"page.wmf", formats_test::WmfWithClips(32000, 10)},
+        // A thousand clip records on a page of 1000 x 1000: the records' cost, not that of showing a large
+        // picture, which a loaded machine can take a second for.
+        {"clips.emf", formats_test::EmfWithClips(1000, 1000)},
+    };
+    for (const auto& [name, bytes] : files) testsupport::WriteFileBytes(folder_.File(name), bytes);
+    CPicture small;
+    small.Create(40, 30);
+    EXPECT_EQ(WriteBmpFile(folder_.File("small.bmp"), &small, nullptr), 1);
+  }
+
+  // The program with the argument, until `finished` or its end, in offscreen windows with a settings store
+  // and single-instance folder of the test's own.
+  testsupport::ChildCost Run(const std::string& argument, bool quitWhenShown,
+                             const std::function<bool(const std::string&)>& finished) {
+    std::vector<std::pair<std::string, std::string>> environment = {
+        {"QT_QPA_PLATFORM", "offscreen"},
+        {"ORVEXKY_CONFIG_DIR", store_.Path().string()},
+        {kInstanceFolderVariable, runtime_.Path().string()}};
+    if (quitWhenShown) environment.push_back({kQuitWhenShownVariable, "1"});
+    return testsupport::RunProgramUntil({ORVEX_BINARY_DIR "/product/programs/orvexky", argument}, environment,
+                                        finished, kTimeoutSeconds);
+  }
+
+  // Opens the file from the command line: once the main frame says it is shown, the file was opened or
+  // refused (the program then closes by itself, or waits with its message).
+  testsupport::ChildCost OpenFromCommandLine(const std::string& path) {
+    return Run(path, true,
+               [](const std::string& output) { return output.find("main frame shown") != std::string::npos; });
+  }
+
+  // Opens the folder's catalog through its catalog file, until the thumbnails are made and stored in it.
+  testsupport::ChildCost BrowseInCatalog(const testsupport::TempFolder& folder) {
+    const std::string cache = folder.File("orvexky.ovb");
+    testsupport::WriteFileBytes(cache, "");
+    return Run(cache, false, [&](const std::string&) { return std::filesystem::file_size(cache) > 0; });
+  }
+
+  testsupport::TempSettingsStore store_;
+  testsupport::TempFolder runtime_;
+  testsupport::TempFolder folder_;
+};
+
+void ExpectWithinTheCostOf(const testsupport::ChildCost& cost, const testsupport::ChildCost& small,
+                           const std::string& name) {
+  EXPECT_LT(cost.cpuSeconds, small.cpuSeconds + kCpuSeconds) << name;
+  EXPECT_LT(cost.peakKilobytes, small.peakKilobytes + kPeakKilobytes) << name;
+}
+
+}  // namespace
+
+TEST_F(SmallFileProgramTest, FilesNamedOnTheCommandLineOpenOrAreRefusedCheaply) {
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("small.bmp"));
+  for (const char* name : {"huge.bmp", "shared.tif", "page.wmf", "clips.emf"}) {
+    const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
+    ExpectWithinTheCostOf(cost, small, name);
+  }
+  // The refused files joined no recent-file list; the metafile of a thousand clip records opened.
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("clips.emf"));
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File2", ""), folder_.File("small.bmp"));
+}
+
+TEST_F(SmallFileProgramTest, CatalogThumbnailsOfSuchFilesAreMadeCheaply) {
+  testsupport::TempFolder plain;
+  std::filesystem::copy_file(folder_.File("small.bmp"), plain.File("small.bmp"));
+  const testsupport::ChildCost small = BrowseInCatalog(plain);
+  ASSERT_GT(std::filesystem::file_size(plain.File("orvexky.ovb")), 0u);
+  const testsupport::ChildCost cost = BrowseInCatalog(folder_);
+  ASSERT_GT(std::filesystem::file_size(folder_.File("orvexky.ovb")), 0u) << "the catalog was not stored in time";
+  ExpectWithinTheCostOf(cost, small, "catalog");
+}

@@ -1,0 +1,52 @@
+// Playing a metafile of a 3000 x 3000 page that changes its clipping area a thousand times (WMF: rectangles
+// kept and cut; EMF: every kind of clip record, paths among them) beside the same page filled without a clip
+// record: the clip records' cost over the page's.
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+#include <string>
+
+#include "bench/sample_folder.h"
+#include "formats/claim_test_files.h"
+#include "formats/metafile_reader.h"
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int kSide = 3000, kClips = 1000;
+
+class CMetafiles : public CSampleFolder {
+ public:
+  CMetafiles() : CSampleFolder("orvexky-bench-") {
+    Write("clips.wmf", formats_test::WmfWithClips(kSide, kClips));
+    Write("plain.wmf", formats_test::WmfWithClips(kSide, 0));
+    Write("clips.emf", formats_test::EmfWithClips(kSide, kClips));
+    Write("plain.emf", formats_test::EmfWithClips(kSide, 0));
+  }
+
+ private:
+  void Write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+  }
+};
+
+const CMetafiles& Metafiles() {
+  static CMetafiles files;
+  return files;
+}
+
+void BM_Play(benchmark::State& state, int (*load)(const char*, CPicture*, ProgressOps*), const char* name) {
+  const std::string path = Metafiles().Path(name);
+  CPicture picture;
+  for (auto _ : state) {
+    if (load(path.c_str(), &picture, nullptr) != 1) state.SkipWithError("load failed");
+    benchmark::DoNotOptimize(picture.GetBits());
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Play, WmfThousandClips, LoadWmfFile, "clips.wmf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, WmfNoClips, LoadWmfFile, "plain.wmf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, EmfThousandClips, LoadEmfFile, "clips.emf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, EmfNoClips, LoadEmfFile, "plain.emf")->Unit(benchmark::kMillisecond);
+
+}  // namespace

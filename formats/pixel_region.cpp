@@ -1,0 +1,161 @@
+#include "formats/pixel_region.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+bool Keeps(CPixelRegion::Operation operation, bool inFirst, bool inSecond) {
+  switch (operation) {
+    case CPixelRegion::kAnd: return inFirst && inSecond;
+    case CPixelRegion::kOr: return inFirst || inSecond;
+    case CPixelRegion::kXor: return inFirst != inSecond;
+    case CPixelRegion::kDiff: return inFirst && !inSecond;
+  }
+  return false;
+}
+
+// The edges of a row's spans in order: left, right, left, right, ...
+class CSpanEdges {
+ public:
+  explicit CSpanEdges(std::span<const PixelSpan> spans) : spans_(spans) {}
+  bool Done() const { return next_ == 2 * spans_.size(); }
+  int Next() const {
+    if (Done()) return INT_MAX;
+    const PixelSpan& span = spans_[next_ / 2];
+    return next_ % 2 == 0 ? span.left : span.right;
+  }
+  // Steps over an edge at x; whether the row is inside after x.
+  bool PassEdgesAt(int x) {
+    while (!Done() && Next() == x) ++next_;
+    return next_ % 2 == 1;
+  }
+
+ private:
+  std::span<const PixelSpan> spans_;
+  size_t next_ = 0;
+};
+
+// The spans of one row combined, into `out`. Both lists are left to right, apart and not touching.
+void CombineSpans(std::span<const PixelSpan> first, std::span<const PixelSpan> second,
+                  CPixelRegion::Operation operation, std::vector<PixelSpan>* out) {
+  out->clear();
+  CSpanEdges a(first), b(second);
+  bool inA = false, inB = false, open = false;
+  int start = 0;
+  while (!a.Done() || !b.Done()) {
+    const int x = std::min(a.Next(), b.Next());
+    if (a.Next() == x) inA = a.PassEdgesAt(x);
+    if (b.Next() == x) inB = b.PassEdgesAt(x);
+    const bool inside = Keeps(operation, inA, inB);
+    if (inside && !open) start = x;
+    if (!inside && open) out->push_back({start, x});
+    open = inside;
+  }
+}
+
+}  // namespace
+
+void CPixelRegion::AppendRows(int top, int bottom, std::span<const PixelSpan> spans) {
+  if (top >= bottom) return;
+  const size_t first = spans_.size();
+  for (const PixelSpan& span : spans) {
+    if (span.left >= span.right) continue;
+    if (spans_.size() > first && span.left <= spans_.back().right)
+      spans_.back().right = std::max(spans_.back().right, span.right);
+    else
+      spans_.push_back(span);
+  }
+  const size_t count = spans_.size() - first;
+  if (count == 0) return;
+  if (!bands_.empty() && bands_.back().bottom == top) {
+    const std::span<const PixelSpan> above = Spans(bands_.back());
+    if (std::equal(above.begin(), above.end(), spans_.begin() + static_cast<std::ptrdiff_t>(first), spans_.end())) {
+      spans_.resize(first);
+      bands_.back().bottom = bottom;
+      return;
+    }
+  }
+  bands_.push_back({top, bottom, static_cast<uint32_t>(first), static_cast<uint32_t>(count)});
+}
+
+CPixelRegion CPixelRegion::FromRectangles(std::span<const PixelRect> rectangles) {
+  std::vector<PixelRect> kept;
+  std::vector<int> edges;
+  for (const PixelRect& r : rectangles) {
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    kept.push_back(r);
+    edges.push_back(r.top);
+    edges.push_back(r.bottom);
+  }
+  std::sort(kept.begin(), kept.end(), [](const PixelRect& a, const PixelRect& b) { return a.top < b.top; });
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+
+  // A sweep down the rows: between two edges the same rectangles cover every row.
+  CPixelRegion region;
+  std::vector<const PixelRect*> active;
+  std::vector<PixelSpan> spans;
+  size_t next = 0;
+  for (size_t k = 0; k + 1 < edges.size(); ++k) {
+    const int top = edges[k];
+    while (next < kept.size() && kept[next].top <= top) active.push_back(&kept[next++]);
+    std::erase_if(active, [top](const PixelRect* r) { return r->bottom <= top; });
+    spans.clear();
+    for (const PixelRect* r : active) spans.push_back({r->left, r->right});
+    std::sort(spans.begin(), spans.end(), [](const PixelSpan& a, const PixelSpan& b) { return a.left < b.left; });
+    region.AppendRows(top, edges[k + 1], spans);
+  }
+  return region;
+}
+
+void CPixelRegion::Combine(const CPixelRegion& other, Operation operation, CPixelRegion* result) const {
+  result->Clear();
+  result->bands_.reserve(bands_.size() + other.bands_.size());
+  result->spans_.reserve(spans_.size() + other.spans_.size());
+  std::vector<PixelSpan> row;
+  const std::vector<Band>& a = bands_;
+  const std::vector<Band>& b = other.bands_;
+  size_t i = 0, j = 0;
+  int y = INT_MIN;
+  // Down the rows, from one band edge of either region to the next.
+  while (i < a.size() || j < b.size()) {
+    y = std::max(y, std::min(i < a.size() ? a[i].top : INT_MAX, j < b.size() ? b[j].top : INT_MAX));
+    const bool inA = i < a.size() && a[i].top <= y, inB = j < b.size() && b[j].top <= y;
+    int next = INT_MAX;
+    if (i < a.size()) next = std::min(next, inA ? a[i].bottom : a[i].top);
+    if (j < b.size()) next = std::min(next, inB ? b[j].bottom : b[j].top);
+    const std::span<const PixelSpan> none;
+    CombineSpans(inA ? Spans(a[i]) : none, inB ? other.Spans(b[j]) : none, operation, &row);
+    result->AppendRows(y, next, row);
+    y = next;
+    if (inA && a[i].bottom == y) ++i;
+    if (inB && b[j].bottom == y) ++j;
+  }
+}
+
+CPixelRegion CPixelRegion::Offset(int dx, int dy, int width, int height) const {
+  CPixelRegion result;
+  std::vector<PixelSpan> row;
+  for (const Band& band : bands_) {
+    row.clear();
+    for (const PixelSpan& span : Spans(band))
+      row.push_back({std::clamp(span.left + dx, 0, width), std::clamp(span.right + dx, 0, width)});
+    result.AppendRows(std::clamp(band.top + dy, 0, height), std::clamp(band.bottom + dy, 0, height), row);
+  }
+  return result;
+}
+
+std::span<const PixelSpan> CPixelRegion::RowSpans(int y) const {
+  const auto band =
+      std::upper_bound(bands_.begin(), bands_.end(), y, [](int row, const Band& b) { return row < b.bottom; });
+  if (band == bands_.end() || band->top > y) return {};
+  return Spans(*band);
+}
+
+bool CPixelRegion::Contains(int x, int y) const {
+  const std::span<const PixelSpan> spans = RowSpans(y);
+  const auto span =
+      std::upper_bound(spans.begin(), spans.end(), x, [](int column, const PixelSpan& s) { return column < s.right; });
+  return span != spans.end() && span->left <= x;
+}

@@ -1,0 +1,73 @@
+// A set of picture pixels kept as bands of rows, each band a list of column spans, the form that the clipping
+// areas of metafile playback take: it costs what its outline holds, not the page it lies on, and combines with
+// another region in time proportional to the two.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// Pixels [left, right) x [top, bottom).
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+};
+
+// Columns [left, right) of a row.
+struct PixelSpan {
+  int left = 0;
+  int right = 0;
+  bool operator==(const PixelSpan&) const = default;
+};
+
+class CPixelRegion {
+ public:
+  enum Operation { kAnd, kOr, kXor, kDiff };
+
+  // The empty region.
+  CPixelRegion() = default;
+  // The pixels of any of the rectangles.
+  static CPixelRegion FromRectangles(std::span<const PixelRect> rectangles);
+
+  // The pixels of this region and the other one combined: both, either, one only, or this one's without the
+  // other's; made in `result`, whose memory it reuses.
+  void Combine(const CPixelRegion& other, Operation operation, CPixelRegion* result) const;
+  CPixelRegion Combine(const CPixelRegion& other, Operation operation) const {
+    CPixelRegion result;
+    Combine(other, operation, &result);
+    return result;
+  }
+  // The region moved by (dx, dy), cut to the pixels [0, width) x [0, height).
+  CPixelRegion Offset(int dx, int dy, int width, int height) const;
+
+  // The spans of row y, left to right; none outside the region.
+  std::span<const PixelSpan> RowSpans(int y) const;
+  bool Contains(int x, int y) const;
+  size_t SpanCount() const { return spans_.size(); }
+  // The memory the region holds.
+  size_t Bytes() const { return spans_.size() * sizeof(PixelSpan) + bands_.size() * sizeof(Band); }
+
+  // Empties the region, keeping its memory.
+  void Clear() {
+    bands_.clear();
+    spans_.clear();
+  }
+  // Adds rows [top, bottom) holding the spans (left to right; empty and touching spans allowed) below every
+  // row added before; rows equal to the band above join it.
+  void AppendRows(int top, int bottom, std::span<const PixelSpan> spans);
+
+ private:
+  struct Band {
+    int top = 0;
+    int bottom = 0;
+    uint32_t first = 0;  // index of its first span
+    uint32_t count = 0;
+  };
+  std::span<const PixelSpan> Spans(const Band& band) const { return {spans_.data() + band.first, band.count}; }
+
+  std::vector<Band> bands_;  // top down, none empty
+  std::vector<PixelSpan> spans_;
+};

@@ -1,0 +1,171 @@
+// Files of a few bytes to a few dozen kilobytes whose headers claim far larger pictures than their data fills,
+// or that change their clipping area record after record: each opens or is refused, by its reader and by its
+// probe, within a second of processor time and 200 MB of memory, measured in a forked child.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formats/checksums.h"
+#include "formats/claim_test_files.h"
+#include "formats/format_table.h"
+#include "formats/format_test_support.h"
+#include "picture/byte_order.h"
+#include "testsupport/child_cost.h"
+#include "testsupport/outside_tools.h"
+
+namespace small_file_cost_tests {
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' unoptimised build with its checks and shadow memory costs what it costs: there the files
+// are only read, for the faults the sanitizers find.
+constexpr bool kMeasured = false;
+#else
+constexpr bool kMeasured = true;
+#endif
+constexpr double kCpuSeconds = 1.0;
+constexpr long kPeakKilobytes = 200 * 1024;
+
+// The probe's and the load's results (1 each, or 0) and the picture's size, measured in a child.
+struct Outcome {
+  int info = -1;
+  int load = -1;
+  bool emptyOnFailure = false;  // a refused load left the picture without pixels
+  testsupport::ChildCost cost;
+};
+
+using formats_test::Dword;
+using formats_test::Word;
+
+std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
+std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
+
+// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them.
+std::string ClaimingPsd(int width, int height, size_t pixels) {
+  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(3) + Be32(static_cast<uint32_t>(height)) +
+         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) + Be32(0) + Be32(0) + Be16(0) +
+         std::string(pixels, '\x10');
+}
+
+// A clipboard file holding one 24-bit DIB claiming width x height with `pixels` bytes of rows.
+std::string ClaimingClp(int width, int height, size_t pixels) {
+  const std::string dib = Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) +
+                          Word(1) + Word(24) + std::string(24, '\0') + std::string(pixels, '\x20');
+  return std::string("\x50\xC3\x01\x00", 4) + Word(8) + Dword(static_cast<uint32_t>(dib.size())) + Dword(14) + dib;
+}
+
+// An uncompressed 24-plane ILBM claiming width x height whose body holds `body` bytes.
+std::string ClaimingIff(int width, int height, size_t body) {
+  std::string bmhd = Be16(width) + Be16(height) + std::string(4, '\0') + std::string(1, '\x18') +
+                     std::string(1, '\0') + std::string(1, '\0') + std::string(9, '\0');
+  const std::string chunks = "ILBM" + std::string("BMHD") + Be32(20) + bmhd + "BODY" +
+                             Be32(static_cast<uint32_t>(body)) + std::string(body, '\x33');
+  return "FORM" + Be32(static_cast<uint32_t>(chunks.size())) + chunks;
+}
+
+// A small picture that ImageMagick writes as PNG or GIF, its header then claiming 32000 x 32000 pixels: the
+// PNG's header chunk (its check sum made again), the GIF's screen and first image.
+std::string ClaimingHugeFromImageMagick(const testsupport::TempFolder& folder, const std::string& format) {
+  const std::string path = folder.File("small." + format);
+  const std::string target = testsupport::ShellQuote(format + ":" + path);
+  EXPECT_EQ(testsupport::RunTool("convert -size 64x48 plasma: -colors 16 " + target), 0);
+  std::string bytes = testsupport::ReadFileBytes(path);
+  auto* data = reinterpret_cast<uint8_t*>(bytes.data());
+  if (format == "png") {
+    WriteBe32(data + 16, 32000);
+    WriteBe32(data + 20, 32000);
+    InitCrc32Table();
+    WriteBe32(data + 29, Crc32Update(0xFFFFFFFFu, data + 12, 17) ^ 0xFFFFFFFFu);
+    return bytes;
+  }
+  WriteLe16(data + 6, 32000);
+  WriteLe16(data + 8, 32000);
+  // Past the global colour table and any extension blocks to the first image's descriptor.
+  size_t at = 13 + ((data[10] & 0x80) ? 3u << ((data[10] & 7) + 1) : 0);
+  while (at < bytes.size() && data[at] == 0x21) {
+    at += 2;
+    while (at < bytes.size() && data[at] != 0) at += 1 + data[at];
+    ++at;
+  }
+  if (at + 9 <= bytes.size() && data[at] == 0x2C) {
+    WriteLe16(data + at + 5, 32000);
+    WriteLe16(data + at + 7, 32000);
+  }
+  return bytes;
+}
+
+Outcome ProbeAndLoad(FormatId id, const std::string& path) {
+  Outcome outcome;
+  outcome.cost = testsupport::RunInChild([&] {
+    int width = 0, height = 0, bits = 0;
+    char name[256];
+    const int known = kFormatTable[id].info(path.c_str(), &width, &height, &bits, name);
+    CPicture picture;
+    const int loaded = kFormatTable[id].load(path.c_str(), &picture, nullptr);
+    return known + 2 * loaded + (loaded == 0 && !picture.HasPixels() ? 4 : 0);
+  });
+  outcome.info = outcome.cost.result & 1;
+  outcome.load = (outcome.cost.result >> 1) & 1;
+  outcome.emptyOnFailure = (outcome.cost.result & 4) != 0;
+  return outcome;
+}
+
+}  // namespace
+
+TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
+  testsupport::TempFolder folder;
+  using formats_test::ClaimingBmp;
+  struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+    int opens;
+  } cases[] = {
+      // 154 bytes of a 24-bit bitmap claiming 32000 x 32000; the same with its pixel data past the file's end.
+      {"huge.bmp", ClaimingBmp(24, 32000, 32000, 100), kFormatBmp, 0},
+      {"past-end.bmp", ClaimingBmp(24, 32000, 32000, 100, 100000), kFormatBmp, 0},
+      {"huge.tga", formats_test::ClaimingTga8(32000, 32000, 100), kFormatTga, 0},
+      {"huge.ppm", "P6\n32000 32000\n255\n" + std::string(100, '\x10'), kFormatPpm, 0},
+      {"huge.psd", ClaimingPsd(30000, 30000, 100), kFormatPsd, 0},
+      {"huge.clp", ClaimingClp(32000, 32000, 100), kFormatClp, 0},
+      {"huge.iff", ClaimingIff(32000, 32000, 100), kFormatIff, 0},
+      {"huge.png", ClaimingHugeFromImageMagick(folder, "png"), kFormatPng, 0},
+      {"huge.gif", ClaimingHugeFromImageMagick(folder, "gif"), kFormatGif, 0},
+      // Strips that all point at the same 5 KB.
+      {"shared.tif", formats_test::SharedStripsTiff(32000), kFormatTif, 0},
+      // A cut file whose picture (3000 x 3000, 27 MB) a file may make: it opens with the rows it holds.
+      {"cut.bmp", ClaimingBmp(24, 3000, 3000, 30000), kFormatBmp, 1},
+      {"cut.tif", formats_test::Tiff(std::string(30000, '\x55'), {{256, 4, {3000}},
+                                                                    {257, 4, {3000}},
+                                                                    {258, 3, {8, 8, 8}},
+                                                                    {262, 3, {2}},
+                                                                    {273, 4, {8}},
+                                                                    {277, 3, {3}},
+                                                                    {279, 4, {27000000}}}),
+       kFormatTif, 1},
+      // Metafiles on a 32000 x 32000 page, which nothing but their header claims, and ones that change their
+      // clipping area a thousand times on a 3000 x 3000 page.
+      {"page.wmf", formats_test::WmfWithClips(32000, 10), kFormatWmf, 0},
+      {"page.emf", formats_test::EmfWithClips(32000, 10), kFormatEmf, 0},
+      {"clips.wmf", formats_test::WmfWithClips(3000, 1000), kFormatWmf, 1},
+      {"clips.emf", formats_test::EmfWithClips(3000, 1000), kFormatEmf, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.info, c.opens) << c.name;
+    EXPECT_EQ(outcome.load, c.opens) << c.name;
+    if (c.opens == 0) {
+      EXPECT_TRUE(outcome.emptyOnFailure) << c.name << ": a refused load leaves no picture";
+    }
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
+}  // namespace small_file_cost_tests
