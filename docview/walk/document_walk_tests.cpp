@@ -137,7 +137,7 @@ struct WalkPlan {
 #if defined(__SANITIZE_ADDRESS__)
 constexpr WalkPlan kCiRange{1001, 1008, 750};
 #else
-constexpr WalkPlan kCiRange{1001, 1100, 750};
+constexpr WalkPlan kCiRange{1001, 1200, 750};
 #endif
 constexpr int kFixedSteps = 400;
 
