@@ -12,7 +12,7 @@
 //
 // IdleNoDocument and IdleWithPicture run the program on an X server of the benchmark's own (Xvfb,
 // 1600 x 1000, the xcb platform), through a counter of its X requests, started as a user does (the picture
-// named on its command line; the Tools and Palette windows shown as at a normal start). Two seconds after
+// named on its command line; the Tools and Palette windows shown as at a normal start). Four seconds after
 // its frame is shown it is watched for ten seconds untouched: cpu_ms is its processor time and x_requests
 // the X requests it sent over those ten seconds. Then it is asked to close as the desktop's session does
 // (SIGTERM), and close_ms (also the time column) runs from that request to the process's end.
@@ -199,7 +199,7 @@ void MinimalQtWindow(benchmark::State& state) { Measure(state, kMinimal, true); 
 void WarmStart(benchmark::State& state) { Measure(state, Program(), true); }
 void FirstStart(benchmark::State& state) { Measure(state, Program(), false); }
 
-constexpr auto kSettle = std::chrono::seconds(2);
+constexpr auto kSettle = std::chrono::seconds(4);
 constexpr auto kWatched = std::chrono::seconds(10);
 
 void Idle(benchmark::State& state, bool withPicture) {
