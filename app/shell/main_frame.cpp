@@ -116,7 +116,13 @@ int CMainFrame::OnCreate() {
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
-  activity_ = new CActivityWatch(this, [this] { UpdateCommandStates(); }, [this] { WakeAnimation(); });
+  // Hidden (while it closes) the frame has nothing to show: showing it again brings it up to date.
+  activity_ = new CActivityWatch(
+      this,
+      [this] {
+        if (isVisible()) UpdateCommandStates();
+      },
+      [this] { WakeAnimation(); });
   connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { RequestCommandStates(); });
   connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { RequestCommandStates(); });
   if (AppliedOptions().EnableAnim != 0) StartAnimation();
