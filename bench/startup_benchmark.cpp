@@ -1,6 +1,6 @@
 // Start-up, closing and idling of the main program, as whole processes: the real binary with the add-ons of
-// the build's product folder, with settings and instance folders of its own. Beside it, in the same run, a
-// minimal Qt program that shows one empty main window.
+// the build's product folder, with settings, instance and desktop data folders of its own. Beside it, in
+// the same run, a minimal Qt program that shows one empty main window.
 //
 // FirstStart and WarmStart run under the offscreen platform unless QT_QPA_PLATFORM says otherwise (run them
 // under Xvfb with QT_QPA_PLATFORM=xcb to measure what a user pays); the program is told to close as soon as
@@ -135,17 +135,20 @@ class CProgramRun {
   Clock::time_point start_;
 };
 
-// Settings and instance folders of the program's own, removed at the end.
+// Settings, instance and desktop data folders of the program's own, removed at the end: file types
+// registered in a data folder that other programs change would be written (and the desktop's databases
+// rebuilt) again at every start.
 struct ProgramFolders {
   std::string settings = MakeFolder();
   std::string runtime = MakeFolder();
+  std::string data = MakeFolder();
   ~ProgramFolders() {
-    std::filesystem::remove_all(settings);
-    std::filesystem::remove_all(runtime);
+    for (const std::string& folder : {settings, runtime, data}) std::filesystem::remove_all(folder);
   }
   std::vector<std::string> Variables(std::vector<std::string> more) const {
     more.push_back("ORVEXKY_CONFIG_DIR=" + settings);
     more.push_back("ORVEXKY_RUNTIME_DIR=" + runtime);
+    more.push_back("XDG_DATA_HOME=" + data);
     return more;
   }
 };
