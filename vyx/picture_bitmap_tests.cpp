@@ -166,12 +166,6 @@ TEST(ZoomAnimation, PlaysOnlyWithTheOptionOnAndForVisibleWindows) {
   EXPECT_EQ(ZoomWindowClose(&window, 10), 9);
   EXPECT_EQ(ZoomRectOpen({0, 0, 40, 40}, 10, false), 9);
   EXPECT_EQ(ActiveZoomAnimations(), 2);
-  // A window shown off the screen (to lay it out) plays none.
-  QWidget offScreen;
-  offScreen.setAttribute(Qt::WA_DontShowOnScreen);
-  offScreen.show();
-  EXPECT_EQ(ZoomWindowOpen(&offScreen, 10, true), 0);
-  EXPECT_EQ(ZoomWindowClose(&offScreen, 10), 0);
   // The frames advance on a timer; the overlays go away by themselves.
   EXPECT_TRUE(QTest::qWaitFor([] { return ActiveZoomAnimations() == 0; }, 2000));
   AppliedWindowOptions.openingAnimation = 0;

@@ -114,9 +114,6 @@ class CZoomOverlay : public QObject {
 
 bool AnimationOn() { return AppliedWindowOptions.openingAnimation != 0; }
 
-// A window shown off the screen (to lay it out before its first real show) plays no zoom.
-bool OnScreen(const QWidget* window) { return window != nullptr && !window->testAttribute(Qt::WA_DontShowOnScreen); }
-
 ZoomBox ScreenBox(const QWidget* window) {
   const QRect frame = window->frameGeometry();
   return {frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height()};
@@ -159,7 +156,7 @@ int ZoomRects(const ZoomBox& from, const ZoomBox& to, int n) {
 }
 
 int ZoomWindowOpen(QWidget* window, int steps, bool fromCursor) {
-  if (!OnScreen(window) || !AnimationOn()) return 0;
+  if (window == nullptr || !AnimationOn()) return 0;
   return ZoomRects(StartBox(fromCursor), ScreenBox(window), steps);
 }
 
@@ -169,7 +166,7 @@ int ZoomRectOpen(const ZoomBox& box, int steps, bool fromCursor) {
 }
 
 int ZoomWindowClose(QWidget* window, int steps) {
-  if (!OnScreen(window) || !AnimationOn() || !window->isVisible()) return 0;
+  if (window == nullptr || !AnimationOn() || !window->isVisible()) return 0;
   const ZoomBox box = ScreenBox(window);
   return ZoomRects(box, ZoomCentreBox(box), steps);
 }

@@ -24,12 +24,11 @@ ZoomBox ZoomCentreBox(const ZoomBox& box);
 
 // Plays the frames, each shown for about 10 ms; answers the number of frames scheduled.
 int ZoomRects(const ZoomBox& from, const ZoomBox& to, int n);
-// With the opening animation on and the window shown on the screen: from a 2-pixel box around the cursor
-// (or the whole screen) to the window's screen rectangle.
+// With the opening animation on: from a 2-pixel box around the cursor (or the whole screen) to the
+// window's screen rectangle.
 int ZoomWindowOpen(QWidget* window, int steps, bool fromCursor);
 int ZoomRectOpen(const ZoomBox& box, int steps, bool fromCursor);
-// With the opening animation on and the window visible on the screen: from its screen rectangle to its
-// centre box.
+// With the opening animation on and the window visible: from its screen rectangle to its centre box.
 int ZoomWindowClose(QWidget* window, int steps);
 int ZoomRectClose(const ZoomBox& box, int steps);
 // Overlays still playing.
