@@ -1,5 +1,6 @@
 // Extracting a 200 MB install archive made by the zip tool: the setup's extraction beside `unzip -q` on
-// the same archive in the same run.
+// the same archive in the same run; and opening archives of many top-level folders, whose time should grow
+// in proportion to their number.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 
 #include "bench/codec_photo.h"
 #include "setup/install_archive.h"
+#include "setup/stored_entry_test_support.h"
 
 namespace fs = std::filesystem;
 
@@ -84,6 +86,23 @@ void BM_UnzipQuiet(benchmark::State& state) {
   Report(state);
 }
 
+void BM_OpenManyFolders(benchmark::State& state) {
+  const fs::path path = fs::temp_directory_path() / ("orvexky-setup-folders-" + std::to_string(::getpid()) + ".zip");
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string bytes = setuptest::ManyFoldersArchive(static_cast<int>(state.range(0)));
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+  for (auto _ : state) {
+    InstallArchive archive;
+    if (!archive.OpenArchive(path.string())) state.SkipWithError("cannot open the archive");
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  std::error_code error;
+  fs::remove(path, error);
+}
+
+BENCHMARK(BM_OpenManyFolders)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SetupExtraction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_UnzipQuiet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 

@@ -60,8 +60,8 @@ QString UntitledName(int counter) { return QString("Untitled-%1").arg(counter); 
 }  // namespace
 
 std::string NewPictureMemoryText(int width, int height) {
-  const uint64_t w = static_cast<uint64_t>(width < 0 ? 0 : width);
-  const uint64_t h = static_cast<uint64_t>(height < 0 ? 0 : height);
+  const uint64_t w = static_cast<uint64_t>(ClampPictureSide(width));
+  const uint64_t h = static_cast<uint64_t>(ClampPictureSide(height));
   return FormatByteSize(w * h * 4, true);
 }
 
@@ -80,7 +80,7 @@ void CNewPictureDlg::OnInitDialog() {
   for (auto [edit, spin, value, fallback] : {std::tuple{kNewPictureWidth, kNewPictureWidthSpin, "Width", 640},
                                              std::tuple{kNewPictureHeight, kNewPictureHeightSpin, "Height", 480}}) {
     auto* box = dynamic_cast<CVyxEdit*>(GetDlgItem(edit));
-    box->SetInt(ReadSettingInt(kSection, value, fallback));
+    box->SetInt(ClampPictureSide(ReadSettingInt(kSection, value, fallback)));
     auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
     arrows->SetBuddy(box);
     arrows->SetRange(0, kMaxPictureSide);
@@ -99,10 +99,15 @@ void CNewPictureDlg::OnInitDialog() {
   ShowMemory();
 }
 
+PictureSize CNewPictureDlg::TypedSize() const {
+  return {ClampPictureSide(dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureWidth))->GetInt()),
+          ClampPictureSide(dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureHeight))->GetInt())};
+}
+
 void CNewPictureDlg::ShowMemory() {
-  const int w = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureWidth))->GetInt();
-  const int h = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureHeight))->GetInt();
-  dynamic_cast<CVyxText*>(GetDlgItem(kNewPictureMemory))->setText(QString::fromStdString(NewPictureMemoryText(w, h)));
+  const PictureSize size = TypedSize();
+  dynamic_cast<CVyxText*>(GetDlgItem(kNewPictureMemory))
+      ->setText(QString::fromStdString(NewPictureMemoryText(size.width, size.height)));
 }
 
 int CNewPictureDlg::CheckedKind() const {
@@ -117,18 +122,14 @@ void CNewPictureDlg::OnValueChanged(QWidget* control) {
 }
 
 void CNewPictureDlg::Ok() {
-  auto* widthEdit = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureWidth));
-  auto* heightEdit = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureHeight));
   const int kind = CheckedKind();
   const ColorRef custom = dynamic_cast<CVyxColor*>(GetDlgItem(kNewPictureCustomWell))->GetColor();
+  // A typed size of 0 or beyond the limit makes, and is stored as, a picture the model can hold.
+  const auto [w, h] = TypedSize();
   WriteSettingInt(kSection, "BackgroundColor", kind);
   WriteSettingInt(kSection, "CustomColor", static_cast<int>(custom));
-  WriteSettingInt(kSection, "Width", widthEdit->GetInt());
-  WriteSettingInt(kSection, "Height", heightEdit->GetInt());
-
-  // A typed size of 0 or beyond the limit still makes a picture the model can hold.
-  const int w = ClampPictureSide(widthEdit->GetInt());
-  const int h = ClampPictureSide(heightEdit->GetInt());
+  WriteSettingInt(kSection, "Width", w);
+  WriteSettingInt(kSection, "Height", h);
   const QString name = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureName))->text().left(511);
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(w, h)) {

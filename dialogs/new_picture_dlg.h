@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "dialogs/picture_sizes.h"
 #include "picture/picture.h"
 #include "vyx/color_well.h"
 #include "vyx/vyx_window.h"
@@ -44,7 +45,7 @@ struct NewPictureInput {
   int* untitledCounter = nullptr;
 };
 
-// The memory text of a picture: four bytes per pixel, in 64-bit.
+// The memory text of the picture typed sides make (each held to 1..32000): four bytes per pixel, in 64-bit.
 std::string NewPictureMemoryText(int width, int height);
 
 class CNewPictureDlg : public CVyxWindow {
@@ -64,6 +65,8 @@ class CNewPictureDlg : public CVyxWindow {
   void OnValueChanged(QWidget* control) override;
 
  private:
+  // The size the typed sides make, each held to 1..32000.
+  PictureSize TypedSize() const;
   void ShowMemory();
   void Ok();
   int CheckedKind() const;

@@ -8,6 +8,7 @@
 #include "dialogs/testdata/dialog_fixture.h"
 #include "picture/settings.h"
 #include "vyx/check_box.h"
+#include "vyx/control_geometry.h"
 
 namespace {
 
@@ -74,6 +75,62 @@ TEST_F(NewPictureDialog, EachFillKindIsStoredAndCheckedAgain) {
     EXPECT_EQ(vyx_test::Control<CVyxRadio>(again, radio)->GetCheck(), 1) << kind;
   }
   EXPECT_EQ(counter_, 0);  // another name leaves the counter alone
+}
+
+// Typed sides are held to 1..32000 wherever they are used: the memory text tells what OK makes, and the
+// settings keep the size made.
+TEST_F(NewPictureDialog, TypedSidesAreHeldToThePictureLimitsInTheMemoryTextTheSettingsAndThePicture) {
+  struct Case {
+    const char* width;
+    const char* height;
+    int madeWidth;
+    int madeHeight;
+    const char* memory;
+  };
+  const Case cases[] = {
+      {"99999999999", "2", 32000, 2, "250.0 Kb (256,000 bytes)"},
+      {"32001", "1", 32000, 1, "125.0 Kb (128,000 bytes)"},
+      {"32000", "1", 32000, 1, "125.0 Kb (128,000 bytes)"},
+      {"-5", "3", 1, 3, "12.0 Bytes (12 bytes)"},
+      {"0", "0", 1, 1, "4.0 Bytes (4 bytes)"},
+      {"wide", "7", 1, 7, "28.0 Bytes (28 bytes)"},
+      {"12px", "-99999999999", 12, 1, "48.0 Bytes (48 bytes)"},
+      {"1", "1", 1, 1, "4.0 Bytes (4 bytes)"},
+  };
+  for (const Case& c : cases) {
+    CNewPictureDlg dialog(Input(), nullptr);
+    dialog.show();
+    Type(dialog, kNewPictureWidth, c.width);
+    Type(dialog, kNewPictureHeight, c.height);
+    EXPECT_EQ(dialog.GetDlgItem(kNewPictureMemory)->property("text").toString().toStdString(), c.memory) << c.width;
+    Click(dialog, kNewPictureOk);
+    std::unique_ptr<CPicture> picture = dialog.TakeResult();
+    ASSERT_NE(picture, nullptr) << c.width;
+    EXPECT_EQ(picture->GetWidth(), c.madeWidth) << c.width;
+    EXPECT_EQ(picture->GetHeight(), c.madeHeight) << c.width;
+    EXPECT_EQ(ReadSettingInt("NewPicture", "Width", -1), c.madeWidth) << c.width;
+    EXPECT_EQ(ReadSettingInt("NewPicture", "Height", -1), c.madeHeight) << c.width;
+  }
+
+  // The largest picture: its memory text is held too, and a size stored out of bounds opens held.
+  WriteSettingInt("NewPicture", "Width", 2147483647);
+  WriteSettingInt("NewPicture", "Height", -3);
+  CNewPictureDlg dialog(Input(), nullptr);
+  dialog.show();
+  EXPECT_EQ(Number(dialog, kNewPictureWidth), 32000);
+  EXPECT_EQ(Number(dialog, kNewPictureHeight), 1);
+  Type(dialog, kNewPictureWidth, "99999999999");
+  Type(dialog, kNewPictureHeight, "99999999999");
+  EXPECT_EQ(dialog.GetDlgItem(kNewPictureMemory)->property("text").toString(), "3.8 Gb (4,096,000,000 bytes)");
+  // The longest memory text stands on one line inside its field, clear of its label.
+  const QWidget* memory = dialog.GetDlgItem(kNewPictureMemory);
+  const QFontMetrics metrics(dialog.font());
+  const QRect text = LabelTextRect(metrics, memory->size(), "3.8 Gb (4,096,000,000 bytes)", Qt::AlignLeft);
+  EXPECT_EQ(text.height(), metrics.height());
+  EXPECT_LE(text.right(), memory->width());
+  EXPECT_GE(text.top(), 0);
+  EXPECT_GT(memory->x(), dialog.GetDlgItem(1171)->x() + metrics.horizontalAdvance("Mem. Size :"));
+  SavePicture(dialog, "new_picture_largest");
 }
 
 TEST_F(NewPictureDialog, ZeroSizeMakesOnePixelAndCancelStoresNothing) {

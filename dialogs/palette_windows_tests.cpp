@@ -17,6 +17,7 @@
 #include "dialogs/palette_options_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "dialogs/tool_window_ports.h"
+#include "vyx/control_room.h"
 #include "vyx/float_panel.h"
 #include "picture/palette_io.h"
 #include "testsupport/outside_tools.h"
@@ -101,6 +102,8 @@ TEST_F(PaletteWindows, ColoursPickedOffTheMapReachTheColourControl) {
   CPaletteDlg window(nullptr);
   window.show();
   SavePicture(window, "palette_window");
+  // Its side band is long enough for its title, and nothing else is amiss.
+  for (const std::string& fault : LayoutFaults(&window)) ADD_FAILURE() << fault;
   CColorMapCtrl* picker = window.Picker();
   const QPoint red(2, picker->height() / 2), cyan(picker->width() / 2 + 2, picker->height() / 2);
   PressOn(picker, red, Qt::LeftButton, Qt::LeftButton);

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "docview/picture_form.h"
+#include "vyx/splitter_wnd.h"
 
 CChildFrame::CChildFrame(COrvexKyPictureDoc* document, QWidget* parent)
     : CVyxMDIChildFrm(parent), document_(document) {
@@ -10,8 +11,11 @@ CChildFrame::CChildFrame(COrvexKyPictureDoc* document, QWidget* parent)
   for (const char* name : {"Red", "Green", "Blue", "Alpha", "Composition"})
     Caption().AddItem(name, static_cast<int>(Caption().Items().size()));
   SetActiveDocument(document);
-  form_ = new CPictureForm(document, this);
-  setWidget(form_);
+  splitter_ = new CVyxSplitterWnd(kMaxPaneRows, kMaxPaneColumns, QSize(kMinPaneSize, kMinPaneSize),
+                                  [this](QWidget* parent) { return CreateForm(parent); });
+  splitter_->onActivePaneChanged = [this](QWidget* pane) { PaneActivated(pane); };
+  setWidget(splitter_);
+  PaneActivated(splitter_->ActivePane());
   setMaximumSize(kMaxChildFrameTrack, kMaxChildFrameTrack);
   const ChannelFlags& flags = document->GetChannelFlags();
   const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
@@ -20,7 +24,38 @@ CChildFrame::CChildFrame(COrvexKyPictureDoc* document, QWidget* parent)
 }
 
 CChildFrame::~CChildFrame() {
+  splitter_->onActivePaneChanged = {};
   if (onClosed) onClosed();
+}
+
+void CChildFrame::OnUpdateFrameTitle() {
+  CVyxMDIChildFrm::OnUpdateFrameTitle();
+  if (onTitleChanged) onTitleChanged();
+}
+
+CPictureForm* CChildFrame::CreateForm(QWidget* parent) {
+  auto* form = new CPictureForm(document_, parent);
+  form->Canvas()->infoReadout = [this](const InfoReadout& readout) {
+    if (infoReadout) infoReadout(readout);
+  };
+  return form;
+}
+
+void CChildFrame::PaneActivated(QWidget* pane) {
+  auto* form = dynamic_cast<CPictureForm*>(pane);
+  if (form == nullptr || document_ == nullptr) return;
+  document_->SetActiveView(form);
+  form->Canvas()->UpdateScrollBars();
+  if (form->Canvas()->Picture() != nullptr) document_->SetZoomTitle(form->Canvas()->View().zoom);
+}
+
+CPictureForm* CChildFrame::Form() const { return dynamic_cast<CPictureForm*>(splitter_->ActivePane()); }
+
+std::vector<CPictureForm*> CChildFrame::Forms() const {
+  std::vector<CPictureForm*> forms;
+  for (QWidget* pane : splitter_->Panes())
+    if (auto* form = dynamic_cast<CPictureForm*>(pane)) forms.push_back(form);
+  return forms;
 }
 
 void CChildFrame::SetChannelButtons(const int flags[5]) {
@@ -34,7 +69,9 @@ ChannelFlags CChildFrame::CaptionFlags() const {
 }
 
 bool CChildFrame::RouteCommand(int id) {
-  if (form_ != nullptr && form_->RouteCommand(id)) return true;
+  CPictureForm* form = Form();
+  if (form != nullptr && form->RouteCommand(id)) return true;
+  if (splitter_->RouteCommand(id)) return true;
   return OnCommand(id);
 }
 

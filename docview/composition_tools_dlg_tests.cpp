@@ -12,6 +12,7 @@
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "picture/sprite_test_support.h"
+#include "vyx/control_room.h"
 #include "vyx/check_box.h"
 #include "vyx/push_buttons.h"
 #include "vyx/testdata/qt_application.h"
@@ -118,6 +119,10 @@ class CompositionToolsWindowTest : public CompositionToolsTest {
   std::vector<int> sides;
   std::unique_ptr<CCompositionToolsDlg> window;
 };
+
+TEST_F(CompositionToolsWindowTest, TheSeparatorsStopShortOfTheSideButtons) {
+  for (const std::string& fault : LayoutFaults(window.get())) ADD_FAILURE() << fault;
+}
 
 TEST_F(CompositionToolsWindowTest, WithoutADocumentOnlyTheSideButtonsApply) {
   window->UpdateControls();

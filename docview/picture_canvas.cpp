@@ -244,17 +244,24 @@ void CPictureCanvas::TrackerChanged(bool resized, int dx, int dy) {
 }
 
 void CPictureCanvas::ShowTrackerReadout() {
-  if (!tracker_ || !DocPorts().setInfoText) return;
-  DocPorts().setInfoText(TrackerStatusText(trackerRect_));
+  if (!tracker_) return;
+  WriteTrackerReadout();
   if (readoutQueued_) return;
   readoutQueued_ = true;
   QMetaObject::invokeMethod(
       this,
       [this] {
         readoutQueued_ = false;
-        if (tracker_ && DocPorts().setInfoText) DocPorts().setInfoText(TrackerStatusText(trackerRect_));
+        WriteTrackerReadout();
       },
       Qt::QueuedConnection);
+}
+
+void CPictureCanvas::WriteTrackerReadout() {
+  if (!tracker_ || !DocPorts().setInfoText) return;
+  // Of a split window's panes, the active one reports.
+  if (document_ != nullptr && document_->ActiveView() != nullptr && document_->ActiveView() != FormView()) return;
+  DocPorts().setInfoText(TrackerStatusText(trackerRect_));
 }
 
 void CPictureCanvas::AnimateSelectionOutline(CSelection* selection) {

@@ -136,8 +136,9 @@ class CPictureCanvas : public CVyxPicture {
   void HideBrushPreview();
   // The tracker's rectangle in the status area's information pane, at once and again once the events in
   // hand are handled, so that what else writes the pane meanwhile (the picture's size after a command,
-  // another document's status) gives way to it.
+  // another document's status) gives way to it. Of a split window's panes only the active one writes it.
   void ShowTrackerReadout();
+  void WriteTrackerReadout();
 
   CPictureForm* form_ = nullptr;
   COrvexKyPictureDoc* document_ = nullptr;

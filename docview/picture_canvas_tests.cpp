@@ -368,7 +368,36 @@ TEST_F(PictureCanvasTest, DraggingAHandleToTheEdgeScrollsTheView) {
   QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, edge);
   ASSERT_NE(document.GetCurrentSprite(), nullptr);
   EXPECT_EQ(document.GetCurrentSprite()->GetX(), 0) << "the left edge stays on the picture";
-  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), Canvas()->ClientToPicture(edge.x() + zoom / 512, 0).x());
+  // The handle stays under the pointer: the edge keeps the distance to it that it had at the press.
+  const int grab = handle.center().x() - corner.x();
+  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), Canvas()->ClientToPicture(edge.x() - grab + zoom / 512, 0).x());
+}
+
+// Dragged on past the window's edge, the handle scrolls the view at every move and its edge still ends
+// under the pointer, however far the view scrolled.
+TEST_F(PictureCanvasTest, AHandleDraggedPastTheEdgeEndsUnderThePointer) {
+  DocPorts().keepSpriteAspect = [] { return false; };
+  document.PasteSprite(testsupport::MakeSprite(0, 0, 10, 10, {1, 2, 3}));
+  for (int i = 0; i < 3; ++i) Canvas()->ZoomInCenter();
+  Canvas()->View().scrollX = 0;
+  Canvas()->Redraw(1);
+  QApplication::processEvents();
+  const int zoom = Canvas()->View().zoom;
+  const QPoint corner = Canvas()->PictureToClient(10, 10);
+  const QRect handle = ComputeHandleRect(5, Canvas()->PictureToClient(0, 0).x(), Canvas()->PictureToClient(0, 0).y(),
+                                         corner.x(), corner.y());
+  const int grab = handle.center().x() - corner.x();
+  QTest::mousePress(Canvas(), Qt::LeftButton, {}, handle.center());
+  QPoint pointer = handle.center();
+  for (int step = 1; step <= 6; ++step) {
+    pointer.setX(Canvas()->width() + 6 * step);
+    Move(pointer, Qt::LeftButton);
+  }
+  ASSERT_GE(Canvas()->View().scrollX, 6) << "the moves past the edge scrolled";
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, pointer);
+  ASSERT_NE(document.GetCurrentSprite(), nullptr);
+  EXPECT_EQ(document.GetCurrentSprite()->GetX(), 0);
+  EXPECT_EQ(document.GetCurrentSprite()->GetWidth(), Canvas()->ClientToPicture(pointer.x() - grab + zoom / 512, 0).x());
 }
 
 // Composition mode: every sprite has a white frame where it reaches outside the picture.

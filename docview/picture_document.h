@@ -91,6 +91,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void SaveUndoAroundOutline(const PictureRect& rect);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
+  // The view the user works in (its frame's active pane); null when none is known.
+  void SetActiveView(CPictureDocumentView* view) { activeView_ = view; }
+  CPictureDocumentView* ActiveView() const { return activeView_; }
   void SetCurrentSprite(CSprite* sprite, bool keepBand, bool updateViews);
   // "<file> @ <zoom>%" for a zoom in 1/256 units; -1 gives an empty title.
   void SetZoomTitle(int zoom);
@@ -260,8 +263,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
   void AfterOrderChange(void (CComposition::*change)());
   void AfterGrouping(void (CComposition::*change)());
-  // The view pasted sprites land in and animate in: the first one, or null.
-  CPictureDocumentView* FirstPictureView();
+  // The view pasted sprites land in and animate in: the active one, else the first one, or null.
+  CPictureDocumentView* TargetPictureView();
 
   CPicture picture_;
   CPicture display_;
@@ -273,5 +276,6 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   PictureRect changed_;
   PictureRect band_;
   CSprite* currentSprite_ = nullptr;
+  CPictureDocumentView* activeView_ = nullptr;
   std::unique_ptr<CDocumentWindow> histogram_;
 };

@@ -8,6 +8,7 @@
 CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
     : QWidget(parent), document_(document), canvas_(new CPictureCanvas(this)) {
   setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusProxy(canvas_);
   canvas_->SetForm(this);
   canvas_->SetDocument(document);
   canvas_->framed = 0;
@@ -21,7 +22,11 @@ CPictureForm::CPictureForm(COrvexKyPictureDoc* document, QWidget* parent)
   }
 }
 
-CPictureForm::~CPictureForm() { outlineTimer_.stop(); }
+CPictureForm::~CPictureForm() {
+  outlineTimer_.stop();
+  // The document may have gone first (the frame closes it as it goes); then it no longer knows the view.
+  if (GetDocument() != nullptr && document_->ActiveView() == this) document_->SetActiveView(nullptr);
+}
 
 CVyxDocumentFrame* CPictureForm::GetParentFrame() const {
   for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
@@ -42,13 +47,23 @@ void CPictureForm::ShowPicture(CPicture* picture) {
   shown_ = picture;
   if (firstShow_) {
     canvas_->SetPicture(picture, 0, 1);
+    if (splitStart_) {
+      ZoomView& view = canvas_->View();
+      view.zoom = splitStart_->zoom;
+      view.scrollX = splitStart_->scrollX;
+      view.scrollY = splitStart_->scrollY;
+      canvas_->Redraw(1);
+      splitStart_.reset();
+    }
     firstShow_ = false;
   } else {
     canvas_->ShowPicture(picture, sizeChanged ? 1 : 0);
   }
   shownWidth_ = picture->GetWidth();
   shownHeight_ = picture->GetHeight();
-  if (document_ != nullptr) document_->SetZoomTitle(canvas_->View().zoom);
+  // The title shows the zoom of the pane the user works in.
+  if (document_ != nullptr && (document_->ActiveView() == nullptr || document_->ActiveView() == this))
+    document_->SetZoomTitle(canvas_->View().zoom);
 }
 
 void CPictureForm::SetBandRect(const PictureRect& rect) {
@@ -115,11 +130,34 @@ bool CPictureForm::OnCommand(int id) {
 void CPictureForm::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (canvas_->geometry() != rect()) canvas_->setGeometry(rect());
-  // The first size the form gets fits the picture given before it had one.
+  // The first size the form gets fits the picture given before it had one; a pane split off later
+  // shows the document's band and selection as the others do.
   if (!initialised_ && !rect().isEmpty()) {
     initialised_ = true;
     if (pending_ != nullptr) ShowPicture(pending_);
+    if (document_ != nullptr) {
+      SetBandRect(document_->GetBandRect());
+      if (document_->GetSelection() != nullptr && !document_->IsCompositionMode()) SetOutlineTimer(true);
+    }
   }
+}
+
+void CPictureForm::SetSplitterScrollBars(QScrollBar* horizontal, QScrollBar* vertical) {
+  if (canvas_->HorizontalBar() == horizontal && canvas_->VerticalBar() == vertical) return;
+  canvas_->SetScrollOwner(horizontal, vertical);
+  canvas_->UpdateScrollBars();
+}
+
+void CPictureForm::StartAsSplitOf(QWidget* source) {
+  const auto* form = dynamic_cast<const CPictureForm*>(source);
+  if (form == nullptr || form->shown_ == nullptr) return;
+  const ZoomView& view = form->canvas_->View();
+  splitStart_ = SplitStart{view.zoom, view.scrollX, view.scrollY};
+}
+
+void CPictureForm::OnSplitterScroll(Qt::Orientation orientation, int code, int position) {
+  if (orientation == Qt::Horizontal) canvas_->OnHScroll(code, position);
+  else canvas_->OnVScroll(code, position);
 }
 
 void CPictureForm::timerEvent(QTimerEvent* event) {

@@ -1,20 +1,29 @@
-// CPictureForm: the view of a picture document inside its child frame. It hosts the editing canvas,
-// keeps it sized to the form, passes the document's picture, band rectangle and redraw requests on to
-// it, runs the marching ants while a selection exists and zooms with the keyboard.
+// CPictureForm: a view of a picture document, one pane of its child frame's splitter. It hosts the
+// editing canvas, keeps it sized to the form, passes the document's picture, band rectangle and redraw
+// requests on to it, runs the marching ants while a selection exists, zooms with the keyboard and scrolls
+// with the scroll bars it shares with the other panes of its row and column.
 #pragma once
 
 #include <QBasicTimer>
 #include <QWidget>
 
+#include <cstdint>
+#include <optional>
+
 #include "docview/picture_canvas.h"
 #include "docview/picture_document.h"
 #include "vyx/command_target.h"
+#include "vyx/splitter_wnd.h"
 #include "vyx/vyx_document.h"
 
 inline constexpr int kCmdZoomInCenter = 32865;   // accelerator ">"
 inline constexpr int kCmdZoomOutCenter = 32866;  // accelerator "<"
 
-class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentView, public CVyxCommandTarget {
+class CPictureForm : public QWidget,
+                     public CVyxView,
+                     public CPictureDocumentView,
+                     public CVyxCommandTarget,
+                     public CVyxSplitterPane {
  public:
   CPictureForm(COrvexKyPictureDoc* document, QWidget* parent = nullptr);
   ~CPictureForm() override;
@@ -34,6 +43,10 @@ class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentVie
 
   bool OnCommand(int id) override;
 
+  void SetSplitterScrollBars(QScrollBar* horizontal, QScrollBar* vertical) override;
+  void OnSplitterScroll(Qt::Orientation orientation, int code, int position) override;
+  void StartAsSplitOf(QWidget* source) override;
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -45,6 +58,13 @@ class CPictureForm : public QWidget, public CVyxView, public CPictureDocumentVie
   CPicture* pending_ = nullptr;  // given before the form had a size; shown once it has one
   CPicture* shown_ = nullptr;
   bool firstShow_ = true;
+  // The zoom and scroll position of the pane this one was split off, taken at the first show.
+  struct SplitStart {
+    int zoom;
+    int16_t scrollX;
+    int16_t scrollY;
+  };
+  std::optional<SplitStart> splitStart_;
   int shownWidth_ = 0;
   int shownHeight_ = 0;
   QBasicTimer outlineTimer_;

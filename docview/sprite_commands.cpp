@@ -54,12 +54,12 @@ void COrvexKyPictureDoc::MakeCompositionCurrentSpriteCurrent() {
   DocRefreshToolWindows();
 }
 
-CPictureDocumentView* COrvexKyPictureDoc::FirstPictureView() {
-  CPictureDocumentView* first = nullptr;
-  ForEachView([&first](CPictureDocumentView* view) {
-    if (first == nullptr) first = view;
+CPictureDocumentView* COrvexKyPictureDoc::TargetPictureView() {
+  CPictureDocumentView* target = nullptr;
+  ForEachView([this, &target](CPictureDocumentView* view) {
+    if (target == nullptr || view == activeView_) target = view;
   });
-  return first;
+  return target;
 }
 
 void COrvexKyPictureDoc::RedrawFloatingSprite() {
@@ -101,7 +101,7 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
   }
   SetCurrentSprite(sprite, false, false);
-  CPictureDocumentView* view = FirstPictureView();
+  CPictureDocumentView* view = TargetPictureView();
   const PictureRect origin = view != nullptr ? view->ScrollOrigin() : PictureRect{};
   sprite->MoveTo(origin.left, origin.top, false);
   if (view != nullptr && AppliedOptions().EnableSpriteAnim != 0)
@@ -138,7 +138,7 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
   } else {
     if (currentSprite_ == nullptr) return;
     currentSprite_->RestoreBackground();
-    CPictureDocumentView* view = FirstPictureView();
+    CPictureDocumentView* view = TargetPictureView();
     if (view != nullptr && AppliedOptions().EnableSpriteAnim != 0) view->AnimateSprite(band_, false);
     delete currentSprite_;
     currentSprite_ = nullptr;

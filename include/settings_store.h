@@ -32,6 +32,9 @@ int32_t ovxRegistryDeleteTree(int32_t root, const char* path, size_t pathSize);
 // Hands each name to `sink` in sorted order.
 void ovxRegistrySubKeys(int32_t root, const char* path, size_t pathSize, OvxRegistryTextSink sink, void* context);
 void ovxRegistryValueNames(int32_t root, const char* path, size_t pathSize, OvxRegistryTextSink sink, void* context);
+// Deletes the hive files that hold nothing, then the store's folder when nothing else is left in it; does
+// nothing inside a batch.
+void ovxRegistryRemoveEmptyHives(void);
 // Batches nest; the end of the outermost one writes each changed hive once.
 void ovxRegistryBeginBatch(void);
 void ovxRegistryEndBatch(void);

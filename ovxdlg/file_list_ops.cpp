@@ -13,7 +13,7 @@ std::vector<std::string> SelectedFiles(const CFileListCtrl& list, bool fullPaths
   std::vector<std::string> names;
   for (int index = 0; index < list.topLevelItemCount(); ++index) {
     if (!list.topLevelItem(index)->isSelected() || list.ItemValue(index) != kEntryFile) continue;
-    names.push_back(fullPaths ? list.ItemPath(index) : list.topLevelItem(index)->text(0).toStdString());
+    names.push_back(fullPaths ? list.ItemPath(index) : list.ItemName(index));
   }
   return names;
 }

@@ -13,7 +13,7 @@ class CFileListCtrl;
 void SetListPatterns(CFileListCtrl* list, std::string_view text, bool refresh);
 
 // The selected file entries in list order (folders and the parent entry skipped), as full paths or as
-// bare names.
+// bare names, byte for byte as the folder holds them.
 std::vector<std::string> SelectedFiles(const CFileListCtrl& list, bool fullPaths);
 
 // What the first selected entry of a double-click is: the parent entry, a folder (its path), a file.

@@ -90,7 +90,7 @@ void CFileSelectorDlg::OnInitDialog() {
   Tree()->linkedList = list;
   const SplitPath start = SplitStartPath(path_);
   Tree()->SelectPath(start.folder, nullptr);
-  NameField()->setText(QString::fromStdString(start.name));
+  ShowName(start.name);
   static_cast<QAbstractButton*>(GetDlgItem(kFileConfirm))->setText(OpenMode() ? "&Open" : "&Save");
   const size_t dot = start.name.rfind('.');
   if (dot != std::string::npos) {
@@ -112,16 +112,16 @@ void CFileSelectorDlg::OnTypeChanged() {
   if (index < 0 || index >= types_.Count()) return;
   const std::string& pattern = types_.Pattern(index);
   SetListPatterns(List(), pattern, true);
-  const std::string name = NameField()->text().toStdString();
+  const std::string name = FieldName();
   const std::string renamed = NameForType(name, pattern);
-  if (renamed != name) NameField()->setText(QString::fromStdString(renamed));
+  if (renamed != name) ShowName(renamed);
   if (values_ != nullptr && out_ != nullptr) *out_ = values_[index];
 }
 
 void CFileSelectorDlg::OnSelectionChanged() {
   const std::vector<std::string> names = SelectedFiles(*List(), false);
   if (names.empty()) return;
-  NameField()->setText(QString::fromStdString(names.size() == 1 ? names.front() : QuotedNames(names)));
+  ShowName(names.size() == 1 ? names.front() : QuotedNames(names));
   if (hook_ != nullptr) hook_(kHookSelection, static_cast<QWidget*>(this), JoinFolder(Folder(), names.front()).c_str());
 }
 
@@ -142,8 +142,19 @@ void CFileSelectorDlg::TellHookClosing() {
   hook(kHookClosing, static_cast<QWidget*>(this), nullptr);
 }
 
+void CFileSelectorDlg::ShowName(const std::string& name) {
+  shownName_ = name;
+  shownText_ = QString::fromStdString(name);
+  NameField()->setText(shownText_);
+}
+
+std::string CFileSelectorDlg::FieldName() const {
+  const QString text = NameField()->text();
+  return text == shownText_ ? shownName_ : text.toStdString();
+}
+
 void CFileSelectorDlg::OnOpen() {
-  const std::string name = NameField()->text().toStdString();
+  const std::string name = FieldName();
   std::vector<std::string> paths;
   if (OpenMode()) {
     const auto chosen = ConfirmOpen(SelectedFiles(*List(), true), name, Folder());
@@ -195,7 +206,7 @@ void CFileSelectorDlg::Close(int code) {
 }
 
 void CFileSelectorDlg::OnNameEnter() {
-  const EnterAction action = NameFieldEnter(NameField()->text().toStdString(), Folder(), OpenMode());
+  const EnterAction action = NameFieldEnter(FieldName(), Folder(), OpenMode());
   if (action.confirm) {
     OnOpen();
     return;

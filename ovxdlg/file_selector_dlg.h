@@ -61,6 +61,11 @@ class CFileSelectorDlg : public CVyxWindow {
   void OnNameEnter();
   void TellHookClosing();
   void Close(int code);
+  // The name field shows a name readably (bytes that are no UTF-8 as replacement characters) and keeps
+  // its bytes: as long as the field shows that text, the name it stands for is those bytes; a name
+  // typed over it is the typed text.
+  void ShowName(const std::string& name);
+  std::string FieldName() const;
 
   FileSelectorHook hook_ = nullptr;
   std::string path_;
@@ -71,4 +76,6 @@ class CFileSelectorDlg : public CVyxWindow {
   int32_t* out_ = nullptr;
   FileTypeList types_;
   char** result_ = nullptr;
+  std::string shownName_;
+  QString shownText_;
 };

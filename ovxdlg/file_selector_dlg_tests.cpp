@@ -2,6 +2,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -15,6 +17,7 @@
 #include "ovxdlg/file_names.h"
 #include "ovxdlg/message_box_dlg.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
+#include "vyx/dir_tree.h"
 #include "vyx/file_list_ctrl.h"
 #include "vyx/help_opener.h"
 
@@ -195,6 +198,29 @@ TEST_F(FileSelectorFixture, DoubleClicksEnterFoldersAndConfirmFiles) {
   EXPECT_EQ(std::string(paths[0]), folder_ + "summer/beach.bmp");
 }
 
+// However deep the open folder lies, the tree shows its name whole: the view scrolls sideways to it.
+TEST_F(FileSelectorFixture, TheTreeShowsTheNameOfAFolderFiveLevelsDown) {
+  const std::string deep = folder_ + "holidays/2019/summer/seaside/evenings";
+  std::filesystem::create_directories(deep);
+  std::ofstream(deep + "/sunset.bmp") << "x";
+  WhenModal([&](QWidget* dialog) {
+    const CVyxDirTree* tree = Selector(dialog)->Tree();
+    const QTreeWidgetItem* current = tree->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), "evenings");
+    const QRect cell = tree->visualItemRect(current);
+    const int textRight = cell.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance("evenings");
+    EXPECT_GE(cell.left(), 0);
+    EXPECT_LE(textRight, tree->viewport()->width());
+    // The column is not cut to the view's width, so the name is not elided.
+    EXPECT_GE(tree->columnWidth(0), cell.left() + tree->horizontalScrollBar()->value() + tree->iconSize().width() +
+                                        tree->fontMetrics().horizontalAdvance("evenings"));
+    SaveLook(dialog, "file_selector_deep");
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog((deep + "/").c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr), nullptr);
+}
+
 std::vector<std::pair<int, std::string>> g_hookEvents;
 int RecordHook(int32_t event, void*, const char* path) {
   g_hookEvents.emplace_back(event, path != nullptr ? path : "");
@@ -258,6 +284,59 @@ TEST_F(FileSelectorFixture, ANameTooLongIsToldAndTheSelectorStaysThenAGoneStartF
   char** paths = ovxDlgOpenFileDialog((folder_ + "gone/").c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, nullptr);
   ASSERT_NE(paths, nullptr);
   EXPECT_EQ(std::string(paths[0]), folder_ + "sky.Bmp");
+}
+
+// A name in Latin-1, as older tools wrote them: its 0xE9 is no UTF-8.
+const std::string kLatinName = "caf\xe9.bmp";
+const QString kLatinShown = QString("caf") + QChar(0xFFFD) + ".bmp";
+
+// A name that is no UTF-8 reaches the file system byte for byte, chosen from the list or standing in
+// the name field, and shows readably; a typed name is the typed text.
+TEST_F(FileSelectorFixture, NamesThatAreNoUtf8KeepTheirBytesInSaveAndOpen) {
+  std::ofstream(pictures_.File(kLatinName)) << "x";
+  std::ofstream(pictures_.File("\xc3\xa9t\xc3\xa9.bmp")) << "x";
+  QStringList questions;
+  WhenModal([&](QWidget* dialog) {
+    ASSERT_TRUE(ListedNames(dialog).contains(kLatinShown));
+    SelectNames(dialog, {kLatinShown});
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), kLatinShown);
+    WhenModal([&](QWidget* question) {
+        questions << qobject_cast<QTextEdit*>(FindControl(question, kMessageText))->toPlainText();
+        Click(question, kMessageYes);
+      }, dialog);
+    Click(dialog, kFileConfirm);
+  });
+  g_hookEvents.clear();
+  char** saved = ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Save", kFilter, 0, nullptr, nullptr, RecordHook);
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(std::string(saved[0]), folder_ + kLatinName);
+  // The caller's preview is given the same bytes.
+  EXPECT_NE(std::find(g_hookEvents.begin(), g_hookEvents.end(), std::pair<int, std::string>(2, folder_ + kLatinName)),
+            g_hookEvents.end());
+  ASSERT_EQ(questions.size(), 1) << "no overwrite question";
+  EXPECT_TRUE(questions.front().contains(kLatinShown)) << questions.front().toStdString();
+
+  // The start path's name, kept by the type "*.*", and Enter in the field.
+  constexpr const char* kAllFirst = "All Files (*.*)|*.*|Targa (*.tga)|*.tga||";
+  WhenModal([&](QWidget* dialog) {
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), kLatinShown);
+    QTest::keyClick(Selector(dialog)->NameField(), Qt::Key_Return);
+  });
+  char** opened = ovxDlgOpenFileDialog((folder_ + kLatinName).c_str(), "BMP", "Open", kAllFirst, 1, nullptr, nullptr,
+                                       nullptr);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(std::string(opened[0]), folder_ + kLatinName);
+
+  // A type change renames the kept bytes; a name typed over them is the typed text in UTF-8.
+  WhenModal([&](QWidget* dialog) {
+    Selector(dialog)->TypeCombo()->setCurrentIndex(1);
+    EXPECT_EQ(Selector(dialog)->NameField()->text(), QString("caf") + QChar(0xFFFD) + ".tga");
+    Selector(dialog)->NameField()->setText(QString::fromUtf8("\xc3\xa9t\xc3\xa9.bmp"));
+    Click(dialog, kFileConfirm);
+  });
+  opened = ovxDlgOpenFileDialog((folder_ + kLatinName).c_str(), "BMP", "Open", kAllFirst, 1, nullptr, nullptr, nullptr);
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(std::string(opened[0]), folder_ + "\xc3\xa9t\xc3\xa9.bmp");
 }
 
 std::vector<std::string> g_openedHelp;

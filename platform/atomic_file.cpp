@@ -92,13 +92,27 @@ bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::s
 }
 
 FileLock::FileLock(const std::string& lockPath) {
-  fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-  if (fd_ < 0) return;
-  int result;
-  do {
-    result = ::flock(fd_, LOCK_EX);
-  } while (result != 0 && errno == EINTR);
-  locked_ = result == 0;
+  // Its holder may remove the lock file: a lock granted on a file that no longer stands at the path is let
+  // go and taken again on the file that does, so that two holders never lock two different files.
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    fd_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd_ < 0) return;
+    int result;
+    do {
+      result = ::flock(fd_, LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) return;
+    struct stat held {};
+    struct stat current {};
+    if (::fstat(fd_, &held) == 0 && ::stat(lockPath.c_str(), &current) == 0 && held.st_dev == current.st_dev &&
+        held.st_ino == current.st_ino) {
+      locked_ = true;
+      return;
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
 }
 
 FileLock::~FileLock() {

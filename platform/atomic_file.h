@@ -46,7 +46,8 @@ class AtomicFileWriter {
 bool ReplaceFileContents(const std::string& path, std::string_view bytes, std::string* reason = nullptr);
 
 // An exclusive flock() on a lock file, created when missing, held for the life of the object. Blocks until
-// the lock is granted; Locked() is false when the file cannot be opened or locked.
+// the lock is granted; Locked() is false when the file cannot be opened or locked. The holder may delete
+// the lock file: whoever was waiting on it then locks the file that stands at the path afterwards.
 class FileLock {
  public:
   explicit FileLock(const std::string& lockPath);

@@ -64,6 +64,8 @@ long RegistryDeleteTree(RegistryRoot root, const std::string& keyPath) {
   return ovxRegistryDeleteTree(RootCode(root), path.data(), path.size());
 }
 
+void RegistryRemoveEmptyHives() { ovxRegistryRemoveEmptyHives(); }
+
 RegistryBatch::RegistryBatch() { ovxRegistryBeginBatch(); }
 
 RegistryBatch::~RegistryBatch() { ovxRegistryEndBatch(); }

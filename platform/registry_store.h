@@ -44,6 +44,9 @@ long RegistryDeleteValue(RegistryRoot root, const std::string& keyPath, const st
 long RegistryDeleteKey(RegistryRoot root, const std::string& keyPath);
 // Deletes a key with every key and value below it, in one change of the hive file.
 long RegistryDeleteTree(RegistryRoot root, const std::string& keyPath);
+// Deletes the hive files that hold no key and no value (with their lock files), then the store's folder
+// when nothing else is left in it; a hive that cannot be read whole is kept. Does nothing inside a batch.
+void RegistryRemoveEmptyHives();
 // Gathers the changes made while it lives (on any thread of the process) into one write of each changed
 // hive when it ends: a hive it changes stays locked against other processes until then, and reads see
 // its changes at once. Batches nest; the outermost one writes.

@@ -214,5 +214,69 @@ TEST(RegistryStoreTest, TwoProcessesWritingAtOnceLoseNothing) {
   }
 }
 
+// Hive files that hold nothing go with their lock files, and the folder once nothing else is in it; a hive
+// that holds a key, a damaged hive and a file of the user's stay. The store comes back at the next write.
+TEST(RegistryStoreTest, EmptyHivesAreRemovedAndTheFolderWhenNothingElseIsLeft) {
+  testsupport::TempSettingsStore store;
+  const auto file = [&store](const char* name) { return store.Path() / name; };
+  RegistryWriteValue(kUser, "Software\\Brelix", "v", "1");
+  RegistryDeleteTree(kUser, "Software");
+  RegistryWriteValue(RegistryRoot::LocalMachine, "SOFTWARE\\Kept", "v", "1");
+  testsupport::WriteFileBytes(file("classes_root.reg").string(), "ORVEXKY REGISTRY 1\n\"cut\"=\"x\n");
+  ASSERT_TRUE(std::filesystem::exists(file("current_user.reg")));
+  RegistryRemoveEmptyHives();
+  EXPECT_FALSE(std::filesystem::exists(file("current_user.reg")));
+  EXPECT_FALSE(std::filesystem::exists(file("current_user.reg.lock")));
+  EXPECT_TRUE(std::filesystem::exists(file("local_machine.reg")));
+  EXPECT_TRUE(std::filesystem::exists(file("classes_root.reg")));
+  EXPECT_EQ(RegistryReadValue(RegistryRoot::LocalMachine, "SOFTWARE\\Kept", "v"), "1");
+
+  RegistryDeleteTree(RegistryRoot::LocalMachine, "SOFTWARE");
+  std::filesystem::remove(file("classes_root.reg"));
+  testsupport::WriteFileBytes(file("notes.txt").string(), "the user's");
+  RegistryRemoveEmptyHives();
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(store.Path()), std::filesystem::directory_iterator()), 1);
+  std::filesystem::remove(file("notes.txt"));
+  RegistryRemoveEmptyHives();
+  EXPECT_FALSE(std::filesystem::exists(store.Path()));
+
+  ASSERT_EQ(RegistryWriteValue(kUser, "Again", "v", "2"), kRegistrySuccess);
+  EXPECT_EQ(RegistryReadValue(kUser, "Again", "v"), "2");
+  // Inside a batch the hives it holds are left alone.
+  RegistryDeleteTree(kUser, "Again");
+  {
+    RegistryBatch batch;
+    RegistryRemoveEmptyHives();
+    EXPECT_TRUE(std::filesystem::exists(file("current_user.reg")));
+  }
+}
+
+// One process empties and refills its hive while another removes empty hives (and their folder) over and
+// over: every write still succeeds and reads back.
+TEST(RegistryStoreTest, RemovingEmptyHivesWhileAnotherProcessWritesLosesNothing) {
+  testsupport::TempSettingsStore store;
+  constexpr int kRounds = 50;
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    bool ok = true;
+    for (int i = 0; i < kRounds && ok; ++i) {
+      ok = RegistryWriteValue(kUser, "Round", "n", std::to_string(i)) == kRegistrySuccess &&
+           RegistryReadValue(kUser, "Round", "n") == std::to_string(i) &&
+           RegistryDeleteTree(kUser, "Round") == kRegistrySuccess;
+    }
+    ok = ok && RegistryWriteValue(kUser, "Done", "v", "1") == kRegistrySuccess;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, WNOHANG) == 0) {
+    RegistryRemoveEmptyHives();
+    usleep(500);
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(RegistryReadValue(kUser, "Done", "v"), "1");
+}
+
 }  // namespace
 }  // namespace platform

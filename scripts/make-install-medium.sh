@@ -55,6 +55,8 @@ cp "$stage/programs/ovxsetup" "$stage/programs/libovxsettings.so" "$medium/"
 has_files() { [ -d "$1" ] && [ -n "$(find "$1" -type f -print -quit)" ]; }
 
 {
+  # The setup takes the last file that the [Uninstall] section writes for the uninstaller, which the menu
+  # entry and the stored uninstall command start: ovxuninstall must be extracted last.
   cat <<'KST'
 [Header]
 ProgramName=OrvexKy
@@ -66,8 +68,8 @@ Application=programs/orvexky
 ProgramName=Orvex Ky
 MenuName="Uninstall Orvex Ky"
 ArchiveFile_0=uninstall.zip
-Extract_0=ovxuninstall
-Extract_1=libovxsettings.so
+Extract_0=libovxsettings.so
+Extract_1=ovxuninstall
 
 [PROGRAMS]
 ArchiveFile_0=programs.zip

@@ -42,3 +42,5 @@ timeout 300 xvfb-run -a -s '-screen 0 1600x1000x24' \
 mkdir -p docs
 convert "$out"/readme/*-readme.png -resize 1280x -colors 255 -strip PNG8:docs/orvexky.png
 echo "Pictures in $out; the README's in docs/orvexky.png ($(du -k docs/orvexky.png | cut -f1) KB)."
+echo "Layout faults ($(wc -l < "$out/layout-faults.txt")), listed in $out/layout-faults.txt:"
+cat "$out/layout-faults.txt"

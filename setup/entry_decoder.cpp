@@ -30,7 +30,7 @@ bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   return true;
 }
 
-// Output handed to the file as it comes, counted and summed into the CRC.
+// Output handed to the file as it comes (none while only checking), counted and summed into the CRC.
 struct OutputTally {
   int fd;
   std::uint64_t size = 0;
@@ -38,7 +38,7 @@ struct OutputTally {
   bool Put(const unsigned char* data, std::size_t length) {
     size += length;
     crc = crc32_z(crc, data, length);
-    return WriteAll(fd, data, length);
+    return fd < 0 || WriteAll(fd, data, length);
   }
 };
 

@@ -13,7 +13,7 @@ struct EntryData {
   std::uint16_t method = 0;  // 0 stored, 8 deflated
 };
 
-// Reads the entry from the archive descriptor and writes its content to the output descriptor. False with
-// the reason when the method is unknown, the data is damaged or truncated, the content's size or CRC-32
-// differs from the header's, or a read or write fails.
+// Reads the entry from the archive descriptor and writes its content to the output descriptor (a negative
+// one only checks the content). False with the reason when the method is unknown, the data is damaged or
+// truncated, the content's size or CRC-32 differs from the header's, or a read or write fails.
 bool DecodeEntryData(int archiveFd, const EntryData& entry, int outputFd, std::string* reason);

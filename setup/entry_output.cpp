@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "setup/setup_text.h"
+
 namespace {
 
 class CDescriptor {
@@ -54,10 +56,11 @@ bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::stri
   if (folder.Get() < 0) return Fail(reason, "cannot open the target folder");
   for (std::size_t i = 0; i + 1 < components.size(); ++i) {
     const char* name = components[i].c_str();
-    if (::mkdirat(folder.Get(), name, 0755) != 0 && errno != EEXIST) return Fail(reason, "cannot create folder " + components[i]);
+    if (::mkdirat(folder.Get(), name, 0755) != 0 && errno != EEXIST)
+      return Fail(reason, "cannot create folder " + ShownName(components[i]));
     // O_NOFOLLOW refuses a link standing in the folder's place, whatever it points to.
     const int next = ::openat(folder.Get(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (next < 0) return Fail(reason, "cannot enter folder " + components[i]);
+    if (next < 0) return Fail(reason, "cannot enter folder " + ShownName(components[i]));
     folder.Reset(next);
   }
   const std::string& name = components.back();
@@ -76,7 +79,7 @@ bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::stri
     file.Reset(::openat(folder.Get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (file.Get() < 0 && errno != EEXIST) break;
   }
-  if (file.Get() < 0) return Fail(reason, "cannot create " + name);
+  if (file.Get() < 0) return Fail(reason, "cannot create " + ShownName(name));
   std::string fillReason;
   bool written = fill(file.Get(), &fillReason);
   written = written && ::fchmod(file.Get(), mode) == 0;
@@ -90,5 +93,5 @@ bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::stri
     return false;
   }
   errno = savedErrno;
-  return Fail(reason, "cannot write " + name);
+  return Fail(reason, "cannot write " + ShownName(name));
 }

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/text_case.h"
@@ -12,6 +14,7 @@
 #include "setup/entry_output.h"
 #include "setup/match_wildcard.h"
 #include "setup/setup_paths.h"
+#include "setup/setup_text.h"
 #include "setup/uninstall_log.h"
 #include "setup/zip_modes.h"
 
@@ -24,10 +27,10 @@ constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kMaxNameLength = 4095;
 constexpr std::size_t kMaxFolderDepth = 256;
 
-ArchiveFolder* ChildNamed(ArchiveFolder& folder, const std::string& name) {
-  for (auto& child : folder.children)
-    if (platform::EqualsNoCase(child->name, name)) return child.get();
-  return nullptr;
+// Names compare without regard to case (ASCII letters fold).
+std::string FoldedName(std::string name) {
+  for (char& c : name) c = platform::LowerAscii(c);
+  return name;
 }
 
 // The node of a folder text ("a\b\"), creating what is missing; empty components are passed over. Nothing
@@ -42,22 +45,20 @@ ArchiveFolder* FindFolder(ArchiveFolder& root, const std::string& folderText, bo
     start = slash + 1;
     if (component.empty()) continue;
     if (++depth > kMaxFolderDepth) return nullptr;
-    ArchiveFolder* child = ChildNamed(*node, component);
-    if (child == nullptr) {
-      if (firstMustExist && node == &root) return nullptr;
-      node->children.push_back(std::make_unique<ArchiveFolder>());
-      child = node->children.back().get();
-      child->name = component;
+    std::string key = FoldedName(component);
+    const auto found = node->childrenByName.find(key);
+    if (found != node->childrenByName.end()) {
+      node = found->second;
+      continue;
     }
+    if (firstMustExist && node == &root) return nullptr;
+    node->children.push_back(std::make_unique<ArchiveFolder>());
+    ArchiveFolder* child = node->children.back().get();
+    child->name = component;
+    node->childrenByName.emplace(std::move(key), child);
     node = child;
   }
   return node;
-}
-
-// A name as it shows in a message: long names are cut.
-std::string ShownName(const std::string& name) {
-  constexpr std::size_t kShown = 120;
-  return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
 }
 
 }  // namespace
@@ -80,7 +81,10 @@ bool InstallArchive::OpenArchive(const std::string& path) {
   Release();
   path_ = path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    RecordFailure(nullptr, std::string("cannot be opened (") + std::strerror(errno) + ")");
+    return false;
+  }
   struct stat info {};
   ::fstat(fd, &info);
   const auto fileSize = static_cast<std::uint64_t>(info.st_size);
@@ -106,7 +110,7 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
     ArchiveFolder* folder = entry.name.size() > kMaxNameLength ? nullptr : FindFolder(root_, folderText, false);
     if (folder == nullptr) {
-      RecordFailure(entry, entry.name.size() > kMaxNameLength
+      RecordFailure(&entry, entry.name.size() > kMaxNameLength
                                ? "the name is longer than " + std::to_string(kMaxNameLength) + " bytes"
                                : "the name is nested deeper than " + std::to_string(kMaxFolderDepth) + " folders");
     } else {
@@ -118,6 +122,7 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     if (offset >= fileSize) break;
   }
   if (entries_.empty()) {
+    if (failures_.empty()) RecordFailure(nullptr, "not an install archive: it holds no entry record");
     ::close(fd);
     return false;
   }
@@ -152,12 +157,27 @@ std::uint64_t InstallArchive::CollectEntries(bool sizeOnly, const std::string& p
   return total;
 }
 
-int InstallArchive::ExtractEntries(const std::string& pattern, const std::string& targetFolder, bool keepFolders,
-                                   bool recursive, CUninstallLog* log) {
+std::vector<std::size_t> InstallArchive::SelectedEntries(const std::string& pattern, bool recursive) {
   extraction_.clear();
   CollectEntries(false, pattern, recursive);
-  const std::vector<std::size_t> list = std::move(extraction_);
+  std::vector<std::size_t> list = std::move(extraction_);
   extraction_.clear();
+  return list;
+}
+
+std::vector<std::string> InstallArchive::CheckEntries(const std::string& pattern, bool recursive) {
+  std::vector<std::string> damaged;
+  for (const std::size_t index : SelectedEntries(pattern, recursive)) {
+    std::string reason;
+    if (!DecodeEntryData(fd_, entries_[index].data, -1, &reason))
+      damaged.push_back(FailureText(&entries_[index], reason));
+  }
+  return damaged;
+}
+
+int InstallArchive::ExtractEntries(const std::string& pattern, const std::string& targetFolder, bool keepFolders,
+                                   bool recursive, CUninstallLog* log) {
+  const std::vector<std::size_t> list = SelectedEntries(pattern, recursive);
   const int count = static_cast<int>(list.size());
   if (progress_) progress_(0, count, 0, "", "", "", "");
   for (int i = 0; i < count; ++i) {
@@ -166,7 +186,7 @@ int InstallArchive::ExtractEntries(const std::string& pattern, const std::string
       return 0;
     std::string written;
     if (ExtractEntry(entry, targetFolder, &written, keepFolders) && log != nullptr && !log->Add("CreateFile", written))
-      RecordFailure(entry, "cannot be recorded in the uninstall log");
+      RecordFailure(&entry, "cannot be recorded in the uninstall log");
   }
   return 1;
 }
@@ -175,7 +195,7 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
                                   bool keepFolders) {
   const auto components = PlainComponents(entry.name);
   if (!components) {
-    RecordFailure(entry, "the name would write outside the target folder");
+    RecordFailure(&entry, "the name would write outside the target folder");
     return false;
   }
   const std::vector<std::string> written = keepFolders ? *components : std::vector<std::string>{components->back()};
@@ -186,7 +206,7 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
       targetFolder, written, entry.executable ? 0755 : 0644,
       [&](int fd, std::string* why) { return DecodeEntryData(fd_, entry.data, fd, why); }, &reason, kept_);
   if (!ok) {
-    RecordFailure(entry, reason);
+    RecordFailure(&entry, reason);
     return false;
   }
   std::string path = targetFolder;
@@ -196,7 +216,11 @@ bool InstallArchive::ExtractEntry(const ArchiveEntry& entry, const std::string& 
   return true;
 }
 
-void InstallArchive::RecordFailure(const ArchiveEntry& entry, const std::string& reason) {
-  failures_.push_back(PrintableText(path_ + ": " + ShownName(entry.name) + ": " + reason));
+std::string InstallArchive::FailureText(const ArchiveEntry* entry, const std::string& reason) const {
+  return PrintableText(path_ + ": " + (entry != nullptr ? ShownName(entry->name) + ": " : std::string()) + reason);
+}
+
+void InstallArchive::RecordFailure(const ArchiveEntry* entry, const std::string& reason) {
+  failures_.push_back(FailureText(entry, reason));
   std::fprintf(stderr, "ovxsetup: %s\n", failures_.back().c_str());
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "setup/entry_decoder.h"
@@ -23,7 +24,9 @@ struct ArchiveEntry {
 struct ArchiveFolder {
   std::string name;
   std::vector<std::unique_ptr<ArchiveFolder>> children;  // in order of creation
-  std::vector<std::size_t> entries;                      // indexes into the archive's entries, in file order
+  // The children by their names in lower case, so that each is found at once among any number.
+  std::unordered_map<std::string, ArchiveFolder*> childrenByName;
+  std::vector<std::size_t> entries;  // indexes into the archive's entries, in file order
 };
 
 // The progress report of an extraction: what = 0 announces a run of count entries; what = 1 reports entry
@@ -40,7 +43,7 @@ class InstallArchive {
   InstallArchive& operator=(const InstallArchive&) = delete;
 
   // Reads the entry list; false when the file cannot be opened or holds no entry record it takes (the
-  // path and the entries refused stay known).
+  // path stays known, and why it was refused, whole or entry by entry, is in Failures).
   bool OpenArchive(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Sum of the uncompressed sizes of the entries the pattern selects ("folder\*.ext", the folder's
@@ -50,6 +53,9 @@ class InstallArchive {
   // file written. 0 when the progress callback stopped the run, 1 otherwise (also when entries failed).
   int ExtractEntries(const std::string& pattern, const std::string& targetFolder, bool keepFolders, bool recursive,
                      CUninstallLog* log);
+  // Reads the data of the entries the pattern selects without writing it: one line for each entry whose
+  // data is damaged (as Failures words it, but not kept there).
+  std::vector<std::string> CheckEntries(const std::string& pattern, bool recursive);
   // Writes one entry; false (with a line in Failures) when its name is unsafe, its data damaged or the
   // file cannot be written.
   bool ExtractEntry(const ArchiveEntry& entry, const std::string& targetFolder, std::string* pathOut, bool keepFolders);
@@ -65,9 +71,13 @@ class InstallArchive {
 
  private:
   void Release();
+  // The entries the pattern selects, in the order an extraction takes them.
+  std::vector<std::size_t> SelectedEntries(const std::string& pattern, bool recursive);
   void Collect(const ArchiveFolder& folder, const std::string& filePattern, bool sizeOnly, bool recursive,
                std::uint64_t& total);
-  void RecordFailure(const ArchiveEntry& entry, const std::string& reason);
+  // "<archive>: <entry>: <reason>", or "<archive>: <reason>" for the whole archive (no entry).
+  std::string FailureText(const ArchiveEntry* entry, const std::string& reason) const;
+  void RecordFailure(const ArchiveEntry* entry, const std::string& reason);
 
   int fd_ = -1;
   std::string path_;

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <ctime>
 #include <functional>
 #include <random>
 
@@ -320,6 +322,34 @@ TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
   // The link at the file's own name is replaced by the file, not written through.
   EXPECT_FALSE(fs::is_symlink(target / "victim.txt"));
   EXPECT_EQ(ReadFile(target / "victim.txt"), "replaced");
+}
+
+// Opening finds each entry's folder among its siblings at once: eight times the folders take about eight times
+// as long, not sixty-four. Each size is timed in the thread's own CPU time at its best of five, so a loaded
+// machine slows it little.
+TEST(InstallArchive, OpeningTakesTimeInProportionToTheNumberOfFolders) {
+  testsupport::TempFolder root;
+  const auto threadSeconds = [] {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  };
+  const auto bestOpeningTime = [&](int folders) {
+    const std::string path = root.File("folders" + std::to_string(folders) + ".zip");
+    WriteFile(path, ManyFoldersArchive(folders));
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+      InstallArchive reader;
+      const double start = threadSeconds();
+      EXPECT_TRUE(reader.OpenArchive(path));
+      best = std::min(best, threadSeconds() - start);
+      EXPECT_EQ(reader.CollectEntries(true, "*.*", true), static_cast<std::uint64_t>(folders));
+    }
+    return best;
+  };
+  const double small = bestOpeningTime(5000);
+  const double large = bestOpeningTime(40000);
+  EXPECT_LT(large / small, 24.0) << small << " s for 5,000 folders, " << large << " s for 40,000";
 }
 
 }  // namespace

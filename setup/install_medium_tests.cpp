@@ -8,13 +8,15 @@
 #include "platform/registry_store.h"
 #include "setup/setup_dialog.h"
 #include "setup/setup_test_support.h"
+#include "setup/user_session_test_support.h"
+#include "testsupport/own_x_server.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace fs = std::filesystem;
 using namespace setuptest;
 
-namespace {
+namespace install_medium_tests {
 
 // Relative paths of the regular files under a folder with their executable bit.
 std::map<std::string, bool> FilesUnder(const fs::path& root) {
@@ -36,23 +38,80 @@ bool HoldsDebugInformation(const fs::path& file) {
          std::string::npos;
 }
 
-TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
-  TestApplication();
-  IsolatedUser user;
-  testsupport::TempFolder work;
-  const fs::path product = fs::path(ORVEX_BINARY_DIR) / "product";
-  const fs::path medium = work.Path() / "medium";
-  const fs::path debug = work.Path() / "debug";
-  ASSERT_EQ(testsupport::RunTool("readelf --version > /dev/null"), 0);  // fails loudly when missing
-  ASSERT_EQ(testsupport::RunTool(std::string(ORVEX_SOURCE_DIR) + "/scripts/make-install-medium.sh " +
-                                 testsupport::ShellQuote(product.string()) + " " + testsupport::ShellQuote(medium.string()) +
-                                 " " + testsupport::ShellQuote(debug.string()) + " > /dev/null"),
-            0);
-  EXPECT_TRUE(fs::exists(medium / "ovxsetup"));
-  EXPECT_FALSE(HoldsDebugInformation(medium / "ovxsetup"));
+// The medium the script makes of the build's own product folder, made once for the tests of this file, with
+// the debug information it keeps aside.
+class InstallMediumTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    work_ = new testsupport::TempFolder;
+    const std::string command = std::string(ORVEX_SOURCE_DIR) + "/scripts/make-install-medium.sh " +
+                                testsupport::ShellQuote(Product().string()) + " " + testsupport::ShellQuote(Medium().string()) +
+                                " " + testsupport::ShellQuote(Debug().string()) + " > /dev/null";
+    made_ = testsupport::RunTool(command) == 0;
+  }
+  static void TearDownTestSuite() {
+    delete work_;
+    work_ = nullptr;
+  }
+  void SetUp() override {
+    TestApplication();
+    ASSERT_TRUE(made_);
+  }
 
-  const std::string folder = (work.Path() / "Orvex Ky").string();
-  CSetupDlg dialog(nullptr, medium.string());
+  static fs::path Product() { return fs::path(ORVEX_BINARY_DIR) / "product"; }
+  static fs::path Medium() { return work_->Path() / "medium"; }
+  static fs::path Debug() { return work_->Path() / "debug"; }
+
+  // Installs every component from the medium through the setup dialog's GO.
+  static void Install(const std::string& folder) {
+    CSetupDlg dialog(nullptr, Medium().string());
+    qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
+    dialog.Install();
+  }
+
+  // Runs an uninstall command in the desktop session of the test's own X server and answers its windows
+  // as a user does: Yes to the question, then OK to the closing message. Answers the exit code.
+  static int UninstallAsTheUser(const std::vector<std::string>& command, const std::string& workingFolder) {
+    static testsupport::OwnXServer server("800x600x24");
+    EXPECT_FALSE(server.Display().empty());
+    EXPECT_FALSE(command.empty());
+    if (server.Display().empty() || command.empty()) return -1;
+    QProcess uninstall;
+    uninstall.setProcessEnvironment(DesktopEnvironment(server.Display()));
+    if (!workingFolder.empty()) uninstall.setWorkingDirectory(QString::fromStdString(workingFolder));
+    QStringList arguments;
+    for (std::size_t i = 1; i < command.size(); ++i) arguments << QString::fromStdString(command[i]);
+    uninstall.start(QString::fromStdString(command[0]), arguments);
+    EXPECT_TRUE(uninstall.waitForStarted(10000)) << command[0];
+    EXPECT_TRUE(AnswerWindow(server.Display(), uninstall, "Uninstall$", "Return")) << "no question was asked";
+    EXPECT_TRUE(AnswerWindow(server.Display(), uninstall, "Uninstall$", "Return")) << "no closing message came";
+    if (!uninstall.waitForFinished(30000)) uninstall.kill();
+    uninstall.waitForFinished();
+    EXPECT_EQ(uninstall.exitStatus(), QProcess::NormalExit) << uninstall.readAllStandardError().toStdString();
+    return uninstall.exitStatus() == QProcess::NormalExit ? uninstall.exitCode() : -1;
+  }
+
+  static testsupport::TempFolder* work_;
+  static bool made_;
+};
+testsupport::TempFolder* InstallMediumTest::work_ = nullptr;
+bool InstallMediumTest::made_ = false;
+
+// Installed under a new user's home, the product is the product folder stripped; its program starts, and
+// the menu entry "Uninstall Orvex Ky", started as the desktop starts it, removes it all and leaves nothing of
+// the suite in the home folder.
+TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry) {
+  FreshHome home;
+  testsupport::TempFolder work;
+  const fs::path product = Product();
+  const fs::path debug = Debug();
+  ASSERT_EQ(testsupport::RunTool("readelf --version > /dev/null"), 0);  // fails loudly when missing
+  EXPECT_TRUE(fs::exists(Medium() / "ovxsetup"));
+  EXPECT_FALSE(HoldsDebugInformation(Medium() / "ovxsetup"));
+  WriteFile(home.Path() / "Pictures/mine.png", "the user's own");
+
+  const std::string folder = (home.Path() / "Orvex Ky").string();
+  CSetupDlg dialog(nullptr, Medium().string());
   qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
   dialog.Install();
 
@@ -107,23 +166,55 @@ TEST(InstallMedium, TheProductInstallsFromItsMediumStartsAndUninstalls) {
     EXPECT_EQ(fs::path(*productFolder).lexically_normal(), fs::path(folder + "/").lexically_normal());
   }
 
-  const std::string uninstallFolder = user.DataFolder() + "/orvexky/Brelix/OrvexKy";
-  const std::string shortcut = user.Applications() + "/Brelix/Orvex Ky/Orvex Ky.desktop";
-  EXPECT_EQ(fs::exists(shortcut), fs::exists(program));
-  EXPECT_TRUE(fs::exists(user.Applications() + "/Brelix/Orvex Ky/Uninstall Orvex Ky.desktop"));
+  const std::string menuGroup = home.Path().string() + "/.local/share/applications/Brelix/Orvex Ky";
+  EXPECT_EQ(fs::exists(menuGroup + "/Orvex Ky.desktop"), fs::exists(program));
+  if (fs::exists(program))  // started without files, the program's entry drops its %F
+    EXPECT_EQ(ReadDesktopCommand(menuGroup + "/Orvex Ky.desktop").arguments, std::vector<std::string>{program});
+  const std::string menuEntry = menuGroup + "/Uninstall Orvex Ky.desktop";
+  ASSERT_TRUE(fs::exists(menuEntry));
 
-  // The installed uninstaller, started as its shortcut starts it, removes it all.
-  QProcess uninstall;
-  uninstall.start(QString::fromStdString(uninstallFolder + "/ovxuninstall"),
-                  {QString::fromStdString(uninstallFolder + "/uninstall.kst")});
-  ASSERT_TRUE(uninstall.waitForFinished(30000));
-  EXPECT_EQ(uninstall.exitCode(), 0) << uninstall.readAllStandardError().toStdString();
-  EXPECT_FALSE(fs::exists(folder));
-  EXPECT_FALSE(fs::exists(uninstallFolder));
-  EXPECT_FALSE(fs::exists(user.Applications() + "/Brelix/Orvex Ky"));
-  EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy"));
-  EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::LocalMachine,
-                                           "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvexKy"));
+  const DesktopCommand command = ReadDesktopCommand(menuEntry);
+  ASSERT_EQ(command.arguments.size(), 2u) << ReadFile(menuEntry);
+  EXPECT_EQ(fs::path(command.arguments[0]).filename(), fs::path("ovxuninstall"));
+  EXPECT_EQ(UninstallAsTheUser(command.arguments, command.workingFolder), 0);
+  // What stays is the user's own and what the program registered for itself when it ran, which the
+  // uninstall log does not list (the README names it): its file types in the settings store and the
+  // desktop's entries for them, and its keys beside its own under Software\Brelix.
+  const std::vector<std::string> programsOwn = {".config", ".local/share/applications/orvexky-", ".local/share/mime"};
+  for (const std::string& left : home.Everything()) {
+    const bool expected = left.starts_with("Pictures") || left == ".local" || left == ".local/share" ||
+                          left == ".local/share/applications" || left == ".local/share/applications/mimeinfo.cache" ||
+                          std::any_of(programsOwn.begin(), programsOwn.end(),
+                                      [&left](const std::string& own) { return left.starts_with(own); });
+    EXPECT_TRUE(expected) << left;
+  }
+  EXPECT_EQ(ReadFile(home.Path() / "Pictures/mine.png"), "the user's own");
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix"),
+            (std::vector<std::string>{"atom", "Grelt", "RipploX"}));
+  EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::LocalMachine, "SOFTWARE"));
 }
 
-}  // namespace
+// The uninstall command the setup stores with the uninstall entry, started as its command line reads,
+// removes the installation too; files the user put into the installed folders stay where they are.
+TEST_F(InstallMediumTest, TheStoredUninstallCommandRemovesTheInstallationAndKeepsTheUsersFiles) {
+  FreshHome home;
+  const std::string folder = (home.Path() / "Apps/OrvexKy").string();
+  Install(folder);
+  ASSERT_TRUE(fs::exists(folder + "/programs"));
+  WriteFile(folder + "/plugins/my-filter.rpf", "the user's own");
+
+  const auto stored = platform::RegistryReadValue(
+      platform::RegistryRoot::LocalMachine, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\OrvexKy", "UninstallString");
+  ASSERT_TRUE(stored.has_value());
+  std::vector<std::string> command;
+  for (const QString& argument : QProcess::splitCommand(QString::fromStdString(*stored))) command.push_back(argument.toStdString());
+  ASSERT_EQ(command.size(), 2u) << *stored;
+  EXPECT_EQ(fs::path(command[0]).filename(), fs::path("ovxuninstall"));
+  EXPECT_EQ(UninstallAsTheUser(command, ""), 0);
+  // Nothing of the suite stays: not its menu entries, its uninstall folder, nor its settings store; the
+  // desktop's configuration folder made for the store is the user's, as for any program with settings.
+  EXPECT_EQ(home.Everything(), (std::vector<std::string>{".config", "Apps", "Apps/OrvexKy", "Apps/OrvexKy/plugins",
+                                                         "Apps/OrvexKy/plugins/my-filter.rpf"}));
+}
+
+}  // namespace install_medium_tests

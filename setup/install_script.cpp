@@ -12,6 +12,7 @@
 #include "setup/setup_folders.h"
 #include "setup/setup_keys.h"
 #include "setup/setup_paths.h"
+#include "setup/setup_text.h"
 
 namespace {
 
@@ -86,16 +87,41 @@ void InstallScript::Fail(const std::string& text) {
 
 std::vector<std::string> InstallScript::Failures() const {
   std::vector<std::string> all = failures_;
-  for (const auto& archive : archives_) all.insert(all.end(), archive->Failures().begin(), archive->Failures().end());
+  for (const InstallArchive* archive : archivesRun_) all.insert(all.end(), archive->Failures().begin(), archive->Failures().end());
   return all;
 }
 
-InstallArchive* InstallScript::FindOrOpenArchive(const std::string& path) {
+InstallArchive& InstallScript::ArchiveNamed(const std::string& path) {
   // An archive that could not be opened is kept too, so that what it refused is reported once.
   for (const auto& archive : archives_)
-    if (platform::EqualsNoCase(archive->Path(), path)) return archive->IsOpen() ? archive.get() : nullptr;
+    if (platform::EqualsNoCase(archive->Path(), path)) return *archive;
   archives_.push_back(std::make_unique<InstallArchive>());
-  return archives_.back()->OpenArchive(path) ? archives_.back().get() : nullptr;
+  archives_.back()->OpenArchive(path);
+  return *archives_.back();
+}
+
+std::vector<InstallArchive*> InstallScript::SectionArchives(const std::string& section) {
+  std::vector<InstallArchive*> archives;
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("ArchiveFile", n)));
+    if (value.first.empty()) break;
+    if (archives.size() < kMaxArchivesPerSection) archives.push_back(&ArchiveNamed(JoinSetupPath(scriptFolder_, value.first)));
+  }
+  return archives;
+}
+
+std::vector<std::string> InstallScript::CheckSection(const std::string& section) {
+  std::vector<std::string> refusals;
+  const std::vector<InstallArchive*> archives = SectionArchives(section);
+  for (const InstallArchive* archive : archives) AppendNewLines(refusals, archive->Failures());
+  for (int n = 0;; ++n) {
+    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("Extract", n)));
+    if (value.first.empty()) break;
+    const bool recursive = platform::EqualsNoCase(value.second, "R");
+    for (InstallArchive* archive : archives)
+      if (archive->IsOpen()) AppendNewLines(refusals, archive->CheckEntries(value.first, recursive));
+  }
+  return refusals;
 }
 
 void InstallScript::WriteSetting(const std::string& keyAndValue, const std::string& data) {
@@ -108,18 +134,16 @@ void InstallScript::WriteSetting(const std::string& keyAndValue, const std::stri
 
 std::uint64_t InstallScript::RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder) {
   std::uint64_t result = 0;
-  std::vector<InstallArchive*> archives;
-  for (int n = 0;; ++n) {
-    const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("ArchiveFile", n)));
-    if (value.first.empty()) break;
-    if (archives.size() < kMaxArchivesPerSection) archives.push_back(FindOrOpenArchive(JoinSetupPath(scriptFolder_, value.first)));
-  }
+  const std::vector<InstallArchive*> archives = SectionArchives(section);
+  if (mode != ScriptMode::kSize)
+    for (const InstallArchive* archive : archives)
+      if (std::find(archivesRun_.begin(), archivesRun_.end(), archive) == archivesRun_.end()) archivesRun_.push_back(archive);
   for (int n = 0;; ++n) {
     const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("Extract", n)));
     if (value.first.empty()) break;
     const bool recursive = platform::EqualsNoCase(value.second, "R");
     for (InstallArchive* archive : archives) {
-      if (archive == nullptr) continue;  // a missing archive is passed over
+      if (!archive->IsOpen()) continue;  // a missing archive is passed over
       archive->SetProgress(progress_);
       archive->SetKeptFile(log_.Identity());
       if (mode == ScriptMode::kSize) {

@@ -32,6 +32,10 @@ class InstallScript {
   // Size mode: the summed uncompressed size of the matching entries; other modes: the number of
   // extraction runs that completed.
   std::uint64_t RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder);
+  // What would keep the section from installing whole, found before it runs: each archive it names that
+  // cannot be opened, the entries refused in them, and the entries it extracts whose data is damaged. One
+  // line each; none when the section can install.
+  std::vector<std::string> CheckSection(const std::string& section);
   // Installs the components (section names) into the install folder with the uninstall log, the
   // uninstall entry and the record of the installed program.
   int RunInstallation(const std::vector<std::string>& components, const std::string& installFolder,
@@ -40,11 +44,16 @@ class InstallScript {
   // The path of the uninstaller written by the last installation, empty when none was.
   const std::string& Uninstaller() const { return uninstaller_; }
   const std::string& LogPath() const { return log_.Path(); }
-  // Everything that could not be done, one line each (entries of the archives included).
+  // Everything that could not be done, one line each (what the archives that sections ran from refused
+  // included).
   std::vector<std::string> Failures() const;
 
  private:
-  InstallArchive* FindOrOpenArchive(const std::string& path);
+  // The archive of the path, opened the first time it is named; one that cannot be opened is kept all the
+  // same (not open, with what it refused), so that its refusal is reported once.
+  InstallArchive& ArchiveNamed(const std::string& path);
+  // The archives of the section's ArchiveFile_ list (at most ten), open or not.
+  std::vector<InstallArchive*> SectionArchives(const std::string& section);
   void Fail(const std::string& text);
   std::string Value(const std::string& section, const std::string& key) const { return ini_.Get(section, key); }
   void WriteSetting(const std::string& keyAndValue, const std::string& data);
@@ -59,6 +68,7 @@ class InstallScript {
   std::string application_;
   std::string installFolder_;  // of the installation running
   std::vector<std::unique_ptr<InstallArchive>> archives_;
+  std::vector<const InstallArchive*> archivesRun_;  // those a section installed from
   CUninstallLog log_;
   std::string uninstaller_;
   std::string menuGroup_;  // empty while there is no place for shortcuts

@@ -25,6 +25,8 @@ namespace {
 constexpr int kPanelWidth = 168;
 constexpr int kPanelHeight = 319;
 constexpr int kMaxFolderLength = 512;
+constexpr const char* kDamagedMedium =
+    "The install medium is damaged: the components that need what follows cannot be installed.";
 
 constexpr DialogControl kControls[] = {
     {kCreditPanel, ControlKind::kText, "", 0, 0, 112, 223},
@@ -133,6 +135,14 @@ CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(
   } else {
     const char* sections[kComponentCount] = {"PROGRAMS", "PLUGINS", "HELPFR", "HELPEN", "SAMPLES"};
     for (int i = 0; i < kComponentCount; ++i) sizes_[i] = script_.RunScriptSection(sections[i], ScriptMode::kSize, "");
+    // A damaged medium is told before GO, which then installs only what can be installed whole.
+    std::vector<std::string> all;
+    for (const char* section : {"PROGRAMS", "HELPEN", "HELPFR", "PLUGINS", "SAMPLES", "Uninstall", "System"}) {
+      std::vector<std::string> refused = script_.CheckSection(section);
+      AppendNewLines(all, refused);
+      if (!refused.empty()) refusals_[section] = std::move(refused);
+    }
+    if (!all.empty()) platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, all), false, true, false);
   }
   std::uint64_t total = sizes_[kPrograms] + sizes_[kPlugins] + sizes_[kSamples];
   auto* english = qobject_cast<QAbstractButton*>(FindControl(this, kEnglishRadio));
@@ -170,8 +180,14 @@ CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(
   connect(button(kChooseRadio), &QAbstractButton::clicked, this, [this] { ApplyMode(false); });
   for (const int id : kComponentChecks) connect(button(id), &QAbstractButton::clicked, this, [this] { RefreshNeeded(); });
   // The language changes the help size shown, not the space needed until another box is clicked.
-  connect(english, &QAbstractButton::clicked, this, [this] { SetSizeText(kHelpSize, sizes_[kHelpEn]); });
-  connect(french, &QAbstractButton::clicked, this, [this] { SetSizeText(kHelpSize, sizes_[kHelpFr]); });
+  connect(english, &QAbstractButton::clicked, this, [this] {
+    SetSizeText(kHelpSize, sizes_[kHelpEn]);
+    RefreshGo();
+  });
+  connect(french, &QAbstractButton::clicked, this, [this] {
+    SetSizeText(kHelpSize, sizes_[kHelpFr]);
+    RefreshGo();
+  });
   connect(button(kReadMeButton), &QAbstractButton::clicked, this, [this] { OpenPage("readme.htm"); });
   connect(button(kLisezMoiButton), &QAbstractButton::clicked, this, [this] { OpenPage("lisezmoi.htm"); });
   connect(button(kCancelButton), &QAbstractButton::clicked, this, [this] { QDialog::done(QDialog::Rejected); });
@@ -214,18 +230,45 @@ void CSetupDlg::RefreshNeeded() {
     if (Checked(kSamplesCheck)) needed += sizes_[kSamples];
   }
   SetSizeText(kNeededSize, needed);
+  RefreshGo();
 }
+
+std::vector<std::string> CSetupDlg::ChosenSections() const {
+  const std::pair<const char*, int> order[] = {{"PROGRAMS", kProgramsCheck},
+                                               {Checked(kEnglishRadio) ? "HELPEN" : "HELPFR", kHelpCheck},
+                                               {"PLUGINS", kPluginsCheck},
+                                               {"SAMPLES", kSamplesCheck}};
+  std::vector<std::string> sections;
+  for (const auto& [section, check] : order)
+    if (modeAll_ || Checked(check)) sections.push_back(section);
+  return sections;
+}
+
+std::vector<std::string> CSetupDlg::RefusalsOfChoice() const {
+  std::vector<std::string> sections = ChosenSections();
+  sections.insert(sections.end(), {"Uninstall", "System"});
+  std::vector<std::string> refusals;
+  for (const std::string& section : sections)
+    if (const auto found = refusals_.find(section); found != refusals_.end()) AppendNewLines(refusals, found->second);
+  return refusals;
+}
+
+void CSetupDlg::RefreshGo() { FindControl(this, kGoButton)->setEnabled(RefusalsOfChoice().empty()); }
 
 void CSetupDlg::ApplyMode(bool all) {
   modeAll_ = all;
-  const bool anyHelp = sizes_[kHelpFr] != 0 || sizes_[kHelpEn] != 0;
+  // A component whose archive is damaged can be left out even when nothing of it can be counted.
+  const auto offered = [this](Component component, const char* section) {
+    return sizes_[component] != 0 || refusals_.contains(section);
+  };
+  const bool programs = offered(kPrograms, "PROGRAMS");
+  const bool plugins = offered(kPlugins, "PLUGINS");
+  const bool help = offered(kHelpFr, "HELPFR") || offered(kHelpEn, "HELPEN");
+  const bool samples = offered(kSamples, "SAMPLES");
   const std::pair<int, bool> rows[] = {
-      {kProgramsCheck, sizes_[kPrograms] != 0}, {kProgramsSize, sizes_[kPrograms] != 0},
-      {kPluginsCheck, sizes_[kPlugins] != 0},   {kPluginsSize, sizes_[kPlugins] != 0},
-      {kHelpCheck, anyHelp},                    {kHelpSize, anyHelp},
-      {kSamplesCheck, sizes_[kSamples] != 0},   {kSamplesSize, sizes_[kSamples] != 0},
-      {kSystemCheck, false},                    {kGlimmetCheck, false},
-      {kMandrelCheck, false},
+      {kProgramsCheck, programs}, {kProgramsSize, programs}, {kPluginsCheck, plugins}, {kPluginsSize, plugins},
+      {kHelpCheck, help},         {kHelpSize, help},         {kSamplesCheck, samples}, {kSamplesSize, samples},
+      {kSystemCheck, false},      {kGlimmetCheck, false},    {kMandrelCheck, false},
   };
   for (const auto& [id, enabledWhenChosen] : rows) FindControl(this, id)->setEnabled(!all && enabledWhenChosen);
   RefreshNeeded();
@@ -240,31 +283,26 @@ void CSetupDlg::OpenPage(const char* name) {
 void CSetupDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void CSetupDlg::Install() {
+  if (const std::vector<std::string> refusals = RefusalsOfChoice(); !refusals.empty()) {
+    platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, refusals), false, true, false);
+    return;
+  }
   hide();
   if (QWidget* splash = parentWidget()) {
     splash->raise();
     splash->repaint();
   }
   const std::string folder = qobject_cast<QLineEdit*>(FindControl(this, kFolderEdit))->text().toStdString();
-  const bool english = Checked(kEnglishRadio);
-  const std::pair<const char*, int> order[] = {
-      {"PROGRAMS", kProgramsCheck}, {english ? "HELPEN" : "HELPFR", kHelpCheck},
-      {"PLUGINS", kPluginsCheck},   {"SAMPLES", kSamplesCheck}};
-  std::vector<std::string> components;
-  for (const auto& [section, check] : order)
-    if (modeAll_ || Checked(check)) components.push_back(section);
   {
     CInstallProgressDlg progress(parentWidget());
     progress.show();
-    script_.RunInstallation(components, folder, ShowInstallProgress);
+    script_.RunInstallation(ChosenSections(), folder, ShowInstallProgress);
   }
   if (Checked(kStartCheck)) programToStart_ = JoinSetupPath(folder, "programs/orvexky");
   const std::vector<std::string> failures = script_.Failures();
   if (!failures.empty()) {
-    std::string text = "Some parts of Orvex Ky could not be installed:\n";
-    for (std::size_t i = 0; i < failures.size() && i < 10; ++i) text += "\n" + failures[i];
-    if (failures.size() > 10) text += "\n... and " + std::to_string(failures.size() - 10) + " more.";
-    platform::Ui().MessageBox("Setup Error", text, false, true, false);
+    platform::Ui().MessageBox("Setup Error", FailureListText("Some parts of Orvex Ky could not be installed:", failures),
+                              false, true, false);
   }
   QDialog::done(QDialog::Accepted);
 }

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "setup/install_script.h"
 
@@ -71,14 +73,22 @@ class CSetupDlg : public QDialog {
   void SetText(int id, const QString& text);
   void SetSizeText(int id, std::uint64_t bytes);
   std::uint64_t HelpSize() const;
+  // The sections GO would run for the components as chosen, in installation order, with the uninstaller's
+  // and the system files' sections after them.
+  std::vector<std::string> ChosenSections() const;
+  // What keeps the chosen sections from installing whole (found when the dialog opened).
+  std::vector<std::string> RefusalsOfChoice() const;
   void RefreshFreeSpace();
   void RefreshNeeded();
+  // GO is enabled only while the chosen sections can install whole.
+  void RefreshGo();
   void ApplyMode(bool all);
   void OpenPage(const char* name);
 
   std::string setupFolder_;
   InstallScript script_;
   std::array<std::uint64_t, kComponentCount> sizes_{};
+  std::map<std::string, std::vector<std::string>> refusals_;  // by section, of the sections that have any
   bool modeAll_ = true;
   std::string programToStart_;
 };

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "platform/paths.h"
 #include "setup/free_space.h"
 #include "setup/install_progress_dialog.h"
@@ -151,20 +153,74 @@ TEST_F(SetupDialogTest, GoInstallsTheChosenComponentsIntoTheFolder) {
   EXPECT_EQ(StartInstalledProgram(dialog.ProgramToStart()), 0);
 }
 
-// A medium whose one programs entry is named "programs/" and 65,000 slashes: the dialog opens, and GO
-// reports the refused entry clearly.
-TEST_F(SetupDialogTest, AMediumWithAnEndlesslyNestedNameIsRefusedClearly) {
-  WriteFile(setup_.Path() / "programs.zip", StoredEntry("programs/" + std::string(65000, '/'), ""));
+// A damaged archive is told in the dialog as it opens, before GO; GO stays off while a chosen component
+// needs it and installs nothing, and comes back on once the component is left out.
+TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstallation) {
+  struct Damage {
+    const char* name;
+    std::function<void()> damage;
+    const char* told;
+  };
+  const std::string plugins = (setup_.Path() / "plugins.zip").string();
+  const Damage damages[] = {
+      {"missing", [] {}, "plugins.zip: cannot be opened (No such file or directory)"},
+      {"not a zip", [&] { WriteFile(plugins, "PK but not a zip file at all"); }, "plugins.zip: not an install archive"},
+      {"over-nested name", [&] { WriteFile(plugins, StoredEntry("plugins/" + std::string(65000, '/'), "")); },
+       "the name is longer than 4095 bytes"},
+      {"damaged data",
+       [&] {
+         std::string bytes = StoredEntry("plugins/a.ovp", "data") + StoredEntry("plugins/b.ovp", "");
+         bytes[bytes.find("data")] = 'D';
+         WriteFile(plugins, bytes);
+       },
+       "plugins.zip: plugins\\a.ovp: CRC-32 mismatch"},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    fs::remove(plugins);
+    damage.damage();
+    WriteFile(setup_.Path() / "orvexky.kst",
+              "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=suite.zip\n"
+              "Extract_0=\"programs/*.*\" R\n\n[PLUGINS]\nArchiveFile_0=plugins.zip\nExtract_0=\"plugins/*.*\" R\n");
+    hooks_.shown.clear();
+    CSetupDlg dialog(nullptr, setup_.Path().string());
+    ASSERT_EQ(hooks_.shown.size(), 1u);
+    EXPECT_NE(hooks_.shown[0].find("The install medium is damaged"), std::string::npos) << hooks_.shown[0];
+    EXPECT_NE(hooks_.shown[0].find(damage.told), std::string::npos) << hooks_.shown[0].substr(0, 400);
+    EXPECT_LT(hooks_.shown[0].size(), 600u);
+    EXPECT_FALSE(Button(dialog, kGoButton)->isEnabled());
+    const std::string folder = (target_.Path() / damage.name).string();
+    SetFolder(dialog, folder);
+    dialog.Install();  // what GO would do, were it enabled
+    EXPECT_EQ(hooks_.shown.size(), 2u);
+    EXPECT_FALSE(fs::exists(folder));
+    // Left out, the damaged component no longer stops the rest.
+    Button(dialog, kChooseRadio)->click();
+    EXPECT_FALSE(Button(dialog, kGoButton)->isEnabled());
+    Button(dialog, kPluginsCheck)->click();
+    EXPECT_TRUE(Button(dialog, kGoButton)->isEnabled());
+    Button(dialog, kGoButton)->click();
+    EXPECT_EQ(hooks_.shown.size(), 2u);
+    EXPECT_EQ(ReadFile(folder + "/programs/orvexky"), std::string(3000, 'x'));
+  }
+}
+
+// An entry whose file name is longer than the file system takes is refused at GO; the failure box shows
+// its name cut, in the reason as in the entry's own name, so that no line runs past the box's edge.
+TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
+  WriteFile(setup_.Path() / "programs.zip", StoredEntry("programs/" + std::string(300, 'n'), "x"));
   WriteFile(setup_.Path() / "orvexky.kst",
             "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\n"
             "Extract_0=\"programs/*.*\" R\n");
   CSetupDlg dialog(nullptr, setup_.Path().string());
-  EXPECT_EQ(Text(dialog, kProgramsSize), "0 Byte");
   SetFolder(dialog, (target_.Path() / "OrvexKy").string());
   Button(dialog, kGoButton)->click();
   ASSERT_EQ(hooks_.shown.size(), 1u);
-  EXPECT_NE(hooks_.shown[0].find("programs.zip: programs\\\\\\\\"), std::string::npos) << hooks_.shown[0].substr(0, 300);
-  EXPECT_NE(hooks_.shown[0].find("the name is longer than 4095 bytes"), std::string::npos);
+  const std::string& box = hooks_.shown[0];
+  EXPECT_NE(box.find("(309 bytes)"), std::string::npos) << box;  // the entry's name
+  EXPECT_NE(box.find("(300 bytes)"), std::string::npos) << box;  // the file name in the reason
+  EXPECT_NE(box.find("File name too long"), std::string::npos) << box;
+  EXPECT_EQ(box.find(std::string(61, 'n')), std::string::npos) << box;
 }
 
 TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {

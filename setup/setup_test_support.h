@@ -2,12 +2,12 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "setup/stored_entry_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
@@ -45,31 +45,6 @@ inline void Zip(const std::filesystem::path& folder, const std::string& options,
   const std::string command = "cd " + testsupport::ShellQuote(folder.string()) + " && zip -q " + options + " " +
                               testsupport::ShellQuote(archive) + " " + names;
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
-
-inline void Le16(std::string& out, unsigned v) {
-  out += static_cast<char>(v & 0xFF);
-  out += static_cast<char>((v >> 8) & 0xFF);
-}
-inline void Le32(std::string& out, unsigned long v) {
-  Le16(out, static_cast<unsigned>(v & 0xFFFF));
-  Le16(out, static_cast<unsigned>((v >> 16) & 0xFFFF));
-}
-
-// One stored entry record with any name (names no zip tool would write).
-inline std::string StoredEntry(const std::string& name, const std::string& data) {
-  std::string out;
-  Le32(out, 0x04034B50);
-  Le16(out, 10);
-  Le16(out, 0);
-  Le16(out, 0);  // stored
-  Le32(out, 0);  // time and date
-  Le32(out, crc32(0L, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size())));
-  Le32(out, data.size());
-  Le32(out, data.size());
-  Le16(out, static_cast<unsigned>(name.size()));
-  Le16(out, 0);
-  return out + name + data;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {

@@ -64,3 +64,21 @@ std::string FormatSetupByteSize(std::int64_t bytes, bool detailed) {
   if (detailed) out += " (" + GroupDigits(bytes) + " bytes)";
   return out;
 }
+
+std::string ShownName(const std::string& name) {
+  constexpr std::size_t kShown = 60;
+  return name.size() <= kShown ? name : name.substr(0, kShown) + "... (" + std::to_string(name.size()) + " bytes)";
+}
+
+std::string FailureListText(const std::string& heading, const std::vector<std::string>& failures) {
+  constexpr std::size_t kListed = 10;
+  std::string text = heading + "\n";
+  for (std::size_t i = 0; i < failures.size() && i < kListed; ++i) text += "\n" + failures[i];
+  if (failures.size() > kListed) text += "\n... and " + std::to_string(failures.size() - kListed) + " more.";
+  return text;
+}
+
+void AppendNewLines(std::vector<std::string>& lines, const std::vector<std::string>& more) {
+  for (const std::string& line : more)
+    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+}

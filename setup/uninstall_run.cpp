@@ -87,6 +87,8 @@ int RunUninstall(const std::string& logPath, std::vector<std::string>* failures)
     DeleteEmptyKeys(RegistryRoot::CurrentUser, kInstalledProgramsKey);
   }
 
+  // Store files left holding nothing go too, and the store's folder once nothing else is in it.
+  platform::RegistryRemoveEmptyHives();
   ::unlink(logPath.c_str());
 
   // Folders last, the deepest first, so that the log's own folder and the folders made above it go too.

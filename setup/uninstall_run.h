@@ -1,5 +1,6 @@
 // Removing an installation by its uninstall log: the files it lists, the folders they leave empty, the
-// settings keys, the uninstall entry and the record of the installed program, then the log itself.
+// settings keys, the uninstall entry and the record of the installed program, the settings store's files
+// once they hold nothing, then the log itself.
 #pragma once
 
 #include <string>

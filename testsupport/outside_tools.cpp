@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -68,6 +69,25 @@ std::pair<int, int> IdentifySize(const std::string& path) {
   int width = 0, height = 0;
   in >> width >> height;
   return {width, height};
+}
+
+bool PlaceOnX11Clipboard(const std::string& display, const std::string& target, const std::string& path) {
+  const std::string xclip = "xclip -display " + ShellQuote(display) + " -selection clipboard ";
+  if (RunTool(xclip + "-t " + ShellQuote(target) + " -i " + ShellQuote(path)) != 0) return false;
+  // The server in the background may take the clipboard after xclip itself has returned.
+  for (int wait = 0; wait < 500; ++wait) {
+    std::string offered;
+    if (std::FILE* pipe = popen((xclip + "-o -t TARGETS 2>/dev/null").c_str(), "r")) {
+      std::array<char, 4096> buffer;
+      size_t n;
+      while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) offered.append(buffer.data(), n);
+      pclose(pipe);
+    }
+    if (offered.find(target) != std::string::npos) return true;
+    usleep(20000);
+  }
+  ADD_FAILURE() << "the clipboard of " << display << " does not offer " << target;
+  return false;
 }
 
 }  // namespace testsupport

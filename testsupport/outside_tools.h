@@ -28,6 +28,11 @@ std::vector<uint8_t> AlphaWithImageMagick(const std::string& path);
 // Width and height that `identify` reports for the first image of a file.
 std::pair<int, int> IdentifySize(const std::string& path);
 
+// Places a file on the X clipboard of the display under the target as another program does (xclip, which
+// serves it from the background), and waits until the clipboard offers it; false when it does not within
+// 10 s (the test fails too).
+bool PlaceOnX11Clipboard(const std::string& display, const std::string& target, const std::string& path);
+
 // Quotes a path for the shell.
 std::string ShellQuote(const std::string& text);
 

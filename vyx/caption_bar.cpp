@@ -158,7 +158,7 @@ void CVyxCaptionBar::DrawTitleAt(QPainter& painter, int dx, int dy) {
   painter.setPen(GetSysColor(active_ ? SysColor::kCaptionText : SysColor::kInactiveCaptionText));
   painter.setBackgroundMode(Qt::TransparentMode);
   painter.drawText(title_.Moved(dx, dy).ToQRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   owner_->windowTitle().left(259));
+                   owner_->windowTitle().left(kMaxCaptionText));
   painter.restore();
 }
 

@@ -34,6 +34,9 @@ inline constexpr const char* kCaptionColorsKey = "Control Panel\\Colors\\";
 // (active) or 181 181 181 (inactive).
 std::string GetGradientTitleColor(bool active);
 
+// The longest title a caption draws, in characters.
+inline constexpr int kMaxCaptionText = 259;
+
 class CVyxCaptionBar {
  public:
   explicit CVyxCaptionBar(CVyxWindow* owner);

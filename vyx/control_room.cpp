@@ -1,12 +1,17 @@
 #include "vyx/control_room.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGroupBox>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "vyx/caption_bar.h"
+#include "vyx/control_geometry.h"
 #include "vyx/dialog_template.h"
+#include "vyx/layout_checks.h"
+#include "vyx/system_fonts.h"
 
 namespace {
 
@@ -15,7 +20,12 @@ FrameKind FrameKindOf(const QWidget* control) {
 }
 
 std::string Describe(const QWidget* control) {
-  return std::to_string(ControlId(control)) + " (" + control->metaObject()->className() + ")";
+  QString text;
+  if (const auto* button = qobject_cast<const QAbstractButton*>(control)) text = button->text();
+  if (const auto* group = qobject_cast<const QGroupBox*>(control)) text = group->title();
+  std::string name = std::to_string(ControlId(control)) + " (" + control->metaObject()->className();
+  if (!text.isEmpty()) name += " \"" + text.left(40).toStdString() + "\"";
+  return name + ")";
 }
 
 std::string RectText(const QRect& r) {
@@ -23,12 +33,38 @@ std::string RectText(const QRect& r) {
          std::to_string(r.height());
 }
 
-// Pairs of the controls whose rectangles overlap.
-void AddOverlaps(const std::vector<QWidget*>& controls, const char* what, std::vector<std::string>& faults) {
+ControlKind KindOf(const QWidget* control) {
+  const QVariant kind = control->property(kControlKindProperty);
+  return kind.isValid() ? static_cast<ControlKind>(kind.toInt()) : ControlKind::kCustom;
+}
+
+// The lines a group box's frame is drawn with, in its window's coordinates.
+std::vector<QRect> FrameLinesOf(const QWidget* control) {
+  const auto* group = qobject_cast<const QGroupBox*>(control);
+  const QFontMetrics metrics(control->font());
+  const int titleWidth = group != nullptr && !group->title().isEmpty() ? metrics.horizontalAdvance(group->title()) : 0;
+  std::vector<QRect> lines = GroupFrameLines(control->size(), GroupTitleGap(metrics), titleWidth);
+  for (QRect& line : lines) line.translate(control->pos());
+  return lines;
+}
+
+// Where a label's text stands, in its window's coordinates: labels draw in their parent's font.
+QRect LabelInkOf(const QWidget* control) {
+  const auto* label = qobject_cast<const QAbstractButton*>(control);
+  if (label == nullptr || label->text().isEmpty()) return QRect();
+  const unsigned style = control->property(kControlStyleProperty).toUInt() & kStyleCenter;
+  const int alignment = style == kStyleCenter ? Qt::AlignHCenter : style == kStyleRight ? Qt::AlignRight : Qt::AlignLeft;
+  const QFontMetrics metrics(control->parentWidget() != nullptr ? control->parentWidget()->font() : control->font());
+  return LabelTextRect(metrics, control->size(), label->text(), alignment).translated(control->pos());
+}
+
+// Pairs of the controls whose rectangles overlap, or with a `gap` of pixels asked for, come closer.
+void AddOverlaps(const std::vector<QWidget*>& controls, const char* what, int gap, std::vector<std::string>& faults) {
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t k = i + 1; k < controls.size(); ++k)
-      if (controls[i]->geometry().intersects(controls[k]->geometry()))
-        faults.push_back(std::string(what) + " " + Describe(controls[i]) + " and " + Describe(controls[k]) + " overlap");
+      if (controls[i]->geometry().adjusted(-gap, -gap, gap, gap).intersects(controls[k]->geometry()))
+        faults.push_back(std::string(what) + " " + Describe(controls[i]) + " and " + Describe(controls[k]) +
+                         (gap > 0 ? " touch" : " overlap"));
 }
 
 }  // namespace
@@ -40,8 +76,10 @@ WinRect ControlArea(QSize client, bool toolWindow) {
   return {inner.left + 2 + kSideMargin, inner.top + 2, inner.right - 3 - kEdgeMargin, inner.bottom - 3 - kEdgeMargin};
 }
 
-ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow) {
+ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth) {
   ControlRoom room;
+  // The side band grows with the window's height.
+  room.taller = SideTitleShortfall(titleWidth, SideTitleLength(client, toolWindow));
   if (controls.empty()) return room;
   const WinRect area = ControlArea(client, toolWindow);
   int left = area.right;
@@ -59,8 +97,21 @@ ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bo
   // The area grows with the window, so what sticks out on the right or at the bottom after the move is
   // what it had.
   room.wider = room.shift + std::max(0, right - area.right);
-  room.taller = room.down + std::max(0, bottom - area.bottom);
+  room.taller = std::max(room.taller, room.down + std::max(0, bottom - area.bottom));
   return room;
+}
+
+int SideTitleLength(QSize client, bool toolWindow) {
+  WinRect caption;
+  WinRect side;
+  CVyxCaptionBar::BandRects(client, toolWindow, &caption, &side);
+  // The caption band lies over the side band's top end.
+  return side.bottom - caption.bottom;
+}
+
+int CaptionTitleWidth(const QWidget* window) {
+  const QFontMetrics metrics(HasToolCaption(window) ? SmallCaptionFont() : CaptionFont());
+  return metrics.horizontalAdvance(window->windowTitle().left(kMaxCaptionText));
 }
 
 std::vector<QWidget*> TemplateControls(const QWidget* window, bool captionButtons) {
@@ -79,6 +130,9 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
   const bool tool = HasToolCaption(window);
   const WinRect area = ControlArea(window->size(), tool);
   std::vector<QWidget*> framedButtons;
+  std::vector<LayoutPiece> pieces;
+  std::vector<GroupFrame> groups;
+  std::vector<Separator> separators;
   for (QWidget* control : TemplateControls(window, false)) {
     if (control->isHidden() || control->width() <= 0 || control->height() <= 0) continue;
     // A framed control stands 2 pixels inside its frame.
@@ -88,11 +142,25 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
       faults.push_back("control " + Describe(control) + " at " + RectText(r) + " outside " + RectText(area.ToQRect()));
     if (framed && qobject_cast<QAbstractButton*>(control) != nullptr)
       framedButtons.push_back(control);
+    switch (KindOf(control)) {
+      case ControlKind::kGroupBox: groups.push_back({Describe(control), FrameLinesOf(control)}); break;
+      case ControlKind::kLine:
+        separators.push_back({Describe(control), SeparatorStrip(control->size()).translated(control->pos())});
+        break;
+      case ControlKind::kText: pieces.push_back({Describe(control), r, LabelInkOf(control)}); break;
+      default: pieces.push_back({Describe(control), r, r}); break;
+    }
   }
-  AddOverlaps(framedButtons, "buttons", faults);
+  AddOverlaps(framedButtons, "buttons", 0, faults);
+  for (std::string& fault : CrossingFaults(pieces, groups, separators)) faults.push_back(std::move(fault));
   WinRect caption;
   WinRect side;
   CVyxCaptionBar::BandRects(window->size(), tool, &caption, &side);
+  // Only a window without the desktop's frame draws the L-shaped caption.
+  const bool ownCaption = (window->windowFlags() & Qt::FramelessWindowHint) != 0;
+  if (const int shortfall = SideTitleShortfall(CaptionTitleWidth(window), SideTitleLength(window->size(), tool));
+      ownCaption && shortfall > 0)
+    faults.push_back("side band " + std::to_string(shortfall) + " pixels short of the title");
   std::vector<QWidget*> captionButtons;
   for (QWidget* button : TemplateControls(window, true)) {
     if (button->isHidden()) continue;
@@ -100,6 +168,7 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
       faults.push_back("caption button " + Describe(button) + " at " + RectText(button->geometry()) + " off the caption");
     captionButtons.push_back(button);
   }
-  AddOverlaps(captionButtons, "caption buttons", faults);
+  // The caption bar leaves two pixels between its buttons.
+  AddOverlaps(captionButtons, "caption buttons", 2, faults);
   return faults;
 }

@@ -23,14 +23,19 @@ inline constexpr int kEdgeMargin = 2;
 WinRect ControlArea(QSize client, bool toolWindow);
 
 // How far a window's controls move right and down and how much wider and taller the window grows so
-// that every control lies in its control area.
+// that every control lies in its control area and the side band holds the title, `titleWidth` wide.
 struct ControlRoom {
   int shift = 0;
   int down = 0;
   int wider = 0;
   int taller = 0;
 };
-ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow);
+ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth);
+
+// How wide the window's title is drawn in its caption font, and how long the part of the side band
+// below the caption band is, where the title turned a quarter turn shows.
+int CaptionTitleWidth(const QWidget* window);
+int SideTitleLength(QSize client, bool toolWindow);
 
 // The controls a window's template made (its direct children with a control id), without or with only
 // its caption buttons.
@@ -40,6 +45,8 @@ std::vector<QWidget*> TemplateControls(const QWidget* window, bool captionButton
 bool HasToolCaption(const QWidget* window);
 
 // What a user would see as broken in a shown window: a visible control outside the control area, a
-// caption button off the caption band, two caption buttons or two framed buttons that overlap. Each
-// fault names the control ids. Empty when there is none.
+// caption button off the caption band, two caption buttons closer than the caption bar's two pixels,
+// two framed buttons that overlap, a
+// control painted over a group frame's line, a separator through a control, a side band too short for
+// the title. Each fault names the control ids. Empty when there is none.
 std::vector<std::string> LayoutFaults(const QWidget* window);

@@ -87,6 +87,7 @@ QSize BuildDialogControls(QWidget* dialog, const DialogTemplate& dialogTemplate,
     if (control == nullptr) control = MakeStandardControl(row, dialog);
     control->setProperty(kControlIdProperty, row.id);
     control->setProperty(kControlStyleProperty, row.style);
+    control->setProperty(kControlKindProperty, static_cast<int>(row.kind));
     // A combo's height in the template is that of its open list; closed it is one line high.
     const int height = qobject_cast<QComboBox*>(control) != nullptr ? std::min(units.Y(row.cy), control->sizeHint().height())
                                                                      : units.Y(row.cy);

@@ -103,8 +103,9 @@ inline constexpr const char* kControlIdProperty = "ovxControlId";
 // The property that holds a control's FrameKind, and the one that asks for its text as tool tip.
 inline constexpr const char* kFrameKindProperty = "ovxFrameKind";
 inline constexpr const char* kTextToolTipProperty = "ovxTextToolTip";
-// The property that holds the template row's style bits.
+// The property that holds the template row's style bits, and the one that holds its ControlKind.
 inline constexpr const char* kControlStyleProperty = "ovxControlStyle";
+inline constexpr const char* kControlKindProperty = "ovxControlKind";
 
 // Creates every control of the template inside `dialog` at its rectangle; answers the dialog's client
 // size in pixels.

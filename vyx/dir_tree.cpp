@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QBitmap>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <filesystem>
@@ -61,6 +63,8 @@ CVyxDirTree::CVyxDirTree(QWidget* parent)
       iconTimer_([this] { OnIconTimer(); }) {
   setHeaderHidden(true);
   setColumnCount(1);
+  // The column's width is the tree's own (see updateGeometries).
+  header()->setStretchLastSection(false);
   viewport()->setMouseTracking(true);  // the hand cursor follows the pointer over the items
   connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) { OnExpanded(item, true); });
   connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) { OnExpanded(item, false); });
@@ -347,11 +351,35 @@ void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
     current = next;
   }
   setCurrentItem(current);
+  // The column takes the width of the items now shown, and the scroll bars their ranges, before the
+  // item is scrolled into view.
+  updateGeometries();
   scrollToItem(current);
   // A folder that is gone leaves the list on the nearest one the tree found, which is what it shows.
   std::error_code error;
   if (!std::filesystem::is_directory(full, error)) full = GetItemPath(current);
   if (linkedList != nullptr) linkedList->SetFolder(full, true);
+}
+
+void CVyxDirTree::updateGeometries() {
+  // The column is as wide as the widest item shown, so that names deep in the tree are not cut short
+  // (the tree scrolls sideways), and no narrower than the view, so that a selection spans the row.
+  const int wanted = std::max(sizeHintForColumn(0), viewport()->width());
+  if (header()->sectionSize(0) != wanted) header()->resizeSection(0, wanted);
+  QTreeWidget::updateGeometries();
+}
+
+void CVyxDirTree::scrollTo(const QModelIndex& index, ScrollHint hint) {
+  // The base scrolls sideways to the column's start whenever the column is wider than the view; the
+  // tree keeps its sideways place instead, unless the item's name lies outside the view, and then
+  // starts the view at the item.
+  QScrollBar* bar = horizontalScrollBar();
+  const int sideways = bar->value();
+  QTreeWidget::scrollTo(index, hint);
+  bar->setValue(sideways);
+  const QRect cell = visualRect(index);
+  const int right = cell.left() + iconSize().width() + 4 + fontMetrics().horizontalAdvance(index.data().toString()) + 4;
+  if (cell.left() < 0 || right > viewport()->width()) bar->setValue(sideways + cell.left());
 }
 
 bool CVyxDirTree::viewportEvent(QEvent* event) {

@@ -78,6 +78,9 @@ class CVyxDirTree : public QTreeWidget {
 
  protected:
   bool viewportEvent(QEvent* event) override;
+  // Into view, sideways too, so that the item's name shows however deep it lies.
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  void updateGeometries() override;
 
  private:
   struct QueuedIcon {

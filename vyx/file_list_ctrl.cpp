@@ -108,6 +108,11 @@ int CFileListCtrl::ItemValue(int index) const {
   return record != nullptr ? record->value : 0;
 }
 
+std::string CFileListCtrl::ItemName(int index) const {
+  const Record* record = RecordOf(index);
+  return record != nullptr ? record->text : std::string();
+}
+
 std::string CFileListCtrl::ItemPath(int index) const {
   const Record* record = RecordOf(index);
   return record != nullptr ? record->path : std::string();

@@ -36,8 +36,11 @@ class CFileListCtrl : public CHandListCtrl {
   int GetLastSelected() const;
 
   const std::string& Folder() const { return folder_; }
-  // The listed entry's kind (or the caller's value) and full path (empty for the caller's items).
+  // The listed entry's kind (or the caller's value), its name as the folder holds it (byte for byte; the
+  // item shows it readably, with replacement characters for bytes that are no UTF-8) and its full path
+  // (empty for the caller's items).
   int ItemValue(int index) const;
+  std::string ItemName(int index) const;
   std::string ItemPath(int index) const;
   // Replaces the icon of the next item with its own; the timer calls it.
   void OnIconTimer();

@@ -9,6 +9,7 @@
 #include "testsupport/temp_folder.h"
 #include "vyx/frame_caption.h"
 #include "vyx/frame_wnd.h"
+#include "vyx/mdi_cascade.h"
 #include "vyx/mdi_child_frm.h"
 #include "vyx/mdi_frame_wnd.h"
 #include "vyx/system_fonts.h"
@@ -74,6 +75,38 @@ class FrameFixture : public ::testing::Test {
   CTestMainFrame* main_ = nullptr;
   CTestChildFrame* child_ = nullptr;
 };
+
+TEST(MdiCascade, NewFramesStepDownAndStayInsideTheWorkspace) {
+  const QSize workspace(800, 600);
+  const QSize size(600, 450);  // three quarters of the workspace
+  EXPECT_EQ(CascadeFrameRect(workspace, size, 0, 23), QRect(0, 0, 600, 450));
+  EXPECT_EQ(CascadeFrameRect(workspace, size, 1, 23), QRect(23, 23, 600, 450));
+  // 150 pixels of room below: the seventh frame (6 x 23 = 138) still fits, the eighth starts again.
+  EXPECT_EQ(CascadeFrameRect(workspace, size, 6, 23).topLeft(), QPoint(138, 138));
+  EXPECT_EQ(CascadeFrameRect(workspace, size, 7, 23).topLeft(), QPoint(0, 0));
+  for (int count = 0; count < 40; ++count)
+    EXPECT_TRUE(QRect(QPoint(0, 0), workspace).contains(CascadeFrameRect(workspace, size, count, 23))) << count;
+  // A frame larger than the workspace is brought inside it; one as large stays at the corner.
+  EXPECT_EQ(CascadeFrameRect(QSize(300, 200), QSize(320, 240), 3, 23), QRect(0, 0, 300, 200));
+  EXPECT_EQ(CascadeFrameRect(QSize(300, 200), QSize(100, 240), 1, 23), QRect(0, 0, 100, 200));
+  // A workspace not laid out yet leaves the frame as it is.
+  EXPECT_EQ(CascadeFrameRect(QSize(0, 0), size, 2, 23), QRect(QPoint(0, 0), size));
+}
+
+TEST_F(FrameFixture, AddedChildFramesCascadeInsideTheWorkspace) {
+  const QRect workspace = main_->MdiArea()->viewport()->rect();
+  const QSize size(workspace.width() * 3 / 4, workspace.height() * 3 / 4);
+  std::vector<QRect> placed;
+  for (int k = 0; k < 12; ++k) {
+    auto* child = new CTestChildFrame;
+    child->setWidget(new QLabel("picture"));
+    main_->AddChildFrame(child, size);
+    EXPECT_EQ(main_->MdiArea()->activeSubWindow(), child);
+    placed.push_back(child->geometry());
+    EXPECT_TRUE(workspace.contains(child->geometry())) << k;
+  }
+  EXPECT_NE(placed[1].topLeft(), placed[0].topLeft());
+}
 
 TEST(FrameCaption, TabsStandRightAlignedEachSlantOverlappingTheNextByHalfATab) {
   std::vector<CaptionItem> items(2);

@@ -2,8 +2,11 @@
 
 #include <QEvent>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 
+#include "vyx/mdi_cascade.h"
 #include "vyx/mdi_child_frm.h"
+#include "vyx/system_look.h"
 #include "vyx/zoom_animation.h"
 
 CVyxMDIFrameWnd::CVyxMDIFrameWnd(QWidget* parent) : QMainWindow(parent), mdiArea_(new QMdiArea(this)) {
@@ -18,6 +21,16 @@ CVyxMDIFrameWnd::~CVyxMDIFrameWnd() { disconnect(mdiArea_, nullptr, this, nullpt
 
 CVyxMDIChildFrm* CVyxMDIFrameWnd::ActiveChildFrame() const {
   return dynamic_cast<CVyxMDIChildFrm*>(mdiArea_->currentSubWindow());
+}
+
+void CVyxMDIFrameWnd::AddChildFrame(QMdiSubWindow* frame, QSize size) {
+  // Each frame a caption and a border below and right of the one before.
+  constexpr int kCascadeStep = kCaptionHeight + 4;
+  const int before = static_cast<int>(mdiArea_->subWindowList().size());
+  mdiArea_->addSubWindow(frame);
+  frame->setGeometry(CascadeFrameRect(mdiArea_->viewport()->size(), size, before, kCascadeStep));
+  frame->show();
+  mdiArea_->setActiveSubWindow(frame);
 }
 
 void CVyxMDIFrameWnd::SetAppTitle(const QString& text) {

@@ -10,6 +10,7 @@
 
 class CVyxMDIChildFrm;
 class QMdiArea;
+class QMdiSubWindow;
 
 class CVyxMDIFrameWnd : public QMainWindow, public CVyxCommandTarget {
  public:
@@ -20,6 +21,9 @@ class CVyxMDIFrameWnd : public QMainWindow, public CVyxCommandTarget {
   QMdiArea* MdiArea() const { return mdiArea_; }
   // The child frame the user works in, or null.
   CVyxMDIChildFrm* ActiveChildFrame() const;
+  // Adds a child frame to the workspace at `size` (no larger than the workspace), cascaded from the
+  // frames already there and kept inside the workspace, then shows it as the active one.
+  void AddChildFrame(QMdiSubWindow* frame, QSize size);
 
   void SetAppTitle(const QString& text);
   const QString& AppTitle() const { return appTitle_; }

@@ -5,6 +5,7 @@
 #include <QMenuBar>
 
 #include "vyx/command_target.h"
+#include "vyx/held_key_gate.h"
 #include "vyx/picture_menu.h"
 
 namespace {
@@ -64,13 +65,23 @@ QAction* FindCommandAction(const QWidget* menuOrBar, int id) {
 }
 
 void InstallAccelerators(QWidget* window, std::span<const AcceleratorEntry> keys) {
+  CHeldKeyGate* gate = nullptr;
   for (const AcceleratorEntry& entry : keys) {
     auto* action = new QAction(window);
-    action->setShortcut(QKeySequence::fromString(QString::fromUtf8(entry.keys), QKeySequence::PortableText));
+    const QKeySequence sequence = QKeySequence::fromString(QString::fromUtf8(entry.keys), QKeySequence::PortableText);
+    action->setShortcut(sequence);
     action->setShortcutContext(Qt::WindowShortcut);
     action->setAutoRepeat(entry.repeats);
     const int id = entry.id;
-    QObject::connect(action, &QAction::triggered, window, [window, id] { SendCommand(window, id); });
+    if (entry.repeats) {
+      QObject::connect(action, &QAction::triggered, window, [window, id] { SendCommand(window, id); });
+    } else {
+      if (gate == nullptr) gate = new CHeldKeyGate(window);
+      const int key = sequence.isEmpty() ? 0 : sequence[0].key();
+      QObject::connect(action, &QAction::triggered, window, [window, gate, key, id] {
+        if (gate->Pass(key)) SendCommand(window, id);
+      });
+    }
     window->addAction(action);
   }
 }

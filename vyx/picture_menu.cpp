@@ -147,10 +147,12 @@ class CMenuStyle : public QProxyStyle {
       return;
     }
     if (menu->CurrentIndex() < 0) {
-      // The style would scale its check mark to the wider column: the item's tick is the picture
-      // items' own, in their check-mark column.
+      // The style would draw its check box, even an empty one, as wide as the widened icon column and
+      // past the item's bottom: the item goes to it as one that cannot be checked, and its tick is the
+      // picture items' own, in their check-mark column.
       QStyleOptionMenuItem aligned = AlignedPlainItem(*item);
       aligned.checked = false;
+      aligned.checkType = QStyleOptionMenuItem::NotCheckable;
       QProxyStyle::drawControl(element, &aligned, painter, widget);
       if (item->checked) {
         const int check = MenuCheckSize();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QTest>
@@ -148,6 +151,57 @@ TEST_F(MenuFixture, ChosenItemsAndAcceleratorsRouteTheirIdsThroughTheFrames) {
   EXPECT_EQ(frame.commands, (std::vector<int>{kPaste, kGrey, kGrey, kGrey, kGrey}));
 }
 
+// Repeats that come unmarked, as plain presses or as a release and a press at one time: a key that does
+// not repeat counts once until it is released at a time of its own (named with or without its Shift),
+// then once again.
+TEST_F(MenuFixture, AKeyThatDoesNotRepeatCountsOncePerPressWhenRepeatsComeUnmarked) {
+  struct CWindow : QWidget, CVyxCommandTarget {
+    std::vector<int> commands;
+    bool OnCommand(int id) override {
+      commands.push_back(id);
+      return true;
+    }
+  } window;
+  const AcceleratorEntry keys[] = {{">", kPaste, false}};
+  InstallAccelerators(&window, keys);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto text = [](Qt::Key code) { return code == Qt::Key_Greater ? QStringLiteral(">") : QString(); };
+  // Events sent to the widget all come at one time; a release through the window comes at its own.
+  const auto key = [&](Qt::Key code, bool down) { QTest::simulateEvent(&window, down, code, Qt::NoModifier, text(code), false); };
+  const auto releaseLater = [&](Qt::Key code) {
+    QTest::qWait(2);
+    QTest::simulateEvent(window.windowHandle(), false, code, Qt::NoModifier, text(code), false);
+  };
+  for (int repeat = 0; repeat < 4; ++repeat) key(Qt::Key_Greater, true);
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    key(Qt::Key_Greater, false);
+    key(Qt::Key_Greater, true);
+  }
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste}));
+  releaseLater(Qt::Key_Greater);
+  key(Qt::Key_Greater, true);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  // Another key's release leaves the held one held.
+  key(Qt::Key_A, true);
+  releaseLater(Qt::Key_A);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste}));
+  releaseLater(Qt::Key_Greater);
+  // Shift let go first: the release names "." but comes from the same key, by its scan code.
+  constexpr quint32 kScanCode = 60;
+  QKeyEvent shortcut(QEvent::ShortcutOverride, Qt::Key_Greater, Qt::ShiftModifier, kScanCode, 0, 0, QStringLiteral(">"));
+  QApplication::sendEvent(&window, &shortcut);
+  window.actions().front()->trigger();
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Period, Qt::NoModifier, kScanCode, 0, 0, QStringLiteral("."));
+  release.setTimestamp(1);
+  QApplication::sendEvent(&window, &release);
+  key(Qt::Key_Greater, true);
+  EXPECT_EQ(window.commands, (std::vector<int>{kPaste, kPaste, kPaste, kPaste}));
+}
+
 // Paints one item of the Copy entry into a picture of its own.
 QImage PaintItem(const QRect& item, int index, int state) {
   QImage image(item.width() + 20, item.height() + 10, QImage::Format_RGB32);
@@ -232,6 +286,30 @@ TEST_F(MenuFixture, PictureAndPlainItemsStartTheirTextsInOneColumn) {
   const QRect checked = menu.actionGeometry(menu.actions()[2]);
   EXPECT_LT(FirstInk(image, checked, 0), check + 2);
   EXPECT_EQ(FirstInk(image, checked, check + 3), pictureText);
+  menu.hide();
+}
+
+// Checked plain items (View > Toolbar, Status Bar) show only the tick on the menu's face: no box behind
+// it, in their own row or the next one.
+TEST_F(MenuFixture, ACheckedPlainItemDrawsNoBoxBehindItsTick) {
+  const MenuTemplateItem items[] = {
+      {kUnlisted, "&Toolbar", kMenuChecked}, {kUnlisted + 1, "&Status Bar", kMenuChecked},
+      {kUnlisted + 2, "&Ruler", 0},          {0, nullptr, kMenuEnd},
+  };
+  CVyxMenu menu("View");
+  AppendMenuItems(&menu, std::span(items).first(3));
+  menu.popup(QPoint(0, 0));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+  const QImage image = menu.grab().toImage();
+  const int face = qGray(Rgb8(GetSysColor(SysColor::kButtonFace)).rgb());
+  const int columns = 2 * MenuCheckSize() + 6;
+  for (int row = 0; row < 3; ++row) {
+    const QRect item = menu.actionGeometry(menu.actions()[row]);
+    int lighter = 0;
+    for (int y = item.top(); y <= item.bottom(); ++y)
+      for (int x = item.left(); x < item.left() + columns; ++x) lighter += qGray(image.pixel(x, y)) > face + 8;
+    EXPECT_EQ(lighter, 0) << "row " << row;
+  }
   menu.hide();
 }
 

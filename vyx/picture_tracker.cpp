@@ -116,6 +116,9 @@ void CPictureTracker::TrackTo(int x, int y) {
 }
 
 void CPictureTracker::ShiftStart(int dx, int dy) {
+  // The press point moves with them: the edges the drag moves stay under the pointer, the others on the
+  // picture.
+  startX_ += dx, startY_ += dy;
   startLeft_ += dx, startRight_ += dx, startTop_ += dy, startBottom_ += dy;
 }
 

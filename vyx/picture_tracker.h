@@ -52,7 +52,8 @@ class CPictureTracker {
   bool IsRubberBand() const { return rubberBand_; }
   // The handle being dragged (8 moving).
   int Handle() const { return handle_; }
-  // The view scrolled under a drag: the rectangle the drag started from moves with the picture.
+  // The view scrolled under a drag: the rectangle and the point the drag started from move with the
+  // picture.
   void ShiftStart(int dx, int dy);
   // Skips the next drawing during a drag (the canvas already repainted over the old frame).
   void SkipNextDraw() { drawAgain_ = false; }

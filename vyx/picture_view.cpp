@@ -31,18 +31,18 @@ CVyxPicture::CVyxPicture(QWidget* parent) : QWidget(parent) {
     bar->setAutoFillBackground(true);  // opaque: moving a bar never repaints the picture under it
     bar->hide();
   }
+  ConnectScrollBar(ownHorizontal_, this, [this](int code, int position) { OnHScroll(code, position); });
+  ConnectScrollBar(ownVertical_, this, [this](int code, int position) { OnVScroll(code, position); });
   SetScrollOwner(nullptr, nullptr);
 }
 
 CVyxPicture::~CVyxPicture() = default;
 
 void CVyxPicture::SetScrollOwner(QScrollBar* horizontal, QScrollBar* vertical) {
-  for (QScrollBar* bar : {horizontal_, vertical_})
-    if (bar != nullptr) disconnect(bar, nullptr, this, nullptr);
   horizontal_ = horizontal != nullptr ? horizontal : ownHorizontal_;
   vertical_ = vertical != nullptr ? vertical : ownVertical_;
-  ConnectScrollBar(horizontal_, this, [this](int code, int position) { OnHScroll(code, position); });
-  ConnectScrollBar(vertical_, this, [this](int code, int position) { OnVScroll(code, position); });
+  if (horizontal != nullptr) ownHorizontal_->hide();
+  if (vertical != nullptr) ownVertical_->hide();
 }
 
 QRect CVyxPicture::ClientRect() const {

@@ -44,7 +44,8 @@ class CVyxPicture : public QWidget, public CPreviewView {
   void OnHScroll(int code, int position);
   void OnVScroll(int code, int position);
 
-  // Serves the view with another window's scroll bars (both always shown); null for its own.
+  // Serves the view with another window's scroll bars (both always shown); null for its own. That
+  // window passes their actions on to OnHScroll and OnVScroll.
   void SetScrollOwner(QScrollBar* horizontal, QScrollBar* vertical);
   QScrollBar* HorizontalBar() const { return horizontal_; }
   QScrollBar* VerticalBar() const { return vertical_; }

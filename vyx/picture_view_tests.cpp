@@ -14,6 +14,7 @@
 #include "vyx/list_helpers.h"
 #include "vyx/listener.h"
 #include "vyx/testdata/qt_application.h"
+#include "vyx/view_scroll_bars.h"
 #include "vyx/vyx_window.h"
 #include "vyx/zoom_view_drawing.h"
 
@@ -174,6 +175,7 @@ TEST_F(PictureViewTest, AnotherWindowsBarsServeTheViewAndAreAlwaysSet) {
   view.framed = 0;
   view.resize(200, 100);
   view.SetScrollOwner(&across, &down);
+  ConnectScrollBar(&across, &owner, [&view](int code, int position) { view.OnHScroll(code, position); });
   CPicture picture;
   picture.Create(1000, 50);
   view.SetPicture(&picture, 0, 1);

@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include "vyx/control_geometry.h"
 #include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
 #include "vyx/vyx_window.h"
@@ -67,10 +68,10 @@ void CVyxText::paintEvent(QPaintEvent*) {
   painter.setBackgroundMode(Qt::TransparentMode);
 
   const int align = EffectiveAlignment();
-  const int flags = Qt::TextWordWrap | Qt::AlignTop | Qt::TextShowMnemonic |
-                    (align == kAlignCenter ? Qt::AlignHCenter : align == kAlignRight ? Qt::AlignRight : Qt::AlignLeft);
-  const int h = painter.fontMetrics().boundingRect(QRect(0, 0, width(), 1 << 20), flags, caption).height();
-  const QRect area(0, height() / 2 - h / 2 - 1, width(), h);
+  const int horizontal = align == kAlignCenter ? Qt::AlignHCenter : align == kAlignRight ? Qt::AlignRight : Qt::AlignLeft;
+  const int flags = LabelTextFlags(horizontal);
+  const QRect text = LabelTextRect(painter.fontMetrics(), size(), caption, horizontal);
+  const QRect area(0, text.top(), width(), text.height());
   auto draw = [&](const QRect& at, const QColor& colour) {
     painter.setPen(colour);
     painter.drawText(at, flags, caption);
@@ -84,14 +85,7 @@ void CVyxText::paintEvent(QPaintEvent*) {
   }
 }
 
-WinRect CVyxLine::Strip() const {
-  if (width() < height()) {
-    const int x = width() / 2 - 1;
-    return {x, 0, x + 2, height()};
-  }
-  const int y = height() / 2 - 1;
-  return {0, y, width(), y + 2};
-}
+WinRect CVyxLine::Strip() const { return WinRect::FromQRect(SeparatorStrip(size())); }
 
 void CVyxLine::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -116,39 +110,22 @@ void CVyxGroupBox::LayoutTitle() {
   title_->SetFont(&own);
   title_->SetParent(this);
   title_->SetWordBreak(false);
-  const QFontMetrics metrics(own);
-  const int g = 3 * metrics.horizontalAdvance(QLatin1Char(' '));
-  const int h = metrics.height();
+  const QSize gap = GroupTitleGap(QFontMetrics(own));
   title_->SetText(text, false);
   WinRect measured;
   title_->CalcTextRect(&measured);
   const int w = text.isEmpty() ? 0 : measured.Width();
-  title_->SetRect({g, 0, g + w, measured.Height()});
+  title_->SetRect({gap.width(), 0, gap.width() + w, measured.Height()});
   frame_ = {0, 0, width(), height()};
-  gap_ = {0, 0, g, h};
+  gap_ = {0, 0, gap.width(), gap.height()};
 }
 
 void CVyxGroupBox::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   title_->Paint(painter);
   if (frame_.IsNull()) return;
-  const int l = frame_.left;
-  const int t = frame_.top;
-  // The right and bottom edges sit on the last two columns and rows, so that both lines show.
-  const int r = frame_.right - 2;
-  const int b = frame_.bottom - 2;
-  const int ym = t + gap_.Height() / 2;
-  const int g = gap_.Width();
-  const int w = title_->Rect().Width();
-  auto lines = [&](int d, const QColor& colour) {
-    auto across = [&](int x1, int x2, int y) { painter.fillRect(QRect(x1 + d, y + d, x2 - x1, 1), colour); };
-    auto down = [&](int x, int y1, int y2) { painter.fillRect(QRect(x + d, y1 + d, 1, y2 - y1), colour); };
-    across(l, l + g - 1, ym);
-    across(l, r + 1, b);
-    down(l, ym, b + 1);
-    down(r, ym, b + 1);
-    across(l + g + w + 2, r + 1, ym);
-  };
-  lines(0, ThemeDarkColor());
-  lines(1, ThemeLightColor());
+  const std::vector<QRect> lines =
+      GroupFrameLines(frame_.ToQRect().size(), QSize(gap_.Width(), gap_.Height()), title_->Rect().Width());
+  for (const QRect& line : lines) painter.fillRect(line.translated(frame_.left, frame_.top), ThemeDarkColor());
+  for (const QRect& line : lines) painter.fillRect(line.translated(frame_.left + 1, frame_.top + 1), ThemeLightColor());
 }

@@ -177,7 +177,7 @@ void CVyxWindow::MakeRoomForControls() {
     const auto framed = std::find_if(framed_.begin(), framed_.end(), [control](const FramedControl& f) { return f.control == control; });
     outlines.push_back(framed != framed_.end() ? framed->frame.ToQRect() : control->geometry());
   }
-  ControlRoom room = RoomForControls(outlines, size(), toolWindow_);
+  ControlRoom room = RoomForControls(outlines, size(), toolWindow_, CaptionTitleWidth(this));
   // Once the controls are framed they keep their places: the window only grows.
   if (!framed_.empty() || !panels_.empty()) {
     room.wider -= room.shift;
@@ -193,6 +193,8 @@ void CVyxWindow::MakeRoomForControls() {
 
 void CVyxWindow::SetTitle(const QString& text) {
   setWindowTitle(text);
+  // The side band grows to hold a longer title.
+  if (created_) MakeRoomForControls();
   caption_->Refresh();
   InvalidateCaption();
 }

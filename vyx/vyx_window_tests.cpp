@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+
+#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
@@ -249,6 +251,94 @@ TEST_F(WindowFixture, TemplateControlsGetRoomClearOfTheSideBandAndTheFrame) {
     if (c.control.x > 0) {
       EXPECT_TRUE(LayoutFaults(&window).empty()) << c.name;
     }
+    window.hide();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+enum { kFaultGroup = 300, kFaultLabel, kFaultLine, kFaultButton, kFaultClose };
+
+std::vector<std::string> FaultsOf(const DialogTemplate& dialog) {
+  CVyxWindow window(&dialog, nullptr);
+  window.show();
+  std::vector<std::string> faults = LayoutFaults(&window);
+  window.hide();
+  return faults;
+}
+
+bool Mentions(const std::vector<std::string>& faults, const std::string& what) {
+  return std::any_of(faults.begin(), faults.end(), [&](const std::string& f) { return f.find(what) != std::string::npos; });
+}
+
+// The check sees what a user sees broken: a label painted over a group's bottom line, a separator run
+// into a button.
+TEST_F(WindowFixture, TheLayoutCheckSeesCoveredGroupLinesAndSeparatorsThroughControls) {
+  const DialogControl covered[] = {
+      {kFaultGroup, ControlKind::kGroupBox, "Colors", 24, 10, 120, 40},
+      {kFaultLabel, ControlKind::kText, "Infinity Color", 30, 38, 60, 12, kStyleLeft},
+      {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+  };
+  const std::vector<std::string> groupFaults = FaultsOf({"Group", 160, 70, 0, "Ms Sans Serif", 8, covered});
+  EXPECT_TRUE(Mentions(groupFaults, "covers the frame of group " + std::to_string(kFaultGroup))) << groupFaults.size();
+
+  const DialogControl crossed[] = {
+      {kFaultLine, ControlKind::kLine, "", 30, 20, 110, 1},
+      {kFaultButton, ControlKind::kButton, "Save", 120, 14, 16, 14},
+      {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+  };
+  const std::vector<std::string> lineFaults = FaultsOf({"Line", 160, 50, 0, "Ms Sans Serif", 8, crossed});
+  EXPECT_TRUE(Mentions(lineFaults, "line " + std::to_string(kFaultLine) + " ")) << lineFaults.size();
+
+  // Caption buttons keep the bar's two pixels apart; one moved up against the other is a fault.
+  {
+    const DialogControl buttons[] = {
+        {kFaultButton, ControlKind::kSysButton, "Help", 4, 4, 16, 12, 0, FrameKind::kCaptionButton},
+        {kFaultClose, ControlKind::kCaptionButton, "X", 4, 4, 16, 12},
+    };
+    const DialogTemplate dialog{"Caption", 160, 50, 0, "Ms Sans Serif", 8, buttons};
+    CVyxWindow window(&dialog, nullptr);
+    window.show();
+    EXPECT_TRUE(LayoutFaults(&window).empty());
+    QWidget* help = window.GetDlgItem(kFaultButton);
+    QWidget* close = window.GetDlgItem(kFaultClose);
+    help->move(close->geometry().right() + 1, help->y());
+    EXPECT_TRUE(Mentions(LayoutFaults(&window), "touch"));
+    window.hide();
+  }
+
+  // Moved clear, neither is a fault.
+  DialogControl clear[] = {covered[0], covered[1], crossed[0], crossed[1], covered[2]};
+  clear[1].y = 24;
+  clear[2].y = 60;
+  clear[2].cx = 80;
+  clear[3].y = 54;
+  const std::vector<std::string> none = FaultsOf({"Clear", 160, 80, 0, "Ms Sans Serif", 8, clear});
+  EXPECT_TRUE(none.empty()) << none.front();
+}
+
+// A window too short for its title turned down the side band grows until the band holds it.
+TEST_F(WindowFixture, ASideBandGrowsToHoldItsTitle) {
+  const DialogControl controls[] = {
+      {kFaultButton, ControlKind::kButton, "OK", 30, 4, 40, 14},
+      {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+  };
+  for (unsigned style : {0u, static_cast<unsigned>(kDialogToolWindow)}) {
+    const DialogTemplate dialog{"Brelix Background - Random Generator", 200, 24, style, "Ms Sans Serif", 8, controls};
+    CVyxWindow window(&dialog, nullptr);
+    window.show();
+    // The title shows below the caption band, which covers the side band's top end.
+    WinRect caption;
+    WinRect side;
+    window.CaptionBar()->GetRects(&caption, &side);
+    EXPECT_GE(side.bottom - caption.bottom, CaptionTitleWidth(&window) + 2) << style;
+    EXPECT_TRUE(LayoutFaults(&window).empty()) << style;
+    // A longer title set later grows it again.
+    window.SetTitle("Brelix Background - Random Generator With A Longer Title");
+    window.CaptionBar()->GetRects(&caption, &side);
+    EXPECT_GE(side.bottom - caption.bottom, CaptionTitleWidth(&window) + 2) << style;
     window.hide();
   }
 }

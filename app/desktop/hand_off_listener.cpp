@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr char kAcknowledge = 1;
-
 bool SamePeer(const QLocalSocket& socket) {
   return PeerUserId(static_cast<int>(socket.socketDescriptor())) == static_cast<long>(getuid());
 }
@@ -64,7 +62,7 @@ bool CHandOffListener::ListenHere(const QString& path) {
 }
 
 void CHandOffListener::CloseHere() {
-  pending_.clear();
+  connections_.clear();
   if (server_ == nullptr) return;
   // The sockets are the server's children: they go with it.
   server_->close();
@@ -81,31 +79,57 @@ void CHandOffListener::OnNewConnection() {
       socket->deleteLater();
       continue;
     }
-    pending_[socket];
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-      pending_.erase(socket);
+    const uint64_t connection = nextConnection_++;
+    connections_[connection] = {socket, {}, false};
+    connect(socket, &QLocalSocket::readyRead, this, [this, connection] { OnReadyRead(connection); });
+    connect(socket, &QLocalSocket::disconnected, this, [this, connection, socket] {
+      connections_.erase(connection);
       socket->deleteLater();
     });
   }
 }
 
-void CHandOffListener::OnReadyRead(QLocalSocket* socket) {
-  auto found = pending_.find(socket);
-  if (found == pending_.end()) return;
-  std::vector<uint8_t>& buffer = found->second;
+void CHandOffListener::OnReadyRead(uint64_t connection) {
+  auto found = connections_.find(connection);
+  if (found == connections_.end() || found->second.delivered) return;
+  QLocalSocket* socket = found->second.socket;
+  std::vector<uint8_t>& buffer = found->second.buffer;
   const QByteArray data = socket->readAll();
   buffer.insert(buffer.end(), data.begin(), data.end());
   std::vector<std::string> arguments;
   const HandOffStatus status = DecodeHandOff(buffer, &arguments);
   if (status == HandOffStatus::kIncomplete) return;
-  pending_.erase(found);
   if (status == HandOffStatus::kRefused) {
+    connections_.erase(found);
     socket->abort();
     return;
   }
-  socket->write(&kAcknowledge, 1);
+  found->second.delivered = true;
+  buffer.clear();
+  if (refusing_) {
+    AnswerHere(connection, kHandOffClosing);
+    return;
+  }
+  QMetaObject::invokeMethod(owner_, [deliver = deliver_, connection, arguments] { deliver(connection, arguments); },
+                            Qt::QueuedConnection);
+}
+
+bool CHandOffListener::Answer(uint64_t connection, char answer) {
+  if (thread_ == nullptr) return false;
+  bool answered = false;
+  QMetaObject::invokeMethod(this, [this, connection, answer, &answered] { answered = AnswerHere(connection, answer); },
+                            Qt::BlockingQueuedConnection);
+  return answered;
+}
+
+bool CHandOffListener::AnswerHere(uint64_t connection, char answer) {
+  auto found = connections_.find(connection);
+  if (found == connections_.end()) return false;
+  QLocalSocket* socket = found->second.socket;
+  connections_.erase(found);
+  if (socket->state() != QLocalSocket::ConnectedState) return false;
+  socket->write(&answer, 1);
   socket->flush();
   socket->disconnectFromServer();
-  QMetaObject::invokeMethod(owner_, [deliver = deliver_, arguments] { deliver(arguments); }, Qt::QueuedConnection);
+  return true;
 }

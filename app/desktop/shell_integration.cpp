@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/desktop/desktop_applications.h"
 #include "picture/file_helpers.h"
 #include "picture/registry.h"
 #include "picture/string_utils.h"
@@ -177,7 +178,11 @@ void UnregisterFileType(const std::string& extension, const std::string& typeNam
   }
 }
 
-std::string FindAssociatedProgram(const std::string& path) {
+namespace {
+
+// The open command the classes root holds for the path's type, cleaned as the shell cleans it; the path
+// itself for a program file; empty when it holds none.
+std::string ClassesRootCommand(const std::string& path) {
   std::string extension = FindFileExtension(FindFileName(path));
   if (extension == FindFileName(path)) extension = path;  // no dot: the text is the extension itself
   if (extension.empty()) return {};
@@ -197,7 +202,43 @@ std::string FindAssociatedProgram(const std::string& path) {
   return cleaned(command) + " ";
 }
 
+// A classes-root command made into a program and its one argument, the file. The command is the program
+// alone or followed by " %1", as RegisterFileType writes it; the program's path may hold blanks.
+std::vector<std::string> ClassesCommandArguments(std::string command, const std::string& file) {
+  const auto trimEnd = [&command] {
+    while (!command.empty() && command.back() == ' ') command.pop_back();
+  };
+  trimEnd();
+  if (command.size() >= 3 && command.compare(command.size() - 3, 3, " %1") == 0) command.resize(command.size() - 3);
+  trimEnd();
+  if (command.size() >= 2 && command.front() == '"' && command.back() == '"') command = command.substr(1, command.size() - 2);
+  if (command.empty()) return {};
+  return {command, file};
+}
+
+}  // namespace
+
+std::string FindAssociatedProgram(const std::string& path) {
+  const std::string command = ClassesRootCommand(path);
+  return !command.empty() || path.empty() ? command : DesktopDefaultCommand(path);
+}
+
 int HasOpenCommand(const std::string& path) { return FindAssociatedProgram(path).empty() ? 0 : 1; }
+
+int OpenWithAssociatedProgram(const std::string& path) {
+  if (!FileExists(path)) return 0;
+  const std::string command = ClassesRootCommand(path);
+  std::vector<std::string> arguments;
+  if (command == path)
+    arguments = {path};  // a program file runs itself
+  else
+    arguments = !command.empty() ? ClassesCommandArguments(command, path) : DesktopOpenArguments(path);
+  if (arguments.empty()) return 0;
+  platform::WaitCursorScope wait;
+  const std::string program = arguments.front();
+  arguments.erase(arguments.begin());
+  return RunProgram(program, arguments, ExtractFolder(path, true));
+}
 
 std::string GetFileTypeName(const std::string& path) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(QString::fromStdString(path));
@@ -210,10 +251,43 @@ QIcon ExtractIconFromText(const std::string& text) {
   return GetFileIcon(comma == std::string::npos ? text : text.substr(0, comma));
 }
 
-int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+namespace {
+
+QStringList ArgumentList(const std::vector<std::string>& arguments) {
   QStringList list;
   for (const std::string& argument : arguments) list << QString::fromStdString(argument);
-  return QProcess::startDetached(QString::fromStdString(program), list, QString::fromStdString(folder)) ? 1 : 0;
+  return list;
+}
+
+}  // namespace
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder) {
+  return QProcess::startDetached(QString::fromStdString(program), ArgumentList(arguments),
+                                 QString::fromStdString(folder))
+             ? 1
+             : 0;
+}
+
+int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, std::function<void()> ended) {
+  // Without a parent and deleted only once the program has ended: destroying a QProcess stops its program,
+  // and a program waited for runs on when the host ends first. Its standard channels are the host's, as
+  // for a program that is not waited for.
+  auto* process = new QProcess();
+  process->setProcessChannelMode(QProcess::ForwardedChannels);
+  process->setInputChannelMode(QProcess::ForwardedInputChannel);
+  if (!folder.empty()) process->setWorkingDirectory(QString::fromStdString(folder));
+  QObject::connect(process, &QProcess::finished, process, [process, ended = std::move(ended)] {
+    process->deleteLater();
+    if (ended) ended();
+  });
+  process->start(QString::fromStdString(program), ArgumentList(arguments));
+  // Returns once the program runs or has failed to: the exec itself, not the program's run.
+  if (!process->waitForStarted(-1)) {
+    delete process;
+    return 0;
+  }
+  return 1;
 }
 
 int StartProgramNoWait(const std::string& program) {

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,13 @@ std::string FileTypeDesktopFileName(const std::string& typeName);
 std::string DesktopDataFolder();
 
 // The open command registered for the path's extension (a path without an extension is taken as the
-// extension itself); the path itself for a program file (".exe", or a file the user may run). Empty
-// when none is registered.
+// extension itself); the path itself for a program file (".exe", or a file the user may run); else the
+// command of the desktop's default program for the file's type. Empty when there is none.
 std::string FindAssociatedProgram(const std::string& path);
 int HasOpenCommand(const std::string& path);
+// Opens an existing file with that program, started with an argument list in the file's folder; 1 when
+// it started, 0 when there is no such program or it could not be started.
+int OpenWithAssociatedProgram(const std::string& path);
 
 // The desktop's description of the file's type, "Unknown" when it has none.
 std::string GetFileTypeName(const std::string& path);
@@ -49,5 +53,10 @@ QIcon ExtractIconFromText(const std::string& text);
 // Starts a program with its arguments in the folder (empty: the current one) without waiting. 1 when
 // it started, 0 when it could not be started.
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& folder);
+// Starts a program as RunProgram does and waits for it without holding up the user interface: the call
+// returns at once, the event loop runs on, and `ended` runs from it once the program has ended. 1 when it
+// started, 0 (and `ended` never runs) when it could not be started.
+int RunProgramAndWait(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& folder, std::function<void()> ended);
 // Starts the program with no argument but its own name, without waiting; 1 whatever happens.
 int StartProgramNoWait(const std::string& program);

@@ -2,11 +2,16 @@
 // started with argument lists.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QTest>
+#include <QTimer>
+
 #include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <thread>
 
 #include "app/desktop/shell_integration.h"
@@ -89,22 +94,85 @@ TEST(ShellIntegration, AssociatedProgramsWithAndWithoutTheDot) {
   }
 }
 
-TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
-  testsupport::TempFolder folder;
+// A program (its name holds a blank) that writes each of its arguments in brackets, then the folder it
+// runs in, into the file `output`.
+std::string ArgumentEchoProgram(const testsupport::TempFolder& folder, const std::string& output) {
   const std::string script = folder.File("echo args");
-  const std::string output = folder.File("out");
   testsupport::WriteFileBytes(script, "#!/bin/sh\nfor a in \"$@\"; do echo \"[$a]\"; done > '" + output + "'\npwd >> '" +
                                           output + "'\n");
   ::chmod(script.c_str(), 0755);
-  EXPECT_EQ(RunProgram(script, {"a b", "; touch injected", "$HOME"}, folder.Path().string()), 1);
+  return script;
+}
+
+// What the program wrote, once it has written the folder.
+std::string EchoedArguments(const std::string& output) {
   for (int i = 0; i < 150 && testsupport::ReadFileBytes(output).find('/') == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  EXPECT_EQ(testsupport::ReadFileBytes(output),
-            "[a b]\n[; touch injected]\n[$HOME]\n" + folder.Path().string() + "\n");
+  return testsupport::ReadFileBytes(output);
+}
+
+TEST(ShellIntegration, ProgramsGetTheirArgumentsUntouchedByAnyShell) {
+  testsupport::TempFolder folder;
+  const std::string output = folder.File("out");
+  const std::string script = ArgumentEchoProgram(folder, output);
+  EXPECT_EQ(RunProgram(script, {"a b", "; touch injected", "$HOME"}, folder.Path().string()), 1);
+  EXPECT_EQ(EchoedArguments(output), "[a b]\n[; touch injected]\n[$HOME]\n" + folder.Path().string() + "\n");
   EXPECT_FALSE(std::filesystem::exists(folder.File("injected")));
   EXPECT_EQ(RunProgram(folder.File("missing"), {}, ""), 0);
   EXPECT_EQ(StartProgramNoWait(folder.File("missing")), 1);
   EXPECT_EQ(ShellOpenFile(folder.File("missing.htm")), 0);
+}
+
+// Waiting for a program leaves the event loop running: a timer ticks all along, the call returns at
+// once, and the ending is told once the program has done its work.
+TEST(ShellIntegration, AProgramWaitedForKeepsTheUserInterfaceLiveUntilItEnds) {
+  TestApplication();
+  testsupport::TempFolder folder;
+  const std::string output = folder.File("out");
+  const std::string script = folder.File("slow echo");
+  testsupport::WriteFileBytes(script, "#!/bin/sh\nsleep 0.6\nexec '" + ArgumentEchoProgram(folder, output) + "' \"$@\"\n");
+  ::chmod(script.c_str(), 0755);
+  int ticks = 0;
+  QTimer timer;
+  QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+  timer.start(20);
+  QElapsedTimer clock;
+  clock.start();
+  std::optional<qint64> endedAt;
+  int ticksAtEnd = 0;
+  std::string outputAtEnd;
+  ASSERT_EQ(RunProgramAndWait(script, {"a b", "; touch injected"}, folder.Path().string(), [&] {
+              endedAt = clock.elapsed();
+              ticksAtEnd = ticks;
+              outputAtEnd = testsupport::ReadFileBytes(output);
+            }),
+            1);
+  EXPECT_LT(clock.elapsed(), 500) << "the call waited for the program";
+  ASSERT_TRUE(QTest::qWaitFor([&] { return endedAt.has_value(); }, 20000));
+  EXPECT_GE(*endedAt, 600);
+  EXPECT_GE(ticksAtEnd, 5) << "the event loop did not run while the program ran";
+  EXPECT_EQ(outputAtEnd, "[a b]\n[; touch injected]\n" + folder.Path().string() + "\n");
+
+  bool told = false;
+  EXPECT_EQ(RunProgramAndWait(folder.File("missing"), {}, "", [&] { told = true; }), 0);
+  QTest::qWait(100);
+  EXPECT_FALSE(told);
+}
+
+// Open with the program of a type the classes root holds: the command names a program whose path holds
+// a blank, followed by %1, which the file takes; the program runs in the file's folder.
+TEST(ShellIntegration, OpenRunsTheTypesProgramWithTheFile) {
+  testsupport::TempSettingsStore store;
+  testsupport::TempDataHome data;
+  testsupport::TempFolder folder, documents;
+  const std::string output = folder.File("out");
+  ASSERT_EQ(RegisterFileType(".qqq", "Test.Type", "Test file", ArgumentEchoProgram(folder, output), 0, false, true), 1);
+  const std::string file = documents.File("a b.qqq");
+  testsupport::WriteFileBytes(file, "x");
+  EXPECT_EQ(HasOpenCommand(file), 1);
+  EXPECT_EQ(OpenWithAssociatedProgram(file), 1);
+  EXPECT_EQ(EchoedArguments(output), "[" + file + "]\n" + documents.Path().string() + "\n");
+  EXPECT_EQ(OpenWithAssociatedProgram(documents.File("missing.qqq")), 0);
 }
 
 TEST(ShellIntegration, TypeNamesAndIcons) {

@@ -47,7 +47,6 @@ long PeerUserId(int socketDescriptor) {
 
 namespace {
 
-constexpr char kAcknowledge = 1;
 // Connections that end without an answer while the holder lives before this start gives up.
 constexpr int kUnansweredTries = 3;
 
@@ -74,7 +73,8 @@ bool CSingleInstance::TryLock() {
   return true;
 }
 
-CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arguments, int noticeMs) {
+CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arguments, int noticeMs,
+                                             int closingBoundMs) {
   if (!PreparePrivateFolder(folder_)) return Role::kFirst;
   const std::vector<uint8_t> block = EncodeHandOff(arguments);
   QElapsedTimer waited;
@@ -86,27 +86,41 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
     std::fprintf(stderr, "orvexky: Orvex Ky is already running but has not answered yet; waiting for it to take "
                          "over (in folder %s)\n", folder_.c_str());
   };
+  // Runs from the running copy's first refusal: a copy that closes is waited for until it ends, within
+  // the bound.
+  QElapsedTimer closing;
   int unanswered = 0;
   for (;;) {
-    // The lock is tried again on every round: a copy that dies while we wait leaves it free.
+    // The lock is tried again on every round: a copy that ends or dies while we wait leaves it free.
     if (TryLock()) {
-      listener_ = std::make_unique<CHandOffListener>(this, [this](const std::vector<std::string>& handed) {
-        Deliver(handed);
+      listener_ = std::make_unique<CHandOffListener>(this, [this](uint64_t connection,
+                                                                  const std::vector<std::string>& handed) {
+        Deliver({connection, handed});
       });
       listener_->Listen(folder_ + "/" + kInstanceSocketName);
       return Role::kFirst;
     }
     switch (HandOver(block, notice)) {
       case HandOverResult::kTaken: return Role::kHandedOff;
+      case HandOverResult::kClosing:
+        if (!closing.isValid()) {
+          closing.start();
+          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky is closing; waiting for it to end\n");
+        } else if (closing.elapsed() >= closingBoundMs) {
+          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky began to close but has not ended within %d s; "
+                               "start Orvex Ky again once it has ended\n", (closingBoundMs + 999) / 1000);
+          return Role::kGaveUp;
+        }
+        break;
       case HandOverResult::kClosedUnanswered:
         if (++unanswered >= kUnansweredTries) {
           std::fprintf(stderr, "orvexky: the running copy of Orvex Ky did not take the command line\n");
-          return Role::kHandedOff;
+          return Role::kGaveUp;
         }
         break;
       case HandOverResult::kNotListening: break;
     }
-    notice();
+    if (!closing.isValid()) notice();
     QThread::msleep(50);
   }
 }
@@ -118,7 +132,8 @@ CSingleInstance::HandOverResult CSingleInstance::HandOver(const std::vector<uint
   // The first copy may hold the lock a moment before it listens: the caller tries again.
   if (!socket.waitForConnected(250) || !SamePeer(socket)) return HandOverResult::kNotListening;
   socket.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size()));
-  // A holder that is stopped or busy answers when it runs again: the wait lasts as long as the connection.
+  // A holder that is stopped, busy or still starting answers when it can: the wait lasts as long as the
+  // connection.
   while (socket.state() == QLocalSocket::ConnectedState) {
     if (socket.bytesToWrite() > 0) {
       if (!socket.waitForBytesWritten(250)) notice();
@@ -126,32 +141,56 @@ CSingleInstance::HandOverResult CSingleInstance::HandOver(const std::vector<uint
     }
     if (socket.bytesAvailable() > 0 || socket.waitForReadyRead(250)) {
       char answer = 0;
-      return socket.read(&answer, 1) == 1 && answer == kAcknowledge ? HandOverResult::kTaken
-                                                                     : HandOverResult::kClosedUnanswered;
+      if (socket.read(&answer, 1) != 1) return HandOverResult::kClosedUnanswered;
+      if (answer == kHandOffTaken) return HandOverResult::kTaken;
+      return answer == kHandOffClosing ? HandOverResult::kClosing : HandOverResult::kClosedUnanswered;
     }
     notice();
   }
   return HandOverResult::kClosedUnanswered;
 }
 
-void CSingleInstance::SetReceiver(Receiver receiver) {
+void CSingleInstance::SetReceiver(Receiver receiver, Gate takes) {
   receiver_ = std::move(receiver);
-  if (waiting_.empty()) return;
+  takes_ = std::move(takes);
   // Blocks that came during start-up run from the event loop, once start-up is over.
-  QTimer::singleShot(0, this, [this] {
-    while (!waiting_.empty() && receiver_) {
-      const std::vector<std::string> arguments = std::move(waiting_.front());
-      waiting_.pop_front();
-      receiver_(arguments);
-    }
-  });
+  if (!waiting_.empty()) QTimer::singleShot(0, this, [this] { TakeWaiting(); });
 }
 
-void CSingleInstance::Deliver(const std::vector<std::string>& arguments) {
-  if (receiver_ && waiting_.empty())
-    receiver_(arguments);
+void CSingleInstance::SetClosing(bool closing) {
+  closing_ = closing;
+  if (listener_) listener_->SetRefusing(closing);
+  if (!closing || !listener_) return;
+  for (const Block& block : waiting_) listener_->Answer(block.connection, kHandOffClosing);
+  waiting_.clear();
+}
+
+void CSingleInstance::Deliver(Block block) {
+  if (!listener_) return;  // closed since the block came
+  if (closing_)
+    listener_->Answer(block.connection, kHandOffClosing);
+  else if (receiver_ && waiting_.empty())
+    Take(block);
   else
-    waiting_.push_back(arguments);
+    waiting_.push_back(std::move(block));
+}
+
+void CSingleInstance::TakeWaiting() {
+  while (!waiting_.empty() && receiver_) {
+    const Block block = std::move(waiting_.front());
+    waiting_.pop_front();
+    Take(block);
+  }
+}
+
+void CSingleInstance::Take(const Block& block) {
+  if (!listener_) return;
+  if (closing_ || (takes_ && !takes_())) {
+    listener_->Answer(block.connection, kHandOffClosing);
+    return;
+  }
+  // A sender that has gone may have run as a copy of its own: its block is not run here.
+  if (listener_->Answer(block.connection, kHandOffTaken)) receiver_(block.arguments);
 }
 
 bool CSingleInstance::IsListening() const { return listener_ && listener_->IsListening(); }

@@ -1,9 +1,11 @@
 // One running copy of the program per user. The first copy holds an exclusive lock on a file in a
 // private folder (the lock dies with its process) and listens on a local socket beside it, on a thread of
 // its own; a later start finds the lock taken, sends its arguments over the socket as one hand-off block
-// and ends once the running copy has acknowledged them. While the lock's holder lives a later start waits
-// for it, however long it takes: it never runs as a second copy. Both ends check that the peer runs as the
-// same user.
+// and ends once the running copy has taken them. The running copy takes a block on its user-interface
+// thread, when it can run it (blocks that come during start-up wait for its end); once it has begun to
+// close it takes none: a later start then waits for it to end and runs as the first copy itself. While
+// the lock's holder lives and has not refused, a later start waits for it, however long it takes: it
+// never runs as a second copy. Both ends check that the peer runs as the same user.
 #pragma once
 
 #include <QObject>
@@ -36,37 +38,54 @@ class CSingleInstance : public QObject {
   enum class Role {
     kFirst,      // this copy runs; it listens when it holds the lock
     kHandedOff,  // a running copy took the arguments; this one ends
+    kGaveUp,     // no copy took the arguments (one that closes did not end in time); this one ends, failed
   };
   using Receiver = std::function<void(const std::vector<std::string>& arguments)>;
+  using Gate = std::function<bool()>;
 
   explicit CSingleInstance(std::string folder = DefaultInstanceFolder());
   ~CSingleInstance() override;
 
   // Takes the lock, or hands the arguments to the copy that holds it, waiting for that copy as long as it
-  // lives; after `noticeMs` without an answer it says so on the standard error once.
-  Role Start(const std::vector<std::string>& arguments, int noticeMs = 3000);
-  // Called on the user-interface thread, from its event loop, for each block received; blocks that came
-  // before a receiver was set wait for it.
-  void SetReceiver(Receiver receiver);
+  // lives; after `noticeMs` without an answer it says so on the standard error once. A copy that is
+  // closing is waited for until it ends, at most `closingBoundMs` from its first refusal.
+  Role Start(const std::vector<std::string>& arguments, int noticeMs = 3000, int closingBoundMs = 30000);
+  // Called on the user-interface thread, from its event loop, for each block taken: the block's sender
+  // is told so just before. Blocks that came before a receiver was set wait for it, unanswered. `takes`,
+  // asked before each block is taken, may refuse it as closing (a termination signal the event loop has
+  // not yet heard of).
+  void SetReceiver(Receiver receiver, Gate takes = {});
+  // While closing, every block is refused: those waiting at once, later ones as they arrive.
+  void SetClosing(bool closing);
   bool IsListening() const;
-  // Stops listening and gives up the lock.
+  // Stops listening and gives up the lock; waiting blocks are dropped unanswered.
   void Close();
 
   const std::string& Folder() const { return folder_; }
 
  private:
   bool TryLock();
-  enum class HandOverResult { kTaken, kNotListening, kClosedUnanswered };
+  enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };
   // Sends the block and waits for the answer as long as the connection stands, calling `notice` while it
   // waits.
   HandOverResult HandOver(const std::vector<uint8_t>& block, const std::function<void()>& notice);
-  void Deliver(const std::vector<std::string>& arguments);
+
+  struct Block {
+    uint64_t connection;
+    std::vector<std::string> arguments;
+  };
+  void Deliver(Block block);
+  // Answers the block and runs it, or refuses it as closing.
+  void Take(const Block& block);
+  void TakeWaiting();
 
   std::string folder_;
   int lockFd_ = -1;
   std::unique_ptr<CHandOffListener> listener_;
-  std::deque<std::vector<std::string>> waiting_;
+  std::deque<Block> waiting_;
   Receiver receiver_;
+  Gate takes_;
+  bool closing_ = false;
 };
 
 // The user id of the process at the other end of a connected local socket; -1 when it cannot be told.

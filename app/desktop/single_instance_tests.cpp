@@ -11,7 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
 #include <thread>
 
 #include "testsupport/temp_folder.h"
@@ -152,6 +158,115 @@ TEST(SingleInstance, ALaterStartWaitsForAHolderThatDoesNotAnswer) {
   waitpid(holder, nullptr, 0);
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
   EXPECT_TRUE(late.IsListening());
+}
+
+// A copy that has begun to close refuses hand-offs: a later start waits for it instead of ending. If the
+// close is cancelled, the copy takes the start after all; when the copy ends, the start runs as the first
+// copy; a copy that never ends within the bound makes the start give up, as a failure.
+TEST(SingleInstance, ALaterStartWaitsForAClosingCopyWithinABound) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  const std::string folder = runtime.File("instance");
+  auto holder = std::make_unique<CSingleInstance>(folder);
+  ASSERT_EQ(holder->Start({}), CSingleInstance::Role::kFirst);
+  std::vector<std::vector<std::string>> taken;
+  holder->SetReceiver([&](const std::vector<std::string>& arguments) { taken.push_back(arguments); });
+  holder->SetClosing(true);
+
+  // The holder refuses from its listener's thread: this thread may wait in the start.
+  const auto started = std::chrono::steady_clock::now();
+  CSingleInstance impatient(folder);
+  EXPECT_EQ(impatient.Start({"/pics/a.png"}, 100, 600), CSingleInstance::Role::kGaveUp);
+  const auto waited = std::chrono::steady_clock::now() - started;
+  EXPECT_GE(waited, std::chrono::milliseconds(600));
+  EXPECT_LT(waited, std::chrono::seconds(10));
+
+  // A later start on a thread of its own; the holder's decisions need this thread's event loop.
+  const auto startLater = [&](std::string path, std::atomic<int>& role) {
+    return std::thread([&folder, &role, path] {
+      CSingleInstance late(folder);
+      role = static_cast<int>(late.Start({path}, 100, 20000));
+    });
+  };
+  std::atomic<int> role = -1;
+  std::thread cancelled = startLater("/pics/b.png", role);
+  QTest::qWait(500);
+  EXPECT_EQ(role, -1) << "a refused start did not wait";
+  holder->SetClosing(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return role != -1; }, 10000));
+  cancelled.join();
+  EXPECT_EQ(role, static_cast<int>(CSingleInstance::Role::kHandedOff));
+  EXPECT_EQ(taken, std::vector<std::vector<std::string>>{{"/pics/b.png"}});
+
+  holder->SetClosing(true);
+  role = -1;
+  std::thread next = startLater("/pics/c.png", role);
+  QTest::qWait(500);
+  EXPECT_EQ(role, -1);
+  holder.reset();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return role != -1; }, 10000));
+  next.join();
+  EXPECT_EQ(role, static_cast<int>(CSingleInstance::Role::kFirst));
+  EXPECT_EQ(taken.size(), 1u);
+}
+
+// Seeded walks over later starts, the holder's receiver coming late, and closings begun and cancelled, all
+// at once: every start ends handed over with its block taken exactly once, never while the holder closes,
+// or is still waiting when the walk ends and is taken then.
+TEST(SingleInstance, WalksOverStartsAndClosingsLoseNoStart) {
+  TestApplication();
+  for (const unsigned seed : {1u, 2u}) {
+    testsupport::TempFolder runtime;
+    const std::string folder = runtime.File("instance");
+    CSingleInstance holder(folder);
+    ASSERT_EQ(holder.Start({}), CSingleInstance::Role::kFirst);
+    bool closing = false;
+    std::map<std::string, int> taken;
+    int takenWhileClosing = 0;
+    const auto receive = [&](const std::vector<std::string>& arguments) {
+      for (const std::string& argument : arguments) ++taken[argument];
+      if (closing) ++takenWhileClosing;
+    };
+    std::mt19937 random(seed);
+    std::deque<std::atomic<int>> roles;
+    std::vector<std::string> paths;
+    std::vector<std::thread> starts;
+    bool receiving = false;
+    for (int step = 0; step < 14; ++step) {
+      switch (random() % 4) {
+        case 0: {
+          paths.push_back("/pics/" + std::to_string(seed) + "-" + std::to_string(step) + ".png");
+          std::atomic<int>& role = roles.emplace_back(-1);
+          starts.emplace_back([&folder, &role, path = paths.back()] {
+            role = static_cast<int>(CSingleInstance(folder).Start({path}, 60000, 20000));
+          });
+          break;
+        }
+        case 1:
+          closing = !closing;
+          holder.SetClosing(closing);
+          break;
+        case 2:
+          if (!receiving) holder.SetReceiver(receive);
+          receiving = true;
+          break;
+        default: break;
+      }
+      QTest::qWait(static_cast<int>(random() % 80));
+    }
+    closing = false;
+    holder.SetClosing(false);
+    if (!receiving) holder.SetReceiver(receive);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return std::all_of(roles.begin(), roles.end(), [](const std::atomic<int>& role) { return role != -1; });
+    }, 20000)) << "seed " << seed;
+    for (std::thread& start : starts) start.join();
+    for (size_t i = 0; i < paths.size(); ++i) {
+      EXPECT_EQ(roles[i], static_cast<int>(CSingleInstance::Role::kHandedOff)) << "seed " << seed << " " << paths[i];
+      EXPECT_EQ(taken[paths[i]], 1) << "seed " << seed << " " << paths[i];
+    }
+    EXPECT_EQ(takenWhileClosing, 0) << "seed " << seed;
+  }
 }
 
 // A folder the user names keeps its mode: the lock and the socket live in a folder of the program's own

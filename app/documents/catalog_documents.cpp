@@ -78,11 +78,8 @@ CCatalogEntry* NewCatalog() {
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->onClosed = [] { ForgetCatalog(); };
   AddOpenDocument(entry);
-  main->MdiArea()->addSubWindow(frame);
   const QRect area = main->MdiArea()->viewport()->rect();
-  frame->resize(std::max(320, area.width() * 4 / 5), std::max(240, area.height() * 4 / 5));
-  frame->show();
-  main->MdiArea()->setActiveSubWindow(frame);
+  main->AddChildFrame(frame, QSize(std::max(320, area.width() * 4 / 5), std::max(240, area.height() * 4 / 5)));
   return entry;
 }
 

@@ -45,7 +45,7 @@ void ToolChanged(int toolGiven, int refreshPalette) {
   if (toolGiven)
     if (CProgressBar* bar = MainProgressBar()) bar->ShowToolIcon(ToolId);
   for (CChildFrame* frame : PictureFrames())
-    if (frame->Form() != nullptr) frame->Form()->Canvas()->SetToolCursor(ToolId, true);
+    for (CPictureForm* form : frame->Forms()) form->Canvas()->SetToolCursor(ToolId, true);
   if (refreshPalette) RefreshPalette();
 }
 

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <iterator>
 
 #include "app/addon_host/host_services.h"
+#include "app/documents/testdata/program_fixture.h"
+#include "app/shell/commands.h"
 #include "app/addon_host/module_call.h"
 #include "app/addon_host/module_manager.h"
 #include "app/documents/picture_documents.h"
@@ -19,6 +23,7 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
+#include "ovxdlg/testdata/modal_poll.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -69,7 +74,7 @@ TEST_F(LanyardThroughHost, SaversExportThroughTheirDialogAndRenameNothing) {
   }
   const std::string cancelled = folder_.File("cancelled.png");
   ClickInDialog(kSaverCancelId);
-  EXPECT_EQ(SaveWithModule(*Saver(6), &picture, cancelled.c_str()).result, 0);
+  EXPECT_EQ(SaveWithModule(*Saver(6), &picture, cancelled.c_str()).result, -1) << "a cancel, not a failure";
   EXPECT_FALSE(std::filesystem::exists(cancelled));
 }
 
@@ -123,6 +128,47 @@ TEST_F(LanyardThroughHost, SplitSaverRunsWithoutAPathAndWritesWhereItsDialogSays
   EXPECT_TRUE(std::filesystem::exists(folder_.File("original0008.jpg")));
   EXPECT_EQ(picture.GetFilePath(), "/pictures/original.bmp");
   EXPECT_EQ(RunPathlessSaver(*Saver(4), &document), 0) << "a saver that wants a path is not run";
+}
+
+// File Save in the program with the web saver chosen in the save dialog: cancelling the saver's own
+// dialog writes nothing, tells of no failure and leaves the document modified.
+class LanyardFileSave : public ProgramFixture {
+ protected:
+  void SetUp() override {
+    StartWithPhoto("photo.png", "-size 40x30 gradient:red-blue -depth 8", "", {"%photo"}, {"lanyard.ovp"});
+  }
+};
+
+TEST_F(LanyardFileSave, CancellingTheSaversDialogIsNoFailure) {
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(document, nullptr);
+  std::vector<std::string> messages;
+  DocPorts().messageBox = [&](const char*, const std::string& text, int, int, int) {
+    messages.push_back(text);
+    return 1;
+  };
+  const std::string target = folder_.File("web.png");
+  bool saverShown = false;
+  PollForModal(nullptr, [&](QWidget* selector) {
+    auto* types = qobject_cast<QComboBox*>(FindControl(selector, 1204));
+    auto* field = qobject_cast<QLineEdit*>(FindControl(selector, 1207));
+    ASSERT_TRUE(types != nullptr && field != nullptr);
+    types->setCurrentIndex(types->findText("Lanyard : PNG", Qt::MatchContains));
+    ASSERT_GE(types->currentIndex(), 0);
+    field->setText("web.png");
+    PollForModal(selector, [&](QWidget* saver) {
+      saverShown = FindControl(saver, kSaverCancelId) != nullptr;
+      QTest::mouseClick(FindControl(saver, kSaverCancelId), Qt::LeftButton);
+    });
+    QTest::mouseClick(FindControl(selector, 1202), Qt::LeftButton);
+  });
+  document->SetModifiedFlag(true);
+  ASSERT_TRUE(RunCommand(kCmdFileSave));
+  EXPECT_TRUE(saverShown);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_FALSE(std::filesystem::exists(target));
+  EXPECT_TRUE(document->IsModified());
+  EXPECT_EQ(document->GetPicture()->GetFilePath(), photo_);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/desktop/hand_off.h"
 #include "app/documents/canvas_menus.h"
 #include "app/shell/commands.h"
 #include "app/documents/composition_tools_host.h"
@@ -114,8 +115,9 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   raw->SetFrame(frame);
   frame->setAttribute(Qt::WA_DeleteOnClose);
   frame->onCloseRequest = [document] { return document->SaveModified(); };
-  if (frame->Form() != nullptr) frame->Form()->Canvas()->infoReadout = ShowInfoReadout;
+  frame->infoReadout = ShowInfoReadout;
   frame->onClosed = [raw] { ForgetDocument(raw); };
+  frame->onTitleChanged = OpenDocumentRetitled;
   frame->onChannelsChanged = [main](const ChannelFlags& flags) {
     const int states[5] = {flags.red, flags.green, flags.blue, flags.alpha, flags.composition};
     main->SetChannelButtons(states);
@@ -123,11 +125,8 @@ void ShowDocument(COrvexKyPictureDoc* document) {
   QObject::connect(main->MdiArea(), &QMdiArea::subWindowActivated, frame, [raw, frame](QMdiSubWindow* window) {
     if (window == frame) SetActiveDocument(raw);
   });
-  main->MdiArea()->addSubWindow(frame);
   const QRect area = main->MdiArea()->viewport()->rect();
-  frame->resize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4));
-  frame->show();
-  main->MdiArea()->setActiveSubWindow(frame);
+  main->AddChildFrame(frame, QSize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4)));
   SetActiveDocument(raw);
   QMetaObject::invokeMethod(main, [main] { main->SyncMenuBar(); }, Qt::QueuedConnection);
 }
@@ -334,6 +333,10 @@ void InstallPictureDocuments() {
   InstallCompositionTools();
   // After the sprite commands: Paste is theirs while a document is active, and opens a new one otherwise.
   RegisterPasteCommands();
+  // Another program's picture, left on the clipboard under the hand-off format, taken once.
+  Seams().pasteHandedPicture = [] {
+    PasteAsNewDocument(true, platform::RegisterClipboardFormat(kHandOffPictureFormat));
+  };
   InstallCanvasMenus();
   LoadTrackerBitmaps();
 }

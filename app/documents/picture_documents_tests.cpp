@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "app/shell/commands.h"
@@ -143,6 +145,19 @@ TEST_F(PictureDocumentsInProgram, CommandLinePictureOpensAndSavesAsTiffThroughPo
       for (int c = 0; c < 3; ++c) EXPECT_EQ(theirs.Pixel(x, y)[c], original.Pixel(x, y)[c]) << x << "," << y;
 }
 
+TEST_F(PictureDocumentsInProgram, EveryNewPictureWindowCascadesInsideTheWorkspace) {
+  for (const char* name : {"second.png", "third.png", "fourth.png"}) {
+    std::filesystem::copy_file(photo_, folder_.File(name));
+    ASSERT_TRUE(app_->OpenAnyFile(folder_.File(name), false)) << name;
+  }
+  const QRect workspace = app_->Frame()->MdiArea()->viewport()->rect();
+  const std::vector<CChildFrame*> frames = PictureFrames();
+  ASSERT_EQ(frames.size(), 4u);
+  for (const CChildFrame* frame : frames)
+    EXPECT_TRUE(workspace.contains(frame->geometry())) << frame->windowTitle().toStdString();
+  EXPECT_NE(frames[0]->pos(), frames[1]->pos());
+}
+
 TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModified) {
   COrvexKyPictureDoc* document = PictureFrames().at(0)->Document();
   const std::string target = folder_.File("kept.pcx");
@@ -242,6 +257,29 @@ TEST_F(PictureDocumentsInProgram, AKeyOnThePictureLeavesFullScreenEdit) {
   EXPECT_TRUE(frame->IsFullScreenEdit()) << "Shift alone does nothing";
   QTest::keyClick(canvas, Qt::Key_X);
   EXPECT_FALSE(frame->IsFullScreenEdit());
+}
+
+// Holding ">" over the picture zooms in once: the presses the held key repeats, unmarked as X may send
+// them (plain presses, or a release and a press at one time), count only after it was released.
+TEST_F(PictureDocumentsInProgram, HoldingTheZoomKeyZoomsOncePerPress) {
+  CPictureCanvas* canvas = PictureFrames().at(0)->Form()->Canvas();
+  QWidget* window = canvas->window();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window, 2000));
+  canvas->setFocus();
+  const int zoom = canvas->View().zoom;
+  const auto key = [canvas](bool down) {
+    QTest::simulateEvent(canvas, down, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  };
+  for (int press = 0; press < 5; ++press) key(true);
+  key(false);
+  key(true);
+  EXPECT_EQ(canvas->View().zoom, zoom * 2);
+  // The user lets go, later, and presses it again.
+  QTest::qWait(2);
+  QTest::simulateEvent(window->windowHandle(), false, Qt::Key_Greater, Qt::NoModifier, QStringLiteral(">"), false);
+  key(true);
+  EXPECT_EQ(canvas->View().zoom, zoom * 4);
 }
 
 // With no document open, Paste and Paste as new image follow the clipboard and open what it holds.

@@ -135,12 +135,26 @@ void CExplorerTree::AddHelpBranch(QTreeWidgetItem* parent, const std::string& ke
 
 void CExplorerTree::ListDocuments() {
   if (documents_ == nullptr) return;
-  DeleteChildren(documents_);
+  std::vector<std::pair<COpenDocument*, QString>> listed;
   for (COpenDocument* document : OpenDocuments()) {
     const std::string title = document->Title();
-    if (!title.empty())
-      AddItem(QString::fromStdString(title), documents_, documentImage_, documentImage_, kItemDocument, document, 0);
+    if (!title.empty()) listed.emplace_back(document, QString::fromStdString(title));
   }
+  // The same documents in the same order keep their items (and the tree its selection); only titles change.
+  bool same = documents_->childCount() == static_cast<int>(listed.size());
+  for (int i = 0; same && i < documents_->childCount(); ++i)
+    same = GetItemObject(documents_->child(i)) == listed[static_cast<size_t>(i)].first;
+  if (same) {
+    for (int i = 0; i < documents_->childCount(); ++i) {
+      QTreeWidgetItem* item = documents_->child(i);
+      const QString& title = listed[static_cast<size_t>(i)].second;
+      if (item->text(0) != title) item->setText(0, title);
+    }
+    return;
+  }
+  DeleteChildren(documents_);
+  for (const auto& [document, title] : listed)
+    AddItem(title, documents_, documentImage_, documentImage_, kItemDocument, document, 0);
   documents_->setExpanded(true);
 }
 
@@ -225,7 +239,7 @@ QDockWidget* CreateExplorerBar(CMainFrame* frame) {
   const auto selectedFile = [] {
     return g_tree != nullptr && g_tree->GetItemKind(g_tree->currentItem()) == kEntryFile;
   };
-  RegisterCommand(kCmdShellOpen, {[] { ShellOpenFile(SelectedExplorerPath()); },
+  RegisterCommand(kCmdShellOpen, {[] { OpenWithAssociatedProgram(SelectedExplorerPath()); },
                                   [selectedFile] {
                                     return CommandState{selectedFile() && HasOpenCommand(SelectedExplorerPath()) != 0,
                                                         false};

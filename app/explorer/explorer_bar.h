@@ -33,7 +33,7 @@ class CExplorerTree : public CVyxDirTree {
   // Adds the registry list of help topics or web links below the parent, a folder for every key without
   // a help file; topics whose target is not available are left out.
   void AddHelpBranch(QTreeWidgetItem* parent, const std::string& keyPath, int folderImage, int pageImage);
-  // The Documents branch lists the open documents again.
+  // The Documents branch lists the open documents again under their present titles.
   void ListDocuments();
   // Runs what the item stands for (a double click).
   void RunItem(QTreeWidgetItem* item);

@@ -9,7 +9,6 @@
 #include "app/shell/main_frame.h"
 #include "app/documents/picture_documents.h"
 #include "app/desktop/shell_integration.h"
-#include "vyx/help_opener.h"
 #include "app/shell/tool_windows.h"
 #include "dialogs/brush_options_dlg.h"
 #include "dialogs/composition_info_dlg.h"
@@ -78,7 +77,7 @@ void InstallPorts() {
   ports.saveComposition = [](CComposition* composition) { return SaveCompositionAs(composition, true); };
   ports.fileTypeName = [](const std::string& path) { return GetFileTypeName(path); };
   ports.hasOpenCommand = [](const std::string& path) { return HasOpenCommand(path) != 0; };
-  ports.openFile = [](const std::string& path) { ShellOpenFile(path); };
+  ports.openFile = [](const std::string& path) { OpenWithAssociatedProgram(path); };
   ports.registerFileTypes = [] { return RegisterFileTypes(true, true, TheFileFilters().open); };
   ports.unregisterFileTypes = [] { RegisterFileTypes(false, false, TheFileFilters().open); };
   ports.chooseFile = [](const std::string& start, const char* title, const char* extension, const char* filter) {

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <signal.h>
+
 #include <clocale>
 #include <string>
 #include <vector>
@@ -11,7 +13,25 @@
 #include "app/program/program_parts.h"
 #include "app/shell/termination_signal.h"
 
+namespace {
+
+void IgnoreFileSizeSignal(int) {}
+
+// A write beyond the file-size limit (ulimit -f) then fails with EFBIG, so a save says it failed, instead
+// of SIGXFSZ ending the program and every unsaved document with it. A handler that does nothing, unlike
+// ignoring the signal, is not handed on to the programs this one starts.
+void SurviveTheFileSizeLimit() {
+  struct sigaction action {};
+  action.sa_handler = IgnoreFileSizeSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGXFSZ, &action, nullptr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  SurviveTheFileSizeLimit();
   COrvexKyApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   // Relative paths are made absolute here, so that a running copy that takes them over finds them.
@@ -25,6 +45,6 @@ int main(int argc, char** argv) {
   InstallProgramParts();
   COrvexKyApp app(arguments, QCoreApplication::applicationFilePath().toStdString());
   InstallTerminationHandler();
-  if (app.InitInstance() == 0) return 0;
+  if (app.InitInstance() == 0) return app.StartupExitCode();
   return app.Run();
 }

@@ -1,20 +1,32 @@
 // The real program binary, started under the offscreen platform with a settings folder of its own.
 #include <gtest/gtest.h>
 
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "vyx/atom_registry.h"
 #include "app/shell/orvexky_app.h"
+#include "app/desktop/hand_off.h"
 #include "app/desktop/single_instance.h"
+#include "app/shell/command_line.h"
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/own_x_server.h"
 #include "testsupport/temp_folder.h"
+#include "testsupport/x_window_keys.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -23,9 +35,11 @@ class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override { TestApplication(); }
 
-  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown) {
+  // Starts the program offscreen, or on the X server of that display.
+  void Start(QProcess& process, const QStringList& arguments, bool quitWhenShown, const std::string& display = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
+    if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
     environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
     environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
     environment.remove(kQuitWhenShownVariable);
@@ -135,6 +149,155 @@ TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
   EXPECT_EQ(first.exitCode(), 0);
 }
 
+// SIGTERM reaches the running copy, which is stopped before it has closed; a start that comes meanwhile
+// is refused once the copy runs again (closing had begun), waits for it to end and runs as the first
+// copy, showing its file. It is never taken by the copy that ends.
+TEST_F(ProgramTest, AStartWhileTheRunningCopyClosesRunsAsTheNextCopy) {
+  const std::string picture = SmallPicture(runtime_);
+  QProcess first;
+  Start(first, {}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  const auto pid = static_cast<pid_t>(first.processId());
+  kill(pid, SIGTERM);
+  kill(pid, SIGSTOP);
+  QProcess late;
+  Start(late, {QString::fromStdString(picture)}, true);
+  EXPECT_FALSE(late.waitForFinished(2000));
+  kill(pid, SIGCONT);
+  ASSERT_TRUE(first.waitForFinished(30000));
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  ASSERT_TRUE(late.waitForFinished(60000));
+  EXPECT_EQ(late.exitCode(), 0);
+  EXPECT_TRUE(late.readAllStandardOutput().startsWith("main frame shown")) << "the late start was taken by the copy "
+                                                                               "that ended";
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), picture);
+}
+
+// Whether a process holds the single-instance lock.
+bool LockIsHeld(const std::string& folder) {
+  const std::string path = folder + "/" + kInstanceSubfolderName + "/" + kInstanceLockName;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  close(fd);
+  return held;
+}
+
+// A start that hands its command over while the running copy is still starting (its New Picture dialog
+// open) waits for its answer; SIGTERM then ends the copy as it would without the hand-off, and the
+// start, never taken, runs as the next copy instead of being lost.
+TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
+  QProcess first;
+  Start(first, {"/NEWPICTURE"}, false);
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  QTest::qWait(1000);  // the New Picture dialog is open: start-up has not ended
+  QProcess late;
+  Start(late, {"/NEWCOMPOSITION"}, false);
+  EXPECT_FALSE(late.waitForFinished(1500)) << "the start was answered before the copy could run it";
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000)) << "the hand-off kept the copy from ending";
+  EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(first.exitCode(), 0);
+  // The later start holds the lock now: it is the running copy.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return LockIsHeld(runtime_.File("instance")); }, 20000));
+  EXPECT_EQ(late.state(), QProcess::Running);
+  QByteArray said;
+  EXPECT_TRUE(QTest::qWaitFor([&] {
+    said += late.readAllStandardError();
+    return said.contains("is closing; waiting for it to end");
+  }, 10000)) << said.toStdString();
+  late.terminate();
+  ASSERT_TRUE(late.waitForFinished(20000));
+  EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
+}
+
+// A colour's bounding box in a screenshot and how many pixels have it.
+struct ColourArea {
+  int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
+};
+ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
+  ColourArea area;
+  for (int y = 0; y < shot.height; ++y)
+    for (int x = 0; x < shot.width; ++x) {
+      if (!std::equal(rgb, rgb + 3, shot.Pixel(x, y))) continue;
+      area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x), std::max(area.bottom, y),
+              area.count + 1};
+    }
+  return area;
+}
+
+// Another program leaves a picture on the X clipboard under the hand-off picture format and asks the
+// running copy, with the command "/PASTEPICTURE" on its socket, to open it: a new document shows the
+// picture the right way up, and the clipboard is emptied.
+TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  QProcess running;
+  Start(running, {}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+
+  // 48 x 32: the upper half one colour, the lower half another (blue, green, red in the picture).
+  const uint8_t upper[3] = {0x12, 0xC4, 0x5A};
+  const uint8_t lower[3] = {0xD2, 0x1E, 0x9B};
+  CPicture picture;
+  ASSERT_EQ(picture.Create(48, 32), 1);
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 48; ++x) {
+      const uint8_t* rgb = y < 16 ? upper : lower;
+      const uint8_t bgr[3] = {rgb[2], rgb[1], rgb[0]};
+      picture.SetPixel(x, y, bgr);
+    }
+  const std::string dib = runtime_.File("picture.dib");
+  testsupport::WriteFileBytes(dib, std::string(reinterpret_cast<const char*>(picture.GetDib()),
+                                               40 + picture.GetStride() * picture.GetHeight()));
+  const std::string type = "application/x-orvexky-" + std::string(kHandOffPictureFormat);
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(server.Display(), type, dib));
+  // The command, sent as another program would: a byte count, the texts each ended by a zero byte and one
+  // zero byte more; the copy answers 1 when it takes it.
+  const std::string command = kPastePictureSwitch;
+  QByteArray block(4, '\0');
+  block[0] = static_cast<char>(command.size() + 2);
+  block += QByteArray::fromStdString(command) + QByteArray(2, '\0');
+  QLocalSocket sender;
+  sender.connectToServer(QString::fromStdString(runtime_.File("instance") + "/" + kInstanceSubfolderName + "/" +
+                                                kInstanceSocketName));
+  ASSERT_TRUE(sender.waitForConnected(5000));
+  sender.write(block);
+  ASSERT_TRUE(sender.waitForReadyRead(20000));
+  EXPECT_EQ(sender.read(1), QByteArray(1, kHandOffTaken));
+
+  const std::string shotFile = runtime_.File("shot.png");
+  ColourArea top, bottom;
+  const bool shown = QTest::qWaitFor([&] {
+    if (testsupport::RunTool("import -display " + server.Display() + " -window root " +
+                             testsupport::ShellQuote(shotFile)) != 0)
+      return false;
+    const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+    top = FindColour(shot, upper);
+    bottom = FindColour(shot, lower);
+    return top.count == 48 * 16 && bottom.count == 48 * 16;
+  }, 30000);
+  ASSERT_TRUE(shown) << "pixels of the picture on the screen: " << top.count << " and " << bottom.count;
+  EXPECT_EQ(top.right - top.left, 47);
+  EXPECT_EQ(top.bottom - top.top, 15);
+  EXPECT_EQ(bottom.left, top.left);
+  EXPECT_EQ(bottom.top, top.bottom + 1);
+
+  // The clipboard no longer holds the picture.
+  QProcess targets;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("DISPLAY", QString::fromStdString(server.Display()));
+  targets.setProcessEnvironment(environment);
+  targets.start("xclip", {"-selection", "clipboard", "-o", "-t", "TARGETS"});
+  ASSERT_TRUE(targets.waitForFinished(10000));
+  const QByteArray offered = targets.readAllStandardOutput();
+  EXPECT_FALSE(offered.contains(QByteArray::fromStdString(type))) << offered.toStdString();
+  // The new document is unsaved: closing would ask about it.
+  running.kill();
+  running.waitForFinished(20000);
+}
+
 // SIGTERM ends the program while it is still starting, and while a modal dialog is open.
 TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   QProcess starting;
@@ -151,6 +314,44 @@ TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   ASSERT_TRUE(modal.waitForFinished(10000));
   EXPECT_EQ(modal.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(modal.exitCode(), 0);
+}
+
+// File Save (Ctrl+S, the selector's Save, Yes to replace the file, OK to the BMP options) of a picture
+// larger than the file-size limit the program runs under (ulimit -f): the write fails and the program
+// says so and lives on, and the file keeps its old contents with no temporary file beside it.
+TEST_F(ProgramTest, ASaveBeyondTheFileSizeLimitFailsAndSaysSo) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty());
+  testsupport::TempFolder pictures;
+  const std::string target = pictures.File("noise.bmp");
+  ASSERT_EQ(testsupport::RunTool("convert -size 400x300 -seed 7 xc: +noise Random " +
+                                 testsupport::ShellQuote("bmp3:" + target)),
+            0);
+  const std::string before = testsupport::ReadFileBytes(target);
+  ASSERT_GT(before.size(), 300000u);
+
+  QProcess program;
+  program.setChildProcessModifier([] {
+    const rlimit cap{200000, 200000};
+    setrlimit(RLIMIT_FSIZE, &cap);
+  });
+  Start(program, {QString::fromStdString(target)}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == target; }, 60000));
+  const std::string& display = server.Display();
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "Orvex Ky R", "ctrl+s", "^Orvex Ky - Save$"));
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Orvex Ky - Save$", "alt+s", "^Save$"));
+  // Yes replaces the file.
+  ASSERT_TRUE(testsupport::PressUntilShown(display, "^Save$", "alt+y", "^Portolan - BMP Options$"));
+  EXPECT_TRUE(testsupport::PressUntilShown(display, "^Portolan - BMP Options$", "alt+o", "^Orvex Ky - Error Message$"))
+      << "no error was shown";
+  EXPECT_TRUE(testsupport::PressUntilClosed(display, "^Orvex Ky - Error Message$", "alt+o"));
+  EXPECT_FALSE(program.waitForFinished(1000)) << "the program ended";
+  EXPECT_EQ(testsupport::ReadFileBytes(target), before);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(pictures.Path()), {}), 1) << "no temporary file left";
+
+  program.terminate();
+  ASSERT_TRUE(program.waitForFinished(20000));
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
@@ -41,12 +42,15 @@
 #include "app/shell/tool_windows.h"
 #include "dialogs/brush_options_dlg.h"
 #include "docview/picture_document.h"
+#include "docview/tool_palette_dlg.h"
 #include "vyx/control_room.h"
 
 namespace {
 
 QString g_folder;
 int g_shot = 0;
+// Every layout fault the tour saw, window by window.
+std::vector<std::string> g_layoutFaults;
 
 void Wait(int ms) {
   QEventLoop loop;
@@ -78,9 +82,19 @@ void Shoot(const QString& name, QRect area = {}) {
 
 // Tells what a user would see as broken in a window of the suite's look.
 void ReportLayout(const QWidget* window) {
-  for (const std::string& fault : LayoutFaults(window))
-    std::printf("  layout: %s: %s\n", window->windowTitle().toLocal8Bit().constData(), fault.c_str());
+  for (const std::string& fault : LayoutFaults(window)) {
+    g_layoutFaults.push_back(window->windowTitle().toStdString() + ": " + fault);
+    std::printf("  layout: %s\n", g_layoutFaults.back().c_str());
+  }
   std::fflush(stdout);
+}
+
+// The list of the tour's layout faults, beside its pictures.
+void WriteLayoutFaults() {
+  QFile file(g_folder + "/layout-faults.txt");
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  for (const std::string& fault : g_layoutFaults) file.write((fault + "\n").c_str());
+  std::printf("%zu layout faults\n", g_layoutFaults.size());
 }
 
 // Whether a picture of the area no longer changes: the same picture three times in a row, 100 ms apart.
@@ -314,6 +328,15 @@ void TourBrushes() {
   }
 }
 
+// The Undo/Redo Buffers window, which a button of the drawing tools opens for the active picture; the
+// modal watcher photographs and closes it.
+void TourUndoBuffers() {
+  ShowToolWindow(ToolWindowId::kTool, true);
+  auto* button = qobject_cast<QAbstractButton*>(FindControl(GetToolWindow(ToolWindowId::kTool), kPaletteUndoInfo));
+  if (button != nullptr && button->isEnabled()) button->click();
+  Wait(100);
+}
+
 // Waits until the splash has gone and the screen has settled after it (the opening animation, the photo).
 void WaitForStart(const CMainFrame* frame) {
   QElapsedTimer elapsed;
@@ -361,6 +384,7 @@ void Tour(COrvexKyApp& app, const std::string& photo) {
   ModalWatcher watcher;
   for (QAction* title : frame->menuBar()->actions()) TourMenu(frame, title);
   RunMenuItems(frame);
+  TourUndoBuffers();
   TourBrushes();
   RunAddonCommands();
   // The README's picture: the photo, opened afresh over what the items made of it, with the tool windows
@@ -371,6 +395,7 @@ void Tour(COrvexKyApp& app, const std::string& photo) {
     if (window != frame && window->isWindow() && window->parentWidget() == nullptr && !window->inherits("QDialog")) window->raise();
   SettleWindowsBeside(frame);
   Shoot("program with tool windows");
+  WriteLayoutFaults();
 }
 
 }  // namespace

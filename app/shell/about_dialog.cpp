@@ -21,7 +21,7 @@ const DialogControl kAboutControls[] = {
     {CAboutDlg::kPlatformValue, ControlKind::kText, "", 324, 36, 92, 10},
     {1171, ControlKind::kText, "Version :", 246, 52, 76, 10},
     {CAboutDlg::kVersionValue, ControlKind::kText, "", 324, 52, 92, 10},
-    {1176, ControlKind::kText, "Processor Type :", 246, 68, 76, 10},
+    {1176, ControlKind::kText, "Processor Type :", 246, 68, 76, 20},
     {CAboutDlg::kProcessorValue, ControlKind::kText, "", 324, 68, 92, 20},
     {1177, ControlKind::kText, "# of processor(s) :", 246, 90, 76, 10},
     {CAboutDlg::kProcessorCountValue, ControlKind::kText, "", 324, 90, 92, 10},

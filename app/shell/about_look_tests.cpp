@@ -11,6 +11,8 @@
 #include "app/shell/splash_window.h"
 #include "app/shell/system_info.h"
 #include "picture/picture.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/control_room.h"
 #include "vyx/picture_bitmap.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/theme_client.h"
@@ -47,6 +49,7 @@ TEST(SystemFacts, ReadFromTheProcFiles) {
 
 TEST(AboutBox, ShowsTheMachinesFactsBesideTheCredits) {
   TestApplication();
+  testsupport::TempSettingsStore store;  // the theme's path is a setting: never the user's
   ASSERT_EQ(Theme().Load(ORVEX_BINARY_DIR "/product/programs/ovxtheme.xtm"), 1);
   CAboutDlg about;
   about.show();
@@ -56,6 +59,16 @@ TEST(AboutBox, ShowsTheMachinesFactsBesideTheCredits) {
             QString::number(sysconf(_SC_NPROCESSORS_ONLN)));
   EXPECT_EQ(WindowText(about.GetDlgItem(CAboutDlg::kReleaseValue)), kReleaseText);
   EXPECT_TRUE(about.GetDlgItem(CAboutDlg::kHelpButton)->isEnabled());
+  // Each value stands on its label's line: the two are centred on one height.
+  const std::pair<int, int> rows[] = {{1178, CAboutDlg::kReleaseValue},       {1182, CAboutDlg::kPlatformValue},
+                                      {1171, CAboutDlg::kVersionValue},       {1176, CAboutDlg::kProcessorValue},
+                                      {1177, CAboutDlg::kProcessorCountValue}, {1174, CAboutDlg::kPhysicalMemoryValue},
+                                      {1175, CAboutDlg::kFreeMemoryValue},    {1180, CAboutDlg::kPagingFileValue},
+                                      {1181, CAboutDlg::kFreePagingFileValue}};
+  for (const std::string& fault : LayoutFaults(&about)) ADD_FAILURE() << fault;
+  for (auto [label, value] : rows)
+    EXPECT_EQ(about.GetDlgItem(label)->geometry().center().y(), about.GetDlgItem(value)->geometry().center().y())
+        << label;
   CCreditsCtrl* credits = about.Credits();
   ASSERT_NE(credits, nullptr);
   for (int tick = 0; tick < 120; ++tick) credits->Tick();

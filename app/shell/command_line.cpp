@@ -8,6 +8,7 @@ std::vector<CommandStep> ParseCommandLine(const std::string& text,
   if (text.empty()) return steps;
   if (platform::EqualsNoCase(text, "/NEWPICTURE")) steps.push_back({CommandAction::kNewPicture, {}});
   if (platform::EqualsNoCase(text, "/NEWCOMPOSITION")) steps.push_back({CommandAction::kNewComposition, {}});
+  if (platform::EqualsNoCase(text, kPastePictureSwitch)) steps.push_back({CommandAction::kPastePicture, {}});
   if (!isFile(text)) return steps;
   const size_t slash = text.find_last_of('/');
   const std::string name = slash == std::string::npos ? text : text.substr(slash + 1);

@@ -44,6 +44,8 @@ void RemoveOpenDocument(COpenDocument* document) {
 
 void SetOpenDocumentsListener(std::function<void()> listener) { Listener() = std::move(listener); }
 
+void OpenDocumentRetitled() { TellListener(); }
+
 bool CloseAllDocuments() {
   const std::vector<COpenDocument*> documents = OpenDocuments();
   for (COpenDocument* document : documents)

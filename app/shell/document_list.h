@@ -28,8 +28,11 @@ class COpenDocument {
 std::vector<COpenDocument*>& OpenDocuments();
 void AddOpenDocument(COpenDocument* document);
 void RemoveOpenDocument(COpenDocument* document);
-// Called after a document joined or left the list (the explorer's Documents branch follows it).
+// Called after a document joined or left the list, or a listed document's title changed (the explorer's
+// Documents branch follows it).
 void SetOpenDocumentsListener(std::function<void()> listener);
+// A listed document's title changed (saved under another name): the listener hears of it.
+void OpenDocumentRetitled();
 
 // Every document is asked first (nothing closes when one refuses), then all are closed. False when
 // one refused.

@@ -151,8 +151,17 @@ void CMainFrame::BuildMenus() {
     if (menu == nullptr) continue;
     menu->AttachPopup(this, nullptr);
     connect(menu, &QMenu::aboutToShow, this, [this] { UpdateItemStates(); });
-    connect(menu, &QMenu::hovered, this, [this](QAction* action) { GetMessageString(ActionCommandId(action)); });
+    connect(menu, &QMenu::hovered, this, [this](QAction* action) {
+      if (progressBar_ != nullptr) progressBar_->BeginMenuHints();
+      GetMessageString(ActionCommandId(action));
+    });
   }
+  // A menu of the bar closes before its chosen command runs, so what the command shows stays.
+  for (QAction* title : menuBar()->actions())
+    if (QMenu* menu = title->menu())
+      connect(menu, &QMenu::aboutToHide, this, [this] {
+        if (progressBar_ != nullptr) progressBar_->EndMenuHints();
+      });
 }
 
 void CMainFrame::SyncMenuBar() {
@@ -380,6 +389,7 @@ void CMainFrame::timerEvent(QTimerEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+  if (onClosing_) onClosing_(true);
   RunGuarded([] {
     // One write per settings file for the few hundred values saved at close.
     platform::RegistryBatch batch;
@@ -389,6 +399,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
   });
   if (!CloseAllDocuments()) {
     event->ignore();
+    if (onClosing_) onClosing_(false);
     return;
   }
   event->accept();

@@ -81,6 +81,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // Called when the window is really destroyed (not when closing begins), for what lives as long as it:
   // the add-on module records among them.
   void SetOnDestroyed(std::function<void()> action) { onDestroyed_ = std::move(action); }
+  // Called with true when closing begins, and with false when a document's question cancels it.
+  void SetOnClosing(std::function<void(bool closing)> action) { onClosing_ = std::move(action); }
   // Opens dropped files; folders go to the catalog.
   void OpenDroppedPaths(const std::vector<std::string>& paths);
 
@@ -124,6 +126,7 @@ class CMainFrame : public CVyxMDIFrameWnd {
   bool pictureMenu_ = false;
   QRect savedGeometry_;
   std::function<void()> onDestroyed_;
+  std::function<void(bool closing)> onClosing_;
 };
 
 // The main frame from its creation until it is destroyed; null otherwise.

@@ -12,16 +12,20 @@
 #include <QTest>
 #include "vyx/tool_bar.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 #include "vyx/atom_registry.h"
 #include "app/shell/commands.h"
 #include "app/shell/document_list.h"
 #include "app/shell/internal_error.h"
 #include "app/shell/orvexky_app.h"
+#include "app/shell/picture_box.h"
 #include "app/shell/progress_bar.h"
 #include "app/desktop/single_instance.h"
 #include "app/shell/status_text.h"
+#include "app/shell/termination_signal.h"
 #include "app/shell/tool_windows.h"
 #include "app/shell/ui_state.h"
 #include "picture/settings.h"
@@ -130,6 +134,27 @@ TEST_F(MainFrameTest, StartUpBuildsTheFrameWithMenusToolBarAndStatusArea) {
   EXPECT_FALSE(frame->Caption().ItemsShown());
 }
 
+// An item's hint shows while its menu is open; once the menu closes the pane shows what it did before.
+TEST_F(MainFrameTest, AMenuHintLeavesTheStatusPaneWhenTheMenuCloses) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CMainFrame* frame = app_->Frame();
+  frame->ProgressBar()->SetStatusText("Idle words");
+  const auto* pictureBox = frame->ProgressBar()->findChild<CPictureBox*>(QString::number(kMenuPictureId));
+  ASSERT_NE(pictureBox, nullptr);
+  QAction* palette = frame->ActionFor(kCmdPalette);
+  auto* view = qobject_cast<QMenu*>(palette->parent());
+  ASSERT_NE(view, nullptr);
+  for (int round = 0; round < 2; ++round) {
+    view->popup(frame->mapToGlobal(QPoint(20, 20)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+    view->setActiveAction(palette);
+    EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Show or hide the palette");
+    view->hide();
+    EXPECT_EQ(frame->ProgressBar()->StatusText()->Text(), "Idle words") << round;
+    EXPECT_EQ(pictureBox->Picture(), nullptr);
+  }
+}
+
 TEST_F(MainFrameTest, CaptionIconCyclesWhileTheAnimationRuns) {
   ASSERT_EQ(app_->InitInstance(), 1);
   CMainFrame* frame = app_->Frame();
@@ -189,6 +214,18 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheFrameAndTheModuleRecords) {
   EXPECT_TRUE(app_->Frame()->isVisible());
   EXPECT_EQ(modulesFreed_, 0);
   EXPECT_TRUE(app_->Instance()->IsListening());
+  // The copy takes later starts again.
+  testsupport::TempFolder pictures;
+  const std::string picture = pictures.File("a.png");
+  testsupport::WriteFileBytes(picture, "x");
+  std::atomic<int> role = -1;
+  std::thread late([&, folder = app_->Instance()->Folder()] {
+    role = static_cast<int>(CSingleInstance(folder).Start({picture}, 100, 2000));
+  });
+  EXPECT_TRUE(QTest::qWaitFor([&] { return role != -1; }, 10000));
+  late.join();
+  EXPECT_EQ(role, static_cast<int>(CSingleInstance::Role::kHandedOff));
+  EXPECT_EQ(opened_, std::vector<std::string>{picture});
 
   document.agrees = true;
   RunCommand(kCmdExit);
@@ -199,6 +236,19 @@ TEST_F(MainFrameTest, CancelledCloseKeepsTheFrameAndTheModuleRecords) {
   EXPECT_FALSE(app_->Instance()->IsListening());
   app_.reset();
   EXPECT_EQ(ReadAtomWindow("OrvexKy"), 0u);
+}
+
+// A termination signal closes the program as Exit does: every document drops its selection and is asked.
+TEST_F(MainFrameTest, TerminationClosesAsExitDoes) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CTestDocument document;
+  AddOpenDocument(&document);
+  EndProgram();
+  EXPECT_EQ(document.selectionsDropped, 1);
+  EXPECT_EQ(document.asked, 1);
+  SettleDeletes();
+  EXPECT_EQ(app_->Frame(), nullptr);
+  EXPECT_EQ(document.closed, 1);
 }
 
 TEST_F(MainFrameTest, CloseAllAsksEveryDocumentAndClosesNoneWhenOneRefuses) {

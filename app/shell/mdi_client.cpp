@@ -20,20 +20,19 @@ std::vector<QRgb> WorkspaceRowColors(int height, QColor workspace) {
   return colors;
 }
 
-CMDIClientWnd::CMDIClientWnd(QMdiArea* area) : QObject(area), area_(area) {
+CMDIClientWnd::CMDIClientWnd(QMdiArea* area) : QObject(area), viewport_(area->viewport()) {
   area->setBackground(Qt::NoBrush);
-  area->viewport()->installEventFilter(this);
+  viewport_->installEventFilter(this);
 }
 
 bool CMDIClientWnd::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != area_->viewport()) return false;
+  if (watched != viewport_) return false;
   if (event->type() == QEvent::Resize) {
-    area_->viewport()->update();
+    viewport_->update();
   } else if (event->type() == QEvent::Paint) {
-    QWidget* viewport = area_->viewport();
-    QPainter painter(viewport);
-    const std::vector<QRgb> rows = WorkspaceRowColors(viewport->height(), viewport->palette().color(QPalette::Dark));
-    for (int y = 0; y < static_cast<int>(rows.size()); ++y) painter.fillRect(0, y, viewport->width(), 1, QColor(rows[y]));
+    QPainter painter(viewport_);
+    const std::vector<QRgb> rows = WorkspaceRowColors(viewport_->height(), viewport_->palette().color(QPalette::Dark));
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) painter.fillRect(0, y, viewport_->width(), 1, QColor(rows[y]));
     return true;
   }
   return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QMdiArea;
+class QWidget;
 
 // The colours of the h = height + 1 rows of a workspace `height` pixels high: each component steps by
 // component x 65536 / h in 16.16 fixed point, truncated, so row 0 is black and the last row falls just
@@ -23,5 +24,7 @@ class CMDIClientWnd : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  QMdiArea* area_;
+  // The area's viewport, watched; kept apart from the area, whose own calls are not valid while it is
+  // being destroyed and its children still send events.
+  QWidget* viewport_;
 };

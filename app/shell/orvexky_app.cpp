@@ -72,11 +72,17 @@ void COrvexKyApp::BuildSteps() {
   steps_.Add("single-instance", [this] {
     instance_ = std::make_unique<CSingleInstance>();
     std::vector<std::string> arguments = arguments_;
-    if (instance_->Start(arguments) == CSingleInstance::Role::kHandedOff) {
-      handedOff_ = true;
-      return 0;
+    switch (instance_->Start(arguments)) {
+      case CSingleInstance::Role::kFirst:
+        return 1;
+      case CSingleInstance::Role::kHandedOff:
+        handedOff_ = true;
+        return 0;
+      case CSingleInstance::Role::kGaveUp:
+        handOffFailed_ = true;
+        return 0;
     }
-    return 1;
+    return 0;
   });
   steps_.Add("product-folder", [this] {
     productDir_ = RepairProductDir(programPath_);
@@ -162,8 +168,11 @@ void COrvexKyApp::BuildSteps() {
     // From here on the frame is up: a termination signal closes it as Exit does, dialogs first.
     EndStartup();
     for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
-    // Later starts were answered all along; what they handed over runs now that the frame is up.
-    if (instance_) instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); });
+    // Later starts waited for their answer; what they handed over runs now that the frame is up, unless
+    // a termination signal came meanwhile: they then run as the copy that follows this one.
+    if (instance_)
+      instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); },
+                             [] { return !TerminationRequested(); });
     return 1;
   });
 }
@@ -203,6 +212,10 @@ int COrvexKyApp::CreateMainFrame() {
   atoms_.SetWindow(static_cast<std::uintptr_t>(frame->winId()));
   QObject::connect(frame, &QObject::destroyed, [this, frame] {
     if (frame_ == frame) frame_ = nullptr;
+  });
+  // Once closing begins, later starts are refused: they wait for this copy to end and run on their own.
+  frame->SetOnClosing([this](bool closing) {
+    if (instance_) instance_->SetClosing(closing);
   });
   // Module records live as long as the frame: a cancelled close keeps them.
   frame->SetOnDestroyed([this] {
@@ -265,6 +278,9 @@ void COrvexKyApp::ProcessCommandLine(const std::string& text) {
         break;
       case CommandAction::kNewComposition:
         if (Seams().newComposition) Seams().newComposition();
+        break;
+      case CommandAction::kPastePicture:
+        if (Seams().pasteHandedPicture) Seams().pasteHandedPicture();
         break;
       case CommandAction::kShowFolderInCatalog:
         OpenFolderInCatalog(step.path);

@@ -37,6 +37,9 @@ struct HostSeams {
   // The New Picture and New Composition dialogs.
   std::function<void()> newPicture;
   std::function<void()> newComposition;
+  // Opens the clipboard's picture of the hand-off picture format as a new document and empties the
+  // clipboard.
+  std::function<void()> pasteHandedPicture;
 };
 HostSeams& Seams();
 
@@ -81,6 +84,8 @@ class COrvexKyApp {
   const std::string& HttpDir() const { return httpDir_; }
   CSingleInstance* Instance() const { return instance_.get(); }
   bool WasHandedOff() const { return handedOff_; }
+  // The process's exit code when start-up ended: 1 when the command line could not be handed over.
+  int StartupExitCode() const { return handOffFailed_ ? 1 : 0; }
 
  private:
   void BuildSteps();
@@ -94,6 +99,7 @@ class COrvexKyApp {
   CStartupSequence steps_;
   std::unique_ptr<CSingleInstance> instance_;
   bool handedOff_ = false;
+  bool handOffFailed_ = false;
   // Start-up reads, repairs and registers hundreds of settings: they are written once, when it ends
   // (before the command line, which may open dialogs, and before any message box).
   std::optional<platform::RegistryBatch> startupSettings_;

@@ -106,6 +106,19 @@ void CProgressBar::SetInfoText(const std::string& text) { info_->SetText(text); 
 
 void CProgressBar::SetMenuPicture(const CPicture* picture) { menuPicture_->SetPicture(picture); }
 
+void CProgressBar::BeginMenuHints() {
+  if (hinting_) return;
+  hinting_ = true;
+  idleText_ = status_->Text();
+}
+
+void CProgressBar::EndMenuHints() {
+  if (!hinting_) return;
+  hinting_ = false;
+  status_->SetText(idleText_);
+  SetMenuPicture(nullptr);
+}
+
 void CProgressBar::ShowToolIcon(int tool) {
   const int key = ToolPictureKey(tool);
   if (key < 0) return;

@@ -60,6 +60,10 @@ class CProgressBar : public QWidget {
   void SetInfoText(const std::string& text);
   // Null clears the box; the picture stays the caller's.
   void SetMenuPicture(const CPicture* picture);
+  // The menus' hints take over the status pane while a menu is open: the text it showed before the
+  // first hint is kept, and comes back, without a menu picture, once the menus close.
+  void BeginMenuHints();
+  void EndMenuHints();
   // Shows the theme picture of the tool; a tool missing from the table keeps the current picture.
   void ShowToolIcon(int tool);
   // Copies the current brush's shape and shows it in the foreground and background colours.
@@ -91,6 +95,8 @@ class CProgressBar : public QWidget {
   bool busy_ = false;
   bool animate_ = false;
   std::string savedText_;
+  bool hinting_ = false;
+  std::string idleText_;
   CPictureBox* menuPicture_;
   CStatusAnimation* animation_;
   CStatusText* status_;

@@ -91,6 +91,7 @@ TEST(CommandLine, EachTextGivesItsSteps) {
       {"", {}},
       {"/newpicture", {{A::kNewPicture, ""}}},
       {"/NewComposition", {{A::kNewComposition, ""}}},
+      {"/pastepicture", {{A::kPastePicture, ""}}},
       {"/pics/a.png", {{A::kOpenFile, "/pics/a.png"}}},
       {"/pics/missing.png", {}},
       {"/pics/ORVEXKY.OVB", {{A::kShowFolderInCatalog, "/pics/"}}},

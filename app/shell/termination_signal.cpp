@@ -9,15 +9,21 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+
+#include "app/shell/commands.h"
 #include "app/shell/main_frame.h"
 
 namespace {
 
 int gSignalPipe[2] = {-1, -1};
 volatile sig_atomic_t gStartingUp = 1;
+std::atomic<bool> gTerminationRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler sets it");
 
 void OnSignal(int number) {
   if (gStartingUp != 0) _exit(128 + number);
+  gTerminationRequested = true;
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = write(gSignalPipe[1], &byte, 1);
 }
@@ -33,11 +39,18 @@ void EndProgram() {
     QTimer::singleShot(0, qApp, [] { EndProgram(); });
     return;
   }
-  if (CMainFrame* frame = MainFrame())
-    frame->close();
-  else
+  CMainFrame* frame = MainFrame();
+  if (frame == nullptr) {
     QApplication::quit();
+    return;
+  }
+  // As the user's Exit does: every document drops its selection, then the main window closes.
+  if (!RunCommand(kCmdExit)) frame->close();
+  // The user may keep the program at a document's question.
+  if (MainFrame() == frame && frame->isVisible()) gTerminationRequested = false;
 }
+
+bool TerminationRequested() { return gTerminationRequested; }
 
 void EndStartup() { gStartingUp = 0; }
 

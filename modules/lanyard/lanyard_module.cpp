@@ -122,7 +122,8 @@ int SaveBody(HostCall* call) {
     case kCallSave: {
       if (call->picture == nullptr) return 0;
       CWebSaverDlg dialog;
-      if (dialog.Run(call->picture, &options) != 1) return 0;
+      // A cancelled dialog answers -1: the host then reports no failure and renames nothing.
+      if (dialog.Run(call->picture, &options) != 1) return -1;
       return ExportCopy(call, &options);
     }
     case kCallApply: return ExportCopy(call, &options);

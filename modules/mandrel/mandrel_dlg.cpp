@@ -83,7 +83,7 @@ const DialogControl kMandrelControls[] = {
     {kMandrelZoom, ControlKind::kEdit, "", 66, 174, 40, 12},
     {kMandrelZoomIn, ControlKind::kButton, "+", 110, 174, 16, 12},
     {kMandrelZoomOut, ControlKind::kButton, "-", 128, 174, 16, 12},
-    {kNoId, ControlKind::kGroupBox, "Colors", 26, 198, 204, 82},
+    {kNoId, ControlKind::kGroupBox, "Colors", 26, 198, 204, 88},
     {kNoId, ControlKind::kText, "Palette Size", 32, 212, 44, 10, kStyleLeft},
     {kMandrelColors, ControlKind::kEdit, "", 76, 210, 36, 12},
     {kMandrelColorsSpin, ControlKind::kSpin, "", 112, 210, 10, 12},
@@ -107,7 +107,7 @@ const DialogControl kMandrelControls[] = {
 #undef MANDREL_NUMBER
 #undef MANDREL_COLOUR
 
-const DialogTemplate kMandrelTemplate{"Brelix Mandrel v1.0", 470, 284, 0, kFont, 8, kMandrelControls};
+const DialogTemplate kMandrelTemplate{"Brelix Mandrel v1.0", 470, 290, 0, kFont, 8, kMandrelControls};
 
 struct TypeItem {
   const char* text;

@@ -39,20 +39,26 @@ struct RunState {
 RunState gRun;
 long gProgressCalls = 0;  // for the module's lifetime
 
-// Rectangles without area (zero width or height, all zeros, or reversed) are empty.
-bool HasArea(const PsRect& rect) { return rect.right > rect.left && rect.bottom > rect.top; }
+// A rectangle of zero width or zero height (all zeros among them) is empty.
+bool IsEmptyRect(const PsRect& rect) { return rect.left == rect.right || rect.top == rect.bottom; }
+
+// A rectangle given with its edges reversed stands for the one with them swapped; swaps them in place.
+void OrderEdges(PsRect* rect) {
+  if (rect->left > rect->right) std::swap(rect->left, rect->right);
+  if (rect->top > rect->bottom) std::swap(rect->top, rect->bottom);
+}
 
 // Planes 0 red, 1 green, 2 blue and 3 alpha exist; a range reaching beyond them, or an empty one, is
 // refused, so that the buffer and the bytes the plug-in is told describe one layout.
 bool PlaneRangeFits(int first, int last) { return first >= 0 && first <= last && last <= 3; }
 
-// Clamps the rectangle to the picture in place; false when nothing of it is left.
+// Clamps the rectangle, its edges in order, to the picture in place; false when nothing of it is left.
 bool ClampToPicture(PsRect* rect, int width, int height) {
   rect->left = static_cast<int16_t>(std::clamp<int>(rect->left, 0, width));
   rect->right = static_cast<int16_t>(std::clamp<int>(rect->right, 0, width));
   rect->top = static_cast<int16_t>(std::clamp<int>(rect->top, 0, height));
   rect->bottom = static_cast<int16_t>(std::clamp<int>(rect->bottom, 0, height));
-  return HasArea(*rect);
+  return !IsEmptyRect(*rect);
 }
 
 int Step(PsFixed rate) { return rate > 0xFFFF ? rate >> 16 : 1; }
@@ -197,7 +203,8 @@ void SetHostMainWindow(QWidget* window) { gHostMainWindow = window; }
 PsFilterRecord* CurrentFilterRecord() { return gRun.record; }
 
 uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, PsFixed rate, uint8_t fill, uint8_t* buffer) {
-  if (picture == nullptr || !HasArea(*rect)) return nullptr;
+  if (picture == nullptr || IsEmptyRect(*rect)) return nullptr;
+  OrderEdges(rect);
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
   if (rect->left >= width && rect->top >= height) {
@@ -246,7 +253,8 @@ int16_t AdvanceState() {
   PlugInRunContext& run = RunContext();
   gRun.mask.reset();
   record->maskData = nullptr;
-  if (HasArea(record->maskRect) && run.selection != nullptr && run.work != nullptr &&
+  OrderEdges(&record->maskRect);
+  if (!IsEmptyRect(record->maskRect) && run.selection != nullptr && run.work != nullptr &&
       ClampToPicture(&record->maskRect, run.work->GetWidth(), run.work->GetHeight())) {
     const PsRect& rect = record->maskRect;
     const size_t width = static_cast<size_t>(rect.right - rect.left);
@@ -281,7 +289,7 @@ int16_t AdvanceState() {
     gRun.output.reset();
     record->outData = nullptr;
   }
-  if (HasArea(record->outRect) && record->outHiPlane >= record->outLoPlane) {
+  if (!IsEmptyRect(record->outRect) && record->outHiPlane >= record->outLoPlane) {
     gRun.output.reset(ExchangePlanes(run.output, &record->outRect, record->outLoPlane, record->outHiPlane, 0x10000,
                                      static_cast<uint8_t>(record->outputPadding), nullptr));
     if (!gRun.output) return kPsMemoryFull;  // the run ends: there is nowhere to put the output
@@ -311,7 +319,7 @@ bool CallFilterSelectors(const PlugInEntry& entry) {
   if (done) {
     const int width = RunContext().work != nullptr ? RunContext().work->GetWidth() : 0;
     const int height = RunContext().work != nullptr ? RunContext().work->GetHeight() : 0;
-    while (HasArea(record->inRect) || HasArea(record->outRect)) {
+    while (!IsEmptyRect(record->inRect) || !IsEmptyRect(record->outRect)) {
       if (AdvanceState() != kPsNoError || !CallSelector(function, kPsSelectorContinue, &data)) break;
       if (!gRun.noCallYet &&
           (PastTheEnd(record->inRect, width, height) || PastTheEnd(record->outRect, width, height)))
@@ -321,6 +329,7 @@ bool CallFilterSelectors(const PlugInEntry& entry) {
     CallSelector(function, kPsSelectorFinish, &data);
   }
   if (record->autoMask == 0) RunContext().selection = nullptr;  // the plug-in did its own masking
+  ReleaseHostHandle(record->parameters);  // the record of the next run starts without parameters
   gRun.input.reset();
   gRun.output.reset();
   gRun.mask.reset();

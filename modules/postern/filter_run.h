@@ -50,8 +50,9 @@ void ShowPlugInAbout(const PlugInEntry& entry);
 int16_t AdvanceState();
 // Copies the planes of the rectangle between the picture and a buffer: from the picture into a new
 // buffer (filled with `fill` first) when `buffer` is null, from `buffer` into the picture otherwise. The
-// rectangle is clamped to the picture in place; rows and columns run from top and left up to, not
-// including, bottom and right. Null for an empty or reversed rectangle or an empty plane range.
+// rectangle's reversed edges are swapped and it is clamped to the picture, in place; rows and columns run
+// from top and left up to, not including, bottom and right. Null for a rectangle of no width or no height
+// or an empty plane range.
 uint8_t* ExchangePlanes(CPicture* picture, PsRect* rect, int first, int last, PsFixed rate, uint8_t fill, uint8_t* buffer);
 // The record of the run under way, or null.
 PsFilterRecord* CurrentFilterRecord();

@@ -2,6 +2,8 @@
 // switches and selection, abort, the tile exchange, and the host's suites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "modules/postern/filter_run.h"
 #include "modules/postern/host_suites.h"
 #include "modules/postern/plugin_database.h"
@@ -128,6 +130,8 @@ TEST(HostileTiles, BuffersMatchTheBytesThePlugInIsTold) {
       {"0 0 16 64 0 3", true, false},       // alpha of a picture without one keeps its place
       {"0 0 16 64 1 1", true, true},
       {"20 70 30 90 0 2", false, false},    // wholly beyond the picture
+      {"16 64 0 0 0 2", true, false},       // edges reversed: the same tile with them swapped
+      {"0 64 16 0 1 1", true, true},        // left and right reversed
   };
   testsupport::TempSettingsStore store;
   PlugInDatabase database;
@@ -154,14 +158,21 @@ TEST(HostileTiles, BuffersMatchTheBytesThePlugInIsTold) {
 TEST(TileExchange, RectanglesAreClampedAndSampled) {
   CPicture picture;
   testsupport::FillPattern(picture, 8, 6, false);
-  PsRect reversed{4, 6, 1, 2};  // top, left, bottom, right
-  EXPECT_EQ(ExchangePlanes(&picture, &reversed, 0, 2, 0, 9, nullptr), nullptr) << "a reversed rectangle is empty";
-  PsRect ordered{1, 2, 4, 6};
+  PsRect ordered{1, 2, 4, 6};  // top, left, bottom, right
   uint8_t* buffer = ExchangePlanes(&picture, &ordered, 0, 2, 0, 9, nullptr);
   ASSERT_NE(buffer, nullptr);
   EXPECT_EQ(buffer[0], picture.GetRow(1)[3 * 2 + 2]) << "red first";
   EXPECT_EQ(buffer[3 * 4 * 3 - 1], picture.GetRow(3)[3 * 5]) << "rows and columns stop before bottom and right";
+  // A reversed rectangle is the same tile with its edges swapped, in the record too.
+  PsRect reversed{4, 6, 1, 2};
+  uint8_t* swapped = ExchangePlanes(&picture, &reversed, 0, 2, 0, 9, nullptr);
+  ASSERT_NE(swapped, nullptr);
+  EXPECT_TRUE(reversed.top == 1 && reversed.left == 2 && reversed.bottom == 4 && reversed.right == 6);
+  EXPECT_TRUE(std::equal(buffer, buffer + 3 * 4 * 3, swapped));
+  std::free(swapped);
   std::free(buffer);
+  PsRect flat{1, 6, 1, 2};
+  EXPECT_EQ(ExchangePlanes(&picture, &flat, 0, 2, 0, 9, nullptr), nullptr) << "no height: empty";
 
   PsRect beyond{-2, -3, 20, 30};
   buffer = ExchangePlanes(&picture, &beyond, 3, 3, 0, 7, nullptr);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "modules/filtercommon/filter_write_back.h"
 #include "modules/postern/filter_run.h"
@@ -31,6 +32,10 @@ void BufferUnlock(PsBufferId) {}
 void BufferFree(PsBufferId id) { std::free(id); }
 int32_t BufferSpace() { return 0x40000000; }
 
+// The handles the suite has made and not yet disposed: only these are ever freed, so a handle disposed
+// twice, or one the suite never made, does no harm.
+std::unordered_set<HandleBlock*> gLiveHandles;
+
 PsHandle HandleNew(int32_t size) {
   if (size < 0) return nullptr;
   auto* handle = new (std::nothrow) HandleBlock;
@@ -41,11 +46,12 @@ PsHandle HandleNew(int32_t size) {
     return nullptr;
   }
   handle->size = size;
+  gLiveHandles.insert(handle);
   return handle;
 }
 void HandleDispose(PsHandle handle) {
   auto* block = static_cast<HandleBlock*>(handle);
-  if (block == nullptr) return;
+  if (gLiveHandles.erase(block) == 0) return;
   std::free(block->data);
   delete block;
 }
@@ -356,6 +362,8 @@ int16_t DisplayPixels(const PsPixelMap* source, const PsLongRect* area, int32_t 
   }
   return 0;
 }
+
+void ReleaseHostHandle(PsHandle handle) { HandleDispose(handle); }
 
 void FillHostSuites(PsFilterRecord& record) {
   record.bufferProcs = &gBufferSuite;

@@ -8,6 +8,9 @@
 
 // Points the record's suites and routines at the host's.
 void FillHostSuites(PsFilterRecord& record);
+// Frees a handle the handle suite made and has not freed yet (the plug-in's parameters handle once its
+// run has ended); any other pointer is left alone.
+void ReleaseHostHandle(PsHandle handle);
 
 // The colour services routine, the property routine and the interpolation routines, for the tests.
 int16_t ColorServices(PsColorServicesInfo* info);

@@ -5,6 +5,12 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <memory>
 
 namespace platform {
 namespace {
@@ -120,6 +126,21 @@ class CPlacedData : public QMimeData {
   }
 };
 
+// Leaves the X clipboard without an owner, at the server's own time. False off X11.
+bool DisownX11Clipboard() {
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+  if (connection == nullptr) return false;
+  constexpr const char* kName = "CLIPBOARD";
+  const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+      xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, std::strlen(kName), kName), nullptr),
+      &std::free);
+  if (!atom) return false;
+  xcb_set_selection_owner(connection, XCB_NONE, atom->atom, XCB_CURRENT_TIME);
+  xcb_flush(connection);
+  return true;
+}
+
 void CopyFormats(const QMimeData* from, QMimeData& to) {
   if (from == nullptr) return;
   for (const QString& type : from->formats()) to.setData(type, from->data(type));
@@ -157,7 +178,16 @@ bool QtClipboard::Open() {
 }
 
 void QtClipboard::Close() {
-  if (pending_) QGuiApplication::clipboard()->setMimeData(pending_.release());
+  if (pending_) {
+    const bool emptied = pending_->formats().isEmpty();
+    const QMimeData* placed = pending_.get();
+    QGuiApplication::clipboard()->setMimeData(pending_.release());
+    // X ignores a new owner stamped before the clipboard's last change, and Qt stamps with the time of the
+    // last window-system event it has handled: when another program took the clipboard a moment ago and
+    // that news is still queued, the clipboard stays theirs. An emptied clipboard is then given up at the
+    // server's time instead.
+    if (emptied && QGuiApplication::clipboard()->mimeData() != placed) DisownX11Clipboard();
+  }
   open_ = false;
 }
 

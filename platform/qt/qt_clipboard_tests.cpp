@@ -228,4 +228,26 @@ TEST_F(QtClipboardTest, NamedFormatsJoinWhatIsThere) {
   EXPECT_FALSE(clipboard_.Has(platform::RegisterClipboardFormat("OrvexKyString")));
 }
 
+// Another program takes the clipboard and this one empties it before it has handled that news, so that its
+// idea of the X server's time is older than the clipboard's last change: the clipboard is emptied all the
+// same.
+TEST_F(QtClipboardTest, EmptyingRightAfterAnotherProgramTookTheClipboardEmptiesIt) {
+  // This program has placed something before: its idea of the time dates from then.
+  ASSERT_TRUE(clipboard_.Open());
+  clipboard_.Set(platform::kClipboardDib, Dib24(2, 2).Bytes());
+  clipboard_.Close();
+  SettleEvents();
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("block");
+  testsupport::WriteFileBytes(path, "placed by another program");
+  // Nothing is handled here meanwhile.
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(Server().Display(), "text/x-other", path));
+  ASSERT_TRUE(clipboard_.Open());
+  clipboard_.Empty();
+  clipboard_.Close();
+  SettleEvents();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  EXPECT_TRUE(data == nullptr || !data->hasFormat("text/x-other"));
+}
+
 }  // namespace

@@ -192,6 +192,12 @@ long ChangeHive(RegistryRoot root, const std::function<long(RegistryHive&, bool&
     return status;
   }
   auto lock = std::make_unique<FileLock>(path + ".lock");
+  // A store left empty may be removed with its folder between the folder's creation and the lock's.
+  constexpr int kAttempts = 10;
+  for (int attempt = 0; attempt < kAttempts && !lock->Locked(); ++attempt) {
+    std::filesystem::create_directories(folder, error);
+    lock = std::make_unique<FileLock>(path + ".lock");
+  }
   if (!lock->Locked()) return kRegistryAccessDenied;
 
   CachedHive& entry = LoadHive(path);
@@ -230,6 +236,29 @@ void EndBatch() {
     if (pending.changed) WriteHive(path, std::move(pending.hive));
   }
   gPending.clear();
+}
+
+void RemoveEmptyHives() {
+  std::lock_guard<std::mutex> guard(gMutex);
+  if (gBatchDepth > 0) return;  // the batch holds its hives until it ends
+  for (const RegistryRoot root : {RegistryRoot::CurrentUser, RegistryRoot::LocalMachine, RegistryRoot::ClassesRoot}) {
+    const std::string path = HivePath(root);
+    const std::string lockPath = path + ".lock";
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 && ::lstat(lockPath.c_str(), &info) != 0) continue;
+    const FileLock lock(lockPath);
+    if (!lock.Locked()) continue;
+    const CachedHive& entry = LoadHive(path);
+    // A file that cannot be read, or holds lines that could not, is never taken for an empty one.
+    const RegistryHive::Values* rootValues = entry.hive.FindValues("");
+    if (entry.unreadable || entry.badLines > 0 || entry.hive.HasSubKeys("") || (rootValues != nullptr && !rootValues->empty()))
+      continue;
+    ::unlink(path.c_str());
+    gCache.erase(path);
+    // Removed while held: a process waiting for it locks the next lock file instead (FileLock).
+    ::unlink(lockPath.c_str());
+  }
+  ::rmdir(StoreFolder().c_str());  // stays while anything else is in it
 }
 
 bool KeyExists(RegistryRoot root, const std::string& path) {

@@ -22,6 +22,9 @@ long DeleteKey(RegistryRoot root, const std::string& path);
 long DeleteTree(RegistryRoot root, const std::string& path);
 std::vector<std::string> SubKeys(RegistryRoot root, const std::string& path);
 std::vector<std::string> ValueNames(RegistryRoot root, const std::string& path);
+// Deletes each hive file that holds no key and no value, with its lock file, then the store's folder when
+// nothing else is left in it. Does nothing inside a batch.
+void RemoveEmptyHives();
 void BeginBatch();
 void EndBatch();
 

@@ -93,6 +93,13 @@ OVX_EXPORT void ovxRegistryValueNames(int32_t root, const char* path, size_t pat
   GuardedNames([&] { return store::ValueNames(Root(root), Text(path, pathSize)); }, sink, context);
 }
 
+OVX_EXPORT void ovxRegistryRemoveEmptyHives(void) {
+  try {
+    store::RemoveEmptyHives();
+  } catch (...) {
+  }
+}
+
 OVX_EXPORT void ovxRegistryBeginBatch(void) { store::BeginBatch(); }
 
 OVX_EXPORT void ovxRegistryEndBatch(void) {

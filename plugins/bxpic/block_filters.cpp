@@ -100,13 +100,15 @@ int RunRoll(const FilterParams* params) {
   const long long dx = work.Int(2), dy = work.Int(3);
   if (dx == 0 && dy == 0) return 1;
   StartProgress(work.top, work.bottom);
+  // The pixels wrap around inside the work rectangle: u and v count from its left and top edges.
+  const int w = work.W(), h = work.H();
   return ForEachWorkRow(work, [&](int y) {
-    const uint8_t* source = work.source->GetRow(Wrap(y - dy, work.height));
+    const uint8_t* source = work.SourcePixel(work.left, work.top + Wrap(y - work.top - dy, h));
     uint8_t* target = work.Pixel(0, y);
-    int u = Wrap(work.left - dx, work.width);
+    int u = Wrap(-dx, w);
     for (int x = work.left; x < work.right; ++x) {
       std::copy(source + 3 * u, source + 3 * u + 3, target + 3 * x);
-      if (++u == work.width) u = 0;
+      if (++u == w) u = 0;
     }
   }) ? 1 : 0;
 }

@@ -2,8 +2,10 @@
 // from their formulas, their edge cases and every filter with extreme parameters.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,12 +18,13 @@ namespace {
 using filterhost::HostState;
 using PixelRule = std::function<void(int x, int y, uint8_t* bgr)>;
 
-// What a run changes: parameter texts by slot, options switched on (their radio group's others off) and
-// options switched off.
+// What a run changes: parameter texts by slot, options switched on (their radio group's others off),
+// options switched off and the work rectangle (left, top, right, bottom; the whole picture when not given).
 struct Settings {
   std::vector<std::pair<int, std::string>> values{};
   std::vector<int> chosen{};
   std::vector<int> cleared{};
+  std::optional<std::array<int, 4>> rectangle{};
 };
 
 class BxPicFilters : public ::testing::Test {
@@ -60,6 +63,7 @@ class BxPicFilters : public ::testing::Test {
       run.options[slot] = 1;
     }
     for (int slot : settings.cleared) run.options[slot] = 0;
+    run.rectangle = settings.rectangle;
     return host_.Run(filter, const_cast<CPicture*>(&source), &result_, run);
   }
   const uint8_t* At(int x, int y) const { return result_.GetRow(y) + 3 * x; }
@@ -135,6 +139,21 @@ TEST_F(BxPicFilters, FlipsAndInterlaceSwapLines) {
         ASSERT_TRUE(std::equal(At(x, y), At(x, y) + 3, source->GetRow(v) + 3 * u)) << c.filter << " " << x << "," << y;
       }
   }
+}
+
+// Within a rectangle smaller than the picture, Roll wraps around the rectangle's edges and leaves the
+// pixels outside it as they were.
+TEST_F(BxPicFilters, RollWrapsInsideItsRectangle) {
+  const auto source = Pattern(9, 7);
+  const int left = 2, top = 1, right = 7, bottom = 5;  // 5 x 4
+  ASSERT_EQ(Run("Roll", *source, {{{2, "2"}, {3, "-1"}}, {}, {}, std::array<int, 4>{left, top, right, bottom}}), 1);
+  for (int y = 0; y < 7; ++y)
+    for (int x = 0; x < 9; ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      const int u = inside ? left + (x - left - 2 + 5) % 5 : x;
+      const int v = inside ? top + (y - top + 1) % 4 : y;
+      ASSERT_TRUE(std::equal(At(x, y), At(x, y) + 3, source->GetRow(v) + 3 * u)) << x << "," << y;
+    }
 }
 
 TEST_F(BxPicFilters, MoveLeavesABandOfTheClearColour) {
