@@ -11,6 +11,8 @@
 
 #include "app/desktop/single_instance.h"
 #include "app/program/program_parts.h"
+#include "app/shell/commands.h"
+#include "app/shell/document_list.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/orvexky_app.h"
 #include "app/shell/tool_windows.h"
@@ -80,6 +82,9 @@ TEST(IdleProgram, NoTimerRunsOnceStartUpHasSettled) {
   frame->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   qunsetenv(kInstanceFolderVariable);
+  // The explorer bar's commands hold the bar, which went with the frame.
+  SetOpenDocumentsListener({});
+  for (int id : {kCmdShellOpen, kCmdOpenInProgram, kCmdExplorerBar}) UnregisterCommand(id);
 }
 
 }  // namespace
