@@ -14,6 +14,8 @@
 #include "vyx/picture_view.h"
 #include "vyx/testdata/control_fixture.h"
 
+namespace views_look_tests {
+
 namespace {
 
 enum { kPicture = 200, kTree, kFiles, kPart, kPreviewPane, kHands };
@@ -77,3 +79,5 @@ TEST_F(ViewsLook, TheTemplateMakesEveryViewAndTheWindowShowsThem) {
 }
 
 }  // namespace
+
+}  // namespace views_look_tests

@@ -6,9 +6,13 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+
+#include <dlfcn.h>
+#include <pthread.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -20,6 +24,20 @@
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
+
+// SANE's test backend, the tests' scanner, reads each scan on a thread of its own that it lets be cancelled
+// at any instruction, and its cancel stops that thread and waits for it. A cancel that lands while the
+// thread is inside the memory allocator leaves the allocator locked; the thread then waits on that lock as
+// it ends, forever, and the cancel with it (scanimage alone hangs so about once in a hundred runs when the
+// backend fails its first read, as the failed-scan test has it do). This test program turns such requests
+// into deferred ones (exported for the backend by the build), so the backend's thread stops at its next
+// write or sleep, as a scanner's cancel should; nothing else here asks for immediate cancellation.
+extern "C" int pthread_setcanceltype(int type, int* oldType) {
+  (void)type;
+  using SetCancelType = int (*)(int, int*);
+  static const auto next = reinterpret_cast<SetCancelType>(dlsym(RTLD_NEXT, "pthread_setcanceltype"));
+  return next(PTHREAD_CANCEL_DEFERRED, oldType);
+}
 
 namespace {
 
@@ -196,14 +214,22 @@ TEST(ScannerClient, FailedOrCancelledScanGivesNoPictureAndSaysWhy) {
     EXPECT_NE(client.errors[0].second.find("The scan failed"), std::string::npos) << client.errors[0].second;
     client.Close();
   }
-  {
-    SaneTestDevices sane({"read-delay true", "read-delay-duration 200000", "read-limit true", "read-limit-size 64"});
+  // A scan that takes seconds (the test scanner sends 64 KB every 0.2 s), cancelled at once (before or while
+  // the device starts) and once its first line has been read.
+  for (const bool whileReading : {false, true}) {
+    SCOPED_TRACE(whileReading ? "cancelled while reading" : "cancelled at once");
+    SaneTestDevices sane({"resolution 800.0", "read-delay true", "read-delay-duration 200000", "read-limit true", "read-limit-size 64"});
     CRecordingClient client;
     CEventWindow window(client);
     ASSERT_EQ(client.Acquire(&window), 1);
     auto* scan = FindTopLevel<QPushButton>(kSourceScanName);
     scan->click();
     ASSERT_EQ(scan->text(), "Cancel");
+    if (whileReading) {
+      auto* progress = FindTopLevel<QProgressBar>(kSourceProgressName);
+      ASSERT_NE(progress, nullptr);
+      ASSERT_TRUE(WaitFor([&] { return progress->value() > 0; }));
+    }
     scan->click();
     ASSERT_TRUE(WaitFor([&] { return !client.errors.empty(); }));
     EXPECT_TRUE(client.pictures.empty());

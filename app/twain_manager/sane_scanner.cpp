@@ -242,10 +242,7 @@ bool CSaneScanner::SetResolution(int dpi) {
 
 void CSaneScanner::ClearCancel() { cancelRequested_ = false; }
 
-void CSaneScanner::Cancel() {
-  cancelRequested_ = true;
-  if (handle_ != nullptr) sane_cancel(handle_);
-}
+void CSaneScanner::Cancel() { cancelRequested_ = true; }
 
 ScanResult CSaneScanner::Scan(const std::function<void(double)>& progress) {
   ScanResult result;
@@ -268,6 +265,7 @@ ScanResult CSaneScanner::Scan(const std::function<void(double)>& progress) {
     return result;
   };
   for (bool firstFrame = true;; firstFrame = false) {
+    if (cancelRequested_) return fail({});  // asked for before the device started this frame
     SANE_Status status = sane_start(handle_);
     if (status != SANE_STATUS_GOOD) return fail(StatusText("The scan could not start", status));
     SANE_Parameters parameters{};
@@ -292,7 +290,7 @@ ScanResult CSaneScanner::Scan(const std::function<void(double)>& progress) {
     int row = 0;
     int emptyReads = 0;
     for (;;) {
-      if (cancelRequested_) return fail({});  // asked for before the scan had started
+      if (cancelRequested_) return fail({});
       SANE_Int got = 0;
       status = sane_read(handle_, line.data() + filled, static_cast<SANE_Int>(line.size() - filled), &got);
       if (status == SANE_STATUS_EOF) break;

@@ -67,7 +67,8 @@ class CSaneScanner {
   // Scans one picture; `progress` gets the fraction read so far (may be called often). Blocks until
   // the scan ends, fails or is cancelled.
   ScanResult Scan(const std::function<void(double)>& progress);
-  // Stops a running scan, or the next one when it has not started yet; safe from another thread.
+  // Asks a running scan to stop before its next read, or the next scan not to start; safe from another
+  // thread. The scanning thread itself cancels the scan with the backend.
   void Cancel();
 
  private:

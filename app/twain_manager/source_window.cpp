@@ -61,6 +61,7 @@ CScanSourceWindow::CScanSourceWindow(QWidget* parent, CSaneScanner* scanner, std
   form->addRow("Resolution:", resolution_);
   layout->addLayout(form);
   progress_ = new QProgressBar(this);
+  progress_->setObjectName(kSourceProgressName);
   progress_->setRange(0, 1000);
   progress_->setValue(0);
   layout->addWidget(progress_);

@@ -27,6 +27,7 @@ inline constexpr const char* kSourceResolutionName = "scanResolution";
 inline constexpr const char* kSourceScanName = "scanButton";
 inline constexpr const char* kSourceCloseName = "closeButton";
 inline constexpr const char* kSourceStatusName = "scanStatus";
+inline constexpr const char* kSourceProgressName = "scanProgress";
 
 // Modal choice of a scanner; the chosen index into `devices`, or -1 when cancelled.
 int ChooseScanner(QWidget* parent, const std::vector<CSaneSession::Device>& devices, int current);
