@@ -18,14 +18,14 @@ namespace views_look_tests {
 
 namespace {
 
-enum { kPicture = 200, kTree, kFiles, kPart, kPreviewPane, kHands };
+enum { kPicture = 200, kTree, kFiles, kPart, kPreview, kHands };
 
 const DialogControl kViewControls[] = {
     {kPicture, ControlKind::kPictureView, "", 8, 8, 120, 90},
     {kTree, ControlKind::kDirTree, "", 136, 8, 100, 90},
     {kFiles, ControlKind::kFileList, "", 244, 8, 100, 90},
     {kPart, ControlKind::kPicturePart, "", 8, 104, 60, 40},
-    {kPreviewPane, ControlKind::kPicturePreview, "", 76, 104, 52, 40},
+    {kPreview, ControlKind::kPicturePreview, "", 76, 104, 52, 40},
     {kHands, ControlKind::kHandList, "", 136, 104, 100, 40},
 };
 const DialogTemplate kViewDialog{"Orvex Ky - Views", 352, 152, 0, "Ms Sans Serif", 8, kViewControls};
@@ -45,7 +45,7 @@ TEST_F(ViewsLook, TheTemplateMakesEveryViewAndTheWindowShowsThem) {
   auto* tree = vyx_test::Control<CVyxDirTree>(window, kTree);
   auto* files = vyx_test::Control<CFileListCtrl>(window, kFiles);
   auto* part = vyx_test::Control<CVyxPicturePart>(window, kPart);
-  auto* preview = vyx_test::Control<CPicturePreview>(window, kPreviewPane);
+  auto* preview = vyx_test::Control<CPicturePreview>(window, kPreview);
   ASSERT_NE(vyx_test::Control<CHandListCtrl>(window, kHands), nullptr);
   ASSERT_TRUE(view && tree && files && part && preview);
 
