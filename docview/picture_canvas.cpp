@@ -117,11 +117,7 @@ CPictureCanvas::CPictureCanvas(QWidget* parent) : CVyxPicture(parent) {
   setFocusPolicy(Qt::StrongFocus);
 }
 
-CPictureCanvas::~CPictureCanvas() {
-  readoutTimer_.stop();
-  previewTimer_.stop();
-  tracker_.reset();
-}
+CPictureCanvas::~CPictureCanvas() { tracker_.reset(); }
 
 QPoint CPictureCanvas::ClientToPicture(int x, int y) const {
   const ZoomView& view = View();
@@ -167,14 +163,12 @@ void CPictureCanvas::PlaceTrackerFromPicture() {
 
 void CPictureCanvas::SetTrackerRect(bool show, int left, int top, int right, int bottom) {
   if (show) {
-    if (!tracker_) {
+    if (!tracker_)
       tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
-      readoutTimer_.start(10, this);
-    }
     trackerRect_ = {left, top, right, bottom};
     PlaceTrackerFromPicture();
+    ShowTrackerReadout();
   } else {
-    readoutTimer_.stop();
     tracker_.reset();
     trackerRect_ = {};
     if (DocPorts().setInfoText) DocPorts().setInfoText("");
@@ -245,7 +239,29 @@ void CPictureCanvas::TrackerChanged(bool resized, int dx, int dy) {
   trackerRect_ = rect;
   PlaceTrackerFromPicture();
   if (rectangleDragFinished) rectangleDragFinished(rect, resized);
+  ShowTrackerReadout();
   update();
+}
+
+void CPictureCanvas::ShowTrackerReadout() {
+  if (!tracker_) return;
+  WriteTrackerReadout();
+  if (readoutQueued_) return;
+  readoutQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        readoutQueued_ = false;
+        WriteTrackerReadout();
+      },
+      Qt::QueuedConnection);
+}
+
+void CPictureCanvas::WriteTrackerReadout() {
+  if (!tracker_ || !DocPorts().setInfoText) return;
+  // Of a split window's panes, the active one reports.
+  if (document_ != nullptr && document_->ActiveView() != nullptr && document_->ActiveView() != FormView()) return;
+  DocPorts().setInfoText(TrackerStatusText(trackerRect_));
 }
 
 void CPictureCanvas::AnimateSelectionOutline(CSelection* selection) {
@@ -327,24 +343,18 @@ void CPictureCanvas::ShowBrushPreview(int flags, int x, int y, int show) {
   previewRect_ = rect;
   previewShown_ = true;
   update(previewRect_);
-  previewTimer_.start(10, this);
 }
 
 void CPictureCanvas::HideBrushPreview() {
   if (!previewShown_) return;
   previewShown_ = false;
-  previewTimer_.stop();
   update(previewRect_);
 }
 
-void CPictureCanvas::CheckBrushPreview() {
-  const QPoint global = QCursor::pos();
-  const bool overPicture = View().visible.ToQRect().contains(mapFromGlobal(global)) && QApplication::widgetAt(global) == this;
-  if (!overPicture || !IsBrushPreviewTool(Tool()) || AppliedOptions().ShowBrush == 0) HideBrushPreview();
-}
-
 void CPictureCanvas::DrawBrushPreview(QPainter& painter) {
-  if (!previewShown_ || Picture() == nullptr) return;
+  // The preview goes when the cursor leaves the picture (the leave and move events), when the tool stops
+  // painting and when the option is switched off.
+  if (!previewShown_ || Picture() == nullptr || !IsBrushPreviewTool(Tool()) || AppliedOptions().ShowBrush == 0) return;
   painter.save();
   painter.setClipRect(View().visible.ToQRect() & ClientRect());
   // Built from the picture as it is now, so a change under a resting cursor shows at once.
@@ -366,13 +376,6 @@ bool CPictureCanvas::ShowContextMenu(int x, int y) {
   }
   QMenu* menu = DocPorts().contextMenu ? DocPorts().contextMenu(menuId, this) : nullptr;
   if (menu == nullptr) return false;
-  if (menuId == kSpriteContextMenu) {
-    // The tracker's read-out rests while its menu is open.
-    readoutTimer_.stop();
-    connect(menu, &QMenu::aboutToHide, this, [this] {
-      if (tracker_) readoutTimer_.start(10, this);
-    });
-  }
   connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
   menu->popup(mapToGlobal(QPoint(x, y)));
   return true;
@@ -462,7 +465,10 @@ int CPictureCanvas::Tool() const { return ToolId; }
 
 CPictureDocumentView* CPictureCanvas::FormView() const { return form_; }
 
-void CPictureCanvas::SetToolCursor(int tool, bool brushFlag) { SetCursorId(GetToolCursorId(tool, brushFlag ? 1 : 0)); }
+void CPictureCanvas::SetToolCursor(int tool, bool brushFlag) {
+  if (!IsBrushPreviewTool(tool)) HideBrushPreview();
+  SetCursorId(GetToolCursorId(tool, brushFlag ? 1 : 0));
+}
 
 void CPictureCanvas::SetCursorId(int id) {
   cursorId_ = id;
@@ -497,10 +503,8 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   }
   if (!left && ShowContextMenu(at.x(), at.y())) return;
   if (IsRectangleTool(tool)) {
-    if (!tracker_) {
+    if (!tracker_)
       tracker_ = std::make_unique<CPictureTracker>([this](int handle, QRect& rect) { AdjustTrackerRect(handle, rect); });
-      readoutTimer_.start(10, this);
-    }
     // The start point snaps to whole picture pixels, and to the grid when it is on.
     const int half = View().zoom / 512;
     QPoint start = ClientToPicture(at.x() + half, at.y() + half);
@@ -589,25 +593,14 @@ bool CPictureCanvas::focusNextPrevChild(bool next) {
   return false;
 }
 
+void CPictureCanvas::focusInEvent(QFocusEvent* event) {
+  ShowTrackerReadout();
+  CVyxPicture::focusInEvent(event);
+}
+
 void CPictureCanvas::focusOutEvent(QFocusEvent* event) {
   // Another window took the mouse: a drag cannot see its release any more.
   tools_.CancelDrag(true);
   CVyxPicture::focusOutEvent(event);
 }
 
-void CPictureCanvas::timerEvent(QTimerEvent* event) {
-  if (event->timerId() == previewTimer_.timerId()) {
-    CheckBrushPreview();
-    return;
-  }
-  if (event->timerId() != readoutTimer_.timerId()) {
-    CVyxPicture::timerEvent(event);
-    return;
-  }
-  if (readoutBusy_ || !tracker_) return;
-  // Of a split window's panes, the active one reports.
-  if (document_ != nullptr && document_->ActiveView() != nullptr && document_->ActiveView() != FormView()) return;
-  readoutBusy_ = true;
-  if (DocPorts().setInfoText) DocPorts().setInfoText(TrackerStatusText(trackerRect_));
-  readoutBusy_ = false;
-}

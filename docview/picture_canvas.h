@@ -4,7 +4,6 @@
 // cursor, moves the tracker with the arrow keys and reports what is under the cursor.
 #pragma once
 
-#include <QBasicTimer>
 
 #include <array>
 #include <functional>
@@ -115,10 +114,11 @@ class CPictureCanvas : public CVyxPicture {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // A canvas taking the focus shows its tracker's read-out again.
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   // Tab picks the next sprite of a composition instead of moving the focus.
   bool focusNextPrevChild(bool next) override;
-  void timerEvent(QTimerEvent* event) override;
 
  private:
   int Tool() const;
@@ -134,16 +134,17 @@ class CPictureCanvas : public CVyxPicture {
   void DrawBrushPreview(QPainter& painter);
   void SetCursorId(int id);
   void HideBrushPreview();
-  // Timer 1: the preview goes once the cursor left the shown picture or the tool no longer paints.
-  void CheckBrushPreview();
+  // The tracker's rectangle in the status area's information pane, at once and again once the events in
+  // hand are handled, so that what else writes the pane meanwhile (the picture's size after a command,
+  // another document's status) gives way to it. Of a split window's panes only the active one writes it.
+  void ShowTrackerReadout();
+  void WriteTrackerReadout();
 
   CPictureForm* form_ = nullptr;
   COrvexKyPictureDoc* document_ = nullptr;
   std::unique_ptr<CPictureTracker> tracker_;
   PictureRect trackerRect_;
-  QBasicTimer readoutTimer_;
-  bool readoutBusy_ = false;
-  QBasicTimer previewTimer_;
+  bool readoutQueued_ = false;
   bool previewShown_ = false;
   QRect previewRect_;
   // The picture column and row each pixel of the preview's box shows.

@@ -142,14 +142,21 @@ TEST_F(PictureCanvasTest, BrushPreviewGoesWhenTheCursorLeavesOrTheToolChanges) {
   MoveTo(30, 20);
   ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
   QTest::qWait(30);
-  EXPECT_TRUE(Canvas()->IsBrushPreviewShown()) << "the timer keeps it while the cursor stays on the picture";
+  EXPECT_TRUE(Canvas()->IsBrushPreviewShown()) << "it stays while the cursor rests on the picture";
   // Off the picture (the canvas is larger than the picture at 1:1), then away from the canvas.
   QCursor::setPos(Canvas()->mapToGlobal(Canvas()->PictureToClient(80, 60)));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
   MoveTo(30, 20);
   ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Canvas(), &leave);
+  EXPECT_FALSE(Canvas()->IsBrushPreviewShown());
+  MoveTo(30, 20);
+  ASSERT_TRUE(Canvas()->IsBrushPreviewShown());
+  // A new tool reaches every canvas through its cursor, as the program's tool-change handler sets it.
   SetCurrentTool(kToolLasso, 0);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !Canvas()->IsBrushPreviewShown(); }, 2000));
+  Canvas()->SetToolCursor(kToolLasso, true);
+  EXPECT_FALSE(Canvas()->IsBrushPreviewShown());
   // The brush keys show the new size at the cursor at once.
   SetCurrentTool(kToolFreehand, 0);
   MoveTo(30, 20);

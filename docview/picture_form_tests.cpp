@@ -99,13 +99,31 @@ TEST_F(PictureFormTest, BandRectangleShowsTheTrackerAndArrowKeysMoveIt) {
   QTest::keyClick(Canvas(), Qt::Key_Up);
   ASSERT_EQ(finished.size(), 2u);
   EXPECT_EQ(finished[1], (PictureRect{11, 19, 51, 59}));
-  std::string status;
-  DocPorts().setInfoText = [&](const std::string& text) { status = text; };
-  QTest::qWait(40);
-  EXPECT_EQ(status, "(11,19) -> (51,59) = (40,40)");
   document.SetBandRect({});
   document.UpdateViews(nullptr, nullptr);
   EXPECT_EQ(Canvas()->Tracker(), nullptr);
+}
+
+// The information pane shows the tracker's rectangle as it changes, and once more after the events in
+// hand, so that the picture's size a command writes there gives way to it; nothing polls meanwhile.
+TEST_F(PictureFormTest, TrackerReadoutFollowsTheRectangleWithoutPolling) {
+  std::string status;
+  DocPorts().setInfoText = [&](const std::string& text) { status = text; };
+  document.SetBandRect({10, 20, 50, 60});
+  document.UpdateViews(nullptr, nullptr);
+  EXPECT_EQ(status, "(10,20) -> (50,60) = (40,40)");
+  QTest::keyClick(Canvas(), Qt::Key_Right);
+  EXPECT_EQ(status, "(11,20) -> (51,60) = (40,40)");
+  status = "Image : 200 x 150";
+  QCoreApplication::processEvents();
+  EXPECT_EQ(status, "(11,20) -> (51,60) = (40,40)");
+  status.clear();
+  QTest::qWait(50);
+  EXPECT_EQ(status, "");
+  document.SetBandRect({});
+  document.UpdateViews(nullptr, nullptr);
+  EXPECT_EQ(status, "");
+  DocPorts().setInfoText = {};
 }
 
 TEST_F(PictureFormTest, MarchingAntsTurnWhileASelectionExists) {

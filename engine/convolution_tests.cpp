@@ -124,7 +124,7 @@ TEST(ConvolutionTest, SplitRowsFilterAsOneThreadAndStopTogether) {
   const auto filter = [&](CPicture& p, const ProgressOps* progress, int top) {
     CPicture source;
     source.Copy(&p);
-    return matrix.ApplyRect(&source, &p, 5, top, 690, 415, progress);
+    return matrix.ApplyRect(&source, &p, 12, top, 1725, 1037, progress);
   };
   for (int top : {0, 13})
     EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { filter(p, nullptr, top); })) << top;

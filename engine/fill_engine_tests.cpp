@@ -291,7 +291,7 @@ TEST_F(FillEngineTest, SplitRowsPaintEveryGradientAsOneThread) {
   TheFillState.extrapolations = 1;
   for (int type = 0; type < kFillTypeCount; ++type)
     for (int angle : {0, 35}) {
-      EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { Fill(p, type, 10, 7, 680, 400, angle); }))
+      EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { Fill(p, type, 25, 17, 1700, 1000, angle); }))
           << kFillTypeNames[type] << " " << angle;
       EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
         TheFillState.fillType = type;

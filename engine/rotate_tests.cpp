@@ -142,8 +142,8 @@ TEST(RotateTest, SplitRowsTurnAsOneThreadAndStopTogether) {
       for (const CSelection* m : scene.Masks()) {
         RotateSettings s;
         s.angle = 30;
-        s.centerX = 300;
-        s.centerY = 200;
+        s.centerX = 750;
+        s.centerY = 500;
         s.smooth = smooth;
         s.repeat = repeat;
         EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) { RotatePicture(&p, s, m, nullptr); }))

@@ -255,7 +255,7 @@ TEST(ResampleTest, RefusedSizesChangeNothing) {
 TEST(ResampleTest, SplitRowsResampleAsOneThreadAndStopTogether) {
   CPicture picture;
   ASSERT_TRUE(testsupport::FillSplitPicture(picture, true));
-  for (const auto& [width, height] : {std::pair{1500, 900}, {300, 200}, {1100, 150}, {250, 1000}}) {
+  for (const auto& [width, height] : {std::pair{1900, 1150}, {300, 200}, {2000, 300}, {400, 1200}}) {
     EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
       ResizePictureWithAlpha(&p, width, height, nullptr);
     })) << width << "x" << height;

@@ -1,6 +1,7 @@
 #include "platform/registry_hive.h"
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "platform/registry_store.h"
@@ -213,7 +214,15 @@ std::string NormaliseKeyPath(const std::string& path) {
 bool KeyPathLess::operator()(std::string_view a, std::string_view b) const {
   const auto rank = [](char c) { return c == '\\' ? -1 : static_cast<int>(static_cast<unsigned char>(LowerAscii(c))); };
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  // Paths share long beginnings spelled alike: equal bytes need no folding, eight at a time.
+  std::size_t i = 0;
+  for (std::uint64_t wa = 0, wb = 0; i + 8 <= n; i += 8) {
+    std::memcpy(&wa, a.data() + i, 8);
+    std::memcpy(&wb, b.data() + i, 8);
+    if (wa != wb) break;
+  }
+  for (; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const int ra = rank(a[i]), rb = rank(b[i]);
     if (ra != rb) return ra < rb;
   }

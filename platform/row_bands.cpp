@@ -1,5 +1,7 @@
 #include "platform/row_bands.h"
 
+#include "platform/processor_count.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -94,21 +96,24 @@ class CBandJob {
 
 int RowBandThreads() {
   const int configured = configuredThreads.load(std::memory_order_relaxed);
-  if (configured > 0) return configured;
-  return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+  return configured > 0 ? configured : UsableProcessorCount();
 }
 
 void SetRowBandThreads(int threads) { configuredThreads.store(std::max(0, threads), std::memory_order_relaxed); }
+
+int RowBandThreadsFor(int rows, int bandRows, size_t pixelsPerRow) {
+  if (rows <= 0 || insideBand || pixelsPerRow == 0) return 1;
+  bandRows = std::max(1, bandRows);
+  const int bands = (rows + bandRows - 1) / bandRows;
+  const size_t pixels = static_cast<size_t>(rows) * pixelsPerRow;
+  return std::min({RowBandThreads(), bands, static_cast<int>(std::min<size_t>(pixels / kPixelsPerThread, 1 << 20)) + 1});
+}
 
 bool RunRowBands(int rows, int bandRows, size_t pixelsPerRow, const std::function<void(int first, int end)>& band,
                  const std::function<bool(int rowsDone)>& step) {
   if (rows <= 0) return true;
   bandRows = std::max(1, bandRows);
-  const int bands = (rows + bandRows - 1) / bandRows;
-  const size_t pixels = static_cast<size_t>(rows) * pixelsPerRow;
-  const int threads = insideBand || pixelsPerRow == 0
-                          ? 1
-                          : std::min({RowBandThreads(), bands, static_cast<int>(pixels / kPixelsPerThread) + 1});
+  const int threads = RowBandThreadsFor(rows, bandRows, pixelsPerRow);
   // The first step comes before any band, so that a stop asked at once leaves every row as it was.
   if (step && !step(0)) return false;
   CBandJob job(rows, bandRows, band);

@@ -7,10 +7,14 @@
 
 namespace platform {
 
-// Threads a split operation uses, the calling thread included: the processor count unless set.
+// Threads a split operation may use, the calling thread included: the processors this process may use
+// (UsableProcessorCount) unless set.
 int RowBandThreads();
-// Sets the thread count for split operations (1 = the calling thread alone; 0 = the processor count).
+// Sets the thread count for split operations (1 = the calling thread alone; 0 = the usable processors).
 void SetRowBandThreads(int threads);
+// The threads RunRowBands gives a job of that size: RowBandThreads, fewer for a job of few bands or
+// pixels, 1 inside a band.
+int RowBandThreadsFor(int rows, int bandRows, size_t pixelsPerRow);
 
 // Runs `band(first, end)` for the bands of `bandRows` rows that cover rows 0..rows-1, each band exactly once,
 // bands of one thread in increasing order. Small jobs (`rows` x `pixelsPerRow` below a few hundred thousand

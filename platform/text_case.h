@@ -15,6 +15,7 @@ constexpr char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<
 constexpr int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
   for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] == b[i]) continue;
     const auto ca = static_cast<unsigned char>(LowerAscii(a[i]));
     const auto cb = static_cast<unsigned char>(LowerAscii(b[i]));
     if (ca != cb) return ca < cb ? -1 : 1;

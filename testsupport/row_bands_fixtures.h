@@ -16,8 +16,20 @@
 
 namespace testsupport {
 
-// A picture large enough for split operations to use every thread: the pattern of FillPattern.
-inline bool FillSplitPicture(CPicture& picture, bool alpha = false) { return FillPattern(picture, 700, 420, alpha); }
+// A picture large enough for split operations over its rows to use 8 threads: the pattern of FillPattern.
+inline constexpr int kSplitWidth = 1750;
+inline constexpr int kSplitHeight = 1050;
+inline bool FillSplitPicture(CPicture& picture, bool alpha = false) {
+  return FillPattern(picture, kSplitWidth, kSplitHeight, alpha);
+}
+
+// Whether a job over the rows of `picture` shares them among `threads` threads.
+inline ::testing::AssertionResult SplitsInto(const CPicture& picture, int threads) {
+  const int split = platform::RowBandThreadsFor(picture.GetHeight(), 1, static_cast<size_t>(picture.GetWidth()));
+  if (split == threads) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << picture.GetWidth() << " x " << picture.GetHeight() << " splits " << split
+                                       << " ways, not " << threads;
+}
 
 // The split picture and an elliptic selection over most of it, for operations that honour a mask.
 struct SplitScene {
@@ -25,7 +37,7 @@ struct SplitScene {
   CSelection mask;
   bool Make() {
     if (!FillSplitPicture(picture) || !mask.Create(&picture)) return false;
-    mask.AddEllipse(20, 10, 650, 400);
+    mask.AddEllipse(50, 25, 1625, 1000);
     return true;
   }
   // No mask, then the ellipse.
@@ -43,6 +55,10 @@ inline ::testing::AssertionResult SameOnEveryThreadCount(const CPicture& start,
     CPicture split;
     split.Copy(&start);
     platform::SetRowBandThreads(threads);
+    if (::testing::AssertionResult splits = SplitsInto(start, threads); !splits) {
+      platform::SetRowBandThreads(0);
+      return splits;
+    }
     operation(split);
     if (!SamePixels(single, split)) {
       platform::SetRowBandThreads(0);

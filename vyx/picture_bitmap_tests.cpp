@@ -8,6 +8,10 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "picture/options.h"
 #include "picture/picture.h"
 #include "testsupport/outside_tools.h"
@@ -119,24 +123,33 @@ TEST(ZoomAnimation, FramesStopOneStepShortOfTheTarget) {
   EXPECT_EQ(ZoomCentreBox({0, 0, 5, 5}), (ZoomBox{1, 1, 4, 4}));
 }
 
-// The overlay covers the screen but shows only the frame's outlines: it is shaped to them, so nothing the
-// size of the screen is cleared or painted for each frame.
-TEST(ZoomAnimation, TheOverlayShowsOnlyTheOutlines) {
+// A frame is drawn by four edge windows two pixels thick, dark outside and light inside: nothing the size
+// of the frame (or of the screen) is made or painted for each step.
+TEST(ZoomAnimation, EachFrameIsFourThinEdges) {
   TestApplication();
   AppliedWindowOptions.openingAnimation = 1;
-  ASSERT_EQ(ZoomRectOpen({100, 100, 300, 200}, 10, false), 9);
-  QWidget* overlay = nullptr;
+  ASSERT_EQ(ZoomRectClose({100, 100, 300, 200}, 10), 9);  // the first frame is the box itself
+  std::vector<QWidget*> edges;
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->windowFlags().testFlag(Qt::ToolTip) && window->isVisible()) overlay = window;
-  ASSERT_NE(overlay, nullptr);
-  EXPECT_FALSE(overlay->testAttribute(Qt::WA_TranslucentBackground));
-  const QRegion shape = overlay->mask();
-  ASSERT_FALSE(shape.isEmpty());
-  qint64 area = 0;
-  for (const QRect& part : shape) area += static_cast<qint64>(part.width()) * part.height();
-  const QSize screen = QGuiApplication::primaryScreen()->size();
-  EXPECT_LT(area * 20, static_cast<qint64>(screen.width()) * screen.height());
+    if (window->windowType() == Qt::ToolTip && window->isVisible()) edges.push_back(window);
+  std::vector<QRect> places;
+  for (QWidget* edge : edges) places.push_back(edge->geometry());
+  std::sort(places.begin(), places.end(), [](const QRect& a, const QRect& b) {
+    return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+  });
+  EXPECT_EQ(places, (std::vector<QRect>{QRect(100, 100, 200, 2), QRect(100, 102, 2, 96), QRect(298, 102, 2, 96),
+                                        QRect(100, 198, 200, 2)}));
+  for (QWidget* edge : edges) {
+    const QImage look = edge->grab().toImage();
+    const bool bottomOrRight = edge->y() > 150 || edge->x() > 200;
+    const QPoint outer = bottomOrRight ? QPoint(look.width() - 1, look.height() - 1) : QPoint(0, 0);
+    const QPoint inner = edge->height() == 2 ? QPoint(look.width() / 2, bottomOrRight ? 0 : 1)
+                                             : QPoint(bottomOrRight ? 0 : 1, look.height() / 2);
+    EXPECT_EQ(look.pixel(outer) & 0xFFFFFF, 0x000000u);
+    EXPECT_EQ(look.pixel(inner) & 0xFFFFFF, 0xFFFFFFu);
+  }
   EXPECT_TRUE(QTest::qWaitFor([] { return ActiveZoomAnimations() == 0; }, 5000));
+  AppliedWindowOptions.openingAnimation = 0;
 }
 
 TEST(ZoomAnimation, PlaysOnlyWithTheOptionOnAndForVisibleWindows) {

@@ -134,10 +134,12 @@ void CVyxWindow::OnInitDialog() {
   setGeometry(x(), y() - growth / 2, width(), height() + growth);
 
   childIds_.clear();
+  controlsById_.clear();
   std::vector<QWidget*> controls;
   for (QWidget* child : findChildren<QWidget*>()) {
     if (!child->property(kControlIdProperty).isValid()) continue;
     childIds_.push_back(ControlId(child));
+    controlsById_.emplace(childIds_.back(), child);
     controls.push_back(child);
   }
   for (QWidget* control : controls)
@@ -155,6 +157,14 @@ void CVyxWindow::OnInitDialog() {
   }
   caption_->Update();
   caption_->SetActive(1, 1);
+}
+
+QWidget* CVyxWindow::GetDlgItem(int id) const {
+  if (const auto known = controlsById_.find(id); known != controlsById_.end()) {
+    QWidget* control = known->second;
+    if (control != nullptr && ControlId(control) == id && isAncestorOf(control)) return control;
+  }
+  return FindControl(this, id);
 }
 
 void CVyxWindow::MakeRoomForControls() {

@@ -6,8 +6,10 @@
 
 #include <QDialog>
 #include <QPoint>
+#include <QPointer>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "picture/picture.h"
@@ -52,7 +54,8 @@ class CVyxWindow : public QDialog, public CVyxListener {
   int DoModal() { return exec(); }
 
   bool IsToolWindow() const { return toolWindow_; }
-  QWidget* GetDlgItem(int id) const { return FindControl(this, id); }
+  // The control of that id (as FindControl finds it), or null.
+  QWidget* GetDlgItem(int id) const;
   CVyxCaptionBar* CaptionBar() const { return caption_.get(); }
   const std::vector<FramedControl>& FramedControls() const { return framed_; }
   const std::vector<int>& ChildIds() const { return childIds_; }
@@ -61,6 +64,10 @@ class CVyxWindow : public QDialog, public CVyxListener {
   int HitTest(QPoint point) const;
 
   void setVisible(bool visible) override;
+  // Builds the controls and lays the window out as its first show does, without showing it.
+  void EnsureCreated() {
+    if (!created_) Create();
+  }
 
  protected:
   // Lays the window out once its controls exist: caption, growth for the caption, frames, caption
@@ -92,6 +99,9 @@ class CVyxWindow : public QDialog, public CVyxListener {
   bool toolWindow_ = false;
   int snapping_ = 0;
   std::vector<int> childIds_;
+  // The first control of each id once the window is laid out: GetDlgItem asks it first instead of
+  // reading the id of every control, and searches again when it no longer holds.
+  std::unordered_map<int, QPointer<QWidget>> controlsById_;
   std::vector<std::unique_ptr<CVyxFloatPanel>> panels_;
   std::vector<FramedControl> framed_;
   std::unique_ptr<CVyxCaptionBar> caption_;

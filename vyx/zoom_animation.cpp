@@ -3,10 +3,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
-#include <QRegion>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include <array>
+#include <memory>
 
 #include "picture/options.h"
 
@@ -15,64 +17,90 @@ namespace {
 constexpr int kFrameMilliseconds = 10;
 int activeOverlays = 0;
 
-// The two nested outlines of a frame, in the overlay's coordinates: the only pixels a frame shows.
-QRegion OutlineRegion(const ZoomBox& f, const QPoint& origin) {
-  const QRect outer = QRect(QPoint(f.left, f.top) - origin, QPoint(f.right, f.bottom) - origin).normalized();
-  const QRect inner = outer.adjusted(2, 2, -2, -2);
-  return inner.isValid() ? QRegion(outer).subtracted(QRegion(inner)) : QRegion(outer);
-}
-
-// A frameless, input-transparent window over the screen that shows one frame at a time. The window is
-// shaped to the frame's outlines and repaints only them: a see-through window the size of the screen
-// would be cleared and painted whole for every frame (and shows black where no compositor blends it).
-class CZoomOverlay : public QWidget {
+// The four edges of a frame, each a small window two pixels thick, dark outside and light inside, so that
+// they show on any background. Only the edges are windows: nothing the size of the frame (for a main
+// window, of the screen) is made, cleared or painted, and each step uncovers no more than the thin strips
+// the edges left.
+class CZoomEdge : public QWidget {
  public:
-  explicit CZoomOverlay(std::vector<ZoomBox> frames)
-      : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::ToolTip |
-                             Qt::WindowTransparentForInput),
-        frames_(std::move(frames)) {
+  enum Side { kTop, kBottom, kLeft, kRight, kWhole };
+  explicit CZoomEdge(Side side)
+      : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput),
+        side_(side) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_NoSystemBackground);
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen != nullptr) setGeometry(screen->virtualGeometry());
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
+  void SetSide(Side side) {
+    if (side_ == side) return;
+    side_ = side;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    const int w = width(), h = height();
+    switch (side_) {
+      case kTop: painter.fillRect(1, 1, w - 2, 1, Qt::white); break;
+      case kBottom: painter.fillRect(1, 0, w - 2, 1, Qt::white); break;
+      case kLeft: painter.fillRect(1, 0, 1, h, Qt::white); break;
+      case kRight: painter.fillRect(0, 0, 1, h, Qt::white); break;
+      case kWhole: break;
+    }
+  }
+
+ private:
+  Side side_;
+};
+
+// Where the edges of a frame stand on the screen: top, bottom, left and right. A frame too small for a
+// hole is one dark box, all four edges over it.
+std::array<QRect, 4> EdgeRects(const ZoomBox& f) {
+  QRect box = QRect(QPoint(f.left, f.top), QPoint(f.right - 1, f.bottom - 1)).normalized();
+  box.setSize(box.size().expandedTo(QSize(1, 1)));
+  if (box.width() <= 4 || box.height() <= 4) return {box, box, box, box};
+  return {QRect(box.left(), box.top(), box.width(), 2), QRect(box.left(), box.bottom() - 1, box.width(), 2),
+          QRect(box.left(), box.top() + 2, 2, box.height() - 4), QRect(box.right() - 1, box.top() + 2, 2, box.height() - 4)};
+}
+
+// Plays the frames of one zoom: one step every 10 ms, then the edges go.
+class CZoomOverlay : public QObject {
+ public:
+  explicit CZoomOverlay(std::vector<ZoomBox> frames) : frames_(std::move(frames)) {
     ++activeOverlays;
+    for (int side = CZoomEdge::kTop; side <= CZoomEdge::kRight; ++side)
+      edges_[static_cast<size_t>(side)] = std::make_unique<CZoomEdge>(static_cast<CZoomEdge::Side>(side));
     timer_.setInterval(kFrameMilliseconds);
     QObject::connect(&timer_, &QTimer::timeout, this, [this] { Advance(); });
   }
   ~CZoomOverlay() override { --activeOverlays; }
 
+  // The edges show once, at the start, and stay until the end: a window shown while the program ends
+  // would call its end off.
   void Start() {
     ShowFrame();
-    show();
+    for (std::unique_ptr<CZoomEdge>& edge : edges_) edge->show();
     timer_.start();
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (current_ >= frames_.size()) return;
-    QPainter painter(this);
-    const ZoomBox& f = frames_[current_];
-    const QPoint origin = geometry().topLeft();
-    // Two nested outlines, dark over light so they show on any background.
-    painter.setPen(QPen(Qt::black, 1));
-    painter.drawRect(QRect(QPoint(f.left, f.top) - origin, QPoint(f.right, f.bottom) - origin));
-    painter.setPen(QPen(Qt::white, 1));
-    painter.drawRect(QRect(QPoint(f.left + 1, f.top + 1) - origin, QPoint(f.right - 1, f.bottom - 1) - origin));
   }
 
  private:
   void ShowFrame() {
-    const QRegion outline = OutlineRegion(frames_[current_], geometry().topLeft());
-    setMask(outline);
-    update(outline);
+    const std::array<QRect, 4> places = EdgeRects(frames_[current_]);
+    const bool whole = places[0] == places[1];
+    for (size_t side = 0; side < edges_.size(); ++side) {
+      edges_[side]->SetSide(whole ? CZoomEdge::kWhole : static_cast<CZoomEdge::Side>(side));
+      edges_[side]->setGeometry(places[side]);
+    }
   }
 
   void Advance() {
     if (++current_ >= frames_.size()) {
       timer_.stop();
-      close();
+      for (std::unique_ptr<CZoomEdge>& edge : edges_) edge->hide();
+      deleteLater();
       return;
     }
     ShowFrame();
@@ -80,6 +108,7 @@ class CZoomOverlay : public QWidget {
 
   std::vector<ZoomBox> frames_;
   size_t current_ = 0;
+  std::array<std::unique_ptr<CZoomEdge>, 4> edges_;
   QTimer timer_;
 };
 

@@ -1,6 +1,6 @@
 // The outline "zoom" that windows play when they open and close: a few inverted-looking rectangles
-// stepping from one screen rectangle toward another, drawn on a see-through overlay and advanced by a
-// timer, so the caller never waits.
+// stepping from one screen rectangle toward another, each drawn as four thin edge windows and advanced by
+// a timer, so the caller never waits.
 #pragma once
 
 #include <vector>

@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "vyx/atom_registry.h"
 #include "app/shell/orvexky_app.h"
@@ -225,6 +228,50 @@ ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
               area.count + 1};
     }
   return area;
+}
+
+// The rows of the screen that hold the tool bar, under the menu bar of the maximised frame; empty when
+// the screen cannot be read.
+std::vector<uint8_t> ToolBarRows(const std::string& display, const std::string& shotFile) {
+  constexpr int kTop = 20, kBottom = 46;
+  if (testsupport::RunTool("import -display " + display + " -window root " + testsupport::ShellQuote(shotFile)) != 0)
+    return {};
+  const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+  if (shot.height < kBottom) return {};
+  return {shot.Pixel(0, kTop), shot.Pixel(0, kBottom)};
+}
+
+// The tool bar follows the clipboard when another program changes it, while the program itself sees no
+// input: Paste comes on when a picture is left there and goes off again when text replaces it.
+TEST_F(ProgramTest, ToolBarFollowsAnotherProgramsClipboard) {
+  testsupport::OwnXServer server("1024x768x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  QProcess running;
+  Start(running, {}, false, server.Display());
+  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  const std::string shotFile = runtime_.File("shot.png");
+  // Start-up has settled once two looks a while apart show the same tool bar.
+  std::vector<uint8_t> empty = ToolBarRows(server.Display(), shotFile);
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    QTest::qWait(500);
+    std::vector<uint8_t> again = ToolBarRows(server.Display(), shotFile);
+    std::swap(again, empty);
+    return !empty.empty() && again == empty;
+  }, 30000));
+
+  const std::string picture = SmallPicture(runtime_);
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(server.Display(), "image/bmp", picture));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ToolBarRows(server.Display(), shotFile) != empty; }, 20000))
+      << "the tool bar did not change when the clipboard took a picture";
+  const std::string text = runtime_.File("text.txt");
+  testsupport::WriteFileBytes(text, "words");
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(server.Display(), "text/plain", text));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ToolBarRows(server.Display(), shotFile) == empty; }, 20000))
+      << "the tool bar did not come back when text replaced the picture";
+
+  running.terminate();
+  ASSERT_TRUE(running.waitForFinished(20000));
+  EXPECT_EQ(running.exitCode(), 0);
 }
 
 // Another program leaves a picture on the X clipboard under the hand-off picture format and asks the

@@ -17,6 +17,7 @@
 
 #include <utility>
 
+#include "app/shell/activity_watch.h"
 #include "app/shell/commands.h"
 #include "app/shell/document_list.h"
 #include "app/shell/internal_error.h"
@@ -44,7 +45,8 @@ namespace {
 CMainFrame* gMainFrame = nullptr;
 
 constexpr int kCaptionTicks = 100;
-constexpr int kUpdateTicks = 250;
+// The caption icons turn from 29 down to 0.
+constexpr int kCaptionTurn = 30;
 
 bool ClipboardHoldsPicture() {
   const QMimeData* data = QGuiApplication::clipboard()->mimeData();
@@ -114,13 +116,21 @@ int CMainFrame::OnCreate() {
   setAcceptDrops(true);
 
   SetActiveDocument(nullptr);
+  // Hidden (while it closes) the frame has nothing to show: showing it again brings it up to date.
+  activity_ = new CActivityWatch(
+      this,
+      [this] {
+        if (isVisible()) UpdateCommandStates();
+      },
+      [this] { WakeAnimation(); });
+  connect(MdiArea(), &QMdiArea::subWindowActivated, this, [this] { RequestCommandStates(); });
+  connect(QGuiApplication::clipboard(), &QClipboard::changed, this, [this] { RequestCommandStates(); });
   if (AppliedOptions().EnableAnim != 0) StartAnimation();
   Caption().SelectIcon(0);
   SetAppTitle(QString::fromUtf8(kApplicationTitle));
   UpdateDocumentStatusText();
   progressBar_->UpdateBrushPreview();
   UpdateCommandStates();
-  updateTimer_.start(kUpdateTicks, this);
   return 0;
 }
 
@@ -156,7 +166,7 @@ void CMainFrame::BuildMenus() {
 
 void CMainFrame::SyncMenuBar() {
   if ((UiState().activeDocument != nullptr) == pictureMenu_) return;
-  // Never while one of the menus is open: the next tick comes back to it.
+  // Never while one of the menus is open: its closing comes back to it.
   if (QApplication::activePopupWidget() != nullptr) return;
   BuildMenus();
   UpdateItemStates();
@@ -248,6 +258,10 @@ void CMainFrame::UpdateCommandStates() {
   UpdateItemStates();
 }
 
+void CMainFrame::RequestCommandStates() {
+  if (activity_ != nullptr) activity_->RequestUpdate();
+}
+
 void ApplyCommandStates(const QObject* menus) {
   for (QAction* action : menus->findChildren<QAction*>()) {
     const int id = ActionCommandId(action);
@@ -331,10 +345,18 @@ void CMainFrame::ToggleFullScreenEdit() {
 
 void CMainFrame::StartAnimation() {
   if (animating_) return;
-  animationTimer_.start(kCaptionTicks, this);
   animating_ = true;
+  WakeAnimation();
+}
+
+void CMainFrame::WakeAnimation() {
+  quietTicks_ = 0;
+  if (!animating_ || animationTimer_.isActive()) return;
+  animationTimer_.start(kCaptionTicks, this);
   if (progressBar_ != nullptr) progressBar_->StartAnimation();
 }
+
+bool CMainFrame::IsAnimationResting() const { return animating_ && !animationTimer_.isActive(); }
 
 void CMainFrame::StopAnimation() {
   if (!animating_) return;
@@ -347,16 +369,21 @@ void CMainFrame::StopAnimation() {
 void CMainFrame::TickCaptionIcon() {
   if (ticking_) return;
   ticking_ = true;
-  Caption().SelectIcon(captionIcon_);
-  if (--captionIcon_ < 0) captionIcon_ = 29;
+  if (++quietTicks_ > kCaptionTurn) {
+    // A full turn without input: the animations rest as they look when switched off.
+    animationTimer_.stop();
+    if (progressBar_ != nullptr) progressBar_->StopAnimation();
+    Caption().SelectIcon(0);
+  } else {
+    Caption().SelectIcon(captionIcon_);
+    if (--captionIcon_ < 0) captionIcon_ = 29;
+  }
   ticking_ = false;
 }
 
 void CMainFrame::timerEvent(QTimerEvent* event) {
   if (event->timerId() == animationTimer_.timerId())
     TickCaptionIcon();
-  else if (event->timerId() == updateTimer_.timerId())
-    UpdateCommandStates();
   else
     CVyxMDIFrameWnd::timerEvent(event);
 }

@@ -14,6 +14,7 @@
 
 #include "vyx/mdi_frame_wnd.h"
 
+class CActivityWatch;
 class CMDIClientWnd;
 class CPrintingCommands;
 class CProgramTwainClient;
@@ -44,9 +45,13 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // Builds the window's parts; 0 when done, -1 when a part could not be made.
   int OnCreate();
 
+  // The animation switch: the caption icon's cycle and the status area's animation. While it is on they
+  // play as long as the user is at work: after a full turn of the icons without input they come to rest
+  // on their first pictures, and the next click or key starts them again.
   void StartAnimation();
   void StopAnimation();
   bool IsAnimating() const { return animating_; }
+  bool IsAnimationResting() const;
   int CaptionIcon() const { return captionIcon_; }
 
   // The status prompt of a command (its string cut at the first line feed) shown in the progress bar with
@@ -59,6 +64,9 @@ class CMainFrame : public CVyxMDIFrameWnd {
   // Shows the menu bar the active document needs, then brings every menu item and tool-bar button in
   // line with its command's state.
   void UpdateCommandStates();
+  // The same once the events in hand are handled. It also runs by itself after user input, a window of
+  // the program shown or hidden, another document activated and the clipboard changing.
+  void RequestCommandStates();
   // The menu item of a command, or null.
   QAction* ActionFor(int id) const;
   CVyxToolBar* ToolBar() const { return toolBar_; }
@@ -99,6 +107,8 @@ class CMainFrame : public CVyxMDIFrameWnd {
   void ToggleDrawingTools();
   void ToggleFullScreenEdit();
   void TickCaptionIcon();
+  // Input keeps the animations playing (or starts them again) for another full turn.
+  void WakeAnimation();
 
   MainFrameOwner owner_;
   std::unique_ptr<CProgramTwainClient> twain_;
@@ -106,11 +116,12 @@ class CMainFrame : public CVyxMDIFrameWnd {
   CMDIClientWnd* workspacePainter_ = nullptr;
   CProgressBar* progressBar_ = nullptr;
   CVyxToolBar* toolBar_ = nullptr;
+  CActivityWatch* activity_ = nullptr;
   QBasicTimer animationTimer_;
-  QBasicTimer updateTimer_;
   bool animating_ = false;
   bool ticking_ = false;
   int captionIcon_ = 29;
+  int quietTicks_ = 0;
   bool fullScreen_ = false;
   bool pictureMenu_ = false;
   QRect savedGeometry_;

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMenuBar>
 #include <QTest>
 #include "vyx/tool_bar.h"
@@ -161,6 +164,31 @@ TEST_F(MainFrameTest, CaptionIconCyclesWhileTheAnimationRuns) {
   frame->StopAnimation();
   EXPECT_FALSE(frame->IsAnimating());
   EXPECT_EQ(frame->Caption().CurrentIcon(), 0);
+}
+
+// The menus and the tool bar follow what changes their commands' states as it happens, not on a later
+// poll: the clipboard taking a picture, a tool window hidden by its own button.
+TEST_F(MainFrameTest, CommandStatesFollowTheirChangesWithoutPolling) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  CMainFrame* frame = app_->Frame();
+  QGuiApplication::clipboard()->clear();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(frame->ActionFor(kCmdEmptyClipboard)->isEnabled());
+  QImage picture(4, 4, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  QGuiApplication::clipboard()->setImage(picture);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(frame->ActionFor(kCmdEmptyClipboard)->isEnabled());
+
+  const auto paletteChecked = [frame] {
+    for (int index = 0; index < frame->ToolBar()->ButtonCount(); ++index)
+      if (frame->ToolBar()->Button(index).id == kCmdPalette) return (frame->ToolBar()->Button(index).state & kButtonChecked) != 0;
+    return false;
+  };
+  EXPECT_TRUE(paletteChecked());
+  GetToolWindow(ToolWindowId::kPalette)->hide();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(paletteChecked());
 }
 
 TEST_F(MainFrameTest, AStepThatFailsEndsStartUpWithoutAFrame) {

@@ -235,16 +235,17 @@ void COrvexKyApp::ShowMainFrame() {
   if (const QScreen* screen = QGuiApplication::primaryScreen()) frame_->setGeometry(screen->availableGeometry());
   frame_->showMaximized();
   frame_->update();
-  if (!qEnvironmentVariableIsEmpty(kQuitWhenShownVariable)) {
-    // Start-up measurement and smoke tests: say what was built, then close as the user would.
-    QTimer::singleShot(0, frame_, [this] {
+  const bool quit = !qEnvironmentVariableIsEmpty(kQuitWhenShownVariable);
+  if (quit || !qEnvironmentVariableIsEmpty(kSayWhenShownVariable)) {
+    // Start-up measurement and smoke tests: say what was built, then (when asked to) close as the user would.
+    QTimer::singleShot(0, frame_, [this, quit] {
       std::string menus;
       for (QAction* menu : frame_->menuBar()->actions())
         if (menu->isVisible()) menus += (menus.empty() ? "" : ",") + menu->text().remove('&').toStdString();
       std::printf("main frame shown: menus %s; tool bar buttons %d\n", menus.c_str(),
                   frame_->ToolBar()->ButtonCount());
       std::fflush(stdout);
-      frame_->close();
+      if (quit) frame_->close();
     });
   }
 }

@@ -44,6 +44,8 @@ struct HostSeams {
 HostSeams& Seams();
 
 inline constexpr const char* kQuitWhenShownVariable = "ORVEXKY_QUIT_WHEN_SHOWN";
+// Says the same as the variable above once the frame is shown, and keeps running.
+inline constexpr const char* kSayWhenShownVariable = "ORVEXKY_SAY_WHEN_SHOWN";
 inline constexpr const char* kRecentFileSection = "Recent File List";
 inline constexpr int kRecentFileCount = 10;
 

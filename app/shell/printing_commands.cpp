@@ -25,7 +25,7 @@ const CPicture* ActivePicture() {
 }  // namespace
 
 CPrintingCommands::CPrintingCommands(QWidget* mainWindow)
-    : mainWindow_(mainWindow), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    : mainWindow_(mainWindow) {
   RegisterCommand(kCmdPageSetup, {[this] { ShowPageSetup(); }, {}});
   // Printing belongs to the picture view: at frame level, without a picture, both stay disabled.
   const auto withPicture = [] { return CommandState{ActivePicture() != nullptr, false}; };
@@ -36,6 +36,11 @@ CPrintingCommands::CPrintingCommands(QWidget* mainWindow)
 
 CPrintingCommands::~CPrintingCommands() {
   for (int id : kPrintingCommands) UnregisterCommand(id);
+}
+
+QPrinter& CPrintingCommands::Printer() {
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  return *printer_;
 }
 
 void CPrintingCommands::ShowPageSetup() {
@@ -52,7 +57,7 @@ void CPrintingCommands::ShowPageSetup() {
 
 bool CPrintingCommands::Print() {
   if (ActivePicture() == nullptr) return false;
-  QPrintDialog dialog(printer_.get(), mainWindow_);
+  QPrintDialog dialog(&Printer(), mainWindow_);
   if (dialog.exec() != QDialog::Accepted) return false;
   return PrintActivePicture();
 }
@@ -62,7 +67,7 @@ bool CPrintingCommands::PrintActivePicture() {
   if (picture == nullptr) return false;
   platform::BeginBusy();
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  const bool printed = PrintPictureOnPrinter(*printer_, picture, false, UiState().pageSetup,
+  const bool printed = PrintPictureOnPrinter(Printer(), picture, false, UiState().pageSetup,
                                              progress != nullptr ? progress : &SilentProgressOps);
   platform::EndBusy();
   return printed;
@@ -70,7 +75,7 @@ bool CPrintingCommands::PrintActivePicture() {
 
 void CPrintingCommands::PrintPreview() {
   if (ActivePicture() == nullptr) return;
-  QPrintPreviewDialog dialog(printer_.get(), mainWindow_);
+  QPrintPreviewDialog dialog(&Printer(), mainWindow_);
   QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [](QPrinter* printer) {
     PrintPictureOnPrinter(*printer, ActivePicture(), true, UiState().pageSetup, &SilentProgressOps);
   });
@@ -78,6 +83,6 @@ void CPrintingCommands::PrintPreview() {
 }
 
 void CPrintingCommands::PrintSetup() {
-  QPageSetupDialog dialog(printer_.get(), mainWindow_);
+  QPageSetupDialog dialog(&Printer(), mainWindow_);
   dialog.exec();
 }

@@ -16,7 +16,9 @@ class CPrintingCommands {
   CPrintingCommands(const CPrintingCommands&) = delete;
   CPrintingCommands& operator=(const CPrintingCommands&) = delete;
 
-  QPrinter& Printer() { return *printer_; }
+  // The shared printer, made when first needed: making one asks the system's printing service, which
+  // start-up has no need of.
+  QPrinter& Printer();
   // The Page setup window, created on first use; null before.
   CPageSetupDlg* PageSetupWindow() const { return pageSetup_; }
 

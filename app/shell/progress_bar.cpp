@@ -77,7 +77,6 @@ CProgressBar::CProgressBar(QWidget* parent)
   toolKey_ = kDefaultToolPictureKey;
   toolPicture_->SetThemeImages(toolKey_, true);
   animation_->Open(kIdleAnimationResource);
-  animation_->Play();
   Layout();
 }
 
@@ -96,7 +95,7 @@ void CProgressBar::SetBusy(bool busy) {
     status_->SetText(savedText_);
     animation_->Open(kIdleAnimationResource);
   }
-  animation_->Play();
+  PlayWhileWanted();
   Layout();
   repaint();
 }
@@ -138,9 +137,23 @@ void CProgressBar::SetProgressRange(int lower, int upper) { gauge_->SetRange(low
 
 void CProgressBar::SetProgressPos(int position) { gauge_->SetPos(position); }
 
-void CProgressBar::StartAnimation() { animation_->Play(); }
+void CProgressBar::StartAnimation() {
+  animate_ = true;
+  PlayWhileWanted();
+}
 
-void CProgressBar::StopAnimation() { animation_->Stop(); }
+void CProgressBar::StopAnimation() {
+  animate_ = false;
+  PlayWhileWanted();
+}
+
+void CProgressBar::PlayWhileWanted() {
+  if (busy_ || animate_) {
+    if (!animation_->IsPlaying()) animation_->Play();
+  } else {
+    animation_->Stop();
+  }
+}
 
 void CProgressBar::Layout() {
   const ProgressBarLayout layout = ComputeProgressBarLayout(width(), busy_);

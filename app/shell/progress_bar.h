@@ -52,7 +52,8 @@ class CProgressBar : public QWidget {
   ~CProgressBar() override;
 
   // Busy: the status text is kept aside, the busy animation plays and the gauge shows from 0; idle: the
-  // text comes back and the idle animation plays. Nothing when the state does not change.
+  // text comes back and the idle animation takes its place, playing while the main frame's animation
+  // does. Nothing when the state does not change.
   void SetBusy(bool busy);
   bool IsBusy() const { return busy_; }
   void SetStatusText(const std::string& text);
@@ -69,7 +70,8 @@ class CProgressBar : public QWidget {
   void UpdateBrushPreview();
   void SetProgressRange(int lower, int upper);
   void SetProgressPos(int position);
-  // The main frame's animation switch.
+  // The main frame's animation, playing or at rest on its first picture; the busy animation plays
+  // whatever it does.
   void StartAnimation();
   void StopAnimation();
   void Layout();
@@ -86,7 +88,12 @@ class CProgressBar : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  // Plays the animation while busy or while the main frame's animation plays, else rests on its first
+  // picture.
+  void PlayWhileWanted();
+
   bool busy_ = false;
+  bool animate_ = false;
   std::string savedText_;
   bool hinting_ = false;
   std::string idleText_;

@@ -57,6 +57,7 @@ bool CSplashWnd::Create(const CPicture* picture) {
   }
   composed_ = ComposeSplash(*picture, behind);
   if (!composed_) return false;
+  PictureToBitmap(composed_.get(), &shown_);
   setFixedSize(width, height);
   if (std::unique_ptr<QRegion> region = CreateRegionFromAlpha(picture)) setMask(*region);
   if (desktop != nullptr) move(at);
@@ -66,7 +67,5 @@ bool CSplashWnd::Create(const CPicture* picture) {
 void CSplashWnd::paintEvent(QPaintEvent*) {
   if (!composed_) return;
   QPainter painter(this);
-  QImage image;
-  PictureToBitmap(composed_.get(), &image);
-  painter.drawImage(0, 0, image);
+  painter.drawImage(0, 0, shown_);
 }

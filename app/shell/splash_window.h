@@ -2,6 +2,7 @@
 // behind it, the window cut to the picture's outline.
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <memory>
@@ -31,4 +32,6 @@ class CSplashWnd : public QWidget {
  private:
   const CPicture* picture_ = nullptr;
   std::unique_ptr<CPicture> composed_;
+  // The composed picture as painted, converted once for the window's several paints.
+  QImage shown_;
 };

@@ -93,15 +93,11 @@ void CreateToolWindows(QWidget* mainFrame) {
     CVyxWindow* window = builder(mainFrame);
     if (window == nullptr) continue;
     Windows()[static_cast<size_t>(row.id)] = window;
-    // A Vyx window lays itself out (and centres itself) the first time it shows: let it do that off the
-    // screen, so that its real size is known and the stored place is not overridden later.
-    window->setAttribute(Qt::WA_DontShowOnScreen, true);
-    window->show();
-    window->hide();
-    window->setAttribute(Qt::WA_DontShowOnScreen, false);
+    // A Vyx window lays itself out (and centres itself) the first time it shows: let it do that now,
+    // unshown, so that its real size is known and the stored place is not overridden later.
+    window->EnsureCreated();
     const std::string stored = ReadSettingString(kWindowsPosSection, row.value, "");
     const WindowPos pos = PlaceToolWindow(row, stored, screen, window->frameGeometry().size());
-    window->hide();
     window->move(pos.left, pos.top);
     if (pos.shown) window->show();
     RegisterSnapWindow(window, nullptr);

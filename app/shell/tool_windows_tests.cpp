@@ -7,10 +7,12 @@
 #include "app/shell/mdi_client.h"
 #include "app/shell/ui_state.h"
 #include "engine/paint_host.h"
+#include "picture/options.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/vyx_window.h"
+#include "vyx/zoom_animation.h"
 
 namespace {
 
@@ -88,6 +90,41 @@ TEST(ToolWindowPlacement, WindowsAreRestoredWhereTheyWereSaved) {
   EXPECT_EQ(ReadSettingString(kWindowsPosSection, "Shape", "none"), "none");
   ForgetToolWindows();
   for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
+}
+
+// A hidden tool window is built and laid out at start as its first show would lay it out, without being
+// shown: a show, even off the screen, ran its show-time refresh and played its opening and closing zooms.
+TEST(ToolWindowPlacement, HiddenWindowsAreLaidOutWithoutBeingShown) {
+  TestApplication();
+  testsupport::TempSettingsStore store;
+  static const DialogTemplate kTemplate{"Orvex Ky - Grid", 90, 50, kDialogToolWindow, "Ms Sans Serif", 8, {}};
+  class CCountingWindow : public CVyxWindow {
+   public:
+    using CVyxWindow::CVyxWindow;
+    int shows = 0;
+
+   protected:
+    void showEvent(QShowEvent* event) override {
+      ++shows;
+      CVyxWindow::showEvent(event);
+    }
+  };
+  static CCountingWindow* grid = nullptr;
+  RegisterToolWindowBuilder(ToolWindowId::kGrill, [](QWidget* parent) { return grid = new CCountingWindow(&kTemplate, parent); });
+  AppliedWindowOptions.openingAnimation = 1;
+  const int zoomsBefore = ActiveZoomAnimations();
+  QWidget frame;
+  CreateToolWindows(&frame);
+  ASSERT_EQ(GetToolWindow(ToolWindowId::kGrill), grid);
+  EXPECT_EQ(grid->shows, 0);
+  EXPECT_FALSE(grid->isVisible());
+  EXPECT_EQ(ActiveZoomAnimations(), zoomsBefore);
+  AppliedWindowOptions.openingAnimation = 0;
+  CVyxWindow shown(&kTemplate, nullptr);
+  shown.show();
+  EXPECT_EQ(grid->size(), shown.size());
+  ForgetToolWindows();
+  RegisterToolWindowBuilder(ToolWindowId::kGrill, {});
 }
 
 TEST(ApplicationSettings, PaletteCountIsKeptWithinItsRange) {

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "picture/picture.h"
+#include "platform/processor_count.h"
 
 FractalRect ComputeViewRect(double left, double top, double right, double bottom, double zoom) {
   const double w = (right - left) / zoom;
@@ -86,7 +87,7 @@ int RenderFractal(CPicture* picture, const FractalParams& source, const Progress
   const FractalRect r = ComputeViewRect(params.Left, params.Top, params.Right, params.Bottom, params.Zoom);
   const int width = picture->GetWidth(), height = picture->GetHeight();
   const double dx = (r.xmax - r.xmin) / width, dy = (r.ymax - r.ymin) / height;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  if (threads == 0) threads = static_cast<unsigned>(platform::UsableProcessorCount());
   if (progress && progress->SetRange) progress->SetRange(0, height);
   // The threads take rows one at a time until none is left. The calling thread renders too and, between its
   // rows, reports every tenth finished row; a step answering 0 stops every thread.

@@ -33,6 +33,7 @@ void FractalStart(const FractalParams& params, double x, double y, FractalPixelS
 // Iterates until escape or the limit; the palette size wraps the colour index.
 void IterateFractal(FractalPixelState* state, double cRe, double cIm, uint32_t limit, uint32_t paletteSize);
 
-// Draws every pixel of the picture; `threads` 0 uses every core. Progress: range 0 to the height, the step
-// callback every tenth row; a step answering 0 cancels the render (answer 0). 1 when done.
+// Draws every pixel of the picture; `threads` 0 uses every processor the process may use. Progress: range 0
+// to the height, the step callback every tenth row; a step answering 0 cancels the render (answer 0). 1 when
+// done.
 int RenderFractal(CPicture* picture, const FractalParams& params, const ProgressOps* progress, unsigned threads = 0);
