@@ -64,6 +64,16 @@ std::string SaveStartPath(const std::string& objectPath) {
   return JoinPath(RememberedFolder("FileSaveDir"), objectPath);
 }
 
+// A sprite read from a file made one picture: a group's children are drawn into it, since a group has no
+// pixels of its own. 0 when out of memory.
+int FlattenReadSprite(CSprite* sprite) {
+  if (sprite->GetChildCount() == 0) return 1;
+  CSprite leaf(0, 0);
+  const std::vector<CSprite*>& children = sprite->GetChildren();
+  if (RenderSpritesInto(&leaf, children.data(), static_cast<int>(children.size())) != 1) return 0;
+  return sprite->CopyFrom(&leaf);
+}
+
 COrvexKyPictureDoc* NewDocument() {
   if (!DocPorts().documentCreated) return nullptr;
   return new COrvexKyPictureDoc();
@@ -161,6 +171,7 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
     if (!quiet) ShowError(NativeReadMessage(result, true), FindFileName(path));
     return 0;
   }
+  if (FlattenReadSprite(&sprite) != 1) return 0;
   sprite.SetFilePath(path.c_str());
   if (CreatePictureDocument(&sprite, false) != 1) return 0;
   AddToRecent(path, addToRecent);
@@ -230,6 +241,7 @@ std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet,
     loaded.composition->RenderAll();
     source = loaded.composition.get();
   } else if (loaded.kind == 2) {
+    if (FlattenReadSprite(loaded.sprite.get()) != 1) return nullptr;
     source = loaded.sprite.get();
   } else if (loaded.kind == 0) {
     return std::move(loaded.picture);

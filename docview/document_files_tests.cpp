@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 #include <fstream>
 
 #include "docview/docview_test_support.h"
@@ -96,6 +97,31 @@ TEST_F(DocumentFilesTest, CompositionNamedBmpOpensAsComposition) {
   EXPECT_EQ(document.GetComposition()->GetSpriteCount(false), 1);
   EXPECT_EQ(document.GetTitle(), "scene.bmp");
   EXPECT_EQ(document.ShownPicture()->GetWidth(), 6);
+}
+
+TEST_F(DocumentFilesTest, SpriteFileOfAGroupOpensAsTheGroupDrawnIntoOnePicture) {
+  CSprite group(0, 0);
+  for (int k = 0; k < 2; ++k) {
+    auto* child = new CSprite(3 * k + 1, 2 * k);
+    child->Create(2, 2);
+    for (int y = 0; y < 2; ++y) std::memset(child->GetRow(y), 60 * (k + 1), 6);
+    group.AddChild(child, false);
+  }
+  const std::string path = folder.File("pair.ovs");
+  ASSERT_EQ(WriteSpriteFile(path, &group, nullptr), 1);
+  ASSERT_EQ(OpenAnyFile(path, false), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  const CPicture& picture = *ports.documents[0]->GetPicture();
+  ASSERT_TRUE(picture.HasPixels());
+  EXPECT_EQ(picture.GetWidth(), 5);  // from x 1 to 6
+  EXPECT_EQ(picture.GetHeight(), 4);
+  EXPECT_EQ(picture.GetRow(0)[0], 60);
+  EXPECT_EQ(picture.GetRow(3)[3 * 4], 120);
+  EXPECT_EQ(picture.GetAlpha(4, 0), 0);  // between the two children
+  EXPECT_EQ(ports.documents[0]->GetTitle(), "pair.ovs");
+  const std::unique_ptr<CPicture> loaded = LoadFileAsPicture(path, true, nullptr);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetWidth(), 5);
 }
 
 TEST_F(DocumentFilesTest, UntitledPicturesAreNumberedFromZero) {

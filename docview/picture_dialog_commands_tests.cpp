@@ -2,11 +2,14 @@
 
 #include <array>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "docview/docview_test_support.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/sprite_command_ids.h"
+#include "engine/color_reduction.h"
 #include "picture/composition.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/options.h"
@@ -181,6 +184,66 @@ TEST_F(PictureDialogCommandsTest, ChangeColorDepthRunsOnTheCommittedPicture) {
   EXPECT_EQ(PixelOf(*document.GetDisplay(), 3, 2), (Pixel{0, 0, 0}));
   ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
   EXPECT_EQ(PixelOf(Picture(), 3, 2)[1], 255 - Original(3, 2)[1]);
+}
+
+// Every step that takes a snapshot of the whole picture: Undo gives back the file facts the picture had
+// before it (a loaded 2-bit PNG stays a 2-bit PNG), and Redo those it had after it.
+TEST_F(PictureDialogCommandsTest, UndoAndRedoGiveBackTheFileFactsOfEveryWholePictureStep) {
+  struct Step {
+    const char* name;
+    std::function<void(COrvexKyPictureDoc&)> run;
+  };
+  DialogPorts().resize = [](CPicture* picture, WholeUndo undo) {
+    undo();
+    return ScalePictureWithAlpha(picture, 3, 9, nullptr) ? 1 : 2;
+  };
+  DialogPorts().canvas = [](CPicture* picture, WholeUndo undo) {
+    CPicture canvas;
+    canvas.Create(8, 8);
+    canvas.CreateAlpha();
+    undo();
+    CopyPictureTexts(&canvas, picture);
+    return picture->Copy(&canvas) == 1 ? 1 : 2;
+  };
+  DialogPorts().changeColorDepth = [](CPicture* picture, WholeUndo undo) {
+    undo();
+    SetPictureBitCount(picture, 24);
+    ReduceColors(picture, 0, 0, picture->GetWidth(), picture->GetHeight(), 16, 0, nullptr);
+    SetPictureBitCount(picture, 4);
+    return 1;
+  };
+  const Step steps[] = {
+      {"rotate 90", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdRotate90); }},
+      {"rotate -90", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdRotateMinus90); }},
+      {"rotate 180", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdRotate180); }},
+      {"resize", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdResize); }},
+      {"canvas", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdCanvas); }},
+      {"colour depth", [](COrvexKyPictureDoc& doc) { doc.RunPictureCommand(kCmdChangeColorDepth); }},
+      {"crop", [](COrvexKyPictureDoc& doc) {
+         doc.EnsureSelection()->AddRectangle(1, 1, 4, 3);
+         doc.CropToSelection();
+       }},
+  };
+  for (const Step& step : steps) {
+    CPicture source;
+    ASSERT_EQ(source.Create(width_, height_), 1);
+    source.SetFormatName("PNG");
+    source.SetFilePath("/pictures/two-bit.png");
+    SetPictureBitCount(&source, 2);
+    source.SetResolution(300);
+    ASSERT_EQ(document.SetPicture(&source), 1);
+    const PictureFacts before = Picture().GetFacts();
+    ASSERT_EQ(before.bitCount, 2);
+    step.run(document);
+    const PictureFacts after = Picture().GetFacts();
+    ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo)) << step.name;
+    EXPECT_EQ(Picture().GetFacts(), before) << step.name << ": " << Picture().GetFormatName() << ", "
+                                            << Picture().GetBitCount() << " bits";
+    EXPECT_EQ(Picture().GetFilePath(), "/pictures/two-bit.png") << step.name;
+    EXPECT_EQ(document.GetDisplay()->GetFormatName(), "PNG") << step.name;
+    ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo)) << step.name;
+    EXPECT_EQ(Picture().GetFacts(), after) << step.name;
+  }
 }
 
 TEST_F(PictureDialogCommandsTest, EnableRulesFollowTheModeTheSwitchesAndTheInstalledDialogs) {

@@ -248,6 +248,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // and commit. The row function gets the display row, the stored row, the mask row (null without a
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
+  // The snapshot of a filled rectangle or ellipse: the rectangle and the row below it.
+  void SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
   // Drops the selection after Copy and Cut, as Select None does.

@@ -164,12 +164,19 @@ void COrvexKyPictureDoc::CropToSelection() {
   SetModifiedFlag(true);
 }
 
-// An outline drawn along the rectangle's edges reaches half the brush beyond them: the snapshot, and
-// with it the commit, covers the rectangle grown by that much.
+// A gradient through a mask (the ellipse, the triangles of the corner gradients) paints the row just below
+// its rectangle too: the snapshot, and with it the commit, takes that row in.
+void COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
+  SaveUndo(rect.left, rect.top, rect.right, rect.bottom + 1, 0);
+}
+
+// An outline drawn along the rectangle's edges reaches half the brush beyond them, and one pixel more (an
+// ellipse ends with strokes to the columns beside its centre, left of a one-pixel-wide rectangle): the
+// snapshot, and with it the commit, covers the rectangle grown by that much.
 void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
   const CPaintBrush& brush = GetCurrentPaintBrush();
-  const int halfWidth = (brush.GetWidth() + 1) / 2, halfHeight = (brush.GetHeight() + 1) / 2;
-  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth + 1, rect.bottom + halfHeight + 1, 0);
+  const int halfWidth = (brush.GetWidth() + 1) / 2 + 1, halfHeight = (brush.GetHeight() + 1) / 2 + 1;
+  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth, rect.bottom + halfHeight, 0);
 }
 
 void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool resize) {
@@ -203,18 +210,26 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     return;
   }
   switch (tool) {
-    case kToolFilledRectangle:
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
-      // The filled rectangle keeps to the selection as the ellipse and the polygon do.
-      if (selection_) FillPicture(&display_, rect.left, rect.top, selection_.get(), rect.left, rect.top, rect.right, rect.bottom);
+    case kToolFilledRectangle: {
+      // The filled rectangle keeps to the selection as the ellipse and the polygon do, and to itself: through
+      // a mask of the two, since the fill takes a left edge of -1 for the mask's own box.
+      CSelection area;
+      if (selection_) {
+        if (area.Create(&display_) != 1) return;
+        area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
+        area.Intersect(selection_.get());
+      }
+      SaveUndoForFill(rect);
+      if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
       else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
       break;
+    }
     case kToolFilledEllipse: {
       CSelection ellipse;
       if (ellipse.Create(&display_) != 1) return;
       ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
       if (selection_) ellipse.Intersect(selection_.get());
-      SaveUndo(rect.left, rect.top, rect.right, rect.bottom, 0);
+      SaveUndoForFill(rect);
       FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
       break;
     }

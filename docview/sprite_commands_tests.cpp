@@ -161,6 +161,36 @@ TEST_F(SpriteCommandsTest, FilledShapesKeepToTheSelection) {
   EXPECT_EQ(At(2, 0), Original(2, 0));
 }
 
+TEST_F(SpriteCommandsTest, FilledRectangleDraggedFromOutsideThePictureStaysInsideTheRectangle) {
+  OpenPicture(8, 6);
+  DisplayedColors.foreground[0] = 1, DisplayedColors.foreground[1] = 2, DisplayedColors.foreground[2] = 3;
+  TheFillState.fillType = kFillSolid;
+  ASSERT_TRUE(document.RunSpriteCommand(kCmdSelectionAll));
+  ToolId = kToolFilledRectangle;
+  document.FinishRectangleDrag({-1, -1, 3, 2}, false);  // a corner one pixel left of and above the picture
+  auto inside = [](int x, int y) { return x < 3 && y < 2; };
+  ExpectEveryPixel([&](int x, int y) { return inside(x, y) ? Bgr{1, 2, 3} : Original(x, y); });
+  EXPECT_EQ(PixelAt(*document.GetDisplay(), 5, 4), Original(5, 4));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ExpectEveryPixel(Original);
+}
+
+// The left-bottom corner gradient runs its second pass through a triangle whose corner lies on the row
+// below the rectangle, and a pass through a mask paints that row: the snapshot and the commit take it in.
+TEST_F(SpriteCommandsTest, FilledCornerGradientIsCommittedWithTheRowItPaintsBelowTheRectangle) {
+  OpenPicture(8, 6);
+  DisplayedColors.foreground[0] = 200, DisplayedColors.background[0] = 10;
+  TheFillState.fillType = kFillLeftBottomCorner;
+  ToolId = kToolFilledRectangle;
+  document.FinishRectangleDrag({2, 1, 6, 4}, false);
+  TheFillState.fillType = kFillSolid;
+  ASSERT_NE(At(2, 4), Original(2, 4));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(PixelAt(*document.GetDisplay(), x, y), At(x, y)) << x << "," << y;
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  ExpectEveryPixel(Original);
+}
+
 TEST_F(SpriteCommandsTest, PastedGroupIsFlattenedInAPictureAndStaysAGroupInAComposition) {
   OpenPicture(8, 8);
   auto group = std::make_unique<CSprite>(0, 0);
@@ -455,6 +485,45 @@ TEST_F(SpriteCommandsTest, OrderAndFlattenUndoAndGroupingClearsTheHistory) {
   document.GroupSprites();
   EXPECT_EQ(document.GetComposition()->GetSpriteCount(false), 1);
   EXPECT_FALSE(document.CanUndo());
+}
+
+TEST_F(SpriteCommandsTest, UndoOfAnOrderChangeActsAfterAPasteAndEveryEarlierStepStaysReachable) {
+  OpenComposition(10, 10, {MakeSprite(0, 0, 3, 3, {1, 0, 0}), MakeSprite(1, 1, 3, 3, {2, 0, 0})});
+  document.ClickSprite(0, 0, 0);
+  document.TransformSprite(4, 2, 2);  // recorded: the bottom sprite shrinks to 2 x 2
+  for (auto change : {&COrvexKyPictureDoc::BringSpritesToFront, &COrvexKyPictureDoc::SendSpritesToBack,
+                      &COrvexKyPictureDoc::MoveSpritesForward, &COrvexKyPictureDoc::MoveSpritesBackward}) {
+    document.ClickSprite(0, 1, 0);  // the small sprite, alone selected
+    (document.*change)();
+    document.PasteSprite(MakeSprite(0, 0, 1, 1, {9, 0, 0}));  // lands at (0, 0), on top
+  }
+  // Front, back, forward, backward: the small sprite under the other one again, four pastes above both.
+  ASSERT_EQ(Shown(1, 1), (Bgr{2, 0, 0}));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));  // backward undone: the small sprite on top
+  EXPECT_EQ(Shown(1, 1), (Bgr{1, 0, 0}));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo));
+  EXPECT_EQ(Shown(1, 1), (Bgr{2, 0, 0}));
+  for (int step = 0; step < 4; ++step) ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo)) << step;
+  EXPECT_EQ(Shown(1, 1), (Bgr{2, 0, 0}));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));  // the shrink, below the order changes
+  EXPECT_EQ(Shown(2, 0), (Bgr{1, 0, 0}));
+  EXPECT_EQ(Shown(0, 0), (Bgr{9, 0, 0}));  // the pasted sprites stay where they are
+  EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdEditUndo));
+}
+
+TEST_F(SpriteCommandsTest, UndoThenRedoOfAFlattenKeepsALaterMoveOfTheFlattenedSprite) {
+  OpenComposition(12, 12, {MakeSprite(0, 0, 3, 3, {1, 0, 0}), MakeSprite(1, 1, 3, 3, {2, 0, 0})});
+  ASSERT_TRUE(document.RunSpriteCommand(kCmdSelectionAll));
+  document.FlattenSprites();
+  document.FinishRectangleDrag({6, 6, 10, 10}, false);  // the flattened sprite moves by (6, 6)
+  ASSERT_EQ(Shown(7, 7), (Bgr{2, 0, 0}));
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(document.GetComposition()->GetSpriteCount(false), 2);
+  ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo));
+  ASSERT_EQ(document.GetComposition()->GetSpriteCount(false), 1);
+  EXPECT_EQ(document.GetComposition()->GetSprite(0)->GetBounds(), (SpriteRect{6, 6, 10, 10}));
+  EXPECT_EQ(Shown(7, 7), (Bgr{2, 0, 0}));
+  EXPECT_EQ(Shown(1, 1), (Bgr{100, 100, 100}));
 }
 
 TEST_F(SpriteCommandsTest, PushSpriteUndoRecordsOnlyCompositionSprites) {

@@ -226,13 +226,13 @@ int CToolEngine::Release() {
     }
     polygonSelection_.reset();
     polygonClient_.clear();
-    first_ = {-1, 0};
+    first_.reset();
     strokeActive_ = false;
     hasRect_ = painted_ = false;
     canvas_->update();
     return 1;
   }
-  first_ = {-1, 0};
+  first_.reset();
   if (!hasRect_) return 0;
   hasRect_ = false;
   if (painted_ && ToolId != kToolNormal && ToolId != kToolZoom) CommitStroke();
@@ -338,7 +338,7 @@ void CToolEngine::FinishDrag() {
   canvas_->SetToolCursor(ToolId, true);
   document->UpdateViews(nullptr, nullptr);
   hasRect_ = painted_ = false;
-  first_ = {-1, 0};
+  first_.reset();
 }
 
 bool CToolEngine::CancelDrag(bool lostMouse) {
@@ -347,7 +347,7 @@ bool CToolEngine::CancelDrag(bool lostMouse) {
     dragTool_ = -1;
     rubberShown_ = false;
     hasRect_ = painted_ = false;
-    first_ = {-1, 0};
+    first_.reset();
     capture_ = false;
     canvas_->SetToolCursor(ToolId, true);
     canvas_->update();
@@ -394,13 +394,13 @@ void CToolEngine::ClosePolygon() {
   COrvexKyPictureDoc* document = Document();
   const int tool = ToolId;
   if (tool == kToolPolygon) {
-    const PictureRect touched = SendBrush(kBrushSegment, last_.x(), last_.y(), first_.x(), first_.y());
+    const PictureRect touched = SendBrush(kBrushSegment, last_.x(), last_.y(), first_->x(), first_->y());
     SendBrush(kBrushEndStroke, 0, 0, 0, 0);
     Redraw(touched);
   }
   CSelection& selection = *polygonSelection_;
-  selection.AddLine(last_.x(), last_.y(), first_.x(), first_.y());
-  polygon_.AddPoint(first_.x(), first_.y());
+  selection.AddLine(last_.x(), last_.y(), first_->x(), first_->y());
+  polygon_.AddPoint(first_->x(), first_->y());
   polygon_.CreateRegion();
   polygon_.AddToSelection(selection);
   if (tool == kToolLasso) {
@@ -413,10 +413,9 @@ void CToolEngine::ClosePolygon() {
     document->CommitDisplay();
     document->UpdateViews(nullptr, nullptr);
   } else if (tool == kToolPolygon) {
-    const CPaintBrush& brush = GetCurrentPaintBrush();
-    const int w = brush.GetWidth(), h = brush.GetHeight();
-    document->SaveUndo(selection.XMin() - w / 2 - 1, selection.YMin() - h / 2 - 1, selection.XMax() + w / 2 + 2,
-                       selection.YMax() + h / 2 + 2, 0);
+    // The outline reaches the brush's footprint around its corners, wherever they lie; the selection's box
+    // holds only what lies inside the picture.
+    document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom);
     document->CommitDisplay();
     document->UpdateViews(nullptr, nullptr);
   }
@@ -442,7 +441,7 @@ void CToolEngine::MagicWand(int flags) {
   } else {
     document->ReplaceSelection(makeWand());
   }
-  first_ = {-1, 0};
+  first_.reset();
   DeriveToolRules();
   TellDocumentChanged();
 }
@@ -453,7 +452,7 @@ void CToolEngine::Mix() {
   box = {std::max(box.left, 0), std::max(box.top, 0), std::min<int>(box.right, display->GetWidth()),
          std::min<int>(box.bottom, display->GetHeight())};
   if (box.IsEmpty()) {
-    first_ = {-1, 0};
+    first_.reset();
     return;
   }
   uint64_t sums[3] = {0, 0, 0};
@@ -471,7 +470,7 @@ void CToolEngine::Mix() {
   GrowRect(box);
   painted_ = true;
   Redraw(box);
-  first_ = {-1, 0};
+  first_.reset();
 }
 
 void CToolEngine::Clone(int flags) {
@@ -525,7 +524,7 @@ void CToolEngine::Dropper(int flags) {
   } else if (ports.setForeground) {
     ports.setForeground(colour);
   }
-  first_ = {-1, 0};
+  first_.reset();
 }
 
 void CToolEngine::ScrollNearEdge(int x, int y) {

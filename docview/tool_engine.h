@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "docview/picture_document.h"
 #include "picture/selection.h"
@@ -68,7 +69,7 @@ class CToolEngine {
   void TakePaintingColor(int flags);
 
   // What tests and the canvas read.
-  bool IsStrokeUnderWay() const { return first_.x() != -1; }
+  bool IsStrokeUnderWay() const { return first_.has_value(); }
   bool IsDragging() const { return dragTool_ != -1; }
   QPoint CloneSource() const { return cloneSource_; }
   const PictureRect& StrokeRect() const { return rect_; }
@@ -104,7 +105,8 @@ class CToolEngine {
   CPictureCanvas* canvas_;
   QPoint current_{0, 0};
   QPoint last_{0, 0};
-  QPoint first_{-1, 0};
+  // The first point of the stroke under way; any point, -1 included, since a press may lie outside the picture.
+  std::optional<QPoint> first_;
   bool firstEvent_ = false;
   PictureRect rect_;
   bool hasRect_ = false;

@@ -12,6 +12,7 @@
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
 #include "docview/picture_canvas.h"
+#include "docview/picture_command_ids.h"
 #include "docview/picture_form.h"
 #include "docview/tool_cursor.h"
 #include "engine/brush_dabs.h"
@@ -351,6 +352,35 @@ TEST_F(ToolEngineTest, OutlinedPolygonPaintsItsEdgesWithOneUndoStep) {
   EXPECT_EQ(UndoCount(), 1);
 }
 
+// A press one pixel left of the picture starts a stroke like any other: its first point is kept.
+TEST_F(ToolEngineTest, StrokesPressedJustLeftOfThePictureKeepTheirFirstPoint) {
+  GetCurrentPaintBrush().SetShape(5, 5, 0, 0);
+  Stroke(kToolFreehandDots, {{-1, 5}, {-1, 20}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 5), kRed);  // the first dot reaches the picture and is kept
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 20), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  EXPECT_EQ(UndoCount(), 1);
+
+  GetCurrentPaintBrush().SetShape(1, 1, 0, 0);
+  Stroke(kToolPolygon, {{-1, 5}, {15, 5}, {15, 15}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 7, 10), kRed);  // on the closing edge back to (-1, 5)
+  EXPECT_TRUE(DisplayCommitted());
+  EXPECT_EQ(UndoCount(), 2);
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 0, 5), kGrey);
+}
+
+// Corners right of the picture, near enough for the brush to reach in: what it paints is committed.
+TEST_F(ToolEngineTest, OutlinedPolygonOutsideThePictureCommitsWhatItsBrushPaintsInside) {
+  GetCurrentPaintBrush().SetShape(5, 5, 0, 0);
+  Stroke(kToolPolygon, {{41, 5}, {41, 15}, {42, 10}});
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 10), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 10), kGrey);
+}
+
 TEST_F(ToolEngineTest, FilledPolygonKeepsToTheSelection) {
   SetCurrentTool(kToolMagicWand, 0);
   Press(kToolButtonLeft, 1, 1);  // everything
@@ -372,6 +402,19 @@ TEST_F(ToolEngineTest, OutlinedShapesCommitTheWholeBrushFootprint) {
     // The outline reaches two pixels beyond the rectangle's edges, and that is in the picture too.
     EXPECT_EQ(PixelOf(*document->GetPicture(), 6, 14), kRed) << tool;
   }
+}
+
+// An ellipse one pixel wide ends with short strokes to the columns beside its centre, one left of the
+// rectangle: dragged just right of the picture, the brush still reaches in, and that is committed too.
+TEST_F(ToolEngineTest, NarrowEllipseOutlineRightOfThePictureIsCommitted) {
+  GetCurrentPaintBrush().SetShape(4, 5, 0, 0);
+  SetCurrentTool(kToolEllipse, 0);
+  Canvas()->TakePaintingColor(kToolButtonLeft);
+  document->FinishRectangleDrag({42, 10, 43, 20}, false);
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 20), kRed);
+  EXPECT_TRUE(DisplayCommitted());
+  ASSERT_TRUE(document->RunPictureCommand(kCmdEditUndo));
+  EXPECT_EQ(PixelOf(*document->GetPicture(), 39, 20), kGrey);
 }
 
 TEST_F(ToolEngineTest, LibraryBrushDabsAlongTheStroke) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/ui_hooks.h"
 
@@ -355,16 +357,29 @@ std::vector<uint64_t> CComposition::GetOrder() const {
   return order;
 }
 
+std::vector<uint64_t> CComposition::GetOrderAs(const std::vector<uint64_t>& order) const {
+  std::vector<uint64_t> result = GetOrder();
+  std::unordered_set<uint64_t> here(result.begin(), result.end());
+  std::vector<uint64_t> wanted;  // the named sprites that are here, in the wanted order, each once
+  for (uint64_t serial : order)
+    if (here.erase(serial) != 0) wanted.push_back(serial);
+  const std::unordered_set<uint64_t> named(wanted.begin(), wanted.end());
+  size_t next = 0;
+  for (uint64_t& serial : result)
+    if (named.count(serial) != 0) serial = wanted[next++];
+  return result;
+}
+
 int CComposition::SetOrder(const std::vector<uint64_t>& order) {
-  std::vector<uint64_t> have = GetOrder(), want = order;
-  std::sort(have.begin(), have.end());
-  std::sort(want.begin(), want.end());
-  if (have != want) return 0;
+  const std::vector<uint64_t> target = GetOrderAs(order);
+  if (target == GetOrder()) return 0;
   CSprite* currentSprite = GetCurrentSprite();
+  std::unordered_map<uint64_t, size_t> indexOf;
+  for (size_t i = 0; i < sprites_.size(); ++i) indexOf[sprites_[i]->GetSerial()] = i;
   std::vector<CSprite*> sprites;
   std::vector<int> flags;
-  for (uint64_t serial : order) {
-    int i = IndexOfSerial(serial);
+  for (uint64_t serial : target) {
+    const size_t i = indexOf[serial];
     sprites.push_back(sprites_[i]);
     flags.push_back(selected_[i]);
   }

@@ -58,8 +58,11 @@ class CComposition : public CPicture {
   void MoveSelectedBackward();
   // The serial numbers of the sprites from the bottom up.
   std::vector<uint64_t> GetOrder() const;
-  // Puts the sprites (with their flags) into the order of the serial numbers; 0 when the serial numbers are not
-  // exactly those of the sprites, and then nothing changes.
+  // The order the sprites take when those named by the serial numbers are put into that order among the
+  // places they hold now. Sprites not named stay where they are; serial numbers of sprites that are gone
+  // are passed over.
+  std::vector<uint64_t> GetOrderAs(const std::vector<uint64_t>& order) const;
+  // Puts the sprites (with their flags) into that order; 1 when the order changed.
   int SetOrder(const std::vector<uint64_t>& order);
 
   void SetCurrent(int index, bool exclusive);

@@ -1,11 +1,32 @@
 #include "picture/composition_history.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "picture/composition.h"
 #include "picture/options.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
+
+namespace {
+
+// Appends a deep copy of the sprite with its index and serial number; false when out of memory.
+bool AddCopy(HistorySprites* side, const CSprite* sprite, int index) {
+  auto copy = std::make_unique<CSprite>(0, 0);
+  if (!copy->CopyFrom(sprite)) return false;
+  side->sprites.push_back(std::move(copy));
+  side->indices.push_back(index);
+  side->serials.push_back(sprite->GetSerial());
+  return true;
+}
+
+bool StoreCopies(HistorySprites* side, CSprite* const* sprites, const int* indices, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!AddCopy(side, sprites[i], indices[i])) return false;
+  return true;
+}
+
+}  // namespace
 
 CCompositionHistory::CCompositionHistory() : CCompositionHistory(AppliedOptions().UndoLevel) {}
 
@@ -33,35 +54,36 @@ HistoryEntry* CCompositionHistory::TakeFreshSlot(int kind) {
   return slots_[position_].get();
 }
 
-void CCompositionHistory::StoreCopies(HistoryEntry* entry, CSprite* const* sprites, const int* indices, int count) {
-  for (int i = 0; i < count; ++i) {
-    auto copy = std::make_unique<CSprite>(0, 0);
-    copy->CopyFrom(sprites[i]);
-    entry->sprites.push_back(std::move(copy));
-    entry->indices.push_back(indices[i]);
-    entry->serials.push_back(sprites[i]->GetSerial());
-  }
+void CCompositionHistory::DropSlot(int index) {
+  slots_.erase(slots_.begin() + index);
+  slots_.emplace_back();
+  if (position_ > index) --position_;
 }
 
 void CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {
   if (sprite == nullptr) return;
   HistoryEntry* entry = TakeFreshSlot(kHistorySpriteChanged);
   if (entry == nullptr) return;
-  CSprite* one = const_cast<CSprite*>(sprite);
-  StoreCopies(entry, &one, &index, 1);
+  if (!AddCopy(&entry->hidden, sprite, index)) {
+    slots_[position_].reset();
+    return;
+  }
   ++position_;
 }
 
 void CCompositionHistory::PushDeletedSprites(CSprite* const* sprites, const int* indices, int count) {
   HistoryEntry* entry = TakeFreshSlot(kHistorySpritesDeleted);
   if (entry == nullptr) return;
-  StoreCopies(entry, sprites, indices, count);
+  if (!StoreCopies(&entry->hidden, sprites, indices, count)) {
+    slots_[position_].reset();
+    return;
+  }
   ++position_;
 }
 
 void CCompositionHistory::BeginFlatten(CSprite* const* sprites, const int* indices, int count) {
   HistoryEntry* entry = TakeFreshSlot(kHistoryFlatten);
-  if (entry != nullptr) StoreCopies(entry, sprites, indices, count);
+  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) slots_[position_].reset();
 }
 
 void CCompositionHistory::EndFlatten(const CSprite* flattened) {
@@ -70,108 +92,142 @@ void CCompositionHistory::EndFlatten(const CSprite* flattened) {
     slots_[position_].reset();
     return;
   }
-  slots_[position_]->resultSerial = flattened->GetSerial();
+  slots_[position_]->shownSerials = {flattened->GetSerial()};
   ++position_;
 }
 
 void CCompositionHistory::BeginOrderChange() {
   if (composition_ == nullptr) return;
   HistoryEntry* entry = TakeFreshSlot(kHistoryOrderChanged);
-  if (entry != nullptr) entry->orderBefore = composition_->GetOrder();
+  if (entry != nullptr) entry->order = composition_->GetOrder();
 }
 
 void CCompositionHistory::EndOrderChange() {
   if (composition_ == nullptr || position_ >= GetSlotCount() || !slots_[position_] ||
       slots_[position_]->kind != kHistoryOrderChanged)
     return;
-  HistoryEntry* entry = slots_[position_].get();
-  entry->orderAfter = composition_->GetOrder();
-  if (entry->orderAfter == entry->orderBefore) {
+  if (composition_->GetOrder() == slots_[position_]->order) {
     slots_[position_].reset();  // nothing moved: nothing to undo
     return;
   }
   ++position_;
 }
 
+int CCompositionHistory::CanUndo() const {
+  for (int i = position_ - 1; i >= 0; --i)
+    if (slots_[i] && CanExchange(*slots_[i])) return 1;
+  return 0;
+}
+
 int CCompositionHistory::CanRedo() const {
-  return position_ < GetSlotCount() && slots_[position_] ? 1 : 0;
+  return position_ < GetSlotCount() && slots_[position_] && CanExchange(*slots_[position_]) ? 1 : 0;
 }
 
 int CCompositionHistory::Undo() {
   platform::WaitCursorScope wait;
-  if (position_ <= 0) return 0;
-  --position_;
-  if (Apply(position_, false)) return 1;
-  ++position_;
+  while (position_ > 0) {
+    HistoryEntry* entry = slots_[position_ - 1].get();
+    if (entry == nullptr || !CanExchange(*entry)) {
+      // Its sprites are gone for good: dropped, so that it never stands between Undo and the steps below.
+      DropSlot(position_ - 1);
+      continue;
+    }
+    if (!Exchange(*entry, false)) return 0;
+    --position_;
+    return 1;
+  }
   return 0;
 }
 
 int CCompositionHistory::Redo() {
   platform::WaitCursorScope wait;
-  if (!CanRedo() || !Apply(position_, true)) return 0;
+  if (!CanRedo() || !Exchange(*slots_[position_], true)) return 0;
   ++position_;
   return 1;
 }
 
-int CCompositionHistory::Apply(int index, bool forward) {
-  if (composition_ == nullptr || index < 0 || index >= GetSlotCount() || !slots_[index]) return 0;
-  HistoryEntry& entry = *slots_[index];
-  CComposition& composition = *composition_;
+bool CCompositionHistory::CanExchange(const HistoryEntry& entry) const {
+  if (composition_ == nullptr) return false;
+  const CComposition& composition = *composition_;
+  auto here = [&composition](uint64_t serial) { return composition.IndexOfSerial(serial) >= 0; };
   switch (entry.kind) {
-    case kHistorySpriteChanged: {
-      CSprite* sprite = composition.GetSprite(composition.IndexOfSerial(entry.serials[0]));
-      if (sprite == nullptr) return 0;
-      CSprite* stored = entry.sprites[0].get();
-      const SpriteRect before = sprite->GetBounds(), after = stored->GetBounds();
-      CSprite temporary(0, 0);
-      if (!temporary.CopyFrom(sprite) || !sprite->CopyFrom(stored) || !stored->CopyFrom(&temporary)) return 0;
-      sprite->SetOwner(&composition);
-      composition.RenderRect(before);
-      composition.RenderRect(after);
-      return 1;
-    }
+    case kHistorySpriteChanged:
+      return !entry.hidden.serials.empty() && here(entry.hidden.serials[0]);
     case kHistoryFlatten:
     case kHistorySpritesDeleted:
-      if (!forward) {
-        const int result = entry.kind == kHistoryFlatten ? composition.IndexOfSerial(entry.resultSerial) : -1;
-        if (entry.kind == kHistoryFlatten && result < 0) return 0;
-        for (uint64_t serial : entry.serials)
-          if (composition.IndexOfSerial(serial) >= 0) return 0;  // still there: a copy would double it
-        if (result >= 0) composition.RemoveAt(result, true, false);
-        composition.DeselectAll();
-        for (size_t k = 0; k < entry.sprites.size(); ++k) {
-          auto copy = std::make_unique<CSprite>(0, 0);
-          if (!copy->CopyFrom(entry.sprites[k].get())) return 0;
-          copy->SetSerial(entry.serials[k]);
-          copy->SetOwner(&composition);
-          composition.InsertAt(entry.indices[k], copy.release(), 1);
-        }
-      } else if (entry.kind == kHistorySpritesDeleted) {
-        for (uint64_t serial : entry.serials) composition.RemoveAt(composition.IndexOfSerial(serial), true, false);
-      } else {
-        composition.DeselectAll();
-        bool any = false;
-        for (uint64_t serial : entry.serials) {
-          const int at = composition.IndexOfSerial(serial);
-          if (at >= 0) {
-            composition.SetSelectedFlag(at);
-            any = true;
-          }
-        }
-        if (!any) return 0;
-        composition.FlattenSelected();
-        CSprite* flattened = composition.GetCurrentSprite();
-        if (flattened == nullptr) return 0;
-        if (entry.resultSerial != 0) flattened->SetSerial(entry.resultSerial);
-        entry.resultSerial = flattened->GetSerial();
-      }
-      composition.RenderAll();
-      return 1;
+      // The shown side is all there and the hidden side all gone, so neither is lost nor doubled.
+      return std::all_of(entry.shownSerials.begin(), entry.shownSerials.end(), here) &&
+             std::none_of(entry.hidden.serials.begin(), entry.hidden.serials.end(), here) &&
+             !(entry.shownSerials.empty() && entry.hidden.serials.empty());
     case kHistoryOrderChanged:
-      if (!composition.SetOrder(forward ? entry.orderAfter : entry.orderBefore)) return 0;
-      composition.RenderAll();
-      return 1;
+      return composition.GetOrderAs(entry.order) != composition.GetOrder();
     default:
-      return 1;
+      return false;
   }
+}
+
+int CCompositionHistory::Exchange(HistoryEntry& entry, bool forward) {
+  switch (entry.kind) {
+    case kHistorySpriteChanged: return ExchangeSprite(entry);
+    case kHistoryFlatten:
+    case kHistorySpritesDeleted: return ExchangeReplacement(entry, forward);
+    case kHistoryOrderChanged: return ExchangeOrder(entry);
+    default: return 0;
+  }
+}
+
+int CCompositionHistory::ExchangeSprite(HistoryEntry& entry) {
+  CComposition& composition = *composition_;
+  CSprite* sprite = composition.GetSprite(composition.IndexOfSerial(entry.hidden.serials[0]));
+  CSprite* stored = entry.hidden.sprites[0].get();
+  const SpriteRect before = sprite->GetBounds(), after = stored->GetBounds();
+  CSprite temporary(0, 0);
+  if (!temporary.CopyFrom(sprite) || !sprite->CopyFrom(stored) || !stored->CopyFrom(&temporary)) return 0;
+  sprite->SetOwner(&composition);
+  composition.RenderRect(before);
+  composition.RenderRect(after);
+  return 1;
+}
+
+int CCompositionHistory::ExchangeReplacement(HistoryEntry& entry, bool forward) {
+  CComposition& composition = *composition_;
+  // The shown sprites as they are now, in index order, become the hidden side.
+  std::vector<std::pair<int, CSprite*>> shown;
+  for (uint64_t serial : entry.shownSerials) {
+    const int at = composition.IndexOfSerial(serial);
+    shown.emplace_back(at, composition.GetSprite(at));
+  }
+  std::sort(shown.begin(), shown.end());
+  HistorySprites nowShown;
+  for (const auto& [at, sprite] : shown)
+    if (!AddCopy(&nowShown, sprite, at)) return 0;
+  std::vector<std::unique_ptr<CSprite>> arriving;
+  for (const auto& copy : entry.hidden.sprites) {
+    arriving.push_back(std::make_unique<CSprite>(0, 0));
+    if (!arriving.back()->CopyFrom(copy.get())) return 0;
+  }
+  for (uint64_t serial : entry.shownSerials) composition.RemoveAt(composition.IndexOfSerial(serial), true, false);
+  if (!arriving.empty()) composition.DeselectAll();
+  for (size_t k = 0; k < arriving.size(); ++k) {
+    CSprite* sprite = arriving[k].release();
+    sprite->SetSerial(entry.hidden.serials[k]);
+    sprite->SetOwner(&composition);
+    composition.InsertAt(entry.hidden.indices[k], sprite, 1);
+  }
+  // A flatten done again leaves its sprite current, as the flatten did.
+  if (forward && entry.kind == kHistoryFlatten && !entry.hidden.serials.empty())
+    composition.SetCurrent(composition.IndexOfSerial(entry.hidden.serials.back()), false);
+  entry.shownSerials = entry.hidden.serials;
+  entry.hidden = std::move(nowShown);
+  composition.RenderAll();
+  return 1;
+}
+
+int CCompositionHistory::ExchangeOrder(HistoryEntry& entry) {
+  CComposition& composition = *composition_;
+  std::vector<uint64_t> shown = composition.GetOrder();
+  composition.SetOrder(entry.order);
+  entry.order = std::move(shown);
+  composition.RenderAll();
+  return 1;
 }

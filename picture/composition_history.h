@@ -1,8 +1,10 @@
 // CCompositionHistory: the undo and redo list of a composition document.
 //
-// Entries keep deep copies of sprites as they were before a step. They find the sprites of the composition by
-// serial number, never by index or pointer, so a step recorded before the order changed still acts on the
-// right sprite, and a sprite that undo puts back takes the serial number of the one it replaces.
+// Entries keep deep copies of sprites. They find the sprites of the composition by serial number, never by
+// index or pointer, so a step recorded before the order changed still acts on the right sprite, and a sprite
+// that undo puts back takes the serial number of the one it replaces. Undo and Redo exchange an entry's state
+// with the composition's, so that Redo gives back exactly what Undo took away, later moves included. Sprites
+// added without a record (pastes, inserts) stay where they are.
 #pragma once
 
 #include <cstdint>
@@ -19,14 +21,23 @@ enum HistoryKind {
   kHistoryOrderChanged = 3,
 };
 
+// Sprites of one side of a step: deep copies, the index each had and its serial number in the composition.
+struct HistorySprites {
+  std::vector<std::unique_ptr<CSprite>> sprites;
+  std::vector<int> indices;
+  std::vector<uint64_t> serials;
+};
+
 struct HistoryEntry {
-  std::vector<std::unique_ptr<CSprite>> sprites;  // copies of the sprites before the step
-  std::vector<int> indices;                       // the index each had
-  std::vector<uint64_t> serials;                  // the serial number each had in the composition
   int kind = kHistorySpriteChanged;
-  uint64_t resultSerial = 0;          // flatten: the sprite the flatten produced
-  std::vector<uint64_t> orderBefore;  // order change: serial numbers from the bottom up, before and after
-  std::vector<uint64_t> orderAfter;
+  // The side the composition does not show now: before the step while it is done, after it while undone.
+  // One sprite change keeps one sprite; a flatten and a deletion keep the sprites they took away.
+  HistorySprites hidden;
+  // Flatten and deletion: the serial numbers of the sprites that replaced the hidden ones (the flattened
+  // sprite; none for a deletion).
+  std::vector<uint64_t> shownSerials;
+  // Order change: the serial numbers from the bottom up in the order the composition does not show now.
+  std::vector<uint64_t> order;
 };
 
 class CCompositionHistory {
@@ -53,17 +64,26 @@ class CCompositionHistory {
   void BeginOrderChange();
   void EndOrderChange();
 
+  // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
+  // that can; 0 when none can.
   int Undo();
   int Redo();
-  int CanUndo() const { return position_ > 0 ? 1 : 0; }
+  // Whether Undo and Redo would act on the composition as it is now.
+  int CanUndo() const;
   int CanRedo() const;
   int GetPosition() const { return position_; }
   int GetSlotCount() const { return static_cast<int>(slots_.size()); }
 
  private:
   HistoryEntry* TakeFreshSlot(int kind);
-  void StoreCopies(HistoryEntry* entry, CSprite* const* sprites, const int* indices, int count);
-  int Apply(int index, bool forward);
+  void DropSlot(int index);
+  // Undo and Redo both exchange the entry's hidden state with the composition's; an entry can do so while
+  // the sprites it names are where it expects them.
+  bool CanExchange(const HistoryEntry& entry) const;
+  int Exchange(HistoryEntry& entry, bool forward);
+  int ExchangeSprite(HistoryEntry& entry);
+  int ExchangeReplacement(HistoryEntry& entry, bool forward);
+  int ExchangeOrder(HistoryEntry& entry);
 
   CComposition* composition_ = nullptr;
   std::vector<std::unique_ptr<HistoryEntry>> slots_;

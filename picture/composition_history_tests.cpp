@@ -137,13 +137,65 @@ TEST_F(CompositionHistoryTest, FlattenUndoRedoAndSecondUndo) {
   EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
 }
 
-TEST_F(CompositionHistoryTest, FlattenUndoFailsWhenTheResultIsGone) {
+TEST_F(CompositionHistoryTest, OrderUndoAfterAnUnrecordedAdditionLeavesTheNewSpriteWhereItIs) {
+  ChangeSprite(3, 33, 24);
+  composition_.SetSelectedFlag(0);
+  history_.BeginOrderChange();
+  composition_.BringSelectedToFront();
+  history_.EndOrderChange();
+  composition_.AddSprite(MakeSprite(0, 0, 2, 2, Bgr{7, 7, 7}), true);  // a paste: no record
+  composition_.SendToBack(4, true);                                  // and it goes to the bottom unrecorded
+  ASSERT_EQ(Colours(), (std::vector<int>{7, 1, 2, 33, 0}));
+  ASSERT_EQ(history_.CanUndo(), 1);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{7, 0, 1, 2, 33}));
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{7, 1, 2, 33, 0}));
+  ASSERT_EQ(history_.Undo(), 1);
+  ASSERT_EQ(history_.Undo(), 1);  // the step below is reached
+  EXPECT_EQ(Colours(), (std::vector<int>{7, 0, 1, 2, 3}));
+  EXPECT_EQ(history_.CanUndo(), 0);
+}
+
+TEST_F(CompositionHistoryTest, AStepThatCannotActIsDroppedAndNeverBlocksTheStepsBelow) {
+  ChangeSprite(0, 99, 20);
+  composition_.DeselectAll();
   composition_.SetSelectedFlag(1);
   composition_.SetSelectedFlag(2);
   FlattenSelected();
-  composition_.RemoveAt(composition_.GetCurrent(), true, true);
+  composition_.RemoveAt(composition_.GetCurrent(), true, true);  // the flattened sprite goes unrecorded
+  ASSERT_EQ(history_.CanUndo(), 1);
+  ASSERT_EQ(history_.Undo(), 1);  // the flatten cannot be undone; the change below it is
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 3}));
+  EXPECT_EQ(history_.GetPosition(), 0);
+  EXPECT_EQ(history_.CanUndo(), 0);
   EXPECT_EQ(history_.Undo(), 0);
-  EXPECT_EQ(history_.GetPosition(), 1);
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{99, 3}));
+  EXPECT_EQ(history_.CanRedo(), 0);  // the dropped flatten is gone from the redo side too
+}
+
+TEST_F(CompositionHistoryTest, FlattenUndoAndRedoGiveBackWhatWasShownWithLaterMoves) {
+  composition_.SetSelectedFlag(1);
+  composition_.SetSelectedFlag(2);
+  FlattenSelected();
+  composition_.PlaceSprite(composition_.GetCurrent(), 2, 30, 0, 0, false, true);  // moved, unrecorded
+  CPicture shown;
+  shown.Copy(&composition_);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  ASSERT_EQ(history_.Redo(), 1);
+  ASSERT_EQ(composition_.GetSpriteCount(false), 3);
+  EXPECT_EQ(composition_.GetSprite(1)->GetBounds(), (SpriteRect{2, 30, 16, 44}));
+  EXPECT_TRUE(testsupport::SamePixels(composition_, shown));
+
+  // A sprite that undo put back and that moved before the redo comes back moved at the next undo.
+  ASSERT_EQ(history_.Undo(), 1);
+  composition_.PlaceSprite(1, 1, 1, 0, 0, false, true);
+  ASSERT_EQ(history_.Redo(), 1);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(composition_.GetSprite(1)->GetBounds(), (SpriteRect{1, 1, 7, 7}));
 }
 
 TEST_F(CompositionHistoryTest, FullHistoryDropsTheOldestAndRecordingDropsRedo) {

@@ -337,6 +337,19 @@ void CPicture::SetFormatName(const char* text) { info_.formatName = text ? std::
 
 void CPicture::SetFilePath(const char* text) { info_.filePath = text ? text : ""; }
 
+PictureFacts CPicture::GetFacts() const {
+  return {info_.formatName, info_.bitCount, palette_, paletteCount_, info_.creatorText, info_.resolution};
+}
+
+void CPicture::SetFacts(const PictureFacts& facts) {
+  info_.formatName = facts.formatName;
+  info_.bitCount = static_cast<int16_t>(facts.bitCount);
+  palette_ = facts.palette;
+  paletteCount_ = facts.paletteCount;
+  info_.creatorText = facts.creatorText;
+  info_.resolution = facts.resolution;
+}
+
 int CPicture::SetPaletteSize(int count) {
   if (count < 0 || count > 0xFFFF) return 0;
   if (!palette_.empty() && paletteCount_ >= count) return 1;

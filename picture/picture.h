@@ -36,6 +36,18 @@ struct PictureInfo {
   uint32_t resolution = 72;
 };
 
+// What a picture tells of itself beyond its pixels and its place on disk: the facts Picture Information
+// shows (format name, bit count with the recorded palette, creator text, resolution).
+struct PictureFacts {
+  std::string formatName = kRawMemoryName;
+  int bitCount = 0;
+  std::vector<uint8_t> palette;  // 3 bytes an entry
+  uint16_t paletteCount = 0;
+  std::string creatorText;
+  uint32_t resolution = 72;
+  bool operator==(const PictureFacts&) const = default;
+};
+
 class CPicture {
  public:
   CPicture();
@@ -101,6 +113,8 @@ class CPicture {
   uint32_t GetResolution() const { return info_.resolution; }
   void SetResolution(uint32_t dpi) { info_.resolution = dpi; }
   const PictureInfo& GetInfo() const { return info_; }
+  PictureFacts GetFacts() const;
+  void SetFacts(const PictureFacts& facts);
 
   // Palette: recorded only, never used to hold pixels.
   int SetPaletteSize(int count);

@@ -57,11 +57,13 @@ void ForEachSlotByte(const UndoEntry& slot, CPicture* picture, Fn fn) {
   }
 }
 
-// Re-creates the picture at the slot's size with an alpha plane, keeping its file path.
+// Re-creates the picture at the slot's size with an alpha plane and the slot's file facts, keeping its file
+// path: undo gives back what the picture was, not where it was last saved.
 bool ResizeForSlot(const UndoEntry& slot, CPicture* picture) {
   const std::string path = picture->GetFilePath();
   if (!picture->Create(slot.width, slot.height) || !picture->CreateAlpha()) return false;
   picture->SetFilePath(path.c_str());
+  picture->SetFacts(slot.facts);
   return true;
 }
 
@@ -124,6 +126,7 @@ int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, in
       if (entry.planes[3]) entry.planes[3][at + x - x0] = alpha ? alpha[x] : 255;
     }
   }
+  if (flags == kUndoWholePicture) entry.facts = picture->GetFacts();
   slots_[top_] = std::move(entry);
   ++top_;
   return 1;
@@ -133,13 +136,16 @@ void CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
   if (slot.flags == 0 || picture == nullptr) return;
   std::unique_ptr<uint8_t[]> former[4];
   const int formerWidth = picture->GetWidth(), formerHeight = picture->GetHeight();
+  PictureFacts formerFacts;
   if (slot.flags == kUndoWholePicture) {
+    formerFacts = picture->GetFacts();
     if (!SavePicturePlanes(picture, former) || !ResizeForSlot(slot, picture)) return;
   } else if (slot.planes[3] && !picture->CreateAlpha()) {
     return;
   }
   ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
   if (slot.flags == kUndoWholePicture) {
+    slot.facts = std::move(formerFacts);
     for (int p = 0; p < 4; ++p) slot.planes[p] = std::move(former[p]);
     slot.x = slot.y = 0;
     slot.width = formerWidth;

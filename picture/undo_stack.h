@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class CPicture;
+#include "picture/picture.h"
 
 // Channel flags of an entry; kUndoWholePicture stores all four planes and the picture size.
 enum UndoFlags {
@@ -29,6 +29,8 @@ struct UndoEntry {
   int height = 0;
   // Red, green, blue and alpha planes of width x height bytes, row-major; only the flagged ones exist.
   std::unique_ptr<uint8_t[]> planes[4];
+  // kUndoWholePicture: the picture's file facts, exchanged with the picture's as the planes are.
+  PictureFacts facts;
 };
 
 class CUndoStack {

@@ -33,6 +33,7 @@
 #include "dialogs/new_composition_dlg.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/palette_editor_dlg.h"
+#include "dialogs/picture_info_dlg.h"
 #include "dialogs/resize_dlg.h"
 #include "dialogs/rotate_dlg.h"
 #include "docview/child_frame.h"
@@ -55,6 +56,7 @@
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
 #include "vyx/picture_menu.h"
+#include "vyx/static_controls.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -196,6 +198,38 @@ TEST_F(PictureDialogsInProgram, ResizeRotateAndAdjustFromTheMenuChangeThePicture
   EXPECT_GT(after[2], before[2]);
   Choose(kCmdEditUndo);
   EXPECT_EQ(PixelAt(10, 10), before);
+}
+
+// A 2-bit PNG read through the loader module, turned a quarter from the menu and turned back by Undo:
+// Picture Information still shows the file it came from.
+TEST_F(PictureDialogsInProgram, UndoOfAQuarterTurnKeepsWhatPictureInformationShowsOfTheFile) {
+  const std::string png = folder_.File("two-bit.png");
+  ASSERT_EQ(testsupport::RunTool("convert -size 6x4 xc:red -fill blue -draw 'rectangle 0,0 2,3' -define png:bit-depth=2 "
+                                 "-define png:color-type=3 png:" + testsupport::ShellQuote(png)), 0);
+  ASSERT_TRUE(app_->OpenAnyFile(png, false));
+  document_ = ActivePictureDocument();
+  ASSERT_EQ(document_->GetPicture()->GetBitCount(), 2);
+  const std::string type = document_->GetPicture()->GetFormatName();
+  app_->Frame()->SyncMenuBar();
+  Choose(kCmdRotate90);
+  ASSERT_EQ(document_->GetPicture()->GetWidth(), 4);
+  Choose(kCmdEditUndo);
+  ASSERT_EQ(document_->GetPicture()->GetWidth(), 6);
+  // The Picture Information window as the program installs it.
+  DialogPorts().pictureInformation = [this](CPicture* picture) {
+    CPictureInfoDlg dialog(app_->Frame());
+    dialog.Run(picture);
+  };
+  bool shown = false;
+  WhenShown<CPictureInfoDlg>([&](CPictureInfoDlg& dialog) {
+    shown = true;
+    EXPECT_EQ(dynamic_cast<CVyxEdit*>(dialog.GetDlgItem(kPictureInfoType))->text().toStdString(), type);
+    EXPECT_EQ(dynamic_cast<CVyxText*>(dialog.GetDlgItem(kPictureInfoBits))->GetInt(), 2);
+    EXPECT_EQ(dynamic_cast<CVyxEdit*>(dialog.GetDlgItem(kPictureInfoPath))->text().toStdString(), png);
+    Press(dialog, kPictureInfoClose);
+  });
+  Choose(kCmdImageInformation);
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(PictureDialogsInProgram, FullScreenPreviewChoosesTheNormalToolAndShowsThePicture) {

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -446,6 +447,59 @@ TEST_F(PictureDocumentsInProgram, SelectSpriteAndCompositionMenusWorkOnTheActive
   SetActiveDocument(nullptr);
   frame->UpdateCommandStates();
   for (QAction* menu : frame->menuBar()->actions()) EXPECT_FALSE(menu->text() == "&Select" && menu->isVisible());
+}
+
+// The user's way into a z-order change followed by a paste: composition mode from the picture window's
+// caption, two pictures pasted from the clipboard, Back in the Composition Tools window, a third paste.
+// Edit > Undo then puts the order back and leaves the newest sprite where it is, and is disabled once
+// nothing is left that it could undo.
+TEST_F(PictureDocumentsInProgram, EditUndoPutsTheOrderBackAfterAPasteAndIsThenDisabled) {
+  CMainFrame* frame = app_->Frame();
+  COrvexKyPictureDoc* document = ActivePictureDocument();
+  ASSERT_NE(document, nullptr);
+  CChildFrame* window = PictureFrames().at(0);
+  window->Caption().SetItemState(4, 1, true);
+  window->RouteCommand(4);
+  ASSERT_TRUE(document->IsCompositionMode());
+  const auto choose = [frame](int id) {
+    frame->UpdateCommandStates();
+    QAction* item = frame->ActionFor(id);
+    ASSERT_TRUE(item != nullptr && item->isEnabled()) << id;
+    item->trigger();
+  };
+  // Each pasted picture lands at the view's origin, on top.
+  const auto paste = [&choose](int side, uint8_t blue, uint8_t green, uint8_t red) {
+    CPicture picture;
+    ASSERT_EQ(picture.Create(side, side), 1);
+    const uint8_t bgr[3] = {blue, green, red};
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) picture.SetPixel(x, y, bgr);
+    ASSERT_EQ(SetClipboardPicture(&picture), 1);
+    choose(kCmdPaste);
+  };
+  const auto shown = [document](int x, int y) {
+    uint8_t pixel[3];
+    document->GetComposition()->GetPixel(x, y, pixel);
+    return std::array<int, 3>{pixel[0], pixel[1], pixel[2]};
+  };
+  const std::array<int, 3> red{0, 0, 255}, blue{255, 0, 0}, green{0, 255, 0};
+  paste(10, 0, 0, 255);
+  paste(10, 255, 0, 0);
+  ASSERT_EQ(shown(5, 5), blue);
+  ShowToolWindow(ToolWindowId::kCompositionTools, true);
+  QTest::mouseClick(CompositionToolsWindow()->GetDlgItem(kCompBack), Qt::LeftButton);
+  ASSERT_EQ(shown(5, 5), red);
+  paste(2, 0, 255, 0);
+  ASSERT_EQ(document->GetComposition()->GetSpriteCount(false), 3);
+
+  choose(kCmdUndo);
+  EXPECT_EQ(shown(5, 5), blue);
+  EXPECT_EQ(shown(0, 0), green);
+  frame->UpdateCommandStates();
+  EXPECT_FALSE(frame->ActionFor(kCmdUndo)->isEnabled());
+  choose(kCmdRedo);
+  EXPECT_EQ(shown(5, 5), red);
+  EXPECT_EQ(shown(0, 0), green);
 }
 
 TEST_F(PictureDocumentsInProgram, SpriteUndoServiceRecordsARealCompositionStep) {

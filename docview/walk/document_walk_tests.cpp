@@ -1,33 +1,58 @@
-// A seeded random walk over the picture document's commands, in any order: paste, selections and their
-// files, turns, flips, resize, canvas, crop, colour depth, channel and composition switches, sprite
-// commands, undo and redo, close. After every step the document's invariants are checked, and undo then
-// redo must give back the same pixels. Under the sanitizers a freed selection, sprite or picture that
-// the document still reaches fails the walk too.
+// A seeded random walk over the picture document's commands, in any order, in picture mode and in
+// composition mode: paste and insert, selections and their files, turns, flips, resize, canvas, crop,
+// colour depth, painting strokes of the drawing tools, channel and composition switches, the sprites of a
+// composition (click, move, transform, z-order, group, flatten, delete), saving and opening files, undo and
+// redo, close. After every step the document's invariants are checked, and undo then redo must give back
+// what was shown. Under the sanitizers a freed selection, sprite or picture that the document still reaches
+// fails the walk too.
+//
+// The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
+// well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
+#include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "docview/child_frame.h"
 #include "docview/composition_tools_logic.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
-#include "docview/picture_document.h"
+#include "docview/picture_canvas.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
+#include "docview/picture_document.h"
+#include "docview/picture_form.h"
 #include "docview/sprite_command_ids.h"
+#include "docview/tool_engine.h"
+#include "engine/brush_dabs.h"
+#include "engine/brush_library_list.h"
 #include "engine/color_reduction.h"
+#include "engine/fill_engine.h"
+#include "engine/paint_host.h"
 #include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/picture_painters.h"
 #include "picture/resample.h"
 #include "picture/sprite.h"
+#include "platform/clipboard.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
+
+// fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
+// of the sanitizer build no longer sees them referenced; they are its own, not ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
 
@@ -53,17 +78,19 @@ class CReadingView : public CVyxView, public CPictureDocumentView {
   uint64_t sum_ = 0;
 };
 
-// Everything a picture holds that undo and redo must give back.
+// Everything a picture holds that undo and redo must give back: pixels, alpha and file facts.
 struct PictureState {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> pixels;
   std::vector<uint8_t> alpha;
+  PictureFacts facts;
+  std::string path;
   bool operator==(const PictureState&) const = default;
 };
 
 PictureState StateOf(const CPicture& picture) {
-  PictureState state{picture.GetWidth(), picture.GetHeight(), {}, {}};
+  PictureState state{picture.GetWidth(), picture.GetHeight(), {}, {}, picture.GetFacts(), picture.GetFilePath()};
   if (!picture.HasPixels()) return state;
   for (int y = 0; y < state.height; ++y) {
     const uint8_t* row = picture.GetRow(y);
@@ -76,59 +103,147 @@ PictureState StateOf(const CPicture& picture) {
   return state;
 }
 
+// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels.
+struct CompositionState {
+  PictureState composite;
+  std::vector<SpriteRect> boxes;
+  std::vector<PictureState> leaves;
+  bool operator==(const CompositionState&) const = default;
+};
+
+void AddLeaves(const CSprite& sprite, std::vector<PictureState>* leaves) {
+  if (sprite.GetChildCount() == 0) leaves->push_back(StateOf(sprite));
+  for (const CSprite* child : sprite.GetChildren()) AddLeaves(*child, leaves);
+}
+
+CompositionState StateOf(const CComposition& composition) {
+  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}};
+  for (const CSprite* sprite : composition.GetSprites()) {
+    state.boxes.push_back(sprite->GetBounds());
+    AddLeaves(*sprite, &state.leaves);
+  }
+  return state;
+}
+
+// The seeds and length of the walks, from the environment where it names them.
+struct WalkPlan {
+  uint32_t firstSeed = 0;
+  uint32_t lastSeed = 0;
+  int steps = 0;
+};
+
+// The range CI walks when the environment names none; a shorter one under the sanitizers, whose build
+// walks several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr WalkPlan kCiRange{1001, 1008, 750};
+#else
+constexpr WalkPlan kCiRange{1001, 1200, 750};
+#endif
+constexpr int kFixedSteps = 400;
+
+// ORVEX_WALK_STEPS where it is set, else `fallback`.
+int StepsFromEnvironment(int fallback) {
+  const char* text = std::getenv("ORVEX_WALK_STEPS");
+  if (text == nullptr) return fallback;
+  char* end = nullptr;
+  const long steps = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || steps < 1 || steps > 1000000) {
+    ADD_FAILURE() << "ORVEX_WALK_STEPS is not a number of steps: " << text;
+    return fallback;
+  }
+  return static_cast<int>(steps);
+}
+
+WalkPlan PlanFromEnvironment() {
+  WalkPlan plan = kCiRange;
+  if (const char* seeds = std::getenv("ORVEX_WALK_SEEDS")) {
+    unsigned long first = 0, last = 0;
+    char dash = 0;
+    std::istringstream text(seeds);
+    if (text >> first >> dash >> last && dash == '-' && first <= last && last <= UINT32_MAX && text.peek() == EOF) {
+      plan.firstSeed = static_cast<uint32_t>(first);
+      plan.lastSeed = static_cast<uint32_t>(last);
+    } else {
+      ADD_FAILURE() << "ORVEX_WALK_SEEDS is not first-last: " << seeds;
+    }
+  }
+  plan.steps = StepsFromEnvironment(kCiRange.steps);
+  return plan;
+}
+
 class DocumentWalk {
  public:
   explicit DocumentWalk(uint32_t seed) : random_(seed) {
+    TestApplication();
     DocPorts().askSaveDocument = [] { return false; };
     DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{40, 80, 120}; };
-    DocPorts().askSavePath = [this](const NativeFileDialog&) { return selectionFile_; };
-    DocPorts().askOpenPaths = [this](const NativeFileDialog&) { return std::vector<std::string>{selectionFile_}; };
-    // The dialogs answer with what their Apply does, at sizes the walk chooses.
-    PictureDialogPorts& dialogs = DialogPorts();
-    dialogs.resize = [this](CPicture* picture, WholeUndo undo) {
-      undo();
-      return ScalePictureWithAlpha(picture, Between(1, 24), Between(1, 24), nullptr) ? 1 : 2;
+    DocPorts().askSavePath = [this](const NativeFileDialog& dialog) { return FileFor(dialog); };
+    DocPorts().askOpenPaths = [this](const NativeFileDialog& dialog) { return FilesToOpen(dialog); };
+    // Opened and sprite-edited documents become the walked one once the step is over.
+    DocPorts().documentCreated = [this](COrvexKyPictureDoc* document) { arrived_.reset(document); };
+    // The loader modules read the picture file as a 2-bit PNG.
+    DocPorts().loadPicture = [this](const std::string&, bool, const ProgressOps*) {
+      ModuleLoadResult result;
+      result.picture = LoadedPicture(Between(1, 24), Between(1, 24));
+      return result;
     };
-    dialogs.canvas = [this](CPicture* picture, WholeUndo undo) {
-      CPicture canvas;
-      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
-      CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      undo();
-      return picture->Copy(&canvas) == 1 ? 1 : 2;
-    };
-    dialogs.changeColorDepth = [this](CPicture* picture, WholeUndo undo) {
-      undo();
-      ReduceColors(picture, 0, 0, picture->GetWidth(), picture->GetHeight(), Between(2, 16), 0, nullptr);
-      return 1;
-    };
-    Open();
+    std::ofstream(pictureFile_) << "read by the loader port";
+    ToolHost().foreground = [this] { return foreground_; };
+    ToolHost().background = [this] { return background_; };
+    ToolHost().setForeground = [this](const std::array<uint8_t, 3>& colour) { foreground_ = colour; };
+    ToolHost().setBackground = [this](const std::array<uint8_t, 3>& colour) { background_ = colour; };
+    GetBrushLibraryList().SelectBrush(0);
+    InstallDialogs();
+    Open(false);
   }
   ~DocumentWalk() {
     Close();
     DialogPorts() = PictureDialogPorts{};
+    ToolHost() = ToolHostPorts{};
+    ActivePictureDocument = nullptr;
     ToolId = kToolNormal;
   }
 
-  // Runs one step chosen at random and returns its name.
+  // Runs one step chosen at random among those of the document's mode and returns its name, with the tool
+  // it used.
   std::string Step() {
-    const Action& action = actions_[Between(0, static_cast<int>(actions_.size()) - 1)];
+    const std::vector<size_t>& choices = Doc().IsCompositionMode() ? compositionActions_ : pictureActions_;
+    const Action& action = actions_[choices[Between(0, static_cast<int>(choices.size()) - 1)]];
+    detail_.clear();
     action.run();
-    return action.name;
+    if (arrived_) Adopt(std::move(arrived_));
+    return action.name + detail_;
+  }
+
+  // The channel switches (red, green, blue, alpha, composition) and the floating or current sprite.
+  std::string Describe() {
+    const ChannelFlags& flags = Doc().GetChannelFlags();
+    std::ostringstream text;
+    text << "switches " << flags.red << flags.green << flags.blue << flags.alpha << flags.composition
+         << (Doc().GetCurrentSprite() != nullptr ? ", a sprite current" : "")
+         << (Doc().GetSelection() != nullptr ? ", a selection" : "");
+    return text.str();
   }
 
   // Empty when every invariant holds, else what broke.
   std::string BrokenInvariant() {
-    COrvexKyPictureDoc& doc = *document_;
+    COrvexKyPictureDoc& doc = Doc();
     const CPicture& picture = *doc.GetPicture();
     const CSelection* selection = doc.GetSelection();
+    if (!picture.HasPixels()) return "the document's picture is empty";
     if (selection != nullptr &&
         (selection->GetWidth() != picture.GetWidth() || selection->GetHeight() != picture.GetHeight()))
       return "the selection does not have the picture's size";
     CSprite* sprite = doc.GetCurrentSprite();
     if (doc.IsCompositionMode()) {
+      CComposition& composition = *doc.GetComposition();
       if (selection != nullptr) return "a selection in composition mode";
-      if (sprite != nullptr && doc.GetComposition()->IndexOf(sprite) < 0)
-        return "the current sprite is not in the composition";
+      if (sprite != nullptr && composition.IndexOf(sprite) < 0) return "the current sprite is not in the composition";
+      if (composition.GetCurrent() >= composition.GetSpriteCount(false)) return "the current index is past the end";
+      if (composition.GetBackground() != &picture) return "the composition is not over the document's picture";
+      const PictureState shown = StateOf(static_cast<const CPicture&>(composition));
+      composition.RenderAll();
+      if (!(StateOf(static_cast<const CPicture&>(composition)) == shown)) return "the composite does not show the sprites";
     } else {
       if (doc.GetDisplay()->GetWidth() != picture.GetWidth() || doc.GetDisplay()->GetHeight() != picture.GetHeight())
         return "the display copy does not have the picture's size";
@@ -137,17 +252,19 @@ class DocumentWalk {
       // Under the floating sprite lies what it saved: restored, the display shows the picture.
       if (doc.GetChangedRect().IsEmpty()) {
         if (sprite != nullptr) sprite->RestoreBackground();
-        const bool shows = DisplayShowsPicture();
+        const std::string differs = PixelTheDisplayGetsWrong();
         if (sprite != nullptr) doc.RedrawFloatingSprite();
-        if (!shows) return "the display copy does not show the picture";
+        if (!differs.empty()) return "the display copy does not show the picture at " + differs;
       }
     }
-    return UndoThenRedoKeepsPixels() ? "" : "undo then redo changed the pixels";
+    return UndoThenRedoGivesBackWhatWasShown();
   }
 
  private:
+  enum Mode { kEither, kPictureMode, kCompositionMode };
   struct Action {
     const char* name;
+    Mode mode;
     std::function<void()> run;
   };
 
@@ -169,6 +286,15 @@ class DocumentWalk {
     }
     return picture;
   }
+  // A picture as a loader module gives it: a 2-bit PNG with its file facts.
+  std::unique_ptr<CPicture> LoadedPicture(int width, int height) {
+    auto picture = RandomPicture(width, height);
+    picture->SetFormatName("PNG");
+    picture->SetFilePath(pictureFile_.c_str());
+    SetPictureBitCount(picture.get(), 2);
+    picture->SetResolution(150);
+    return picture;
+  }
   CSprite* RandomSprite() {
     auto leaf = [this] {
       auto picture = RandomPicture(Between(1, 30), Between(1, 30));
@@ -183,21 +309,95 @@ class DocumentWalk {
     return group;
   }
 
-  void Open() {
-    document_ = std::make_unique<COrvexKyPictureDoc>();
-    document_->AddView(&view_);
-    auto picture = RandomPicture(Between(1, 24), Between(1, 24));
-    picture->SetFilePath("walk.bmp");
-    document_->SetPicture(picture.get());
+  // A fresh document: a loaded picture, or a composition of a few sprites over one.
+  void Open(bool composition) {
+    auto document = std::make_unique<COrvexKyPictureDoc>();
+    document->SetPicture(LoadedPicture(Between(1, 24), Between(1, 24)).get());
+    if (composition) {
+      auto built = std::make_unique<CComposition>();
+      built->AdoptBackground(RandomPicture(Between(1, 24), Between(1, 24)));
+      for (int n = Between(0, 4); n > 0; --n) built->AddSprite(RandomSprite(), false);
+      built->SetFilePath(compositionFile_.c_str());
+      document->SetComposition(std::move(built));
+    }
+    Adopt(std::move(document));
+  }
+  // The document is shown in a child frame, whose canvas the drawing tools work through, and in a view
+  // that reads what it shows.
+  void Adopt(std::unique_ptr<COrvexKyPictureDoc> document) {
+    Close();
+    document_ = std::move(document);
+    view_ = std::make_unique<CReadingView>();
+    document_->AddView(view_.get());
+    frame_ = std::make_unique<CChildFrame>(document_.get());
+    frame_->resize(320, 260);
+    frame_->show();
+    QApplication::processEvents();
   }
   void Close() {
     if (!document_) return;
     document_->SaveModified();
-    document_->RemoveView(&view_);
+    frame_.reset();
+    view_.reset();
     document_.reset();
   }
 
-  bool DisplayShowsPicture() {
+  std::string FileFor(const NativeFileDialog& dialog) {
+    const std::string extension = dialog.defaultExtension;
+    if (extension == "SEL") return selectionFile_;
+    if (extension == "OVS") return spriteFile_;
+    if (extension == "OVC") return compositionFile_;
+    return "";
+  }
+  // The selection or sprite file the dialog asks for, or some of the files the walk has to insert and open.
+  std::vector<std::string> FilesToOpen(const NativeFileDialog& dialog) {
+    const std::string file = FileFor(dialog);
+    if (!file.empty()) return {file};
+    std::vector<std::string> files;
+    for (const std::string* path : {&compositionFile_, &spriteFile_, &pictureFile_})
+      if (Between(0, 1) == 1) files.push_back(*path);
+    if (!dialog.multiple && files.size() > 1) files.resize(1);
+    return files;
+  }
+
+  void InstallDialogs() {
+    // The dialogs answer with what their Apply does, at sizes the walk chooses.
+    PictureDialogPorts& dialogs = DialogPorts();
+    dialogs.resize = [this](CPicture* picture, WholeUndo undo) {
+      undo();
+      return ScalePictureWithAlpha(picture, Between(1, 24), Between(1, 24), nullptr) ? 1 : 2;
+    };
+    dialogs.canvas = [this](CPicture* picture, WholeUndo undo) {
+      CPicture canvas;
+      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
+      CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
+      undo();
+      CopyPictureTexts(&canvas, picture);
+      return picture->Copy(&canvas) == 1 ? 1 : 2;
+    };
+    dialogs.changeColorDepth = [this](CPicture* picture, WholeUndo undo) {
+      undo();
+      SetPictureBitCount(picture, 24);
+      ReduceColors(picture, 0, 0, picture->GetWidth(), picture->GetHeight(), Between(2, 16), 0, nullptr);
+      return 1;
+    };
+    // Colors Enhancement and Rotate change the display copy; the document commits what the switches allow.
+    dialogs.adjustColors = [this](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {
+      undo(0, 0, display->GetWidth(), display->GetHeight());
+      const int shift = Between(1, 200);
+      for (int y = 0; y < display->GetHeight(); ++y)
+        for (int i = 0; i < display->GetWidth() * 3; ++i) display->GetRow(y)[i] += static_cast<uint8_t>(shift);
+      return 1;
+    };
+    dialogs.rotate = [](CPicture* display, const CSelection*, WholeUndo undo) {
+      undo();
+      FlipPictureVertical(display);
+      return 1;
+    };
+  }
+
+  // The first pixel where the display copy does not show the picture as the switches say, or empty.
+  std::string PixelTheDisplayGetsWrong() {
     const CPicture& picture = *Doc().GetPicture();
     const CPicture& display = *Doc().GetDisplay();
     const ChannelFlags& flags = Doc().GetChannelFlags();
@@ -207,26 +407,32 @@ class DocumentWalk {
         const uint8_t* out = display.GetRow(y) + 3 * x;
         if (flags.alpha) {
           const uint8_t a = picture.GetAlphaRow(y)[x];
-          if (out[0] != a || out[1] != a || out[2] != a) return false;
+          if (out[0] == a && out[1] == a && out[2] == a) continue;
+        } else if (out[0] == (flags.blue ? in[0] : 0) && out[1] == (flags.green ? in[1] : 0) &&
+                   out[2] == (flags.red ? in[2] : 0)) {
           continue;
         }
-        const int on[3] = {flags.blue, flags.green, flags.red};
-        for (int c = 0; c < 3; ++c)
-          if (out[c] != (on[c] ? in[c] : 0)) return false;
+        return "(" + std::to_string(x) + ", " + std::to_string(y) + ") of " + std::to_string(picture.GetWidth()) +
+               " x " + std::to_string(picture.GetHeight());
       }
     }
-    return true;
+    return "";
   }
 
-  bool UndoThenRedoKeepsPixels() {
-    if (!Doc().CanUndo()) return true;
-    const bool composition = Doc().IsCompositionMode();
-    if (!composition) Doc().CommitDisplay();
-    const PictureState before = StateOf(composition ? *Doc().ShownPicture() : *Doc().GetPicture());
+  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it.
+  std::string UndoThenRedoGivesBackWhatWasShown() {
+    if (!Doc().IsPictureCommandEnabled(kCmdEditUndo)) return "";
+    if (Doc().IsCompositionMode()) {
+      const CompositionState before = StateOf(*Doc().GetComposition());
+      Doc().RunPictureCommand(kCmdEditUndo);
+      if (!Doc().RunPictureCommand(kCmdEditRedo)) return "Undo was enabled but did nothing";
+      return StateOf(*Doc().GetComposition()) == before ? "" : "undo then redo changed the composition";
+    }
+    Doc().CommitDisplay();
+    const PictureState before = StateOf(*Doc().GetPicture());
     Doc().RunPictureCommand(kCmdEditUndo);
-    if (!Doc().CanRedo()) return false;
-    Doc().RunPictureCommand(kCmdEditRedo);
-    return StateOf(composition ? *Doc().ShownPicture() : *Doc().GetPicture()) == before;
+    if (!Doc().RunPictureCommand(kCmdEditRedo)) return "Undo was enabled but did nothing";
+    return StateOf(*Doc().GetPicture()) == before ? "" : "undo then redo changed the picture";
   }
 
   void ToggleChannel(int index) {
@@ -241,110 +447,232 @@ class DocumentWalk {
   PictureRect RandomRect() {
     return {Between(-3, Width() + 3), Between(-3, Height() + 3), Between(-3, Width() + 3), Between(-3, Height() + 3)};
   }
-  void PictureModeOnly(const std::function<void()>& action) {
-    if (!Doc().IsCompositionMode()) action();
-  }
   // The Composition Tools' buttons act only while the window enables them.
   void IfEnabled(bool CompositionToolsEnables::*rule, const std::function<void()>& action) {
     if (ComputeCompositionToolsEnables(&Doc()).*rule) action();
   }
+  // A press, a few moves with the button held and a release of a drawing tool on the canvas, as the mouse
+  // gives them, with a brush of a random size.
+  void Stroke() {
+    static constexpr int kTools[] = {kToolFreehandDots, kToolFreehand, kToolLasso,   kToolMagicWand, kToolMix,
+                                     kToolSmudge,       kToolReplace,  kToolClone,   kToolLine,      kToolFilledPolygon,
+                                     kToolLight,        kToolFill,     kToolDropper, kToolContrast,  kToolPolygon};
+    const int tool = kTools[Between(0, static_cast<int>(std::size(kTools)) - 1)];
+    TheFillState.fillType = Between(0, kFillTypeCount - 1);
+    SetCurrentTool(tool, 0);
+    detail_ = " with tool " + std::to_string(tool) + ", fill " + std::to_string(TheFillState.fillType);
+    const int width = Between(1, 6), height = Between(1, 6);
+    GetCurrentPaintBrush().SetShape(width, height, Between(0, 100), Between(0, 100));
+    detail_ += ", brush " + std::to_string(width) + " x " + std::to_string(height) + " at";
+    CPictureCanvas* canvas = frame_->Form()->Canvas();
+    const int button = Between(0, 3) == 0 ? kToolButtonRight : kToolButtonLeft;
+    const int keys = Between(0, 3) == 0 ? kToolKeyShift : 0;
+    auto event = [&](int flags, int move) {
+      const int x = Between(-2, Width() + 1), y = Between(-2, Height() + 1);
+      detail_ += " (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+      const QPoint at = canvas->PictureToClient(x, y);
+      canvas->ToolEvent(flags, at.x(), at.y(), move);
+    };
+    event(button | keys, 0);
+    for (int n = Between(0, 5); n > 0; --n) event(button | keys, 1);
+    event(0, 0);
+    SetCurrentTool(kToolNormal, 0);
+  }
+  // A module's sprite service: the sprite is recorded, then changed.
+  void ChangeSpriteAsAModule() {
+    CSprite* sprite = Doc().GetCurrentSprite();
+    if (sprite == nullptr || sprite->GetChildCount() > 0 || Doc().PushSpriteUndo(sprite) != 1) return;
+    const int shift = Between(1, 255);
+    for (int y = 0; y < sprite->CPicture::GetHeight(); ++y)
+      for (int i = 0; i < sprite->CPicture::GetWidth() * 3; ++i) sprite->GetRow(y)[i] += static_cast<uint8_t>(shift);
+    Doc().RefreshComposition();
+  }
 
   std::mt19937 random_;
   testsupport::TempFolder folder_;
-  std::string selectionFile_ = folder_.File("walk.sel");
-  CReadingView view_;
+  const std::string selectionFile_ = folder_.File("walk.sel");
+  const std::string spriteFile_ = folder_.File("walk.ovs");
+  const std::string compositionFile_ = folder_.File("walk.ovc");
+  const std::string pictureFile_ = folder_.File("photo.png");
+  std::array<uint8_t, 3> foreground_{0, 0, 255};
+  std::array<uint8_t, 3> background_{255, 255, 0};
+  std::unique_ptr<CReadingView> view_;
   std::unique_ptr<COrvexKyPictureDoc> document_;
+  std::unique_ptr<CChildFrame> frame_;
+  std::unique_ptr<COrvexKyPictureDoc> arrived_;
+  std::string detail_;  // what the step chose, for the trace
   const std::vector<Action> actions_ = {
-      {"paste a sprite", [this] { Doc().PasteSprite(RandomSprite()); }},
-      {"paste", [this] { Sprite(kCmdEditPaste); }},
-      {"copy", [this] { Picture(kCmdEditCopy); }},
-      {"cut", [this] { Picture(kCmdEditCut); }},
-      {"copy as sprite", [this] { Picture(kCmdEditCopyAsSprite); }},
-      {"select all", [this] { Sprite(kCmdSelectionAll); }},
-      {"select none", [this] { Sprite(kCmdSelectionNone); }},
-      {"inverse", [this] { Sprite(kCmdSelectionInverse); }},
-      {"similar", [this] { Sprite(kCmdSelectionSimilar); }},
-      {"save the selection", [this] { Sprite(kCmdSelectionSave); }},
-      {"load a selection", [this] { Sprite(kCmdSelectionLoad); }},
-      {"magic wand", [this] { PictureModeOnly([this] { Doc().ShowSelectionOutline(Between(0, Width() - 1), Between(0, Height() - 1)); }); }},
-      {"rectangle drag", [this] {
-         ToolId = Between(0, 1) ? kToolSelectRectangle : kToolNormal;
-         Doc().FinishRectangleDrag(RandomRect(), Between(0, 1) == 1);
+      {"paste a sprite", kEither, [this] { Doc().PasteSprite(RandomSprite()); }},
+      {"paste", kEither, [this] { Sprite(kCmdEditPaste); }},
+      {"copy", kEither, [this] { Picture(kCmdEditCopy); }},
+      {"cut", kEither, [this] { Picture(kCmdEditCut); }},
+      {"copy as sprite", kEither, [this] { Picture(kCmdEditCopyAsSprite); }},
+      {"insert", kEither, [this] { Sprite(kCmdInsert); }},
+      {"insert a sprite", kEither, [this] { Sprite(kCmdInsertSprite); }},
+      {"select all", kEither, [this] { Sprite(kCmdSelectionAll); }},
+      {"select none", kEither, [this] { Sprite(kCmdSelectionNone); }},
+      {"inverse", kEither, [this] { Sprite(kCmdSelectionInverse); }},
+      {"similar", kPictureMode, [this] { Sprite(kCmdSelectionSimilar); }},
+      {"save the selection", kPictureMode, [this] { Sprite(kCmdSelectionSave); }},
+      {"load a selection", kPictureMode, [this] { Sprite(kCmdSelectionLoad); }},
+      {"magic wand", kPictureMode, [this] { Doc().ShowSelectionOutline(Between(0, Width() - 1), Between(0, Height() - 1)); }},
+      {"rectangle drag", kEither, [this] {
+         static constexpr int kTools[] = {kToolNormal, kToolSelectRectangle, kToolFilledRectangle, kToolFilledEllipse,
+                                          kToolRectangle, kToolEllipse};
+         ToolId = kTools[Between(0, static_cast<int>(std::size(kTools)) - 1)];
+         TheFillState.fillType = Between(0, kFillTypeCount - 1);
+         detail_ = " with tool " + std::to_string(ToolId) + ", fill " + std::to_string(TheFillState.fillType);
+         // The canvas takes the painting colours at the press that starts the drag.
+         frame_->Form()->Canvas()->TakePaintingColor(Between(0, 1) ? kToolButtonLeft : kToolButtonRight);
+         const bool resize = Between(0, 1) == 1;
+         const PictureRect rect = RandomRect();
+         detail_ += " from (" + std::to_string(rect.left) + ", " + std::to_string(rect.top) + ") to (" +
+                    std::to_string(rect.right) + ", " + std::to_string(rect.bottom) + "), brush " +
+                    std::to_string(GetCurrentPaintBrush().GetWidth()) + " x " +
+                    std::to_string(GetCurrentPaintBrush().GetHeight());
+         Doc().FinishRectangleDrag(rect, resize);
+         ToolId = kToolNormal;
        }},
-      {"crop", [this] { PictureModeOnly([this] { Doc().CropToSelection(); }); }},
-      {"rotate 90", [this] { Picture(kCmdRotate90); }},
-      {"rotate -90", [this] { Picture(kCmdRotateMinus90); }},
-      {"rotate 180", [this] { Picture(kCmdRotate180); }},
-      {"flip horizontal", [this] { Picture(kCmdFlipHorizontal); }},
-      {"flip vertical", [this] { Picture(kCmdFlipVertical); }},
-      {"grey", [this] { Picture(kCmdGrayScale); }},
-      {"negative", [this] { Picture(kCmdNegative); }},
-      {"delete", [this] { Picture(kCmdEditDelete); }},
-      {"resize", [this] { Picture(kCmdResize); }},
-      {"canvas", [this] { Picture(kCmdCanvas); }},
-      {"colour depth", [this] { Picture(kCmdChangeColorDepth); }},
-      {"channel switch", [this] { ToggleChannel(Between(0, 3)); }},
-      {"composition switch", [this] { ToggleChannel(4); }},
-      {"merge", [this] { Sprite(kCmdSpriteMerge); }},
-      {"sprite delete", [this] { Sprite(kCmdSpriteDelete); }},
-      {"sprite copy", [this] { Sprite(kCmdSpriteCopy); }},
-      {"sprite cut", [this] { Sprite(kCmdSpriteCut); }},
-      {"transform the sprite", [this] { IfEnabled(&CompositionToolsEnables::leafSprite, [this] { Doc().TransformSprite(Between(0, 6), Between(-180, 180), Between(1, 20)); }); }},
-      {"align the sprite", [this] { IfEnabled(&CompositionToolsEnables::alignment, [this] { Doc().AlignSprite(Between(0, 1) == 1, Between(0, 8)); }); }},
-      {"click a sprite", [this] { Doc().ClickSprite(Between(0, 1) ? kKeyShift : 0, Between(-2, 26), Between(-2, 26)); }},
-      {"next sprite", [this] { Doc().SelectNextSprite(); }},
-      {"group", [this] { IfEnabled(&CompositionToolsEnables::group, [this] { Doc().GroupSprites(); }); }},
-      {"ungroup", [this] { IfEnabled(&CompositionToolsEnables::ungroup, [this] { Doc().UngroupSprites(); }); }},
-      {"explode", [this] { IfEnabled(&CompositionToolsEnables::explode, [this] { Doc().ExplodeSprites(); }); }},
-      {"flatten", [this] { IfEnabled(&CompositionToolsEnables::flatten, [this] { Doc().FlattenSprites(); }); }},
-      {"to front", [this] { IfEnabled(&CompositionToolsEnables::front, [this] { Doc().BringSpritesToFront(); }); }},
-      {"to back", [this] { IfEnabled(&CompositionToolsEnables::back, [this] { Doc().SendSpritesToBack(); }); }},
-      {"backward", [this] { IfEnabled(&CompositionToolsEnables::backward, [this] { Doc().MoveSpritesBackward(); }); }},
-      {"forward", [this] { IfEnabled(&CompositionToolsEnables::forward, [this] { Doc().MoveSpritesForward(); }); }},
-      {"undo", [this] { Picture(kCmdEditUndo); }},
-      {"redo", [this] { Picture(kCmdEditRedo); }},
-      {"close", [this] {
-         Close();
-         Open();
+      {"move the sprites", kCompositionMode, [this] {
+         ToolId = kToolNormal;
+         const PictureRect band = Doc().GetBandRect();
+         const int dx = Between(-6, 6), dy = Between(-6, 6);
+         Doc().FinishRectangleDrag({band.left + dx, band.top + dy, band.right + dx, band.bottom + dy}, false);
        }},
+      {"stroke", kPictureMode, [this] { Stroke(); }},
+      {"crop", kPictureMode, [this] { Doc().CropToSelection(); }},
+      {"rotate 90", kPictureMode, [this] { Picture(kCmdRotate90); }},
+      {"rotate -90", kPictureMode, [this] { Picture(kCmdRotateMinus90); }},
+      {"rotate 180", kPictureMode, [this] { Picture(kCmdRotate180); }},
+      {"rotate dialog", kPictureMode, [this] { Picture(kCmdRotateDialog); }},
+      {"flip horizontal", kPictureMode, [this] { Picture(kCmdFlipHorizontal); }},
+      {"flip vertical", kPictureMode, [this] { Picture(kCmdFlipVertical); }},
+      {"grey", kPictureMode, [this] { Picture(kCmdGrayScale); }},
+      {"negative", kPictureMode, [this] { Picture(kCmdNegative); }},
+      {"colours", kPictureMode, [this] { Picture(kCmdColorsAdjust); }},
+      {"delete", kEither, [this] { Picture(kCmdEditDelete); }},
+      {"resize", kPictureMode, [this] { Picture(kCmdResize); }},
+      {"canvas", kPictureMode, [this] { Picture(kCmdCanvas); }},
+      {"colour depth", kPictureMode, [this] { Picture(kCmdChangeColorDepth); }},
+      {"channel switch", kEither, [this] { ToggleChannel(Between(0, 3)); }},
+      // Entered twice as often as left, so that the walk spends about as many steps in either mode.
+      {"composition switch", kPictureMode, [this] { ToggleChannel(4); }},
+      {"composition switch again", kPictureMode, [this] { ToggleChannel(4); }},
+      {"composition switch", kCompositionMode, [this] { ToggleChannel(4); }},
+      {"merge", kPictureMode, [this] { Sprite(kCmdSpriteMerge); }},
+      {"sprite delete", kEither, [this] { Sprite(kCmdSpriteDelete); }},
+      {"sprite copy", kEither, [this] { Sprite(kCmdSpriteCopy); }},
+      {"sprite cut", kEither, [this] { Sprite(kCmdSpriteCut); }},
+      {"sprite edit", kEither, [this] { Sprite(kCmdSpriteEdit); }},
+      {"sprite save", kEither, [this] { Sprite(kCmdSpriteSave); }},
+      {"composition save", kCompositionMode, [this] { Sprite(kCmdCompositionSave); }},
+      {"open a file", kEither, [this] {
+         const std::vector<std::string> files = FilesToOpen(NativeFileDialog{});
+         if (!files.empty()) OpenAnyFile(files.front(), false);
+       }},
+      {"transform the sprite", kEither, [this] { IfEnabled(&CompositionToolsEnables::leafSprite, [this] { Doc().TransformSprite(Between(0, 6), Between(-180, 180), Between(1, 20)); }); }},
+      {"align the sprite", kEither, [this] { IfEnabled(&CompositionToolsEnables::alignment, [this] { Doc().AlignSprite(Between(0, 1) == 1, Between(0, 8)); }); }},
+      {"a module changes the sprite", kCompositionMode, [this] { ChangeSpriteAsAModule(); }},
+      {"click a sprite", kCompositionMode, [this] { Doc().ClickSprite(Between(0, 1) ? kKeyShift : 0, Between(-2, 26), Between(-2, 26)); }},
+      {"next sprite", kCompositionMode, [this] { Doc().SelectNextSprite(); }},
+      {"group", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::group, [this] { Doc().GroupSprites(); }); }},
+      {"ungroup", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::ungroup, [this] { Doc().UngroupSprites(); }); }},
+      {"explode", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::explode, [this] { Doc().ExplodeSprites(); }); }},
+      {"flatten", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::flatten, [this] { Doc().FlattenSprites(); }); }},
+      {"to front", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::front, [this] { Doc().BringSpritesToFront(); }); }},
+      {"to back", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::back, [this] { Doc().SendSpritesToBack(); }); }},
+      {"backward", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::backward, [this] { Doc().MoveSpritesBackward(); }); }},
+      {"forward", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::forward, [this] { Doc().MoveSpritesForward(); }); }},
+      {"undo", kEither, [this] { Picture(kCmdEditUndo); }},
+      {"undo again", kEither, [this] { Picture(kCmdEditUndo); }},
+      {"redo", kEither, [this] { Picture(kCmdEditRedo); }},
+      {"close", kEither, [this] { Open(Between(0, 1) == 1); }},
   };
+  // The actions of each mode, as indices into the list.
+  const std::vector<size_t> pictureActions_ = ActionsOf(kPictureMode);
+  const std::vector<size_t> compositionActions_ = ActionsOf(kCompositionMode);
+  std::vector<size_t> ActionsOf(Mode mode) const {
+    std::vector<size_t> chosen;
+    for (size_t i = 0; i < actions_.size(); ++i)
+      if (actions_[i].mode == kEither || actions_[i].mode == mode) chosen.push_back(i);
+    return chosen;
+  }
 };
 
-// Seeds of walks that once failed stay in this table. Every one of 1-8 found Redo drawing the floating
-// sprite a second time, so that the sprite later restored its own pixels as the picture under it.
-constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8};
-constexpr int kStepsPerSeed = 400;
+// Fresh ports, file layer, clipboard and drawing state for a walk, so that a seed walks the same whatever
+// ran before it; settings in a folder of their own.
+class WalkEnvironment {
+ public:
+  WalkEnvironment() {
+    AppliedOptions().UndoLevel = 8;
+    DocPorts() = DocumentPorts{};
+    FileLayer() = FileLayerState{};
+    platform::InstallClipboardBackend(&clipboard_);
+    SetCurrentTool(kToolNormal, 0);
+    GridSwitch = 0;
+    Tolerance = 10;
+    DisplayedColors = DisplayedColorPair{};
+    TheFillState = FillState{};
+    GetCurrentPaintBrush().SetShape(1, 1, 0, 0);
+  }
+  ~WalkEnvironment() {
+    platform::InstallClipboardBackend(nullptr);
+    DocPorts() = DocumentPorts{};
+    FileLayer() = FileLayerState{};
+  }
 
-class DocumentWalkTest : public ::testing::TestWithParam<uint32_t> {
- protected:
-  // Fresh ports and file layer for the walk, answered by the walk itself; settings in a folder of its own.
-  struct FreshPorts {
-    FreshPorts() {
-      AppliedOptions().UndoLevel = 8;
-      DocPorts() = DocumentPorts{};
-      FileLayer() = FileLayerState{};
-    }
-    ~FreshPorts() {
-      DocPorts() = DocumentPorts{};
-      FileLayer() = FileLayerState{};
-    }
-  } ports;
-  testsupport::TempSettingsStore settings;
+ private:
+  testsupport::TempSettingsStore settings_;
+  platform::MemoryClipboard clipboard_;
 };
 
-TEST_P(DocumentWalkTest, EveryOrderOfCommandsKeepsTheDocumentSound) {
-  DocumentWalk walk(GetParam());
-  std::vector<std::string> steps;
-  for (int i = 0; i < kStepsPerSeed; ++i) {
-    steps.push_back(walk.Step());
+// Walks one seed; empty when every step kept the document sound, else what broke and the last steps.
+std::string Walk(uint32_t seed, int steps) {
+  WalkEnvironment environment;
+  DocumentWalk walk(seed);
+  std::vector<std::string> names;
+  for (int i = 0; i < steps; ++i) {
+    names.push_back(walk.Step());
     const std::string broken = walk.BrokenInvariant();
     if (broken.empty()) continue;
     std::ostringstream trace;
-    for (size_t k = steps.size() > 12 ? steps.size() - 12 : 0; k < steps.size(); ++k) trace << "\n  " << k << ": " << steps[k];
-    FAIL() << broken << " after step " << i << " of seed " << GetParam() << "; the last steps:" << trace.str();
+    trace << broken << " after step " << i << " of seed " << seed << " (" << walk.Describe() << "); the last steps:";
+    for (size_t k = names.size() > 12 ? names.size() - 12 : 0; k < names.size(); ++k) trace << "\n  " << k << ": " << names[k];
+    return trace.str();
+  }
+  return "";
+}
+
+// Seeds of walks that once failed stay in this table. Every one of 1-8 found Redo drawing the floating
+// sprite a second time, so that the sprite later restored its own pixels as the picture under it. Walking
+// composition mode, painting and files as well, they and the others found: Undo enabled but doing nothing
+// after a z-order change and a paste (4, 9, 15); Redo of a flatten losing a later move (5, 28, 46); a group
+// sprite file opening as an empty picture (1, 72); fills and outlines painting outside their snapshot (16,
+// 54, 152, 245); and Undo losing the picture's file facts (nearly every seed).
+constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 28, 46, 54, 72, 152, 245};
+
+// One program run walks the whole table: under the sanitizers starting a program costs as much as a walk.
+TEST(DocumentWalkTest, SeedsThatOnceFailedKeepTheDocumentSound) {
+  for (uint32_t seed : kSeeds) {
+    const std::string broken = Walk(seed, StepsFromEnvironment(kFixedSteps));
+    EXPECT_TRUE(broken.empty()) << broken;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, DocumentWalkTest, ::testing::ValuesIn(kSeeds));
+// The range is walked in parts, so that CTest runs them side by side; each part takes every kRangeParts-th
+// seed. Every seed that fails is reported.
+constexpr int kRangeParts = 4;
+
+class DocumentWalkRangeTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(DocumentWalkRangeTest, EverySeedOfTheRangeKeepsTheDocumentSound) {
+  const WalkPlan plan = PlanFromEnvironment();
+  for (uint64_t seed = plan.firstSeed + GetParam(); seed <= plan.lastSeed; seed += kRangeParts) {
+    const std::string broken = Walk(static_cast<uint32_t>(seed), plan.steps);
+    EXPECT_TRUE(broken.empty()) << broken;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, DocumentWalkRangeTest, ::testing::Range(0, kRangeParts));
 
 }  // namespace
