@@ -64,6 +64,15 @@ inline void ExpectSamePixels(const CPicture& picture, const std::string& path) {
   EXPECT_EQ(mismatches, 0) << path << ": first at " << first;
 }
 
+// The picture's blue, green and red bytes, rows top first without their padding, printed as escapes so that a
+// failing comparison shows them.
+inline std::string PixelBytes(const CPicture& picture) {
+  std::string bytes;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    bytes.append(reinterpret_cast<const char*>(picture.GetRow(y)), 3u * picture.GetWidth());
+  return testing::PrintToString(bytes);
+}
+
 // The picture's alpha plane holds what ImageMagick reads as the file's alpha.
 inline void ExpectSameAlpha(const CPicture& picture, const std::string& path) {
   ASSERT_TRUE(picture.HasAlpha()) << path;
