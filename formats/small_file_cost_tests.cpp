@@ -136,6 +136,11 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
       {"shared.tif", formats_test::SharedStripsTiff(32000), kFormatTif, 0},
       // A cut file whose picture (3000 x 3000, 27 MB) a file may make: it opens with the rows it holds.
       {"cut.bmp", ClaimingBmp(24, 3000, 3000, 30000), kFormatBmp, 1},
+      {"cut.ppm", "P6\n3000 3000\n255\n" + std::string(30000, '\x10'), kFormatPpm, 1},
+      {"cut.pgm", "P2\n3000 3000\n255\n" + std::string(30000, '7'), kFormatPgm, 1},
+      {"cut.psd", ClaimingPsd(3000, 3000, 30000), kFormatPsd, 1},
+      {"cut.clp", ClaimingClp(3000, 3000, 30000), kFormatClp, 1},
+      {"cut.iff", ClaimingIff(3000, 3000, 30000), kFormatIff, 1},
       {"cut.tif", formats_test::Tiff(std::string(30000, '\x55'), {{256, 4, {3000}},
                                                                     {257, 4, {3000}},
                                                                     {258, 3, {8, 8, 8}},
