@@ -140,7 +140,9 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   std::vector<uint8_t> samples(static_cast<size_t>(header.width));
   ReportRange(progress, 0, static_cast<int>(rows));
   int channelRow = 0;
-  for (int c = 0; c < header.channels; ++c) {
+  // Channels beyond these are read and not stored; once the file has ended they need no reading.
+  const int storedChannels = header.mode == kModeRgb ? 3 : 1;
+  for (int c = 0; c < header.channels && !(c >= storedChannels && in.AtEnd()); ++c) {
     for (int y = 0; y < header.height; ++y, ++channelRow) {
       if (channelRow % 10 == 0 && !ReportStep(progress, channelRow)) return 0;
       // Samples a cut file does not hold are 0: black, or palette entry 0.
