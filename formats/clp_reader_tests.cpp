@@ -82,16 +82,5 @@ TEST(ClipboardReader, CutBitmapsOpenWithTheRowsTheyHoldWhileThePictureFitsTheFil
       {MakeClipboardFile({{8, huge}}), ""},
   };
   const std::string path = folder.File("cut.clp");
-  for (const Case& c : cases) {
-    testsupport::WriteFileBytes(path, c.bytes);
-    CPicture picture;
-    const int loaded = LoadClipboardFile(path.c_str(), &picture, nullptr);
-    EXPECT_EQ(GetClipboardFileInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), loaded) << c.bytes.size();
-    if (c.levels.empty()) {
-      EXPECT_EQ(loaded, 0) << c.bytes.size();
-      continue;
-    }
-    ASSERT_EQ(loaded, 1) << c.bytes.size();
-    EXPECT_EQ(formats_test::PixelBytes(picture), testing::PrintToString(c.levels));
-  }
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatClp], path, c.bytes, c.levels);
 }

@@ -169,16 +169,5 @@ TEST(IffReader, CutBodiesOpenWithTheRowsTheyHoldWhileThePictureFitsTheFile) {
        ""},
       {whole.substr(0, whole.size() - 4), ""},  // no byte of the body
   };
-  for (const Case& c : cases) {
-    testsupport::WriteFileBytes(path, c.bytes);
-    CPicture picture;
-    const int loaded = LoadIlbmFile(path.c_str(), &picture, nullptr);
-    EXPECT_EQ(GetIlbmInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), loaded) << c.bytes.size();
-    if (c.levels.empty()) {
-      EXPECT_EQ(loaded, 0) << c.bytes.size();
-      continue;
-    }
-    ASSERT_EQ(loaded, 1) << c.bytes.size();
-    EXPECT_EQ(formats_test::PixelBytes(picture), testing::PrintToString(c.levels));
-  }
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatIff], path, c.bytes, c.levels);
 }

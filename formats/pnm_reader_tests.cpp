@@ -129,30 +129,18 @@ TEST(PnmReader, CutFilesOpenWithThePixelsTheyHoldWhileThePictureFitsTheFile) {
   const std::string path = folder.File("cut.pnm");
   struct Case {
     std::string bytes;
-    int kind;
+    FormatId id;
     std::string levels;  // the 2 x 2 picture's blue, green, red bytes, top row first; empty: refused
   } cases[] = {
-      {"P5\n2 2\n255\n\x40\x50\x60", kPnmGraymap, "\x40\x40\x40\x50\x50\x50\x60\x60\x60\0\0\0"s},
-      {"P5\n2 2\n65535\n\xFF\xFF\x80\x00\x40"s, kPnmGraymap, "\xFF\xFF\xFF\x7F\x7F\x7F\0\0\0\0\0\0"s},
-      {"P6\n2 2\n255\n\1\2\3\4\5\6\7\x08\x09\x0A"s, kPnmPixmap, "\3\2\1\6\5\4\x09\x08\7\0\0\0"s},
-      {"P4\n2 2\n\x40", kPnmBitmap, "\xFF\xFF\xFF\0\0\0\0\0\0\0\0\0"s},
-      {"P2\n2 2\n255\n10 20 3", kPnmGraymap, "\x0A\x0A\x0A\x14\x14\x14\3\3\3\0\0\0"s},
-      {"P3\n2 2\n255\n1 2 3 4 5", kPnmPixmap, "\3\2\1\0\0\0\0\0\0\0\0\0"s},
-      {"P1\n2 2\n0 1 0", kPnmBitmap, "\xFF\xFF\xFF\0\0\0\xFF\xFF\xFF\0\0\0"s},
-      {"P6\n32000 32000\n255\n" + std::string(100, '\x10'), kPnmPixmap, ""},
-      {"P2\n32000 32000\n255\n" + std::string(100, '7'), kPnmGraymap, ""},
+      {"P5\n2 2\n255\n\x40\x50\x60", kFormatPgm, "\x40\x40\x40\x50\x50\x50\x60\x60\x60\0\0\0"s},
+      {"P5\n2 2\n65535\n\xFF\xFF\x80\x00\x40"s, kFormatPgm, "\xFF\xFF\xFF\x7F\x7F\x7F\0\0\0\0\0\0"s},
+      {"P6\n2 2\n255\n\1\2\3\4\5\6\7\x08\x09\x0A"s, kFormatPpm, "\3\2\1\6\5\4\x09\x08\7\0\0\0"s},
+      {"P4\n2 2\n\x40", kFormatPbm, "\xFF\xFF\xFF\0\0\0\0\0\0\0\0\0"s},
+      {"P2\n2 2\n255\n10 20 3", kFormatPgm, "\x0A\x0A\x0A\x14\x14\x14\3\3\3\0\0\0"s},
+      {"P3\n2 2\n255\n1 2 3 4 5", kFormatPpm, "\3\2\1\0\0\0\0\0\0\0\0\0"s},
+      {"P1\n2 2\n0 1 0", kFormatPbm, "\xFF\xFF\xFF\0\0\0\xFF\xFF\xFF\0\0\0"s},
+      {"P6\n32000 32000\n255\n" + std::string(100, '\x10'), kFormatPpm, ""},
+      {"P2\n32000 32000\n255\n" + std::string(100, '7'), kFormatPgm, ""},
   };
-  for (const Case& c : cases) {
-    testsupport::WriteFileBytes(path, c.bytes);
-    CPicture picture;
-    const int loaded = ReadPnmFile(c.kind, path.c_str(), &picture, nullptr, nullptr, nullptr, nullptr, nullptr);
-    const int known = GetPnmInfo(c.kind, path.c_str(), nullptr, nullptr, nullptr, nullptr);
-    EXPECT_EQ(known, loaded) << c.bytes;
-    if (c.levels.empty()) {
-      EXPECT_EQ(loaded, 0) << c.bytes;
-      continue;
-    }
-    ASSERT_EQ(loaded, 1) << c.bytes;
-    EXPECT_EQ(formats_test::PixelBytes(picture), testing::PrintToString(c.levels)) << c.bytes;
-  }
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[c.id], path, c.bytes, c.levels);
 }

@@ -113,16 +113,5 @@ TEST(PsdReader, CutFilesOpenWithTheSamplesTheyHoldWhileThePictureFitsTheFile) {
       {Psd(3, 3, 30000, 30000, "", 0, std::string(100, '\x10')), ""},
       {Psd(1, 1, 2, 2, "", 1, Be16(3) + Be16(3)), ""},  // nothing after the counts
   };
-  for (const Case& c : cases) {
-    testsupport::WriteFileBytes(path, c.bytes);
-    CPicture picture;
-    const int loaded = LoadPsdFile(path.c_str(), &picture, nullptr);
-    EXPECT_EQ(GetPsdInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), loaded) << c.levels.size();
-    if (c.levels.empty()) {
-      EXPECT_EQ(loaded, 0);
-      continue;
-    }
-    ASSERT_EQ(loaded, 1);
-    EXPECT_EQ(formats_test::PixelBytes(picture), testing::PrintToString(c.levels));
-  }
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatPsd], path, c.bytes, c.levels);
 }
