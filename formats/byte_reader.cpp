@@ -56,6 +56,11 @@ bool CByteReader::Read(void* destination, uint64_t count) {
   return true;
 }
 
+uint64_t CByteReader::ReadUpTo(void* destination, uint64_t count) {
+  const uint64_t held = std::min(count, Remaining());
+  return Read(destination, held) ? held : 0;
+}
+
 bool CByteReader::Skip(uint64_t count) {
   if (count > Remaining()) return false;
   uint64_t buffered = static_cast<uint64_t>(end_ - next_);
@@ -79,6 +84,13 @@ bool CByteReader::SeekTo(uint64_t offset) {
   next_ = end_ = buffer_.data();
   position_ = offset;
   return true;
+}
+
+void CByteReader::EndAt(uint64_t end) {
+  if (end >= length_ || end < position_) return;
+  length_ = end;
+  // Bytes already buffered beyond the new end are not handed out.
+  if (static_cast<uint64_t>(end_ - next_) > length_ - position_) end_ = next_ + (length_ - position_);
 }
 
 bool CByteReader::Be16(uint32_t* value) {
@@ -118,7 +130,7 @@ bool UnpackBits(CByteReader& in, uint8_t* out, size_t count) {
     if (n >= 0) {
       size_t run = static_cast<size_t>(n) + 1;
       size_t kept = std::min(run, count - produced);
-      if (!in.Read(out + produced, kept) || !in.Skip(run - kept)) return false;
+      if (in.ReadUpTo(out + produced, kept) < kept || !in.Skip(run - kept)) return false;
       produced += run;
     } else if (n != -128) {
       int value = in.Byte();

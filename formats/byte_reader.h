@@ -33,10 +33,15 @@ class CByteReader {
   }
   // Reads exactly `count` bytes; false (and nothing consumed) when fewer are left.
   bool Read(void* destination, uint64_t count);
+  // Reads up to `count` bytes, fewer only when the file ends first; answers how many were read.
+  uint64_t ReadUpTo(void* destination, uint64_t count);
   // Skips `count` bytes; false (and nothing skipped) when fewer are left.
   bool Skip(uint64_t count);
   // Moves to an absolute offset; false when it lies beyond the end.
   bool SeekTo(uint64_t offset);
+  // Takes `end` (not before the current position) as the end of the file from now on, so that reading one
+  // part of a file stops at that part's end.
+  void EndAt(uint64_t end);
 
   // Fixed-width values; false when the file ends first.
   bool Be16(uint32_t* value);
@@ -57,7 +62,7 @@ class CByteReader {
 
 // Decodes PackBits (ByteRun1) data until at least `count` bytes are out; bytes of a run beyond `count` are
 // dropped. Control byte n: 0 to 127 copies n + 1 bytes, -1 to -127 repeats the next byte 1 - n times, -128
-// does nothing. False when the input ends first.
+// does nothing. False when the input ends first, with the bytes decoded before its end stored.
 bool UnpackBits(CByteReader& in, uint8_t* out, size_t count);
 
 // Runs a reader's load or info entry and answers 0 for any exception that escapes it, running out of memory

@@ -6,6 +6,7 @@
 
 #include "formats/byte_reader.h"
 #include "formats/format_table.h"
+#include "formats/reader_support.h"
 #include "picture/byte_order.h"
 #include "picture/picture.h"
 
@@ -29,18 +30,32 @@ int ReadClipboardFileBody(const char* path, CPicture* picture, int* width, int* 
   const uint32_t dataLength = ReadLe32(header + 6);
   const uint32_t dataOffset = ReadLe32(header + 10);
   if (dataLength == 0 || dataOffset < kHeaderSize || !in.SeekTo(dataOffset)) return 0;
-  if (dataLength > in.Remaining() || dataLength < kDibHeaderSize) return 0;
 
-  std::vector<uint8_t> block(picture ? dataLength : kDibHeaderSize);
-  if (!in.Read(block.data(), block.size())) return 0;
-  // The size is told only of a bitmap the reading takes.
-  if (picture ? !picture->LoadDib(block.data(), block.size()) : !IsLoadableDib(block.data(), dataLength)) return 0;
+  // The bitmap's bytes that the file holds. A bitmap whose rows they do not all hold (a file cut short, or a
+  // data length short of its rows) opens with the rows they hold, the rest zero bytes (black, or colour 0),
+  // when its colour table is whole and its picture fits the file; else it is refused.
+  const uint64_t held = std::min<uint64_t>(dataLength, in.Remaining());
+  uint8_t dibHeader[kDibHeaderSize];
+  DibExtent extent;
+  if (held < kDibHeaderSize || !in.Read(dibHeader, sizeof dibHeader) || !MeasureDib(dibHeader, &extent)) return 0;
+  const int32_t storedWidth = static_cast<int32_t>(ReadLe32(dibHeader + 4));
+  // A top-down bitmap stores its height negated; MeasureDib has checked both sides.
+  const int32_t storedHeight = static_cast<int32_t>(ReadLe32(dibHeader + 8));
+  const int pictureHeight = storedHeight < 0 ? -storedHeight : storedHeight;
+  if (held < extent.size &&
+      (held <= extent.pixelOffset || !PictureFitsFile(static_cast<int64_t>(in.Length()), storedWidth, pictureHeight)))
+    return 0;
 
-  if (width) *width = static_cast<int32_t>(ReadLe32(block.data() + 4));
-  // A top-down bitmap stores its height negated.
-  const int64_t storedHeight = static_cast<int32_t>(ReadLe32(block.data() + 8));
-  if (height) *height = static_cast<int>(std::min<int64_t>(storedHeight < 0 ? -storedHeight : storedHeight, INT32_MAX));
-  if (bits) *bits = ReadLe16(block.data() + 14);
+  if (picture) {
+    std::vector<uint8_t> block(extent.size, 0);
+    std::copy(dibHeader, dibHeader + kDibHeaderSize, block.begin());
+    if (!in.Read(block.data() + kDibHeaderSize, std::min(held, extent.size) - kDibHeaderSize) ||
+        !picture->LoadDib(block.data(), block.size()))
+      return 0;
+  }
+  if (width) *width = storedWidth;
+  if (height) *height = pictureHeight;
+  if (bits) *bits = ReadLe16(dibHeader + 14);
   StoreFormatName(name, kClipboardName);
   if (picture) picture->SetFormatName(kClipboardName);
   return 1;

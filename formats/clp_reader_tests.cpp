@@ -2,6 +2,7 @@
 
 #include "formats/clp_reader.h"
 #include "formats/format_test_support.h"
+#include "formats/claim_test_files.h"
 #include "picture/byte_order.h"
 
 using formats_test::Convert;
@@ -44,13 +45,42 @@ TEST(ClipboardReader, SingleDibLoadsWithImageMagicksPixels) {
   EXPECT_EQ(std::vector<int>({width, height, bits}), std::vector<int>({23, 11, 24}));
   EXPECT_STREQ(name, "CLP - Windows Clipboard");
 
-  std::string shortened = MakeClipboardFile({{8, dib}});
-  shortened.resize(shortened.size() - 1);  // the data length passes the file's end
   const std::string cases[] = {MakeClipboardFile({{8, dib}, {9, std::string(40, '\0')}}), MakeClipboardFile({{2, dib}}),
-                               shortened, MakeClipboardFile({{8, ""}})};
+                               MakeClipboardFile({{8, ""}})};
   for (const std::string& bytes : cases) {
     testsupport::WriteFileBytes(path, bytes);
     EXPECT_EQ(LoadClipboardFile(path.c_str(), &picture, nullptr), 0);
     EXPECT_EQ(GetClipboardFileInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
   }
+}
+
+// A bitmap whose rows the file does not all hold, cut short or with a data length short of them, opens with
+// the rows it holds (bottom up); the rows it lacks take colour 0. One cut inside its colour table, or whose
+// picture would take more than a cut file may make, is refused by load and probe.
+TEST(ClipboardReader, CutBitmapsOpenWithTheRowsTheyHoldWhileThePictureFitsTheFile) {
+  TempFolder folder;
+  using formats_test::Dword;
+  using formats_test::Word;
+  // A 2 x 2 bitmap of 8 bits with two colours; its bottom row holds colour 1 then colour 0.
+  const std::string dib = Dword(40) + Dword(2) + Dword(2) + Word(1) + Word(8) + std::string(16, '\0') + Dword(2) +
+                          Dword(0) + std::string("\x33\x22\x11\0\x70\x60\x50\0", 8) +
+                          std::string("\1\0\0\0\0\1\0\0", 8);
+  const std::string whole = MakeClipboardFile({{8, dib}});
+  const std::string colour0 = "\x33\x22\x11", colour1 = "\x70\x60\x50";
+  const std::string bottomRowOnly = colour0 + colour0 + colour1 + colour0;
+  const std::string huge = Dword(40) + Dword(32000) + Dword(32000) + Word(1) + Word(24) + std::string(24, '\0') +
+                           std::string(100, '\x20');
+  struct Case {
+    std::string bytes;
+    std::string levels;  // the picture's blue, green, red bytes, top row first; empty: refused
+  } cases[] = {
+      {whole.substr(0, whole.size() - 4), bottomRowOnly},
+      {whole.substr(0, whole.size() - 7), bottomRowOnly},
+      {MakeClipboardFile({{8, dib.substr(0, dib.size() - 4)}}), bottomRowOnly},
+      {whole.substr(0, whole.size() - 8), ""},   // no byte of the rows
+      {whole.substr(0, whole.size() - 12), ""},  // cut inside the colour table
+      {MakeClipboardFile({{8, huge}}), ""},
+  };
+  const std::string path = folder.File("cut.clp");
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatClp], path, c.bytes, c.levels);
 }

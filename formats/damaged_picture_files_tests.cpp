@@ -46,6 +46,13 @@ TEST(DamagedPictureFiles, CutFilesGiveTheirResultAndScrambledFilesNeverCrashARea
       {"-colors 16 -type Palette -compress None", "BMP2:d.os2", kFormatOs2, "0000111", {5, 14, 16}},
       {"-type TrueColor -compress RLE", "tga:e.tga", kFormatTga, "0001111", {8, 15, 16}},
       {"-alpha set -type TrueColorAlpha -compress None", "tga:f.tga", kFormatTga, "0001111", {8, 15, 16}},
+      // Anymaps and Photoshop files too; the plain graymap's text ends with a line feed. ImageMagick's
+      // Photoshop files keep their layers before the merged image: a cut in them is refused.
+      {"-depth 8", "ppm:m.ppm", kFormatPpm, "0011111", {8, 15, 16}},
+      {"-depth 8 -colorspace Gray -compress None", "pgm:n.pgm", kFormatPgm, "0011111", {8, 15, 17}},
+      {"-monochrome", "pbm:o.pbm", kFormatPbm, "0111111", {12, 17, 17}},
+      {"-depth 8 -compress None", "psd:p.psd", kFormatPsd, "0000011", {0, 6, 16}},
+      {"-depth 8 -compress RLE", "psd:q.psd", kFormatPsd, "0000011", {0, 5, 17}},
       // The palette is the file's last 768 bytes, read without a marker: a cut end shifts every colour.
       {"-colors 50 -type Palette", "pcx:g.pcx", kFormatPcx, "0000011", {0, 0, 0}},
       // The directory follows the pixel data.

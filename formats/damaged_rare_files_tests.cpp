@@ -1,6 +1,6 @@
 // Every reader of the rarer formats meets truncated and scrambled copies of a good file: each load and
-// information query must come back (with 1 or 0) without reading outside what it was given, a truncated copy
-// is refused, and a copy that loads has the size its information query reports.
+// information query must come back (with 1 or 0) without reading outside what it was given, a truncated
+// MacPaint or CUT copy is refused, and a copy that loads has the size its information query reports.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -113,8 +113,8 @@ TEST(DamagedRareFiles, TruncatedAndScrambledCopiesNeverOverrunAReader) {
       const int loaded = entry.load(damaged.c_str(), &picture, nullptr);
       EXPECT_TRUE(known == 0 || known == 1);
       EXPECT_TRUE(loaded == 0 || loaded == 1) << path << " " << round;
-      // These readers refuse a file that ends early; a metafile plays the records it holds.
-      if (round < 40 && id != kFormatWmf) {
+      // These readers refuse a file that ends early; the others open it with the rows (or records) it holds.
+      if (round < 40 && (id == kFormatMac || id == kFormatCut)) {
         EXPECT_EQ(loaded, 0) << path << " cut to " << bytes.size();
       }
       if (loaded == 1) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "formats/format_table.h"
 #include "include/progress_ops.h"
 #include "picture/byte_order.h"
 #include "picture/picture.h"
@@ -62,6 +63,22 @@ inline void ExpectSamePixels(const CPicture& picture, const std::string& path) {
     }
   }
   EXPECT_EQ(mismatches, 0) << path << ": first at " << first;
+}
+
+// Writes the bytes to `path` and opens them through the table row: with `levels` empty, load and probe refuse
+// them; else both take them and the picture's blue, green and red bytes, rows top first, are `levels`.
+inline void ExpectOpensWithLevels(const FormatEntry& entry, const std::string& path, const std::string& bytes,
+                                  const std::string& levels) {
+  SCOPED_TRACE(testing::PrintToString(bytes.substr(0, 48)) + " of " + std::to_string(bytes.size()) + " bytes");
+  testsupport::WriteFileBytes(path, bytes);
+  CPicture picture;
+  const int loaded = entry.load(path.c_str(), &picture, nullptr);
+  EXPECT_EQ(entry.info(path.c_str(), nullptr, nullptr, nullptr, nullptr), loaded);
+  ASSERT_EQ(loaded, levels.empty() ? 0 : 1);
+  std::string pixels;
+  for (int y = 0; y < picture.GetHeight(); ++y)
+    pixels.append(reinterpret_cast<const char*>(picture.GetRow(y)), 3u * picture.GetWidth());
+  EXPECT_EQ(testing::PrintToString(pixels), testing::PrintToString(levels));
 }
 
 // The picture's alpha plane holds what ImageMagick reads as the file's alpha.

@@ -1,5 +1,6 @@
 #include "formats/iff_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -75,7 +76,9 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
     uint8_t chunk[8];
     if (!in.Read(chunk, sizeof chunk)) return 0;
     const uint32_t size = ReadBe32(chunk + 4);
-    if (size > formSize || size > in.Remaining()) return 0;
+    // A body cut short by the end of the file holds what is left of it; every other chunk must be whole.
+    const bool isBody = std::memcmp(chunk, "BODY", 4) == 0;
+    if (size > formSize || (size > in.Remaining() && !isBody)) return 0;
     if (size > 0) {
       if (std::memcmp(chunk, "BMHD", 4) == 0) {
         uint8_t bmhd[kBmhdSize];
@@ -98,11 +101,11 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
         colourMap.resize(size);
         if (!in.Read(colourMap.data(), size)) return 0;
         haveColourMap = true;
-      } else if (std::memcmp(chunk, "BODY", 4) == 0) {
+      } else if (isBody) {
         bodyOffset = in.Position();
-        bodySize = size;
+        bodySize = std::min<uint64_t>(size, in.Remaining());
         haveBody = true;
-        if (!in.Skip(size)) return 0;
+        if (!in.Skip(bodySize)) return 0;
       } else if (!in.Skip(size)) {
         return 0;
       }
@@ -117,12 +120,15 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
     }
   }
 
-  // The body must be able to hold the rows: raw, or at least two bytes for every 128 bytes of a row. The
-  // size of a file too short for it is not told either.
+  // A body holds its rows raw, or in at least two bytes for every 128 bytes of a row. One too short for that
+  // opens with the rows it holds while the picture fits the file; beyond that, or with no byte at all, the
+  // file is refused and its size not told.
   const int planeRowBytes = (header.width + 15) / 16 * 2;
   const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
   const uint64_t leastBody = header.height * (header.compression == 0 ? rowBytes : 2 * ((rowBytes + 127) / 128));
-  if (bodySize < leastBody) return 0;
+  if (bodySize < leastBody &&
+      (bodySize == 0 || !PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height)))
+    return 0;
   if (picture == nullptr) return 1;
   if (!picture->Create(header.width, header.height)) return 0;
   uint8_t palette[3 * 256] = {};
@@ -139,14 +145,18 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
   }
 
   std::vector<uint8_t> planar(static_cast<size_t>(planeRowBytes) * header.planes);
-  const uint64_t bodyEnd = bodyOffset + bodySize;
   if (!in.SeekTo(bodyOffset)) return 0;
+  in.EndAt(bodyOffset + bodySize);
   ReportRange(progress, 0, header.height);
   for (int y = 0; y < header.height; ++y) {
     if (y % 10 == 0 && !ReportStep(progress, y)) return 0;
-    bool read =
-        header.compression == 0 ? in.Read(planar.data(), planar.size()) : UnpackBits(in, planar.data(), planar.size());
-    if (!read || in.Position() > bodyEnd) return 0;
+    // Rows are read from the body alone; what it does not hold is 0 (colour 0, or black).
+    std::fill(planar.begin(), planar.end(), uint8_t{0});
+    if (header.compression == 0) {
+      in.ReadUpTo(planar.data(), planar.size());
+    } else {
+      UnpackBits(in, planar.data(), planar.size());
+    }
     StoreRow(planar.data(), planeRowBytes, header, palette, picture->GetRow(y));
   }
   picture->SetFormatName(description.c_str());

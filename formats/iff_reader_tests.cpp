@@ -120,8 +120,6 @@ TEST(IffReader, RefusesBadHeadersMapsAndShortBodies) {
       Form(Bmhd(8, 1, 8, 0, 18) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),  // short BMHD
       Form(Bmhd(0, 1, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),
       Form(Bmhd(32001, 1, 24, 0) + Chunk("BODY", std::string(16, '\0'))),
-      Form(Bmhd(8, 2, 8, 0) + Chunk("CMAP", map256) + Chunk("BODY", std::string(16, '\0'))),   // one row short
-      Form(Bmhd(8, 1, 8, 1) + Chunk("CMAP", map256) + Chunk("BODY", std::string("\x81", 1))),  // run without value
       Form(Bmhd(8, 1, 8, 0) + Chunk("CMAP", map256)),                                          // no BODY
       "FORM" + Be(100, 4) + "PBM " + Bmhd(8, 1, 8, 0),
   };
@@ -144,4 +142,32 @@ TEST(IffReader, RefusesBadHeadersMapsAndShortBodies) {
   width = 0;
   EXPECT_EQ(GetIlbmInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(width, 9);
+}
+
+// A body cut short, by the end of the file or by its own size, opens with the rows it holds, a cut literal
+// run's held bytes among them, and never with bytes of the chunk behind it; what it lacks is 0: colour 0 of
+// a palette picture. Where the picture would take more than a cut file may make, load and probe refuse it.
+TEST(IffReader, CutBodiesOpenWithTheRowsTheyHoldWhileThePictureFitsTheFile) {
+  TempFolder folder;
+  const std::string path = folder.File("cut.iff");
+  // One plane: colour 0 is stored 12 34 56 with its halves exchanged, colour 1 white.
+  const std::string map = Chunk("CMAP", std::string("\x12\x34\x56\xFF\xFF\xFF", 6));
+  const std::string whole = Form(Bmhd(2, 2, 1, 0) + map + Chunk("BODY", std::string("\x80\0\x40\0", 4)));
+  const std::string colour0 = "\x65\x43\x21", white = "\xFF\xFF\xFF";
+  std::string colours0;
+  for (int x = 0; x < 15; ++x) colours0 += colour0;
+  struct Case {
+    std::string bytes;
+    std::string levels;  // the picture's blue, green, red bytes, top row first; empty: refused
+  } cases[] = {
+      {whole.substr(0, whole.size() - 2), white + colour0 + colour0 + colour0},
+      // A literal run of two whose second byte lies behind the body, in the next chunk.
+      {Form(Bmhd(16, 1, 1, 1) + map + Chunk("BODY", "\x01\x80") + Chunk("ANNO", "AAAA")), white + colours0},
+      {Form(Bmhd(2, 1, 1, 1) + map + Chunk("BODY", "\x81")), colour0 + colour0},  // a run without its value
+      {"FORM" + Be(0xFFFFFF00u, 4) + "ILBM" + Bmhd(32000, 32000, 24, 0) + "BODY" + Be(0x7FFFFFFFu, 4) +
+           std::string(100, '\x33'),
+       ""},
+      {whole.substr(0, whole.size() - 4), ""},  // no byte of the body
+  };
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatIff], path, c.bytes, c.levels);
 }

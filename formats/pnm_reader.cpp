@@ -79,6 +79,9 @@ bool ReadHeader(CByteReader& in, int kind, PnmHeader* header) {
   return header->maxval >= 1 && header->maxval <= kMaxSample;
 }
 
+// The row readers store the pixels the file holds; those of a file that ends early stay black as the
+// picture was made. They answer false only when progress asks to stop.
+
 // Plain bitmap rows: every 0 or 1 is one pixel, whether or not separators stand between them.
 bool ReadPlainBitmap(CByteReader& in, const PnmHeader& header, CPicture* picture, ProgressOps* progress) {
   for (int y = 0; y < header.height; ++y) {
@@ -90,7 +93,7 @@ bool ReadPlainBitmap(CByteReader& in, const PnmHeader& header, CPicture* picture
         if (c == '#') SkipComment(in);
         c = in.Byte();
       }
-      if (c < 0) return false;
+      if (c < 0) return true;
       out[0] = out[1] = out[2] = c == '1' ? 0 : 255;
     }
   }
@@ -106,7 +109,7 @@ bool ReadPlainSamples(CByteReader& in, const PnmHeader& header, CPicture* pictur
     for (int x = 0; x < header.width; ++x, out += 3) {
       uint8_t level[3];
       for (int s = 0; s < samples; ++s) {
-        if (!ReadPnmToken(in, token, kHeaderTokenLength)) return false;
+        if (!ReadPnmToken(in, token, kHeaderTokenLength)) return true;
         level[s] = ScaleSample(TokenNumber(token), header.maxval);
       }
       if (samples == 1) level[1] = level[2] = level[0];
@@ -131,13 +134,19 @@ bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture,
   for (size_t v = 0; v < levels.size(); ++v) levels[v] = ScaleSample(static_cast<long>(v), header.maxval);
   for (int y = 0; y < header.height; ++y) {
     if (y % 10 == 0 && !ReportStep(progress, y)) return false;
-    if (!in.Read(data.data(), rowBytes)) return false;
+    const size_t got = static_cast<size_t>(in.ReadUpTo(data.data(), rowBytes));
+    if (got == 0) break;
+    // The pixels (for two-byte samples, the samples) of the row that the file holds.
+    const size_t held = header.kind == kPnmBitmap ? std::min<size_t>(width, 8 * got)
+                        : sampleBytes == 2         ? got / 2
+                                                   : got / samples;
     uint8_t* out = picture->GetRow(y);
     const uint8_t* in8 = data.data();
     if (header.kind == kPnmBitmap) {
-      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = (in8[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
+      for (size_t x = 0; x < held; ++x, out += 3)
+        out[0] = out[1] = out[2] = (in8[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
     } else if (sampleBytes == 2) {
-      for (int i = 0; i < width * samples; ++i) {
+      for (size_t i = 0; i < held; ++i) {
         const int v = (in8[2 * i] << 8) | in8[2 * i + 1];
         uint8_t* channel = out + 3 * (i / samples);
         if (samples == 1)
@@ -146,9 +155,9 @@ bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture,
           channel[2 - i % 3] = levels[v];
       }
     } else if (header.kind == kPnmGraymap) {
-      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = levels[in8[x]];
+      for (size_t x = 0; x < held; ++x, out += 3) out[0] = out[1] = out[2] = levels[in8[x]];
     } else {
-      for (int x = 0; x < width; ++x, out += 3, in8 += 3) {
+      for (size_t x = 0; x < held; ++x, out += 3, in8 += 3) {
         out[0] = levels[in8[2]];
         out[1] = levels[in8[1]];
         out[2] = levels[in8[0]];
@@ -194,11 +203,24 @@ int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* 
   PnmHeader header;
   if (!in.Open(path) || !ReadHeader(in, kind, &header)) return 0;
   const std::string description = std::string(KindText(kind)) + (header.binary ? "Mode : Binary." : "Mode : ASCII.");
-  // Each sample takes at least one byte (a bit for binary bitmaps): a file too short for its size is refused
-  // before a picture is made for it, and its size is not told.
+  // Exactly one separator ends a binary header, so a first sample of 0, 9, 10, 13 or 32 stays a sample; a
+  // carriage return and line feed pair counts as one.
+  if (header.binary) {
+    const int separator = in.Byte();
+    if (separator < 0 || !IsBlankChar(static_cast<char>(separator))) return 0;
+    if (separator == '\r' && in.Byte() != '\n') in.Unread();
+  }
+  // Each sample takes at least one byte (a bit for binary bitmaps). A file too short for its picture opens
+  // with the rows it holds while the picture fits the file; beyond that, or with no byte of samples at all
+  // (a plain header's separator is still unread), it is refused before a picture is made for it, and its
+  // size is not told.
   const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
   const uint64_t samples = kind == kPnmPixmap ? 3 * pixels : pixels;
-  if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining()) return 0;
+  if (in.Remaining() < (header.binary ? 1u : 2u)) return 0;
+  if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining() &&
+      !PictureFitsFile(static_cast<int64_t>(in.Length()), static_cast<int>(header.width),
+                       static_cast<int>(header.height)))
+    return 0;
   if (width) *width = static_cast<int>(header.width);
   if (height) *height = static_cast<int>(header.height);
   if (bits) *bits = kind == kPnmBitmap ? 1 : kind == kPnmGraymap ? 8 : 24;
@@ -212,22 +234,10 @@ int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* 
     picture->SetPaletteEntry(0, black);
     picture->SetPaletteEntry(1, white);
   }
-  bool read;
-  if (header.binary) {
-    // Exactly one separator ends the header, so a first sample of 0, 9, 10, 13 or 32 stays a sample; a
-    // carriage return and line feed pair counts as one.
-    const int separator = in.Byte();
-    if (separator < 0 || !IsBlankChar(static_cast<char>(separator))) return 0;
-    if (separator == '\r') {
-      if (in.Byte() != '\n') in.Unread();
-    }
-    ReportRange(progress, 0, static_cast<int>(header.height));
-    read = ReadBinaryRows(in, header, picture, progress);
-  } else {
-    ReportRange(progress, 0, static_cast<int>(header.height));
-    read = kind == kPnmBitmap ? ReadPlainBitmap(in, header, picture, progress)
-                              : ReadPlainSamples(in, header, picture, progress);
-  }
+  ReportRange(progress, 0, static_cast<int>(header.height));
+  const bool read = header.binary        ? ReadBinaryRows(in, header, picture, progress)
+                    : kind == kPnmBitmap ? ReadPlainBitmap(in, header, picture, progress)
+                                         : ReadPlainSamples(in, header, picture, progress);
   if (!read) return 0;
   picture->SetFormatName(description.c_str());
   return 1;

@@ -101,10 +101,11 @@ TEST(PnmReader, RefusesOtherKindsDamagedHeadersAndShortData) {
   const std::pair<std::string, int> cases[] = {
       {"P5\n2 1\n255\n\x01\x02"s, kPnmBitmap},  // a graymap is no bitmap
       {"P5\n2 1\n0\n\x00\x00"s, kPnmGraymap},   // maxval 0
-      {"P5\n2 1\n255\n\x01", kPnmGraymap},      // one sample short
       {"P6\n0 1\n255\n", kPnmPixmap},           // no columns
-      {"P3\n2 1\n255\n1 2 3 4 5", kPnmPixmap},  // one sample short
       {"P2\n2", kPnmGraymap},                   // header ends early
+      {"P5\n2 1\n255\n", kPnmGraymap},         // no sample after the header
+      {"P5\n2 1\n255", kPnmGraymap},           // nor a separator
+      {"P2\n2 1\n255\n", kPnmGraymap},
       {"P7\n2 1\n255\n\x01\x02"s, kPnmGraymap},
   };
   for (const auto& [bytes, kind] : cases) {
@@ -118,4 +119,28 @@ TEST(PnmReader, RefusesOtherKindsDamagedHeadersAndShortData) {
   CPicture picture;
   EXPECT_EQ(LoadPgmFile(path.c_str(), &picture, &formats_test::kCancellingProgress), 0);
   EXPECT_EQ(LoadPgmFile(path.c_str(), &picture, nullptr), 1);
+}
+
+// A file cut short of its samples opens with the pixels it holds, whole pixels only; the rest stay black (a
+// bitmap's palette entry 0). Where the picture would take more than a cut file may make, load and probe
+// refuse it.
+TEST(PnmReader, CutFilesOpenWithThePixelsTheyHoldWhileThePictureFitsTheFile) {
+  TempFolder folder;
+  const std::string path = folder.File("cut.pnm");
+  struct Case {
+    std::string bytes;
+    FormatId id;
+    std::string levels;  // the 2 x 2 picture's blue, green, red bytes, top row first; empty: refused
+  } cases[] = {
+      {"P5\n2 2\n255\n\x40\x50\x60", kFormatPgm, "\x40\x40\x40\x50\x50\x50\x60\x60\x60\0\0\0"s},
+      {"P5\n2 2\n65535\n\xFF\xFF\x80\x00\x40"s, kFormatPgm, "\xFF\xFF\xFF\x7F\x7F\x7F\0\0\0\0\0\0"s},
+      {"P6\n2 2\n255\n\1\2\3\4\5\6\7\x08\x09\x0A"s, kFormatPpm, "\3\2\1\6\5\4\x09\x08\7\0\0\0"s},
+      {"P4\n2 2\n\x40", kFormatPbm, "\xFF\xFF\xFF\0\0\0\0\0\0\0\0\0"s},
+      {"P2\n2 2\n255\n10 20 3", kFormatPgm, "\x0A\x0A\x0A\x14\x14\x14\3\3\3\0\0\0"s},
+      {"P3\n2 2\n255\n1 2 3 4 5", kFormatPpm, "\3\2\1\0\0\0\0\0\0\0\0\0"s},
+      {"P1\n2 2\n0 1 0", kFormatPbm, "\xFF\xFF\xFF\0\0\0\xFF\xFF\xFF\0\0\0"s},
+      {"P6\n32000 32000\n255\n" + std::string(100, '\x10'), kFormatPpm, ""},
+      {"P2\n32000 32000\n255\n" + std::string(100, '7'), kFormatPgm, ""},
+  };
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[c.id], path, c.bytes, c.levels);
 }

@@ -1,5 +1,6 @@
 #include "formats/psd_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -112,11 +113,15 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   if (compression > 1) return 0;
   description += compression == 1 ? " Compression : Run Legngth Encoding." : " Compression : none.";
   const uint64_t rows = static_cast<uint64_t>(header.channels) * header.height;
-  // The data must fit what is left of the file before a picture is made for it: a raw row takes its width,
-  // a PackBits row at least two bytes for every 128 samples, after a two-byte count.
+  // A raw row takes its width, a PackBits row at least two bytes for every 128 samples, after a two-byte
+  // count. A file too short for that opens with the rows it holds while the picture fits the file; beyond
+  // that, or when its counts are cut or no byte of samples follows them, it is refused before a picture is
+  // made for it.
   const uint64_t leastData = compression == 0 ? rows * header.width : rows * (2 + 2 * ((header.width + 127) / 128));
-  if (leastData > in.Remaining()) return 0;
+  if (leastData > in.Remaining() && !PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height))
+    return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
+  if (in.AtEnd()) return 0;
   // The size is told only of a file the reading takes.
   if (picture == nullptr) {
     if (width) *width = header.width;
@@ -135,12 +140,18 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   std::vector<uint8_t> samples(static_cast<size_t>(header.width));
   ReportRange(progress, 0, static_cast<int>(rows));
   int channelRow = 0;
-  for (int c = 0; c < header.channels; ++c) {
+  // Channels beyond these are read and not stored; once the file has ended they need no reading.
+  const int storedChannels = header.mode == kModeRgb ? 3 : 1;
+  for (int c = 0; c < header.channels && !(c >= storedChannels && in.AtEnd()); ++c) {
     for (int y = 0; y < header.height; ++y, ++channelRow) {
       if (channelRow % 10 == 0 && !ReportStep(progress, channelRow)) return 0;
-      bool read =
-          compression == 0 ? in.Read(samples.data(), samples.size()) : UnpackBits(in, samples.data(), samples.size());
-      if (!read) return 0;
+      // Samples a cut file does not hold are 0: black, or palette entry 0.
+      std::fill(samples.begin(), samples.end(), uint8_t{0});
+      if (compression == 0) {
+        in.ReadUpTo(samples.data(), samples.size());
+      } else {
+        UnpackBits(in, samples.data(), samples.size());
+      }
       StoreChannelRow(header, c, samples.data(), palette, picture->GetRow(y));
     }
   }

@@ -13,7 +13,9 @@ class CPicture;
 // is empty for a length of 0.
 bool ReadPsdBlock(CByteReader& in, std::vector<uint8_t>* block);
 
-// Loads the file into the picture, or with a null picture only reports size, depth and description.
+// Loads the file into the picture, or with a null picture only reports size, depth and description. A file
+// cut short of its samples opens with the rows it holds (samples it lacks are 0) while its picture fits the
+// file (PictureFitsFile).
 int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                 char* name);
 

@@ -8,6 +8,21 @@ using namespace std::string_literals;
 using formats_test::Convert;
 using testsupport::TempFolder;
 
+namespace psd_reader_tests {
+
+std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
+std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
+
+// A Photoshop file of 8-bit channels: header, colour mode data, empty resources and layers, then the data.
+std::string Psd(int mode, int channels, int width, int height, const std::string& colours, int compression,
+                const std::string& data) {
+  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
+         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(mode) + Be32(static_cast<uint32_t>(colours.size())) +
+         colours + Be32(0) + Be32(0) + Be16(compression) + data;
+}
+
+}  // namespace psd_reader_tests
+
 TEST(PsdReader, RgbGreyAndIndexedFilesOfImageMagickLoadWithTheirPixels) {
   TempFolder folder;
   std::string source = formats_test::MakeSource(folder, 41, 19);
@@ -71,9 +86,32 @@ TEST(PsdReader, RefusesUnsupportedModesDepthsAndDamagedFiles) {
     EXPECT_EQ(GetPsdInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0) << path;
     EXPECT_EQ(LoadPsdFile(path.c_str(), &picture, nullptr), 0);
   }
-  std::string cut = folder.File("cut.psd");
-  testsupport::WriteFileBytes(cut, bytes.substr(0, bytes.size() - 10));
-  EXPECT_EQ(LoadPsdFile(cut.c_str(), &picture, nullptr), 0);
   EXPECT_EQ(LoadPsdFile(good.c_str(), &picture, &formats_test::kCancellingProgress), 0);
   EXPECT_EQ(LoadPsdFile(good.c_str(), &picture, nullptr), 1);
+}
+
+// A file cut short of its channels opens with the samples it holds, a cut literal run's held bytes among
+// them; the samples it lacks are 0: black, or palette entry 0. Where the picture would take more than a cut
+// file may make, load and probe refuse it.
+TEST(PsdReader, CutFilesOpenWithTheSamplesTheyHoldWhileThePictureFitsTheFile) {
+  using psd_reader_tests::Be16;
+  using psd_reader_tests::Psd;
+  TempFolder folder;
+  const std::string path = folder.File("cut.psd");
+  std::string palette(768, '\0');
+  palette[0] = 0x11, palette[256] = 0x22, palette[512] = 0x33;  // entry 0
+  palette[5] = 0x50, palette[256 + 5] = 0x60, palette[512 + 5] = 0x70;
+  struct Case {
+    std::string bytes;
+    std::string levels;  // the 2 x 2 picture's blue, green, red bytes, top row first; empty: refused
+  } cases[] = {
+      {Psd(2, 1, 2, 2, palette, 0, "\5\5\5"), "\x70\x60\x50\x70\x60\x50\x70\x60\x50\x33\x22\x11"s},
+      {Psd(3, 3, 2, 2, "", 0, "\x10\x20\x30\x40\x50\x60"), "\0\x50\x10\0\x60\x20\0\0\x30\0\0\x40"s},
+      // Counts of two rows, then a literal run of two, and one of two cut after its first byte.
+      {Psd(1, 1, 2, 2, "", 1, Be16(3) + Be16(3) + "\1\x10\x20\1\x30"s),
+       "\x10\x10\x10\x20\x20\x20\x30\x30\x30\0\0\0"s},
+      {Psd(3, 3, 30000, 30000, "", 0, std::string(100, '\x10')), ""},
+      {Psd(1, 1, 2, 2, "", 1, Be16(3) + Be16(3)), ""},  // nothing after the counts
+  };
+  for (const Case& c : cases) formats_test::ExpectOpensWithLevels(kFormatTable[kFormatPsd], path, c.bytes, c.levels);
 }

@@ -42,8 +42,8 @@ std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast
 std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
 // An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them.
-std::string ClaimingPsd(int width, int height, size_t pixels) {
-  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(3) + Be32(static_cast<uint32_t>(height)) +
+std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3) {
+  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
          Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) + Be32(0) + Be32(0) + Be16(0) +
          std::string(pixels, '\x10');
 }
@@ -136,6 +136,12 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
       {"shared.tif", formats_test::SharedStripsTiff(32000), kFormatTif, 0},
       // A cut file whose picture (3000 x 3000, 27 MB) a file may make: it opens with the rows it holds.
       {"cut.bmp", ClaimingBmp(24, 3000, 3000, 30000), kFormatBmp, 1},
+      {"cut.ppm", "P6\n3000 3000\n255\n" + std::string(30000, '\x10'), kFormatPpm, 1},
+      {"cut.pgm", "P2\n3000 3000\n255\n" + std::string(30000, '7'), kFormatPgm, 1},
+      {"cut.psd", ClaimingPsd(3000, 3000, 30000), kFormatPsd, 1},
+      {"channels.psd", ClaimingPsd(3000, 3000, 30000, 65535), kFormatPsd, 1},  // 65532 channels not stored
+      {"cut.clp", ClaimingClp(3000, 3000, 30000), kFormatClp, 1},
+      {"cut.iff", ClaimingIff(3000, 3000, 30000), kFormatIff, 1},
       {"cut.tif", formats_test::Tiff(std::string(30000, '\x55'), {{256, 4, {3000}},
                                                                     {257, 4, {3000}},
                                                                     {258, 3, {8, 8, 8}},

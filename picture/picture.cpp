@@ -242,9 +242,13 @@ bool ReadDibLayout(const uint8_t* dib, size_t size, DibLayout* layout) {
 
 }  // namespace
 
-bool IsLoadableDib(const uint8_t* header, size_t size) {
+bool MeasureDib(const uint8_t* header, DibExtent* extent) {
+  // Measured as if the block held any number of bytes.
   DibLayout layout;
-  return ReadDibLayout(header, size, &layout);
+  if (!ReadDibLayout(header, SIZE_MAX, &layout)) return false;
+  extent->pixelOffset = layout.pixelOffset;
+  extent->size = layout.pixelOffset + layout.sourceStride * static_cast<uint64_t>(layout.height);
+  return true;
 }
 
 int CPicture::LoadDib(const uint8_t* dib, size_t size) {

@@ -140,7 +140,14 @@ void SetPictureBitCount(CPicture* picture, int bits);
 void CopyPictureTexts(CPicture* destination, const CPicture* source);
 int IsPictureOpaque(const CPicture* picture);
 uint32_t ComputeDibStride(int bitCount, int width);
-// Whether LoadDib takes a packed DIB block of `size` bytes, judged from its first 40 bytes at `header`.
-bool IsLoadableDib(const uint8_t* header, size_t size);
+// Where a packed DIB block's rows begin (behind its header, masks and colour table) and how many bytes the
+// whole block takes.
+struct DibExtent {
+  uint64_t pixelOffset = 0;
+  uint64_t size = 0;
+};
+// The extent of a packed DIB block judged from its first 40 bytes at `header`; false when LoadDib takes no
+// block with that header. LoadDib takes a block of at least extent->size bytes.
+bool MeasureDib(const uint8_t* header, DibExtent* extent);
 // Index of the first palette entry equal to the colour (blue, green, red); 0 when none is or there is no palette.
 int FindPaletteIndex(const uint8_t* bgr, const CPicture* picture);
