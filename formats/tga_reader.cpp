@@ -170,8 +170,8 @@ namespace {
 
 // Whether the reader opens the file, which stands behind its header: a picture of at least one pixel whose
 // pixels the rest of the file can hold (every raw pixel, or for run-length data one packet of at most 128
-// pixels per 1 + pixel-size bytes, after the palette of an 8-bit file), or, for a file cut short, a picture no
-// larger than a cut file may make (it opens with the rows it holds).
+// pixels per 1 + pixel-size bytes, after the palette of an 8-bit file), or, for a file cut short that still
+// holds pixel data, a picture no larger than a cut file may make (it opens with the rows it holds).
 bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   if (header.width == 0 || header.height == 0) return false;
   const int64_t length = FileLength(file);
@@ -181,7 +181,7 @@ bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   const int64_t available = length - position - palette;
   const int64_t pixels = static_cast<int64_t>(header.width) * header.height, pixelBytes = header.depth / 8;
   const int64_t least = header.imageType == 2 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
-  return available >= least || PictureFitsFile(length, header.width, header.height);
+  return available >= least || (available > 0 && PictureFitsFile(length, header.width, header.height));
 }
 
 // Fills the freshly made picture from the file, which stands at the palette or the pixel data.

@@ -136,5 +136,7 @@ TEST(TgaReader, CancelAndEmptyDataGiveZero) {
   std::string empty = folder.File("empty.tga");
   testsupport::WriteFileBytes(empty, TgaHeaderBytes(2, 24, 4, 4));
   EXPECT_EQ(LoadTgaFile(empty.c_str(), &picture, nullptr), 0);
+  // The probe refuses it too, so that no picture is made for a file the reader then refuses.
+  EXPECT_EQ(GetTgaInfo(empty.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(LoadTgaFile(folder.File("missing.tga").c_str(), &picture, nullptr), 0);
 }
