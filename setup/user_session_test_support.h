@@ -63,8 +63,8 @@ class FreshHome {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// A command a menu entry starts, read from its .desktop file as the freedesktop desktop entry
-// specification tells a desktop to read it.
+// A command a menu entry starts, read from its .desktop file as a freedesktop desktop reads it (Exec with
+// its quoting and field codes, Path).
 struct DesktopCommand {
   std::vector<std::string> arguments;  // the program first
   std::string workingFolder;           // the entry's Path, empty when it has none
