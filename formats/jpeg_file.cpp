@@ -57,15 +57,12 @@ int EncodeJpegJob(CStream& stream, const std::string& status, CPicture* picture,
 }
 
 // Whether the stream, from its position on, holds at least one bit for each block of the frame that the
-// file's frame header claims, as Huffman-coded data must (every block codes its DC difference), or, for a
-// file cut short, the picture is no larger than a cut file may make; the position is kept. The fewest blocks
-// the frame can have count the components whose sampling factors are not yet known as subsampled four times
-// over where that gives fewer.
-bool StreamCanHoldFrame(CStream& stream) {
+// header (read from that position by ReadHeaderOnly; kUnknown sides without a frame header) claims, as
+// Huffman-coded data must (every block codes its DC difference), or, for a file cut short, the picture is no
+// larger than a cut file may make. The fewest blocks the frame can have count the components whose sampling
+// factors are not yet known as subsampled four times over where that gives fewer.
+bool StreamCanHoldFrame(const CStream& stream, const JpegReader& header) {
   const long start = stream.Tell();
-  // The segments up to the frame header give the picture's size (kUnknown without one).
-  JpegReader header;
-  ReadHeaderOnly(stream, &header);
   if (header.width == JpegReader::kUnknown || header.height == JpegReader::kUnknown) return true;
   const uint64_t columns = (uint64_t{header.width} + 7) / 8, rows = (uint64_t{header.height} + 7) / 8;
   const uint64_t blocks = header.bitsPerPixel <= 8
@@ -98,7 +95,9 @@ int DecodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress) {
   CodecBitmap bitmap;
   // A file too short for the picture its frame claims is refused before the bitmap is made; damaged data
   // keeps the rows decoded before it.
-  if (!StreamCanHoldFrame(stream)) return 0;
+  JpegReader header;
+  ReadHeaderOnly(stream, &header);
+  if (!StreamCanHoldFrame(stream, header)) return 0;
   try {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
@@ -122,10 +121,12 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
   return ReadWithoutThrowing([&] {
     if (!IsJpegFile(path, 1)) return IsJpegFile(path, 0) ? GetCompanionRuntimeInfo(path, name, width, height, bits) : 0;
     CStream stream;
-    if (!stream.OpenFile(path, 1) || !StreamCanHoldFrame(stream)) return 0;
+    if (!stream.OpenFile(path, 1)) return 0;
     JpegReader reader;
     ReadHeaderOnly(stream, &reader);
-    if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown) return 0;
+    if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown ||
+        !StreamCanHoldFrame(stream, reader))
+      return 0;
     if (width) *width = static_cast<int>(reader.width);
     if (height) *height = static_cast<int>(reader.height);
     if (bits) *bits = reader.bitsPerPixel;

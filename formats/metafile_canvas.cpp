@@ -120,10 +120,10 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
   for (const CanvasPoint& point : points) Disc(point, half, colour);
 }
 
-CMetafileCanvas::PixelBox CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
+PixelRect CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
   return {std::max(0, static_cast<int>(std::ceil(TameCoordinate(left) - 0.5))),
-          std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(TameCoordinate(right) - 0.5))),
           std::max(0, static_cast<int>(std::ceil(TameCoordinate(top) - 0.5))),
+          std::min(static_cast<int>(picture_->GetWidth()), static_cast<int>(std::ceil(TameCoordinate(right) - 0.5))),
           std::min(static_cast<int>(picture_->GetHeight()), static_cast<int>(std::ceil(TameCoordinate(bottom) - 0.5)))};
 }
 
@@ -139,18 +139,18 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   const bool mirrorY = (corner2[1] < corner1[1]) != (sourceHeight < 0);
   const double spanX = right - left, spanY = bottom - top;
   if (spanX <= 0 || spanY <= 0) return;
-  const PixelBox span = Cover(left, top, right, bottom);
+  const PixelRect cover = Cover(left, top, right, bottom);
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
   const CanvasFill black;
-  for (int y = span.y0; y < span.y1; ++y) {
+  for (int y = cover.top; y < cover.bottom; ++y) {
     double v = (y + 0.5 - top) / spanY;
     if (mirrorY) v = 1 - v;
     const int sy = firstY + std::clamp(static_cast<int>(v * h), 0, h - 1);
     if (sy < 0 || sy >= source.GetHeight()) continue;
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
-    ForEachDrawableRun(y, span.x0, span.x1, [&](int begin, int end) {
+    ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
       for (int x = begin; x < end; ++x) {
         double u = (x + 0.5 - left) / spanX;
         if (mirrorX) u = 1 - u;
@@ -170,11 +170,11 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
 }
 
 void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush) {
-  const PixelBox span = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
-                               std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
-  for (int y = span.y0; y < span.y1; ++y) {
+  const PixelRect cover = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
+                                std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
+  for (int y = cover.top; y < cover.bottom; ++y) {
     uint8_t* out = picture_->GetRow(y);
-    ForEachDrawableRun(y, span.x0, span.x1, [&](int begin, int end) {
+    ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
       for (int x = begin; x < end; ++x) {
         uint8_t* pixel = out + 3 * x;
         const uint8_t* pattern = BrushColour(brush, x, y);

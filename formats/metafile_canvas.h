@@ -92,11 +92,8 @@ class CMetafileCanvas {
       if (begin < end) draw(begin, end);
     }
   }
-  // The pixels whose centres lie inside the rectangle, within the picture: [x0, x1) by [y0, y1).
-  struct PixelBox {
-    int x0, x1, y0, y1;
-  };
-  PixelBox Cover(double left, double top, double right, double bottom) const;
+  // The pixels whose centres lie inside the rectangle, within the picture.
+  PixelRect Cover(double left, double top, double right, double bottom) const;
   void ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colour);
   // Whether the next pixel of a one-pixel line is drawn under the dash style; moves along the pattern.
   bool InkAtDash();

@@ -201,15 +201,11 @@ int CCompositionHistory::ExchangeReplacement(HistoryEntry& entry, bool forward) 
   HistorySprites nowShown;
   for (const auto& [at, sprite] : shown)
     if (!AddCopy(&nowShown, sprite, at)) return 0;
-  std::vector<std::unique_ptr<CSprite>> arriving;
-  for (const auto& copy : entry.hidden.sprites) {
-    arriving.push_back(std::make_unique<CSprite>(0, 0));
-    if (!arriving.back()->CopyFrom(copy.get())) return 0;
-  }
+  // The hidden copies themselves go into the composition: the entry keeps the copies just made instead.
   for (uint64_t serial : entry.shownSerials) composition.RemoveAt(composition.IndexOfSerial(serial), true, false);
-  if (!arriving.empty()) composition.DeselectAll();
-  for (size_t k = 0; k < arriving.size(); ++k) {
-    CSprite* sprite = arriving[k].release();
+  if (!entry.hidden.sprites.empty()) composition.DeselectAll();
+  for (size_t k = 0; k < entry.hidden.sprites.size(); ++k) {
+    CSprite* sprite = entry.hidden.sprites[k].release();
     sprite->SetSerial(entry.hidden.serials[k]);
     sprite->SetOwner(&composition);
     composition.InsertAt(entry.hidden.indices[k], sprite, 1);
