@@ -219,6 +219,14 @@ TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
   EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
 }
 
+// The whole screen of the X server of that display, shot into the file; an empty image when it cannot be
+// shot.
+testsupport::RgbImage ShootScreen(const std::string& display, const std::string& shotFile) {
+  if (testsupport::RunTool("import -display " + display + " -window root " + testsupport::ShellQuote(shotFile)) != 0)
+    return {};
+  return testsupport::DecodeWithImageMagick(shotFile);
+}
+
 // A colour's bounding box in a screenshot and how many pixels have it.
 struct ColourArea {
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
@@ -238,9 +246,7 @@ ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
 // the screen cannot be read.
 std::vector<uint8_t> ToolBarRows(const std::string& display, const std::string& shotFile) {
   constexpr int kTop = 20, kBottom = 46;
-  if (testsupport::RunTool("import -display " + display + " -window root " + testsupport::ShellQuote(shotFile)) != 0)
-    return {};
-  const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+  const testsupport::RgbImage shot = ShootScreen(display, shotFile);
   if (shot.height < kBottom) return {};
   return {shot.Pixel(0, kTop), shot.Pixel(0, kBottom)};
 }
@@ -319,10 +325,7 @@ TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   const std::string shotFile = runtime_.File("shot.png");
   ColourArea top, bottom;
   const bool shown = QTest::qWaitFor([&] {
-    if (testsupport::RunTool("import -display " + server.Display() + " -window root " +
-                             testsupport::ShellQuote(shotFile)) != 0)
-      return false;
-    const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+    const testsupport::RgbImage shot = ShootScreen(server.Display(), shotFile);
     top = FindColour(shot, upper);
     bottom = FindColour(shot, lower);
     return top.count == 48 * 16 && bottom.count == 48 * 16;
