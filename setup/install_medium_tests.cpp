@@ -168,8 +168,9 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
 
   const std::string menuGroup = home.Path().string() + "/.local/share/applications/Brelix/Orvex Ky";
   EXPECT_EQ(fs::exists(menuGroup + "/Orvex Ky.desktop"), fs::exists(program));
-  if (fs::exists(program))  // started without files, the program's entry drops its %F
+  if (fs::exists(program)) {  // started without files, the program's entry drops its %F
     EXPECT_EQ(ReadDesktopCommand(menuGroup + "/Orvex Ky.desktop").arguments, std::vector<std::string>{program});
+  }
   const std::string menuEntry = menuGroup + "/Uninstall Orvex Ky.desktop";
   ASSERT_TRUE(fs::exists(menuEntry));
 

@@ -7,17 +7,16 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "testsupport/temp_folder.h"
+#include "testsupport/x_window_keys.h"
 
 namespace setuptest {
 
@@ -152,33 +151,17 @@ inline DesktopCommand ReadDesktopCommand(const std::string& file) {
   return command;
 }
 
-// Answers the next window whose title matches the pattern: waits for it (while the process runs),
-// focuses it, presses the key and waits until it has closed. False when no such window came.
+// Answers the next window whose title matches the pattern: waits for it (while the process runs), then
+// presses the key in it until it has closed. False when no such window came.
 inline bool AnswerWindow(const std::string& display, QProcess& process, const std::string& titlePattern,
                          const std::string& key) {
-  const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --name '" + titlePattern + "' 2>/dev/null";
-  const auto windows = [&search] {
-    std::string out;
-    if (std::FILE* pipe = ::popen(search.c_str(), "r")) {
-      char buffer[256];
-      while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-      ::pclose(pipe);
-    }
-    return out;
-  };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  std::string found;
-  while (found.empty() && process.state() == QProcess::Running && std::chrono::steady_clock::now() < deadline) {
-    found = windows();
-    if (found.empty()) process.waitForFinished(100);  // the process's end shows only when it is waited for
+  constexpr int kSeconds = 30;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSeconds);
+  while (testsupport::VisibleWindows(display, titlePattern).empty()) {
+    if (process.state() != QProcess::Running || std::chrono::steady_clock::now() >= deadline) return false;
+    process.waitForFinished(100);  // the process's end shows only when it is waited for
   }
-  if (found.empty()) return false;
-  const std::string window = found.substr(0, found.find('\n'));
-  const std::string press = "DISPLAY=" + display + " xdotool windowfocus --sync " + window + " key " + key;
-  if (std::system(press.c_str()) != 0) return false;
-  while (windows().find(window + "\n") != std::string::npos && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  return true;
+  return testsupport::PressUntilClosed(display, titlePattern, key, kSeconds);
 }
 
 // The environment of a program started in the desktop session of an X server.

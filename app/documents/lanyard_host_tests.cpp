@@ -142,11 +142,7 @@ class LanyardFileSave : public ProgramFixture {
 TEST_F(LanyardFileSave, CancellingTheSaversDialogIsNoFailure) {
   COrvexKyPictureDoc* document = ActivePictureDocument();
   ASSERT_NE(document, nullptr);
-  std::vector<std::string> messages;
-  DocPorts().messageBox = [&](const char*, const std::string& text, int, int, int) {
-    messages.push_back(text);
-    return 1;
-  };
+  CollectMessages();
   const std::string target = folder_.File("web.png");
   bool saverShown = false;
   PollForModal(nullptr, [&](QWidget* selector) {
@@ -165,7 +161,7 @@ TEST_F(LanyardFileSave, CancellingTheSaversDialogIsNoFailure) {
   document->SetModifiedFlag(true);
   ASSERT_TRUE(RunCommand(kCmdFileSave));
   EXPECT_TRUE(saverShown);
-  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_TRUE(messages_.empty()) << messages_.front();
   EXPECT_FALSE(std::filesystem::exists(target));
   EXPECT_TRUE(document->IsModified());
   EXPECT_EQ(document->GetPicture()->GetFilePath(), photo_);

@@ -233,19 +233,15 @@ TEST_F(PictureDocumentsInProgram, FileSaveWritesToTheChosenPathWithTheFilesDeriv
 TEST_F(PictureDocumentsInProgram, ExplorerSaverThatFailsTellsTheUser) {
   CModuleCommand* pcxSaver = SaverFor("*.pcx");
   ASSERT_NE(pcxSaver, nullptr);
-  std::vector<std::string> messages;
-  DocPorts().messageBox = [&](const char*, const std::string& text, int, int, int) {
-    messages.push_back(text);
-    return 1;
-  };
+  CollectMessages();
   const std::string target = folder_.File("missing/folder/kept.pcx");
   WhenModal([&](QWidget* dialog) {
     qobject_cast<QLineEdit*>(FindControl(dialog, 1207))->setText("missing/folder/kept.pcx");  // in the photo's folder
     QTest::mouseClick(FindControl(dialog, 1202), Qt::LeftButton);
   });
   EXPECT_EQ(RunSaverCommand(*pcxSaver, false), 0);
-  ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "Cannot save file \"" + target + "\".");
+  ASSERT_EQ(messages_.size(), 1u);
+  EXPECT_EQ(messages_[0], "Cannot save file \"" + target + "\".");
 }
 
 // In Full Screen Edit, with a tool window hidden, any key on the picture leaves that mode.

@@ -52,6 +52,13 @@ class ProgramTest : public ::testing::Test {
     ASSERT_TRUE(process.waitForStarted(5000));
   }
 
+  // Starts the program to run on (offscreen, or on the X server of that display) and waits until it is
+  // up: its main window is registered.
+  void StartRunning(QProcess& process, const QStringList& arguments, const std::string& display = {}) {
+    Start(process, arguments, false, display);
+    ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  }
+
   testsupport::TempSettingsStore store_;
   testsupport::TempFolder runtime_;
 };
@@ -135,8 +142,7 @@ TEST_F(ProgramTest, AStartDuringTheFirstsStartUpHandsOver) {
 TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
   const std::string picture = SmallPicture(runtime_);
   QProcess first;
-  Start(first, {}, false);
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(first, {}));
   kill(static_cast<pid_t>(first.processId()), SIGSTOP);
   QProcess second;
   Start(second, {QString::fromStdString(picture)}, true);
@@ -158,8 +164,7 @@ TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
 TEST_F(ProgramTest, AStartWhileTheRunningCopyClosesRunsAsTheNextCopy) {
   const std::string picture = SmallPicture(runtime_);
   QProcess first;
-  Start(first, {}, false);
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(first, {}));
   const auto pid = static_cast<pid_t>(first.processId());
   kill(pid, SIGTERM);
   kill(pid, SIGSTOP);
@@ -192,8 +197,7 @@ bool LockIsHeld(const std::string& folder) {
 // start, never taken, runs as the next copy instead of being lost.
 TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
   QProcess first;
-  Start(first, {"/NEWPICTURE"}, false);
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(first, {"/NEWPICTURE"}));
   QTest::qWait(1000);  // the New Picture dialog is open: start-up has not ended
   QProcess late;
   Start(late, {"/NEWCOMPOSITION"}, false);
@@ -215,6 +219,14 @@ TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
   EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
 }
 
+// The whole screen of the X server of that display, shot into the file; an empty image when it cannot be
+// shot.
+testsupport::RgbImage ShootScreen(const std::string& display, const std::string& shotFile) {
+  if (testsupport::RunTool("import -display " + display + " -window root " + testsupport::ShellQuote(shotFile)) != 0)
+    return {};
+  return testsupport::DecodeWithImageMagick(shotFile);
+}
+
 // A colour's bounding box in a screenshot and how many pixels have it.
 struct ColourArea {
   int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1, count = 0;
@@ -234,9 +246,7 @@ ColourArea FindColour(const testsupport::RgbImage& shot, const uint8_t rgb[3]) {
 // the screen cannot be read.
 std::vector<uint8_t> ToolBarRows(const std::string& display, const std::string& shotFile) {
   constexpr int kTop = 20, kBottom = 46;
-  if (testsupport::RunTool("import -display " + display + " -window root " + testsupport::ShellQuote(shotFile)) != 0)
-    return {};
-  const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+  const testsupport::RgbImage shot = ShootScreen(display, shotFile);
   if (shot.height < kBottom) return {};
   return {shot.Pixel(0, kTop), shot.Pixel(0, kBottom)};
 }
@@ -247,8 +257,7 @@ TEST_F(ProgramTest, ToolBarFollowsAnotherProgramsClipboard) {
   testsupport::OwnXServer server("1024x768x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   QProcess running;
-  Start(running, {}, false, server.Display());
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(running, {}, server.Display()));
   const std::string shotFile = runtime_.File("shot.png");
   // Start-up has settled once two looks a while apart show the same tool bar.
   std::vector<uint8_t> empty = ToolBarRows(server.Display(), shotFile);
@@ -281,8 +290,7 @@ TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   testsupport::OwnXServer server("1024x768x24");
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   QProcess running;
-  Start(running, {}, false, server.Display());
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(running, {}, server.Display()));
 
   // 48 x 32: the upper half one colour, the lower half another (blue, green, red in the picture).
   const uint8_t upper[3] = {0x12, 0xC4, 0x5A};
@@ -317,10 +325,7 @@ TEST_F(ProgramTest, APictureLeftOnTheClipboardOpensAsANewDocumentOnRequest) {
   const std::string shotFile = runtime_.File("shot.png");
   ColourArea top, bottom;
   const bool shown = QTest::qWaitFor([&] {
-    if (testsupport::RunTool("import -display " + server.Display() + " -window root " +
-                             testsupport::ShellQuote(shotFile)) != 0)
-      return false;
-    const testsupport::RgbImage shot = testsupport::DecodeWithImageMagick(shotFile);
+    const testsupport::RgbImage shot = ShootScreen(server.Display(), shotFile);
     top = FindColour(shot, upper);
     bottom = FindColour(shot, lower);
     return top.count == 48 * 16 && bottom.count == 48 * 16;
@@ -354,8 +359,7 @@ TEST_F(ProgramTest, TerminationEndsStartUpAndModalDialogs) {
   EXPECT_TRUE(starting.waitForFinished(10000));
 
   QProcess modal;
-  Start(modal, {"/NEWPICTURE"}, false);
-  ASSERT_TRUE(QTest::qWaitFor([] { return ReadAtomWindow("OrvexKy") != 0; }, 60000));
+  ASSERT_NO_FATAL_FAILURE(StartRunning(modal, {"/NEWPICTURE"}));
   QTest::qWait(1000);  // the New Picture dialog is open now
   modal.terminate();
   ASSERT_TRUE(modal.waitForFinished(10000));

@@ -56,6 +56,14 @@ class ProgramFixture : public ::testing::Test {
     ASSERT_EQ(app_->InitInstance(), 1);
   }
 
+  // The program's message boxes are answered with 1 from now on, their texts kept in messages_.
+  void CollectMessages() {
+    DocPorts().messageBox = [this](const char*, const std::string& text, int, int, int) {
+      messages_.push_back(text);
+      return 1;
+    };
+  }
+
   void TearDown() override {
     for (CChildFrame* frame : PictureFrames()) frame->onCloseRequest = {};
     app_.reset();
@@ -74,4 +82,5 @@ class ProgramFixture : public ::testing::Test {
   testsupport::TempFolder folder_;
   std::string photo_;
   std::unique_ptr<COrvexKyApp> app_;
+  std::vector<std::string> messages_;
 };
