@@ -12,8 +12,8 @@
 #include "picture/options.h"
 #include "picture/settings.h"
 #include "picture/sprite_test_support.h"
-#include "vyx/control_room.h"
 #include "vyx/check_box.h"
+#include "vyx/control_room.h"
 #include "vyx/push_buttons.h"
 #include "vyx/testdata/qt_application.h"
 

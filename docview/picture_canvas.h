@@ -4,7 +4,6 @@
 // cursor, moves the tracker with the arrow keys and reports what is under the cursor.
 #pragma once
 
-
 #include <array>
 #include <functional>
 #include <memory>

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace testsupport {
@@ -27,21 +28,38 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
+namespace {
+
+// Runs the command, gathering what it writes to its standard output; its pclose status, or nothing when it
+// could not be started.
+std::optional<int> ReadOutput(const std::string& commandLine, std::string* output) {
+  std::FILE* pipe = popen(commandLine.c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::array<char, 65536> buffer;
+  size_t n;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output->append(buffer.data(), n);
+  return pclose(pipe);
+}
+
+}  // namespace
+
 std::string ToolOutput(const std::string& commandLine) {
   std::string output;
-  std::FILE* pipe = popen(commandLine.c_str(), "r");
-  if (pipe == nullptr) {
+  const std::optional<int> status = ReadOutput(commandLine, &output);
+  if (!status) {
     ADD_FAILURE() << "cannot run: " << commandLine;
     return output;
   }
-  std::array<char, 65536> buffer;
-  size_t n;
-  while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-  int status = pclose(pipe);
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0) {
     ADD_FAILURE() << "outside tool failed (is it installed?): " << commandLine;
     output.clear();
   }
+  return output;
+}
+
+std::string CommandOutput(const std::string& commandLine) {
+  std::string output;
+  ReadOutput(commandLine, &output);
   return output;
 }
 
@@ -76,14 +94,7 @@ bool PlaceOnX11Clipboard(const std::string& display, const std::string& target, 
   if (RunTool(xclip + "-t " + ShellQuote(target) + " -i " + ShellQuote(path)) != 0) return false;
   // The server in the background may take the clipboard after xclip itself has returned.
   for (int wait = 0; wait < 500; ++wait) {
-    std::string offered;
-    if (std::FILE* pipe = popen((xclip + "-o -t TARGETS 2>/dev/null").c_str(), "r")) {
-      std::array<char, 4096> buffer;
-      size_t n;
-      while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) offered.append(buffer.data(), n);
-      pclose(pipe);
-    }
-    if (offered.find(target) != std::string::npos) return true;
+    if (CommandOutput(xclip + "-o -t TARGETS 2>/dev/null").find(target) != std::string::npos) return true;
     usleep(20000);
   }
   ADD_FAILURE() << "the clipboard of " << display << " does not offer " << target;

@@ -13,6 +13,9 @@ namespace testsupport {
 int RunTool(const std::string& commandLine);
 // Runs a command and answers what it wrote to its standard output; fails the test when it does not succeed.
 std::string ToolOutput(const std::string& commandLine);
+// Runs a command and answers what it wrote to its standard output, whatever its exit status: for polling
+// commands that fail until what they look for is there. Empty when it cannot run.
+std::string CommandOutput(const std::string& commandLine);
 
 // An 8-bit RGB raster as an outside tool decodes it.
 struct RgbImage {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -13,16 +12,6 @@ namespace testsupport {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  if (std::FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-    ::pclose(pipe);
-  }
-  return out;
-}
 
 bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
   while (Clock::now() < deadline) {
@@ -35,8 +24,8 @@ bool WaitUntil(const std::function<bool()>& done, Clock::time_point deadline) {
 }  // namespace
 
 std::vector<std::string> VisibleWindows(const std::string& display, const std::string& titlePattern) {
-  const std::string found = Output("DISPLAY=" + ShellQuote(display) + " xdotool search --onlyvisible --name " +
-                                   ShellQuote(titlePattern) + " 2>/dev/null");
+  const std::string found = CommandOutput("DISPLAY=" + ShellQuote(display) + " xdotool search --onlyvisible --name " +
+                                          ShellQuote(titlePattern) + " 2>/dev/null");
   std::vector<std::string> windows;
   for (std::size_t start = 0; start < found.size();) {
     const std::size_t end = std::min(found.find('\n', start), found.size());

@@ -9,6 +9,7 @@
 
 #include "vyx/caption_bar.h"
 #include "vyx/control_geometry.h"
+#include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
 #include "vyx/layout_checks.h"
 #include "vyx/system_fonts.h"
@@ -52,7 +53,7 @@ std::vector<QRect> FrameLinesOf(const QWidget* control) {
 QRect LabelInkOf(const QWidget* control) {
   const auto* label = qobject_cast<const QAbstractButton*>(control);
   if (label == nullptr || label->text().isEmpty()) return QRect();
-  const unsigned style = control->property(kControlStyleProperty).toUInt() & kStyleCenter;
+  const unsigned style = ControlStyleOf(control) & kStyleCenter;
   const int alignment = style == kStyleCenter ? Qt::AlignHCenter : style == kStyleRight ? Qt::AlignRight : Qt::AlignLeft;
   const QFontMetrics metrics(control->parentWidget() != nullptr ? control->parentWidget()->font() : control->font());
   return LabelTextRect(metrics, control->size(), label->text(), alignment).translated(control->pos());

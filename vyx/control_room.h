@@ -46,7 +46,7 @@ bool HasToolCaption(const QWidget* window);
 
 // What a user would see as broken in a shown window: a visible control outside the control area, a
 // caption button off the caption band, two caption buttons closer than the caption bar's two pixels,
-// two framed buttons that overlap, a
-// control painted over a group frame's line, a separator through a control, a side band too short for
-// the title. Each fault names the control ids. Empty when there is none.
+// two framed buttons that overlap, a control painted over a group frame's line, a separator through a
+// control, a side band too short for the title. Each fault names the control ids. Empty when there is
+// none.
 std::vector<std::string> LayoutFaults(const QWidget* window);

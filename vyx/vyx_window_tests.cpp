@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-
-#include <algorithm>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include "picture/options.h"
 #include "picture/registry.h"
