@@ -1,13 +1,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
@@ -272,17 +265,12 @@ TEST_F(PortolanLoaders, ACutArithmeticJpegPaysOnlyForTheRowsItHolds) {
   ASSERT_NE(frame, std::string::npos);
   claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
   testsupport::WriteFileBytes(path, claim.substr(0, claim.size() - 40));
-  std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
+  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
     CPicture picture;
-    _exit(ProbeAndRead(kFormatJpg, path, &picture) == 1 && picture.GetWidth() == 32000 ? 0 : 1);
-  }
-  int status = -1;
-  rusage usage{};
-  ASSERT_EQ(wait4(child, &status, 0, &usage), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_LT(usage.ru_maxrss, 256 * 1024) << "peak " << usage.ru_maxrss << " KB";
+    return ProbeAndRead(kFormatJpg, path, &picture) == 1 && picture.GetWidth() == 32000 ? 0 : 1;
+  });
+  EXPECT_EQ(cost.result, 0);
+  EXPECT_LT(cost.peakKilobytes, 256 * 1024) << "peak " << cost.peakKilobytes << " KB";
 }
 
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
