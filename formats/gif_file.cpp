@@ -28,7 +28,7 @@ uint64_t MostGifPixels(uint64_t bytes) {
 // Whether the file can hold the image its header claims, or is cut short of it with an image no larger than a
 // cut file may make (it opens with the rows it holds).
 bool FileCanHoldGifImage(const CStream& stream, const GifReader& header) {
-  const int64_t length = FileLength(stream.File());
+  const int64_t length = stream.InputLength();
   const uint64_t pixels = static_cast<uint64_t>(header.imageWidth) * static_cast<uint64_t>(header.imageHeight);
   return length < 0 || MostGifPixels(static_cast<uint64_t>(length)) >= pixels ||
          PictureFitsFile(length, header.imageWidth, header.imageHeight);

@@ -68,7 +68,7 @@ bool StreamCanHoldFrame(const CStream& stream, const JpegReader& header) {
   const uint64_t blocks = header.bitsPerPixel <= 8
                               ? columns * rows
                               : std::max(columns * ((rows + 3) / 4), ((columns + 3) / 4) * rows);
-  const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
+  const int64_t length = stream.InputLength();
   return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks ||
          PictureFitsFile(length, static_cast<int>(header.width), static_cast<int>(header.height));
 }

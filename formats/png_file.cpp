@@ -80,7 +80,7 @@ bool StreamCanHoldPngRows(const CStream& stream, const PngReader& header) {
   const uint64_t pixelBits = static_cast<uint64_t>(header.headerBitDepth) * channels;
   const uint64_t rowBytes = 1 + (static_cast<uint64_t>(header.headerWidth) * pixelBits + 7) / 8;
   const uint64_t rawBytes = static_cast<uint64_t>(header.headerHeight) * rowBytes;
-  const int64_t length = stream.InMemory() ? stream.Length() : FileLength(stream.File());
+  const int64_t length = stream.InputLength();
   return length < 0 || static_cast<uint64_t>(length) * 1032 >= rawBytes ||
          PictureFitsFile(length, header.headerWidth, header.headerHeight);
 }

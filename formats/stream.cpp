@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "formats/reader_support.h"
+
 namespace {
 constexpr uint32_t kGrowStep = 0x100000;
 constexpr size_t kMaxPath = 1023;
@@ -175,6 +177,12 @@ bool CStream::AtEnd() const {
   if (inMemory_)
     return position_ >= length_;
   return !file_ || std::feof(file_) != 0;
+}
+
+int64_t CStream::InputLength() const {
+  if (inMemory_)
+    return length_;
+  return file_ ? FileLength(file_) : -1;
 }
 
 long CStream::Tell() const {

@@ -39,6 +39,8 @@ class CStream {
   int FlushBits();
   bool AtEnd() const;
   long Tell() const;
+  // The length of the whole input in bytes, the block's or the file's; -1 when it cannot be told.
+  int64_t InputLength() const;
   void Seek(long offset);
 
   bool IsReading() const { return mode_ == 1; }
