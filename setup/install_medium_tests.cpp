@@ -9,6 +9,7 @@
 #include "setup/setup_dialog.h"
 #include "setup/setup_test_support.h"
 #include "setup/user_session_test_support.h"
+#include "setup/zip_damage_test_support.h"
 #include "testsupport/own_x_server.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
@@ -216,6 +217,42 @@ TEST_F(InstallMediumTest, TheStoredUninstallCommandRemovesTheInstallationAndKeep
   // desktop's configuration folder made for the store is the user's, as for any program with settings.
   EXPECT_EQ(home.Everything(), (std::vector<std::string>{".config", "Apps", "Apps/OrvexKy", "Apps/OrvexKy/plugins",
                                                          "Apps/OrvexKy/plugins/my-filter.rpf"}));
+}
+
+// The medium with its programs archive damaged at each place where the archive's directory and its entries
+// must agree: the setup dialog names the archive as it opens, GO stays off, and nothing is installed.
+TEST_F(InstallMediumTest, ADamagedProgramsArchiveIsNamedWhenTheDialogOpensAndNothingIsInstalled) {
+  CRecordingHooks hooks;
+  platform::InstallUiHooks(&hooks);
+  const std::string programs = ReadFile(Medium() / "programs.zip");
+  for (const ZipDamage& damage : ZipDamages()) {
+    SCOPED_TRACE(damage.what);
+    FreshHome home;
+    // A medium of links to the build's own, but for the damaged archive.
+    testsupport::TempFolder work;
+    const fs::path medium = work.Path() / "medium";
+    fs::create_directories(medium);
+    for (const auto& file : fs::directory_iterator(Medium()))
+      if (file.path().filename() != "programs.zip") fs::create_symlink(file.path(), medium / file.path().filename());
+    ZipBytes zip(programs);
+    damage.apply(zip);
+    WriteFile(medium / "programs.zip", zip.Bytes());
+
+    hooks.shown.clear();
+    CSetupDlg dialog(nullptr, medium.string());
+    ASSERT_EQ(hooks.shown.size(), 1u);
+    EXPECT_NE(hooks.shown[0].find("The install medium is damaged"), std::string::npos) << hooks.shown[0];
+    EXPECT_NE(hooks.shown[0].find((medium / "programs.zip").string() + ": "), std::string::npos) << hooks.shown[0];
+    EXPECT_NE(hooks.shown[0].find(damage.told), std::string::npos) << hooks.shown[0];
+    EXPECT_FALSE(FindControl(&dialog, kGoButton)->isEnabled());
+    const std::string folder = (home.Path() / "Orvex Ky").string();
+    qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
+    dialog.Install();  // what GO would do, were it enabled
+    EXPECT_EQ(hooks.shown.size(), 2u);
+    EXPECT_EQ(dialog.ProgramToStart(), "");
+    EXPECT_EQ(home.Everything(), std::vector<std::string>{});
+  }
+  platform::InstallUiHooks(nullptr);
 }
 
 }  // namespace install_medium_tests

@@ -9,7 +9,9 @@ bool BrushMask::Alloc(int width, int height, int count) {
   Free();
   if (width < 1 || height < 1 || count < 1) return false;
   try {
-    planes_.assign(static_cast<size_t>(count), std::vector<uint8_t>(static_cast<size_t>(width) * height, 0));
+    // Each plane is made in its place: no plane is built first and then copied, which would double the peak.
+    planes_.resize(static_cast<size_t>(count));
+    for (std::vector<uint8_t>& plane : planes_) plane.resize(static_cast<size_t>(width) * height);
   } catch (const std::bad_alloc&) {
     planes_.clear();
     return false;
