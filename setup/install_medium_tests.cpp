@@ -137,32 +137,29 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
   const std::string program = folder + "/programs/orvexky";
   EXPECT_EQ(dialog.ProgramToStart(), program);
   if (fs::exists(product / "programs/orvexky")) {
-    // The installed main program starts and keeps running (or ends well) on its own folder's add-ons.
+    // The installed main program starts on its own folder's add-ons and closes as soon as its main frame
+    // shows, ending as when the user closes it: what it keeps when it ends stays after the uninstall.
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
     // Its own single-instance lock, so that no other copy running meanwhile takes its start over.
     environment.insert("ORVEXKY_RUNTIME_DIR", QString::fromStdString((work.Path() / "runtime").string()));
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(QString::fromStdString(folder));
     run.start(QString::fromStdString(program), {});
     ASSERT_TRUE(run.waitForStarted(10000));
-    // It records the product folder it derived from its own path early in its start-up; it may keep
-    // running (it is then ended here) or end well.
-    std::optional<std::string> productFolder;
-    for (int wait = 0; wait < 300 && !productFolder && run.state() == QProcess::Running; ++wait) {
-      run.waitForFinished(100);
-      productFolder =
-          platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir");
-    }
-    run.waitForFinished(2000);  // a start-up that fails after that point shows here
-    if (run.state() == QProcess::Running) {
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
       run.kill();
       run.waitForFinished();
-    } else {
-      EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     }
+    ASSERT_TRUE(ended) << "the program did not close";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // It records the product folder it derived from its own path.
+    const std::optional<std::string> productFolder =
+        platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir");
     ASSERT_TRUE(productFolder.has_value());
     EXPECT_EQ(fs::path(*productFolder).lexically_normal(), fs::path(folder + "/").lexically_normal());
   }
@@ -179,9 +176,9 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
   ASSERT_EQ(command.arguments.size(), 2u) << ReadFile(menuEntry);
   EXPECT_EQ(fs::path(command.arguments[0]).filename(), fs::path("ovxuninstall"));
   EXPECT_EQ(UninstallAsTheUser(command.arguments, command.workingFolder), 0);
-  // What stays is the user's own and what the program registered for itself when it ran, which the
-  // uninstall log does not list (the README names it): its file types in the settings store and the
-  // desktop's entries for them, and its keys beside its own under Software\Brelix.
+  // What stays is the user's own and what the program registered for itself when it ran and kept when it
+  // closed, which the uninstall log does not list (the README names it all): its file types in the settings
+  // store and the desktop's entries for them, and its keys beside its own under Software\Brelix.
   const std::vector<std::string> programsOwn = {".config", ".local/share/applications/orvexky-", ".local/share/mime"};
   for (const std::string& left : home.Everything()) {
     const bool expected = left.starts_with("Pictures") || left == ".local" || left == ".local/share" ||
@@ -191,8 +188,16 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
     EXPECT_TRUE(expected) << left;
   }
   EXPECT_EQ(ReadFile(home.Path() / "Pictures/mine.png"), "the user's own");
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, ""), std::vector<std::string>{"Software"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software"), std::vector<std::string>{"Brelix"});
   EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix"),
-            (std::vector<std::string>{"atom", "Grelt", "RipploX"}));
+            (std::vector<std::string>{"atom", "Grelt", "Postern", "RipploX", "Vyxon"}));
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\Postern"),
+            std::vector<std::string>{"Adobe PhotoShop"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\Vyxon"),
+            std::vector<std::string>{"ToolTip"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::ClassesRoot, ""),
+            (std::vector<std::string>{".ovc", ".ovs", "Orvex.Ky.Composition", "Orvex.Ky.Sprite"}));
   EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::LocalMachine, "SOFTWARE"));
 }
 
