@@ -261,7 +261,8 @@ std::vector<std::string> CSetupDlg::RefusalsOfChoice() const {
 
 void CSetupDlg::RefreshGo() {
   const std::vector<std::string> sections = SectionsToRun();
-  const bool refused = std::any_of(sections.begin(), sections.end(), [this](const std::string& section) { return refusals_.contains(section); });
+  const bool refused = std::any_of(sections.begin(), sections.end(),
+                                   [this](const std::string& section) { return refusals_.contains(section); });
   FindControl(this, kGoButton)->setEnabled(!refused);
 }
 

@@ -66,7 +66,8 @@ std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileS
   if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
     return Refuse<CentralDirectory>(reason, "the archive needs ZIP64 records, which the setup does not read");
   if (offset + size != tailOffset + *found)
-    return Refuse<CentralDirectory>(reason, "the archive is cut or damaged: its central directory does not end where its end record begins");
+    return Refuse<CentralDirectory>(
+        reason, "the archive is cut or damaged: its central directory does not end where its end record begins");
 
   std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
   if (ReadAt(fd, bytes.data(), bytes.size(), offset) != bytes.size())
@@ -108,7 +109,8 @@ std::string Disagreement(const ZipEntry& local, const ZipEntry& central) {
   if (local.name != central.name) return "name";
   if (local.data.method != central.data.method) return "compression method";
   if (local.data.crc32 != central.data.crc32) return "CRC-32";
-  if (local.data.compressedSize != central.data.compressedSize || local.data.uncompressedSize != central.data.uncompressedSize)
+  if (local.data.compressedSize != central.data.compressedSize ||
+      local.data.uncompressedSize != central.data.uncompressedSize)
     return "sizes";
   return {};
 }
@@ -119,6 +121,9 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(int archiveFd, std::uint64_t
   using Entries = std::vector<ZipEntry>;
   const auto directory = ReadCentralDirectory(archiveFd, fileSize, reason);
   if (!directory) return std::nullopt;
+  const auto refuse = [reason](const std::string& name, const std::string& text) {
+    return Refuse<Entries>(reason, Shown(name) + ": " + text);
+  };
   Entries entries;
   entries.reserve(directory->records.size());
   // The local headers follow each other from the start of the file to the directory; the directory's records,
@@ -129,31 +134,31 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(int archiveFd, std::uint64_t
   while (offset < directory->offset || record != recordsEnd) {
     const std::string at = " at offset " + std::to_string(offset);
     if (record != recordsEnd && (record->localOffset < offset || offset >= directory->offset))
-      return Refuse<Entries>(reason, Shown(record->entry.name) + ": the central directory places its local header at offset " +
-                                         std::to_string(record->localOffset) + ", where none begins");
+      return refuse(record->entry.name, "the central directory places its local header at offset " +
+                                            std::to_string(record->localOffset) + ", where none begins");
     unsigned char header[kLocalHeaderSize] = {};
     ReadAt(archiveFd, header, sizeof header, offset);  // what the file lacks stays zero
     const bool signature = Word32(header) == kLocalSignature;
     ZipEntry local;
     local.name.resize(Word16(header + 26));
     local.name.resize(ReadAt(archiveFd, local.name.data(), local.name.size(), offset + kLocalHeaderSize));
-    if (record == recordsEnd || record->localOffset > offset)
-      return Refuse<Entries>(reason, signature ? Shown(local.name) + ": its local header" + at + " is not in the central directory"
-                                               : "the entries are damaged" + at + ": no local header begins there");
+    if (record == recordsEnd || record->localOffset > offset) {
+      if (!signature) return Refuse<Entries>(reason, "the entries are damaged" + at + ": no local header begins there");
+      return refuse(local.name, "its local header" + at + " is not in the central directory");
+    }
     const ZipEntry& central = record->entry;
-    if (!signature) return Refuse<Entries>(reason, Shown(central.name) + ": its local header" + at + " is damaged");
+    if (!signature) return refuse(central.name, "its local header" + at + " is damaged");
     if ((Word16(header + 6) & kDescriptorFlag) != 0)
-      return Refuse<Entries>(reason, Shown(central.name) + ": its sizes follow its data in a descriptor, which the setup does not read");
+      return refuse(central.name, "its sizes follow its data in a descriptor, which the setup does not read");
     local.data.method = static_cast<std::uint16_t>(Word16(header + 8));
     local.data.crc32 = Word32(header + 14);
     local.data.compressedSize = Word32(header + 18);
     local.data.uncompressedSize = Word32(header + 22);
     if (const std::string what = Disagreement(local, central); !what.empty())
-      return Refuse<Entries>(reason, Shown(central.name) + ": its local header and the central directory disagree on its " + what);
+      return refuse(central.name, "its local header and the central directory disagree on its " + what);
     local.data.offset = offset + kLocalHeaderSize + Word16(header + 26) + Word16(header + 28);
     const std::uint64_t next = local.data.offset + local.data.compressedSize;
-    if (next > directory->offset)
-      return Refuse<Entries>(reason, Shown(central.name) + ": its data runs past the end of the entries into the central directory");
+    if (next > directory->offset) return refuse(central.name, "its data runs past the end of the entries into the central directory");
     local.executable = central.executable;
     entries.push_back(std::move(local));
     offset = next;

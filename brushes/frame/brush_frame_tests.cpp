@@ -55,8 +55,9 @@ std::vector<uint8_t> MirroredQuarters(int width, int height, int transparency, i
       const double d = std::sqrt(static_cast<double>(dy * dy + dx * dx));
       if (d >= radius) continue;
       const double v = (d <= inner ? 255.0 : 255.0 - (d - inner) * slope) * (100 - transparency) * 0.01;
+      const auto byte = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
       for (const int y : {i, height - 1 - i})
-        for (const int x : {j, width - 1 - j}) mask[static_cast<size_t>(y) * width + x] = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+        for (const int x : {j, width - 1 - j}) mask[static_cast<size_t>(y) * width + x] = byte;
     }
   return mask;
 }
