@@ -300,6 +300,10 @@ TEST_F(SabletBrushes, SelectionDefaultsAndSettingsOfTheDistortionBrushes) {
 // size, made in its place: 32000 x 32000 bytes, about 1,000,000 KB. Set and stroked in a child, the brushes
 // hold little more than that mask at their peak.
 TEST_F(SabletBrushes, BrushesAtTheLargestSizeHoldOneMask) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' unoptimised build takes half a minute over a mask this size, and its shadow "
+                  "memory is not the brushes'";
+#endif
   const auto document = Filled(3, 3, {200, 100, 50});
   const testsupport::ChildCost cost = testsupport::RunInChild([&] {
     for (const auto& [id, fuzziness] : {std::pair{kBlur, 16}, std::pair{kBulge, 25}}) {
