@@ -77,4 +77,25 @@ void BM_BrushLibraryStroke(benchmark::State& state) {
 }
 BENCHMARK(BM_BrushLibraryStroke)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
 
+// Brush Options setting a recolouring brush's size: its soft round mask made at that size, the fuzziness
+// alternating so that each setting makes it again.
+void BM_BrushLibraryMaskSize(benchmark::State& state) {
+  const BrushEntry* brush = FindBrush("sablet.brs", "Blur");
+  if (brush == nullptr) {
+    state.SkipWithError("brush library not built");
+    return;
+  }
+  BrushMessage message{};
+  message.brushId = brush->brushId;
+  message.width = message.height = static_cast<int>(state.range(0));
+  message.code = kBrushSettingsChanged;
+  int turn = 0;
+  for (auto _ : state) {
+    message.fuzziness = 16 + turn++ % 2;
+    brush->procedure(&message);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(0));
+}
+BENCHMARK(BM_BrushLibraryMaskSize)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -82,7 +82,7 @@ bool WriteFileUnder(const std::string& targetFolder, const std::vector<std::stri
   if (file.Get() < 0) return Fail(reason, "cannot create " + ShownName(name));
   std::string fillReason;
   bool written = fill(file.Get(), &fillReason);
-  written = written && ::fchmod(file.Get(), mode) == 0;
+  if (written && ::fchmod(file.Get(), mode) != 0) written = Fail(&fillReason, "cannot give " + ShownName(name) + " its mode");
   written = ::close(file.Release()) == 0 && written;
   // renameat replaces a link at the final name by the file; it never writes through it.
   if (written && ::renameat(folder.Get(), temporary.c_str(), folder.Get(), name.c_str()) == 0) return true;

@@ -10,18 +10,15 @@
 #include <filesystem>
 
 #include "platform/text_case.h"
-#include "setup/archive_bytes.h"
 #include "setup/entry_output.h"
 #include "setup/match_wildcard.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_text.h"
 #include "setup/uninstall_log.h"
-#include "setup/zip_modes.h"
+#include "setup/zip_entry_list.h"
 
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034B50;
-constexpr std::size_t kLocalHeaderSize = 30;
 // A path the file system takes is shorter than PATH_MAX (4096) bytes. Longer names, and names nested deeper
 // than kMaxFolderDepth folders, are refused, so that the walks over the folder tree stay shallow.
 constexpr std::size_t kMaxNameLength = 4095;
@@ -86,26 +83,16 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     return false;
   }
   struct stat info {};
-  ::fstat(fd, &info);
-  const auto fileSize = static_cast<std::uint64_t>(info.st_size);
-  std::uint64_t offset = 0;
-  std::vector<std::uint64_t> headerOffsets;
-  for (;;) {
-    unsigned char header[kLocalHeaderSize] = {};
-    ReadAt(fd, header, sizeof header, offset);  // what the file lacks stays zero
-    if (Word32(header) != kLocalSignature) break;
-    ArchiveEntry entry;
-    entry.data.method = static_cast<std::uint16_t>(Word16(header + 8));
-    entry.data.crc32 = Word32(header + 14);
-    entry.data.compressedSize = Word32(header + 18);
-    entry.data.uncompressedSize = Word32(header + 22);
-    const std::uint32_t nameLength = Word16(header + 26);
-    const std::uint32_t extraLength = Word16(header + 28);
-    entry.name.resize(nameLength);
-    entry.name.resize(ReadAt(fd, entry.name.data(), nameLength, offset + kLocalHeaderSize));
-    entry.name = ReplaceChar(entry.name, '/', '\\');
-    entry.data.offset = offset + kLocalHeaderSize + nameLength + extraLength;
-    const std::uint64_t next = entry.data.offset + entry.data.compressedSize;
+  std::string reason = "cannot be read";
+  const auto entries = ::fstat(fd, &info) == 0 ? ReadZipEntries(fd, static_cast<std::uint64_t>(info.st_size), &reason)
+                                               : std::nullopt;
+  if (!entries) {
+    RecordFailure(nullptr, reason);
+    ::close(fd);
+    return false;
+  }
+  for (const ZipEntry& read : *entries) {
+    ArchiveEntry entry{ReplaceChar(read.name, '/', '\\'), read.data, read.executable};
     const std::size_t lastSlash = entry.name.rfind('\\');
     const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
     ArchiveFolder* folder = entry.name.size() > kMaxNameLength ? nullptr : FindFolder(root_, folderText, false);
@@ -113,22 +100,16 @@ bool InstallArchive::OpenArchive(const std::string& path) {
       RecordFailure(&entry, entry.name.size() > kMaxNameLength
                                ? "the name is longer than " + std::to_string(kMaxNameLength) + " bytes"
                                : "the name is nested deeper than " + std::to_string(kMaxFolderDepth) + " folders");
-    } else {
-      folder->entries.push_back(entries_.size());
-      headerOffsets.push_back(offset);
-      entries_.push_back(std::move(entry));
+      continue;
     }
-    offset = next;
-    if (offset >= fileSize) break;
+    folder->entries.push_back(entries_.size());
+    entries_.push_back(std::move(entry));
   }
   if (entries_.empty()) {
     if (failures_.empty()) RecordFailure(nullptr, "not an install archive: it holds no entry record");
     ::close(fd);
     return false;
   }
-  const auto executable = ReadExecutableEntries(fd, fileSize);
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (const auto found = executable.find(headerOffsets[i]); found != executable.end()) entries_[i].executable = found->second;
   fd_ = fd;
   return true;
 }

@@ -1,5 +1,5 @@
-// An install archive: the entry records of a ZIP file read front to back, their folder tree, the
-// selection of entries by pattern and their extraction under a target folder.
+// An install archive: the entries of a ZIP file, checked against its central directory, their folder tree,
+// the selection of entries by pattern and their extraction under a target folder.
 #pragma once
 
 #include <cstdint>
@@ -42,8 +42,9 @@ class InstallArchive {
   InstallArchive(const InstallArchive&) = delete;
   InstallArchive& operator=(const InstallArchive&) = delete;
 
-  // Reads the entry list; false when the file cannot be opened or holds no entry record it takes (the
-  // path stays known, and why it was refused, whole or entry by entry, is in Failures).
+  // Reads the entry list; false when the file cannot be opened, is cut or damaged (its local headers and
+  // central directory disagree, see ReadZipEntries), or holds no entry record it takes (the path stays
+  // known, and why it was refused, whole or entry by entry, is in Failures).
   bool OpenArchive(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
   // Sum of the uncompressed sizes of the entries the pattern selects ("folder\*.ext", the folder's

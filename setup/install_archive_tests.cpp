@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <ctime>
 #include <functional>
 #include <random>
 
 #include "setup/setup_paths.h"
 #include "setup/setup_test_support.h"
+#include "setup/zip_damage_test_support.h"
 #include "setup/uninstall_log.h"
 
 namespace fs = std::filesystem;
@@ -143,29 +143,37 @@ TEST_F(ZipArchiveTest, FolderNamesDifferingInCaseShareOneNode) {
   EXPECT_EQ(reader.CollectEntries(true, "data\\*.txt", false), 3u);
 }
 
-// Damage written into zip-made archives: each damaged entry is refused with a reason, its neighbours
-// still extract, and nothing of the damaged file is left behind.
+// Damage written into the data of zip-made archives, or into a field that the local header and the central
+// directory both hold: each damaged entry is refused with a reason, its neighbours still extract, and
+// nothing of the damaged file is left behind.
 TEST_F(ZipArchiveTest, DamagedEntriesAreRefusedOneByOne) {
-  // Offsets from the damaged entry's local header; its data starts after the name and extra field.
-  auto dataAt = [](const std::string& a, std::size_t h) {
-    return h + 30 + static_cast<unsigned char>(a[h + 26]) + static_cast<unsigned char>(a[h + 28]);
+  // The data starts after the local header's name and extra field.
+  auto dataAt = [](const ZipBytes& zip, std::size_t local) { return local + 30 + zip.Get(local + 26, 2) + zip.Get(local + 28, 2); };
+  // The same change to a field of the local header and to the same field of the directory's record, which
+  // sits two bytes further on.
+  using FieldChange = std::function<unsigned long(unsigned long)>;
+  auto inBoth = [](std::size_t field, int width, FieldChange change) {
+    return [=](ZipBytes& zip, std::size_t local, std::size_t central) {
+      zip.Set(local + field, width, change(zip.Get(local + field, width)));
+      zip.Set(central + field + 2, width, change(zip.Get(central + field + 2, width)));
+    };
   };
   struct Damage {
     const char* what;
     const char* options;
-    std::function<void(std::string&, std::size_t header)> apply;
+    std::function<void(ZipBytes&, std::size_t local, std::size_t central)> apply;
     const char* reason;
   } damages[] = {
-      {"bad CRC field", "-6", [](std::string& a, std::size_t h) { a[h + 14] ^= 0x55; }, "CRC-32 mismatch"},
-      {"bad stored byte", "-0", [&](std::string& a, std::size_t h) { a[dataAt(a, h) + 100] ^= 1; }, "CRC-32 mismatch"},
-      {"larger size claimed", "-6", [](std::string& a, std::size_t h) { a[h + 24] ^= 0x01; }, "smaller than the file size"},
-      {"smaller size claimed", "-6", [](std::string& a, std::size_t h) { a[h + 23] = a[h + 24] = a[h + 25] = 0; },
-       "larger than the file size"},
-      {"stored sizes that differ", "-0", [](std::string& a, std::size_t h) { a[h + 22] ^= 0x01; }, "stored data and file size differ"},
-      {"unknown method", "-6", [](std::string& a, std::size_t h) { a[h + 8] = 12; }, "unknown compression method"},
+      {"bad CRC field", "-6", inBoth(14, 4, [](unsigned long v) { return v ^ 0x55; }), "CRC-32 mismatch"},
+      {"bad stored byte", "-0", [&](ZipBytes& zip, std::size_t local, std::size_t) { zip.Bytes()[dataAt(zip, local) + 100] ^= 1; },
+       "CRC-32 mismatch"},
+      {"larger size claimed", "-6", inBoth(22, 4, [](unsigned long v) { return v + 0x10000; }), "smaller than the file size"},
+      {"smaller size claimed", "-6", inBoth(22, 4, [](unsigned long v) { return v & 0xFF; }), "larger than the file size"},
+      {"stored sizes that differ", "-0", inBoth(22, 4, [](unsigned long v) { return v ^ 1; }), "stored data and file size differ"},
+      {"unknown method", "-6", inBoth(8, 2, [](unsigned long) { return 12; }), "unknown compression method"},
       {"garbled deflate data", "-6",
-       [&](std::string& a, std::size_t h) {
-         for (std::size_t i = 0; i < 64; ++i) a[dataAt(a, h) + i] = '\xFF';
+       [&](ZipBytes& zip, std::size_t local, std::size_t) {
+         for (std::size_t i = 0; i < 64; ++i) zip.Bytes()[dataAt(zip, local) + i] = '\xFF';
        },
        "damaged compressed data"},
   };
@@ -178,14 +186,12 @@ TEST_F(ZipArchiveTest, DamagedEntriesAreRefusedOneByOne) {
     const std::string archive = work_.File("damaged.zip");
     fs::remove(archive);
     Zip(work_.Path() / "plain", damage.options, archive, "first.txt middle.txt last.txt");
-    std::string bytes = ReadFile(archive);
-    const std::size_t header = bytes.find("middle.txt") - 30;
-    ASSERT_EQ(bytes.compare(header, 4, "PK\x03\x04"), 0);
-    damage.apply(bytes, header);
-    WriteFile(archive, bytes);
+    ZipBytes zip(ReadFile(archive));
+    damage.apply(zip, zip.LocalHeaders()[1], zip.CentralRecords()[1]);
+    WriteFile(archive, zip.Bytes());
 
     InstallArchive reader;
-    ASSERT_TRUE(reader.OpenArchive(archive));
+    ASSERT_TRUE(reader.OpenArchive(archive)) << (reader.Failures().empty() ? "" : reader.Failures()[0]);
     testsupport::TempFolder target;
     EXPECT_EQ(reader.ExtractEntries("*.*", target.Path().string(), true, false, nullptr), 1);
     EXPECT_EQ(ReadFile(target.Path() / "first.txt"), "first");
@@ -197,19 +203,33 @@ TEST_F(ZipArchiveTest, DamagedEntriesAreRefusedOneByOne) {
   }
 }
 
-TEST_F(ZipArchiveTest, ATruncatedArchiveExtractsWhatItHoldsWhole) {
-  const std::string archive = MakeArchive("-0");
-  std::string bytes = ReadFile(archive);
-  const std::size_t noise = bytes.find("data/noise.bin");
-  ASSERT_NE(noise, std::string::npos);
-  WriteFile(archive, bytes.substr(0, noise + 1000));
+// An archive whose central directory is cut or whose directory and local headers disagree is refused whole
+// when it is opened, with the reason after its path: none of its entries can be counted or extracted.
+TEST_F(ZipArchiveTest, ACutArchiveOrOneWhoseDirectoryAndHeadersDisagreeIsRefusedWhole) {
+  const std::string made = ReadFile(MakeArchive("-6"));
+  for (const ZipDamage& damage : ZipDamages()) {
+    SCOPED_TRACE(damage.what);
+    ZipBytes zip(made);
+    damage.apply(zip);
+    const std::string archive = work_.File("damaged.zip");
+    WriteFile(archive, zip.Bytes());
+    InstallArchive reader;
+    EXPECT_FALSE(reader.OpenArchive(archive));
+    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_TRUE(reader.Entries().empty());
+    ASSERT_EQ(reader.Failures().size(), 1u);
+    EXPECT_TRUE(reader.Failures()[0].starts_with(archive + ": ")) << reader.Failures()[0];
+    EXPECT_NE(reader.Failures()[0].find(damage.told), std::string::npos) << reader.Failures()[0];
+    EXPECT_EQ(reader.CollectEntries(true, "*.*", true), 0u);
+  }
+  // A comment after the end record is part of a whole archive.
+  ZipBytes commented(made);
+  commented.Set(commented.End() + 20, 2, 7);
+  commented.Bytes() += "comment";
+  WriteFile(work_.File("commented.zip"), commented.Bytes());
   InstallArchive reader;
-  ASSERT_TRUE(reader.OpenArchive(archive));
-  EXPECT_EQ(reader.ExtractEntries("*.*", target_.Path().string(), true, true, nullptr), 1);
-  EXPECT_EQ(ReadFile(target_.Path() / "bin/setup.exe"), "MZ program");
-  EXPECT_FALSE(fs::exists(target_.Path() / "data/noise.bin"));
-  ASSERT_EQ(reader.Failures().size(), 1u);
-  EXPECT_NE(reader.Failures()[0].find("ends inside the entry"), std::string::npos);
+  ASSERT_TRUE(reader.OpenArchive(work_.File("commented.zip")));
+  EXPECT_EQ(reader.Entries().size(), 11u);
 }
 
 TEST(InstallArchive, FilesWithoutEntryRecordsAreNotArchives) {
@@ -233,10 +253,10 @@ TEST(InstallArchive, HostileEntryNamesWriteNothingOutsideTheTarget) {
   testsupport::TempFolder root;
   const fs::path target = root.Path() / "target";
   fs::create_directories(target);
-  std::string archive;
-  for (const char* name : hostile) archive += StoredEntry(name, "evil");
-  archive += StoredEntry("ok/fine.txt", "fine");
-  WriteFile(root.Path() / "hostile.zip", archive);
+  std::vector<std::pair<std::string, std::string>> entries;
+  for (const char* name : hostile) entries.emplace_back(name, "evil");
+  entries.emplace_back("ok/fine.txt", "fine");
+  WriteFile(root.Path() / "hostile.zip", StoredArchive(entries));
 
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("hostile.zip")));
@@ -258,9 +278,9 @@ TEST(InstallArchive, HostileEntryNamesWriteNothingOutsideTheTarget) {
 TEST(InstallArchive, NamesUpToTheFileSystemsLimitExtract) {
   testsupport::TempFolder root;
   const std::size_t lengths[] = {244, 250, 255, 256};
-  std::string archive;
-  for (const std::size_t length : lengths) archive += StoredEntry("d/" + std::string(length, 'n'), std::to_string(length));
-  WriteFile(root.Path() / "long.zip", archive);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const std::size_t length : lengths) files.emplace_back("d/" + std::string(length, 'n'), std::to_string(length));
+  WriteFile(root.Path() / "long.zip", StoredArchive(files));
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("long.zip")));
   const fs::path target = root.Path() / "target";
@@ -286,9 +306,10 @@ TEST(InstallArchive, OverlongAndOverdeepNamesAreRefusedAndTheRestIsWalked) {
   testsupport::TempFolder root;
   const std::string hollow = "programs/" + std::string(65000, '/');
   const std::string deep = "programs/" + Repeated("a/", 300) + "x.txt";
-  WriteFile(root.Path() / "deep.zip", StoredEntry(hollow, "") + StoredEntry(deep, "deep") +
-                                          StoredEntry("programs/" + std::string(3000, '/') + "sub/y.txt", "yy") +
-                                          StoredEntry("programs/ok.txt", "ok"));
+  WriteFile(root.Path() / "deep.zip", StoredArchive({{hollow, ""},
+                                                     {deep, "deep"},
+                                                     {"programs/" + std::string(3000, '/') + "sub/y.txt", "yy"},
+                                                     {"programs/ok.txt", "ok"}}));
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("deep.zip")));
   ASSERT_EQ(reader.Failures().size(), 2u);
@@ -311,8 +332,8 @@ TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
   WriteFile(outside / "victim.txt", "keep");
   fs::create_directory_symlink(outside, target / "linked");
   fs::create_symlink(outside / "victim.txt", target / "victim.txt");
-  WriteFile(root.Path() / "links.zip", StoredEntry("linked/new.txt", "evil") + StoredEntry("linked/victim.txt", "evil") +
-                                           StoredEntry("victim.txt", "replaced"));
+  WriteFile(root.Path() / "links.zip",
+            StoredArchive({{"linked/new.txt", "evil"}, {"linked/victim.txt", "evil"}, {"victim.txt", "replaced"}}));
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("links.zip")));
   EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), true, true, nullptr), 1);
@@ -329,20 +350,15 @@ TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {
 // machine slows it little.
 TEST(InstallArchive, OpeningTakesTimeInProportionToTheNumberOfFolders) {
   testsupport::TempFolder root;
-  const auto threadSeconds = [] {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-  };
   const auto bestOpeningTime = [&](int folders) {
     const std::string path = root.File("folders" + std::to_string(folders) + ".zip");
     WriteFile(path, ManyFoldersArchive(folders));
     double best = 1e9;
     for (int run = 0; run < 5; ++run) {
       InstallArchive reader;
-      const double start = threadSeconds();
+      const double start = ThreadCpuSeconds();
       EXPECT_TRUE(reader.OpenArchive(path));
-      best = std::min(best, threadSeconds() - start);
+      best = std::min(best, ThreadCpuSeconds() - start);
       EXPECT_EQ(reader.CollectEntries(true, "*.*", true), static_cast<std::uint64_t>(folders));
     }
     return best;

@@ -9,6 +9,7 @@
 #include "setup/setup_dialog.h"
 #include "setup/setup_test_support.h"
 #include "setup/user_session_test_support.h"
+#include "setup/zip_damage_test_support.h"
 #include "testsupport/own_x_server.h"
 #include "vyx/dialog_template.h"
 #include "vyx/testdata/qt_application.h"
@@ -136,32 +137,29 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
   const std::string program = folder + "/programs/orvexky";
   EXPECT_EQ(dialog.ProgramToStart(), program);
   if (fs::exists(product / "programs/orvexky")) {
-    // The installed main program starts and keeps running (or ends well) on its own folder's add-ons.
+    // The installed main program starts on its own folder's add-ons and closes as soon as its main frame
+    // shows, ending as when the user closes it: what it keeps when it ends stays after the uninstall.
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
     // Its own single-instance lock, so that no other copy running meanwhile takes its start over.
     environment.insert("ORVEXKY_RUNTIME_DIR", QString::fromStdString((work.Path() / "runtime").string()));
     run.setProcessEnvironment(environment);
     run.setWorkingDirectory(QString::fromStdString(folder));
     run.start(QString::fromStdString(program), {});
     ASSERT_TRUE(run.waitForStarted(10000));
-    // It records the product folder it derived from its own path early in its start-up; it may keep
-    // running (it is then ended here) or end well.
-    std::optional<std::string> productFolder;
-    for (int wait = 0; wait < 300 && !productFolder && run.state() == QProcess::Running; ++wait) {
-      run.waitForFinished(100);
-      productFolder =
-          platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir");
-    }
-    run.waitForFinished(2000);  // a start-up that fails after that point shows here
-    if (run.state() == QProcess::Running) {
+    const bool ended = run.waitForFinished(60000);
+    if (!ended) {
       run.kill();
       run.waitForFinished();
-    } else {
-      EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-      EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     }
+    ASSERT_TRUE(ended) << "the program did not close";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    // It records the product folder it derived from its own path.
+    const std::optional<std::string> productFolder =
+        platform::RegistryReadValue(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy", "OrvexKyDir");
     ASSERT_TRUE(productFolder.has_value());
     EXPECT_EQ(fs::path(*productFolder).lexically_normal(), fs::path(folder + "/").lexically_normal());
   }
@@ -178,9 +176,9 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
   ASSERT_EQ(command.arguments.size(), 2u) << ReadFile(menuEntry);
   EXPECT_EQ(fs::path(command.arguments[0]).filename(), fs::path("ovxuninstall"));
   EXPECT_EQ(UninstallAsTheUser(command.arguments, command.workingFolder), 0);
-  // What stays is the user's own and what the program registered for itself when it ran, which the
-  // uninstall log does not list (the README names it): its file types in the settings store and the
-  // desktop's entries for them, and its keys beside its own under Software\Brelix.
+  // What stays is the user's own and what the program registered for itself when it ran and kept when it
+  // closed, which the uninstall log does not list (the README names it all): its file types in the settings
+  // store and the desktop's entries for them, and its keys beside its own under Software\Brelix.
   const std::vector<std::string> programsOwn = {".config", ".local/share/applications/orvexky-", ".local/share/mime"};
   for (const std::string& left : home.Everything()) {
     const bool expected = left.starts_with("Pictures") || left == ".local" || left == ".local/share" ||
@@ -190,8 +188,16 @@ TEST_F(InstallMediumTest, TheProductInstallsStartsAndUninstallsFromItsMenuEntry)
     EXPECT_TRUE(expected) << left;
   }
   EXPECT_EQ(ReadFile(home.Path() / "Pictures/mine.png"), "the user's own");
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, ""), std::vector<std::string>{"Software"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software"), std::vector<std::string>{"Brelix"});
   EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix"),
-            (std::vector<std::string>{"atom", "Grelt", "RipploX"}));
+            (std::vector<std::string>{"atom", "Grelt", "Postern", "RipploX", "Vyxon"}));
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\Postern"),
+            std::vector<std::string>{"Adobe PhotoShop"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::CurrentUser, "Software\\Brelix\\Vyxon"),
+            std::vector<std::string>{"ToolTip"});
+  EXPECT_EQ(platform::RegistrySubKeys(platform::RegistryRoot::ClassesRoot, ""),
+            (std::vector<std::string>{".ovc", ".ovs", "Orvex.Ky.Composition", "Orvex.Ky.Sprite"}));
   EXPECT_FALSE(platform::RegistryKeyExists(platform::RegistryRoot::LocalMachine, "SOFTWARE"));
 }
 
@@ -216,6 +222,42 @@ TEST_F(InstallMediumTest, TheStoredUninstallCommandRemovesTheInstallationAndKeep
   // desktop's configuration folder made for the store is the user's, as for any program with settings.
   EXPECT_EQ(home.Everything(), (std::vector<std::string>{".config", "Apps", "Apps/OrvexKy", "Apps/OrvexKy/plugins",
                                                          "Apps/OrvexKy/plugins/my-filter.rpf"}));
+}
+
+// The medium with its programs archive damaged at each place where the archive's directory and its entries
+// must agree: the setup dialog names the archive as it opens, GO stays off, and nothing is installed.
+TEST_F(InstallMediumTest, ADamagedProgramsArchiveIsNamedWhenTheDialogOpensAndNothingIsInstalled) {
+  CRecordingHooks hooks;
+  platform::InstallUiHooks(&hooks);
+  const std::string programs = ReadFile(Medium() / "programs.zip");
+  for (const ZipDamage& damage : ZipDamages()) {
+    SCOPED_TRACE(damage.what);
+    FreshHome home;
+    // A medium of links to the build's own, but for the damaged archive.
+    testsupport::TempFolder work;
+    const fs::path medium = work.Path() / "medium";
+    fs::create_directories(medium);
+    for (const auto& file : fs::directory_iterator(Medium()))
+      if (file.path().filename() != "programs.zip") fs::create_symlink(file.path(), medium / file.path().filename());
+    ZipBytes zip(programs);
+    damage.apply(zip);
+    WriteFile(medium / "programs.zip", zip.Bytes());
+
+    hooks.shown.clear();
+    CSetupDlg dialog(nullptr, medium.string());
+    ASSERT_EQ(hooks.shown.size(), 1u);
+    EXPECT_NE(hooks.shown[0].find("The install medium is damaged"), std::string::npos) << hooks.shown[0];
+    EXPECT_NE(hooks.shown[0].find((medium / "programs.zip").string() + ": "), std::string::npos) << hooks.shown[0];
+    EXPECT_NE(hooks.shown[0].find(damage.told), std::string::npos) << hooks.shown[0];
+    EXPECT_FALSE(FindControl(&dialog, kGoButton)->isEnabled());
+    const std::string folder = (home.Path() / "Orvex Ky").string();
+    qobject_cast<QLineEdit*>(FindControl(&dialog, kFolderEdit))->setText(QString::fromStdString(folder));
+    dialog.Install();  // what GO would do, were it enabled
+    EXPECT_EQ(hooks.shown.size(), 2u);
+    EXPECT_EQ(dialog.ProgramToStart(), "");
+    EXPECT_EQ(home.Everything(), std::vector<std::string>{});
+  }
+  platform::InstallUiHooks(nullptr);
 }
 
 }  // namespace install_medium_tests

@@ -111,17 +111,17 @@ std::vector<InstallArchive*> InstallScript::SectionArchives(const std::string& s
 }
 
 std::vector<std::string> InstallScript::CheckSection(const std::string& section) {
-  std::vector<std::string> refusals;
+  DistinctLines refusals;
   const std::vector<InstallArchive*> archives = SectionArchives(section);
-  for (const InstallArchive* archive : archives) AppendNewLines(refusals, archive->Failures());
+  for (const InstallArchive* archive : archives) refusals.Add(archive->Failures());
   for (int n = 0;; ++n) {
     const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("Extract", n)));
     if (value.first.empty()) break;
     const bool recursive = platform::EqualsNoCase(value.second, "R");
     for (InstallArchive* archive : archives)
-      if (archive->IsOpen()) AppendNewLines(refusals, archive->CheckEntries(value.first, recursive));
+      if (archive->IsOpen()) refusals.Add(archive->CheckEntries(value.first, recursive));
   }
-  return refusals;
+  return refusals.Lines();
 }
 
 void InstallScript::WriteSetting(const std::string& keyAndValue, const std::string& data) {

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPainter>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/ui_hooks.h"
@@ -136,13 +137,14 @@ CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(
     const char* sections[kComponentCount] = {"PROGRAMS", "PLUGINS", "HELPFR", "HELPEN", "SAMPLES"};
     for (int i = 0; i < kComponentCount; ++i) sizes_[i] = script_.RunScriptSection(sections[i], ScriptMode::kSize, "");
     // A damaged medium is told before GO, which then installs only what can be installed whole.
-    std::vector<std::string> all;
+    DistinctLines all;
     for (const char* section : {"PROGRAMS", "HELPEN", "HELPFR", "PLUGINS", "SAMPLES", "Uninstall", "System"}) {
       std::vector<std::string> refused = script_.CheckSection(section);
-      AppendNewLines(all, refused);
+      all.Add(refused);
       if (!refused.empty()) refusals_[section] = std::move(refused);
     }
-    if (!all.empty()) platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, all), false, true, false);
+    if (!all.Lines().empty())
+      platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, all.Lines()), false, true, false);
   }
   std::uint64_t total = sizes_[kPrograms] + sizes_[kPlugins] + sizes_[kSamples];
   auto* english = qobject_cast<QAbstractButton*>(FindControl(this, kEnglishRadio));
@@ -244,16 +246,25 @@ std::vector<std::string> CSetupDlg::ChosenSections() const {
   return sections;
 }
 
-std::vector<std::string> CSetupDlg::RefusalsOfChoice() const {
+std::vector<std::string> CSetupDlg::SectionsToRun() const {
   std::vector<std::string> sections = ChosenSections();
   sections.insert(sections.end(), {"Uninstall", "System"});
-  std::vector<std::string> refusals;
-  for (const std::string& section : sections)
-    if (const auto found = refusals_.find(section); found != refusals_.end()) AppendNewLines(refusals, found->second);
-  return refusals;
+  return sections;
 }
 
-void CSetupDlg::RefreshGo() { FindControl(this, kGoButton)->setEnabled(RefusalsOfChoice().empty()); }
+std::vector<std::string> CSetupDlg::RefusalsOfChoice() const {
+  DistinctLines refusals;
+  for (const std::string& section : SectionsToRun())
+    if (const auto found = refusals_.find(section); found != refusals_.end()) refusals.Add(found->second);
+  return refusals.Lines();
+}
+
+void CSetupDlg::RefreshGo() {
+  const std::vector<std::string> sections = SectionsToRun();
+  const bool refused = std::any_of(sections.begin(), sections.end(),
+                                   [this](const std::string& section) { return refusals_.contains(section); });
+  FindControl(this, kGoButton)->setEnabled(!refused);
+}
 
 void CSetupDlg::ApplyMode(bool all) {
   modeAll_ = all;
@@ -298,11 +309,13 @@ void CSetupDlg::Install() {
     progress.show();
     script_.RunInstallation(ChosenSections(), folder, ShowInstallProgress);
   }
-  if (Checked(kStartCheck)) programToStart_ = JoinSetupPath(folder, "programs/orvexky");
+  // An installation that failed in part is told, and what it left is not started as if it were whole.
   const std::vector<std::string> failures = script_.Failures();
   if (!failures.empty()) {
     platform::Ui().MessageBox("Setup Error", FailureListText("Some parts of Orvex Ky could not be installed:", failures),
                               false, true, false);
+  } else if (Checked(kStartCheck)) {
+    programToStart_ = JoinSetupPath(folder, "programs/orvexky");
   }
   QDialog::done(QDialog::Accepted);
 }

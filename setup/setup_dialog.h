@@ -73,10 +73,11 @@ class CSetupDlg : public QDialog {
   void SetText(int id, const QString& text);
   void SetSizeText(int id, std::uint64_t bytes);
   std::uint64_t HelpSize() const;
-  // The sections GO would run for the components as chosen, in installation order, with the uninstaller's
-  // and the system files' sections after them.
+  // The sections of the components as chosen, in installation order.
   std::vector<std::string> ChosenSections() const;
-  // What keeps the chosen sections from installing whole (found when the dialog opened).
+  // The chosen sections with the uninstaller's and the system files' sections: all that GO runs.
+  std::vector<std::string> SectionsToRun() const;
+  // What keeps the sections GO runs from installing whole (found when the dialog opened).
   std::vector<std::string> RefusalsOfChoice() const;
   void RefreshFreeSpace();
   void RefreshNeeded();

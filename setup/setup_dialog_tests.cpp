@@ -26,15 +26,6 @@ using namespace setuptest;
 
 namespace {
 
-class CRecordingHooks : public platform::UiHooks {
- public:
-  int MessageBox(const std::string& caption, const std::string& text, bool, bool, bool) override {
-    shown.push_back(caption + ": " + text);
-    return 1;
-  }
-  std::vector<std::string> shown;
-};
-
 class SetupDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -165,11 +156,11 @@ TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstalla
   const Damage damages[] = {
       {"missing", [] {}, "plugins.zip: cannot be opened (No such file or directory)"},
       {"not a zip", [&] { WriteFile(plugins, "PK but not a zip file at all"); }, "plugins.zip: not an install archive"},
-      {"over-nested name", [&] { WriteFile(plugins, StoredEntry("plugins/" + std::string(65000, '/'), "")); },
+      {"over-nested name", [&] { WriteFile(plugins, StoredArchive({{"plugins/" + std::string(65000, '/'), ""}})); },
        "the name is longer than 4095 bytes"},
       {"damaged data",
        [&] {
-         std::string bytes = StoredEntry("plugins/a.ovp", "data") + StoredEntry("plugins/b.ovp", "");
+         std::string bytes = StoredArchive({{"plugins/a.ovp", "data"}, {"plugins/b.ovp", ""}});
          bytes[bytes.find("data")] = 'D';
          WriteFile(plugins, bytes);
        },
@@ -208,7 +199,7 @@ TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstalla
 // An entry whose file name is longer than the file system takes is refused at GO; the failure box shows
 // its name cut, in the reason as in the entry's own name, so that no line runs past the box's edge.
 TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
-  WriteFile(setup_.Path() / "programs.zip", StoredEntry("programs/" + std::string(300, 'n'), "x"));
+  WriteFile(setup_.Path() / "programs.zip", StoredArchive({{"programs/" + std::string(300, 'n'), "x"}}));
   WriteFile(setup_.Path() / "orvexky.kst",
             "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\n"
             "Extract_0=\"programs/*.*\" R\n");
@@ -221,6 +212,38 @@ TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
   EXPECT_NE(box.find("(300 bytes)"), std::string::npos) << box;  // the file name in the reason
   EXPECT_NE(box.find("File name too long"), std::string::npos) << box;
   EXPECT_EQ(box.find(std::string(61, 'n')), std::string::npos) << box;
+  EXPECT_EQ(dialog.ProgramToStart(), "");  // what was installed in part is not started as if it were whole
+}
+
+// Each refused entry is a line of the lists the dialog makes once as it opens: ten times the refused entries
+// take about ten times as long to open the dialog and click a component on and off, not a hundred. Each
+// size is timed in the thread's own CPU time at its best of three, so a loaded machine slows it little.
+TEST_F(SetupDialogTest, RefusedEntriesAreListedInTimeInProportionToTheirNumber) {
+  WriteFile(setup_.Path() / "orvexky.kst",
+            "[Header]\nProgramName=OrvexKy\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\nExtract_0=\"programs/*.*\" R\n");
+  const auto bestTime = [&](int count) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < count; ++i) files.emplace_back("programs/file" + std::to_string(i), "x");
+    WriteFile(setup_.Path() / "programs.zip", StoredArchive(files, 1));  // every entry's CRC-32 is wrong
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+      hooks_.shown.clear();
+      const double start = ThreadCpuSeconds();
+      {
+        CSetupDlg dialog(nullptr, setup_.Path().string());
+        Button(dialog, kChooseRadio)->click();
+        for (int click = 0; click < 4; ++click) Button(dialog, kProgramsCheck)->click();
+        EXPECT_FALSE(Button(dialog, kGoButton)->isEnabled());
+      }
+      best = std::min(best, ThreadCpuSeconds() - start);
+      EXPECT_EQ(hooks_.shown.size(), 1u);
+      EXPECT_NE(hooks_.shown.at(0).find("... and " + std::to_string(count - 10) + " more."), std::string::npos);
+    }
+    return best;
+  };
+  const double small = bestTime(5000);
+  const double large = bestTime(50000);
+  EXPECT_LT(large / small, 30.0) << small << " s for 5,000 refused entries, " << large << " s for 50,000";
 }
 
 TEST(InstallProgressDialog, ShowsTheBarAndShortenedTexts) {

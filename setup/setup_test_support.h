@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "platform/ui_hooks.h"
 #include "setup/stored_entry_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
@@ -53,5 +56,23 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
 }
 
 inline std::string ReadFile(const std::filesystem::path& path) { return testsupport::ReadFileBytes(path.string()); }
+
+// Message boxes answered OK and kept as "<caption>: <text>" while the object is installed.
+class CRecordingHooks : public platform::UiHooks {
+ public:
+  int MessageBox(const std::string& caption, const std::string& text, bool, bool, bool) override {
+    shown.push_back(caption + ": " + text);
+    return 1;
+  }
+  std::vector<std::string> shown;
+};
+
+// The calling thread's own processor time: timings of work that must grow in proportion to its size, which
+// other programs loading the machine slow little.
+inline double ThreadCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace setuptest

@@ -78,7 +78,7 @@ std::string FailureListText(const std::string& heading, const std::vector<std::s
   return text;
 }
 
-void AppendNewLines(std::vector<std::string>& lines, const std::vector<std::string>& more) {
-  for (const std::string& line : more)
-    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+void DistinctLines::Add(const std::vector<std::string>& lines) {
+  for (const std::string& line : lines)
+    if (seen_.insert(line).second) lines_.push_back(line);
 }

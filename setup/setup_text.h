@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The path with its leading folder names replaced by "..." one at a time until it is no longer than the
@@ -22,5 +23,13 @@ std::string ShownName(const std::string& name);
 // more there are.
 std::string FailureListText(const std::string& heading, const std::vector<std::string>& failures);
 
-// Appends to the list each line of `more` that it does not hold yet.
-void AppendNewLines(std::vector<std::string>& lines, const std::vector<std::string>& more);
+// Lines in the order first added, each kept once; adding a line takes the same time however many are kept.
+class DistinctLines {
+ public:
+  void Add(const std::vector<std::string>& lines);
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  std::vector<std::string> lines_;
+  std::unordered_set<std::string> seen_;
+};

@@ -2,9 +2,12 @@
 // test brush library, driven by a small host harness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "brushes/frame/brush_dab.h"
 #include "brushes/frame/brush_engine.h"
@@ -37,6 +40,38 @@ TEST(BrushMask, SoftRoundMaskHasAFullDiscAndARampToTheRim) {
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 16; ++x) EXPECT_EQ(MaskAt(mask, x, y), MaskAt(mask, 31 - x, y)) << x << "," << y;
   EXPECT_FALSE(mask.BuildRound(32, 32, 0, 8));  // same parameters: kept
+}
+
+// The mask as its definition reads: each point of the upper left quarter, centre included, written in turn
+// to its four mirrored places, later points over earlier ones.
+std::vector<uint8_t> MirroredQuarters(int width, int height, int transparency, int fuzziness) {
+  std::vector<uint8_t> mask(static_cast<size_t>(width) * height, 0);
+  const double radius = std::min(width, height) * 0.5;
+  const double inner = (100 - fuzziness) * 0.01 * radius;
+  const double slope = 255.0 / (radius - inner);
+  for (int i = 0; i <= height / 2; ++i)
+    for (int j = 0; j <= width / 2; ++j) {
+      const int dy = height / 2 - i, dx = width / 2 - j;
+      const double d = std::sqrt(static_cast<double>(dy * dy + dx * dx));
+      if (d >= radius) continue;
+      const double v = (d <= inner ? 255.0 : 255.0 - (d - inner) * slope) * (100 - transparency) * 0.01;
+      const auto byte = static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
+      for (const int y : {i, height - 1 - i})
+        for (const int x : {j, width - 1 - j}) mask[static_cast<size_t>(y) * width + x] = byte;
+    }
+  return mask;
+}
+
+TEST(BrushMask, EverySizeIsItsQuarterMirroredAboutBothMiddles) {
+  // Two shapes of one size in a row: the second is built over the first's plane.
+  const int shapes[][4] = {{32, 32, 0, 8},  {32, 32, 60, 0}, {33, 33, 0, 8},  {31, 20, 30, 50}, {20, 31, 0, 100},
+                           {2, 2, 0, 0},    {1, 5, 0, 40},   {64, 63, 10, 16}, {17, 40, 50, 25}};
+  BrushMask mask;
+  for (const auto& [width, height, transparency, fuzziness] : shapes) {
+    ASSERT_TRUE(mask.BuildRound(width, height, transparency, fuzziness));
+    const std::vector<uint8_t> built(mask.Plane(0), mask.Plane(0) + static_cast<size_t>(width) * height);
+    EXPECT_EQ(built, MirroredQuarters(width, height, transparency, fuzziness)) << width << " x " << height;
+  }
 }
 
 TEST(BrushMask, TransparencyAndTinySizes) {

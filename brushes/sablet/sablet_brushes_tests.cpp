@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
+#include "brushes/frame/brush_engine.h"
+#include "brushes/frame/brush_procedure.h"
 #include "brushes/sablet/distortion_brushes.h"
 #include "brushes/sablet/preview_pattern.h"
 #include "brushes/sablet/sablet_procedures.h"
@@ -17,6 +20,7 @@
 #include "picture/registry.h"
 #include "picture/settings.h"
 #include "platform/dynamic_library.h"
+#include "testsupport/child_cost.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
@@ -290,6 +294,29 @@ TEST_F(SabletBrushes, SelectionDefaultsAndSettingsOfTheDistortionBrushes) {
   EXPECT_EQ(Send(kBulge, kBrushSelected), 1);
   EXPECT_EQ(message_.width, 1);
   EXPECT_EQ(Send(kBulge, 51), 0);
+}
+
+// At the largest size Brush Options allows, a recolouring and a distortion brush each keep one mask of that
+// size, made in its place: 32000 x 32000 bytes, about 1,000,000 KB. Set and stroked in a child, the brushes
+// hold little more than that mask at their peak.
+TEST_F(SabletBrushes, BrushesAtTheLargestSizeHoldOneMask) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers' unoptimised build takes half a minute over a mask this size, and its shadow "
+                  "memory is not the brushes'";
+#endif
+  const auto document = Filled(3, 3, {200, 100, 50});
+  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+    for (const auto& [id, fuzziness] : {std::pair{kBlur, 16}, std::pair{kBulge, 25}}) {
+      message_.width = message_.height = kBrushSizeMax;
+      message_.fuzziness = fuzziness;
+      if (Send(id, kBrushSettingsChanged) != 1 || BrushEngine().mask.CurrentPlane() == nullptr) return 1;
+      Stroke(id, *document, {{1, 1}});
+    }
+    return 0;
+  });
+  constexpr long kMaskKilobytes = 1'000'000;
+  EXPECT_EQ(cost.result, 0);
+  EXPECT_LT(cost.peakKilobytes, kMaskKilobytes + 300'000) << cost.cpuSeconds << " s";
 }
 
 // The library as the host sees it: loaded by path, initialised, its record read and a brush called.
