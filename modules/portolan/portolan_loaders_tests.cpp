@@ -177,7 +177,7 @@ constexpr uint32_t kRuntimeCommands[] = {kFormatTif, kFormatWmf, kFormatIco, kFo
 
 // TIFF files of a few hundred bytes to a few dozen kilobytes, in the codings whose expansion has no bound
 // (where this libtiff has them), damaged, sharing one stream between all their strips, or in a coding no
-// library knows, most claiming 32000 x 32000 pixels: every command that takes them describes and opens them
+// library knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings: every command that takes them describes and opens them
 // or refuses them within a second of processor time and 200 MB, all four commands together, measured in a
 // child. A refused read leaves no picture.
 TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
@@ -196,14 +196,18 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
     cases.push_back({name + "-own-size", small, 1, 1});
     cases.push_back({name + "-claim", coded_tiff::WithClaimedSize(small, 32000, 32000), 0, 0});
     cases.push_back({name + "-garbage", coded_tiff::WithClaimedSize(garbage, 32000, 32000), 0, 0});
-    // A size its bytes may make as a cut file's: described, then refused when its strip fails to decode.
-    cases.push_back({name + "-garbage-1000", coded_tiff::WithClaimedSize(garbage, 1000, 1000), 1, 0});
+    // A size its bytes may make as a cut file's: refused when its strip fails to decode.
+    cases.push_back({name + "-garbage-1000", coded_tiff::WithClaimedSize(garbage, 1000, 1000), 0, 0});
   }
   if (TIFFIsCODECConfigured(COMPRESSION_LZMA)) {
     const std::string shared = coded_tiff::SharedStreamTiff(folder_.File("stream.tif"), COMPRESSION_LZMA, 32000, 8);
     ASSERT_FALSE(shared.empty());
     cases.push_back({"lzma-shared", shared, 0, 0});
   }
+  // Garbage in bounded codings, as many bytes as the picture claimed needs: refused at the start of its one
+  // strip without paying for the picture.
+  cases.push_back({"lzw-garbage", coded_tiff::OneStripTiff(COMPRESSION_LZW, 8000, 8000, 60000), 0, 0});
+  cases.push_back({"deflate-garbage", coded_tiff::OneStripTiff(COMPRESSION_ADOBE_DEFLATE, 4000, 4000, 50000), 0, 0});
   cases.push_back({"unknown", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000), 0, 0});
   cases.push_back({"unknown-100", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 100, 100, 30000), 0, 0});
   for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "formats/byte_ranges.h"
@@ -76,8 +77,22 @@ bool StripsCanHoldPicture(TIFF* tiff, uint64_t fileBytes, uint32_t width, uint32
   return held >= (needed + most - 1) / most;
 }
 
-// The picture's size and depth, for a file whose layout libtiff reads, whose coding it decodes and whose
-// strips can hold the picture it claims (the checks made before the picture is made).
+// Whether the first rows of the first strip (or tile) decode. A failure further on ends a read as it comes;
+// this look at the start costs a few rows, where libtiff reading a whole strip first clears a buffer of the
+// strip's decoded size.
+bool FirstRowsDecode(TIFF* tiff) {
+  constexpr uint32_t kRows = 16;
+  const bool tiled = TIFFIsTiled(tiff) != 0;
+  const uint64_t size = tiled ? std::min(TIFFTileSize64(tiff), kRows * TIFFTileRowSize64(tiff))
+                              : std::min(TIFFStripSize64(tiff), TIFFVStripSize64(tiff, kRows));
+  if (size == 0) return false;
+  std::vector<uint8_t> rows(size);
+  const auto wanted = static_cast<tmsize_t>(size);
+  return (tiled ? TIFFReadEncodedTile(tiff, 0, rows.data(), wanted) : TIFFReadEncodedStrip(tiff, 0, rows.data(), wanted)) > 0;
+}
+
+// The picture's size and depth, for a file whose layout libtiff reads, whose coding it decodes, whose strips
+// can hold the picture it claims and whose first rows decode (the checks made before the picture is made).
 bool DescribeTiff(TIFF* tiff, uint64_t fileBytes, RuntimeFileInfo* info) {
   uint32_t width = 0, height = 0;
   uint16_t bitsPerSample = 1, samples = 1, compression = COMPRESSION_NONE;
@@ -88,7 +103,9 @@ bool DescribeTiff(TIFF* tiff, uint64_t fileBytes, RuntimeFileInfo* info) {
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
   if (!TIFFIsCODECConfigured(compression)) return false;
   char message[1024];
-  if (!TIFFRGBAImageOK(tiff, message) || !StripsCanHoldPicture(tiff, fileBytes, width, height)) return false;
+  if (!TIFFRGBAImageOK(tiff, message) || !StripsCanHoldPicture(tiff, fileBytes, width, height) ||
+      !FirstRowsDecode(tiff))
+    return false;
   info->width = static_cast<int>(width);
   info->height = static_cast<int>(height);
   info->bits = samples >= 4 ? 32 : samples == 3 ? 24 : std::min<int>(bitsPerSample, 8);
@@ -102,10 +119,11 @@ void UndoAssociatedAlpha(uint8_t* bgra) {
   for (int c = 0; c < 3; ++c) bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
 }
 
-// Rows decoded at once: whole strips (or rows of tiles) up to 16 MB of raster; a larger strip in two parts,
-// each a multiple of 16 rows (whole blocks of subsampled colours and JPEG rows). libtiff decodes a strip
-// from its start again for each part, so more parts would cost more time than the raster they save.
-uint32_t BandRows(uint32_t width, uint32_t height, uint32_t unitRows) {
+// The most rows decoded at once: whole strips (or rows of tiles) up to 16 MB of raster; a larger strip in
+// parts of up to half of it, each a multiple of 16 rows (whole blocks of subsampled colours and JPEG rows).
+// libtiff decodes a strip from its start again for each part, so smaller parts would cost more time than
+// the raster they save.
+uint32_t LargestBand(uint32_t width, uint32_t height, uint32_t unitRows) {
   constexpr uint64_t kBandBytes = 16u << 20;
   const uint64_t fit = std::max<uint64_t>(1, kBandBytes / (4 * uint64_t{width}));
   uint64_t rows = fit / unitRows * unitRows;
@@ -134,14 +152,15 @@ class CTiffBands {
     bottomUp_ = stored == ORIENTATION_BOTRIGHT || stored == ORIENTATION_BOTLEFT || stored == ORIENTATION_RIGHTBOT ||
                 stored == ORIENTATION_LEFTBOT;
     image->req_orientation = ORIENTATION_TOPLEFT;
-    raster_.resize(size_t{image->width} * bandRows);
+    // Left unset, the raster takes memory only as far as decoding writes it.
+    raster_ = std::make_unique_for_overwrite<uint32_t[]>(size_t{image->width} * bandRows);
   }
 
   // Decodes the file's rows [first, first + rows) into the picture; false on a decode error.
   bool Decode(uint32_t first, uint32_t rows) {
     const uint32_t width = image_->width, height = image_->height;
     image_->row_offset = static_cast<int>(first);
-    if (!TIFFRGBAImageGet(image_, raster_.data(), width, rows)) return false;
+    if (!TIFFRGBAImageGet(image_, raster_.get(), width, rows)) return false;
     if (!picture_) {
       auto picture = std::make_unique<CPicture>();
       if (!picture->Create(static_cast<int>(width), static_cast<int>(height))) return false;
@@ -182,7 +201,7 @@ class CTiffBands {
   TIFFRGBAImage* image_;
   bool associated_ = false;  // colours stored multiplied by their alpha
   bool bottomUp_ = false;    // the file's first row is the picture's last
-  std::vector<uint32_t> raster_;
+  std::unique_ptr<uint32_t[]> raster_;
   std::unique_ptr<CPicture> picture_;
 };
 
@@ -218,14 +237,18 @@ std::unique_ptr<CPicture> DecodeTiffFile(const std::string& path, RuntimeFileInf
   else
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unitRows);
   unitRows = std::clamp<uint32_t>(unitRows, 1, height);
-  const uint32_t bandRows = BandRows(width, height, unitRows);
-  CTiffBands bands(tiff.get(), &image, bandRows);
+  const uint32_t largest = LargestBand(width, height, unitRows);
+  CTiffBands bands(tiff.get(), &image, largest);
+  // The first band is one strip (or a part of a larger one) and each band after it doubles up to the
+  // largest, so that a strip that fails early costs little.
+  uint32_t bandRows = std::min(largest, unitRows);
   uint32_t held = 0;
   while (held < height) {
     const uint32_t rows = std::min(bandRows, height - held);
-    const uint32_t decoded = DecodeBand(&bands, held, rows, std::min(unitRows, bandRows));
+    const uint32_t decoded = DecodeBand(&bands, held, rows, std::min(unitRows, rows));
     held += decoded;
     if (decoded < rows) break;
+    bandRows = std::min(largest, 2 * bandRows);
   }
   TIFFRGBAImageEnd(&image);
   // A file that fails part way keeps the rows decoded before the failure, as a cut file keeps its rows.
