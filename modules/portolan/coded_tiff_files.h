@@ -46,14 +46,15 @@ inline bool WriteRgbTiff(const std::string& path, uint16_t compression, uint32_t
 // The bytes of WriteRgbTiff's file of a plain grey picture when `flat`, else of a gradient; empty when
 // libtiff cannot write it.
 inline std::string WriteCoded(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
-                              uint32_t rowsPerStrip, bool flat = false) {
+                              uint32_t rowsPerStrip, bool flat = false,
+                              uint16_t orientation = ORIENTATION_TOPLEFT) {
   const bool written = WriteRgbTiff(path, compression, width, height, rowsPerStrip, [&](uint32_t y, uint8_t* row) {
     for (uint32_t x = 0; x < width; ++x) {
       row[3 * x] = flat ? 128 : static_cast<uint8_t>(x * 255 / width);
       row[3 * x + 1] = flat ? 128 : static_cast<uint8_t>(y * 255 / height);
       row[3 * x + 2] = flat ? 128 : static_cast<uint8_t>((x + y) % 256);
     }
-  });
+  }, orientation);
   return written ? testsupport::ReadFileBytes(path) : std::string();
 }
 

@@ -177,13 +177,13 @@ constexpr uint32_t kRuntimeCommands[] = {kFormatTif, kFormatWmf, kFormatIco, kFo
 
 // TIFF files of a few hundred bytes to a few dozen kilobytes, in the codings whose expansion has no bound
 // (where this libtiff has them), damaged, sharing one stream between all their strips, or in a coding no
-// library knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings: every command that takes them describes and opens them
-// or refuses them within a second of processor time and 200 MB, all four commands together, measured in a
-// child. A refused read leaves no picture.
+// library knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings: every command that
+// takes them describes and opens them, or its probe and read refuse them, within a second of processor time
+// and 200 MB for all four commands together, measured in a child. A refused read leaves no picture.
 TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
   struct Case {
     std::string name, bytes;
-    int described, opens;
+    int opens;  // the probe's and the read's answer
   };
   std::vector<Case> cases;
   for (const uint16_t coding :
@@ -193,23 +193,23 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
     const std::string small = coded_tiff::WriteCoded(path, coding, 64, 64, 64);
     ASSERT_FALSE(small.empty()) << name;
     const std::string garbage = coded_tiff::WithGarbage(small, coded_tiff::StripSpans(path).at(0));
-    cases.push_back({name + "-own-size", small, 1, 1});
-    cases.push_back({name + "-claim", coded_tiff::WithClaimedSize(small, 32000, 32000), 0, 0});
-    cases.push_back({name + "-garbage", coded_tiff::WithClaimedSize(garbage, 32000, 32000), 0, 0});
+    cases.push_back({name + "-own-size", small, 1});
+    cases.push_back({name + "-claim", coded_tiff::WithClaimedSize(small, 32000, 32000), 0});
+    cases.push_back({name + "-garbage", coded_tiff::WithClaimedSize(garbage, 32000, 32000), 0});
     // A size its bytes may make as a cut file's: refused when its strip fails to decode.
-    cases.push_back({name + "-garbage-1000", coded_tiff::WithClaimedSize(garbage, 1000, 1000), 0, 0});
+    cases.push_back({name + "-garbage-1000", coded_tiff::WithClaimedSize(garbage, 1000, 1000), 0});
   }
   if (TIFFIsCODECConfigured(COMPRESSION_LZMA)) {
     const std::string shared = coded_tiff::SharedStreamTiff(folder_.File("stream.tif"), COMPRESSION_LZMA, 32000, 8);
     ASSERT_FALSE(shared.empty());
-    cases.push_back({"lzma-shared", shared, 0, 0});
+    cases.push_back({"lzma-shared", shared, 0});
   }
   // Garbage in bounded codings, as many bytes as the picture claimed needs: refused at the start of its one
   // strip without paying for the picture.
-  cases.push_back({"lzw-garbage", coded_tiff::OneStripTiff(COMPRESSION_LZW, 8000, 8000, 60000), 0, 0});
-  cases.push_back({"deflate-garbage", coded_tiff::OneStripTiff(COMPRESSION_ADOBE_DEFLATE, 4000, 4000, 50000), 0, 0});
-  cases.push_back({"unknown", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000), 0, 0});
-  cases.push_back({"unknown-100", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 100, 100, 30000), 0, 0});
+  cases.push_back({"lzw-garbage", coded_tiff::OneStripTiff(COMPRESSION_LZW, 8000, 8000, 60000), 0});
+  cases.push_back({"deflate-garbage", coded_tiff::OneStripTiff(COMPRESSION_ADOBE_DEFLATE, 4000, 4000, 50000), 0});
+  cases.push_back({"unknown", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000), 0});
+  cases.push_back({"unknown-100", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 100, 100, 30000), 0});
   for (const Case& c : cases) {
     const std::string path = folder_.File(c.name + ".tif");
     testsupport::WriteFileBytes(path, c.bytes);
@@ -221,7 +221,7 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
         CPicture picture;
         Call read(kCallRead, kRuntimeCommands[i], path, &picture);
         const int described = probe.Run(kCommandLoader), opened = read.Run(kCommandLoader);
-        if (described != c.described || opened != c.opens || (opened == 0 && picture.HasPixels())) return 1 + i;
+        if (described != c.opens || opened != c.opens || (opened == 0 && picture.HasPixels())) return 1 + i;
       }
       return 0;
     });
@@ -235,26 +235,33 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
 // decoded before it are kept and the rows below stay black, when a cut file of its size may make the
 // picture (a 4000 x 3000 picture, 36 MB, from a plain file of a few dozen kilobytes may not).
 TEST_F(PortolanLoaders, ATiffStripThatFailsToDecodeEndsTheRead) {
-  for (const uint16_t coding : {COMPRESSION_ADOBE_DEFLATE, COMPRESSION_ZSTD}) {
-    if (!TIFFIsCODECConfigured(coding)) continue;
-    const std::string path = folder_.File("whole.tif");
-    const std::string whole = coded_tiff::WriteCoded(path, coding, 300, 200, 10);
+  struct Case {
+    uint16_t coding, orientation;
+  } cases[] = {{COMPRESSION_ADOBE_DEFLATE, ORIENTATION_TOPLEFT},
+               {COMPRESSION_ZSTD, ORIENTATION_TOPLEFT},
+               {COMPRESSION_ADOBE_DEFLATE, ORIENTATION_BOTLEFT}};  // the file's rows kept at the picture's foot
+  for (const Case& c : cases) {
+    if (!TIFFIsCODECConfigured(c.coding)) continue;
+    const std::string path = folder_.File("whole.tif"), name = std::to_string(c.coding) + "/" +
+                                                               std::to_string(c.orientation);
+    const std::string whole = coded_tiff::WriteCoded(path, c.coding, 300, 200, 10, false, c.orientation);
     const std::vector<coded_tiff::Span> strips = coded_tiff::StripSpans(path);
     CPicture expected;
-    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &expected), 1) << coding;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &expected), 1) << name;
     testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(whole, strips.at(0)));
     CPicture refused;
-    EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << coding;
-    EXPECT_FALSE(refused.HasPixels()) << coding;
+    EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << name;
+    EXPECT_FALSE(refused.HasPixels()) << name;
     testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(whole, strips.at(5)));
     CPicture cut;
-    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &cut), 1) << coding;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &cut), 1) << name;
     for (int y = 0; y < 200; ++y) {
       const uint8_t* row = cut.GetRow(y);
-      if (y < 50) {
-        ASSERT_EQ(std::memcmp(row, expected.GetRow(y), 900), 0) << coding << " row " << y;
+      const int fileRow = c.orientation == ORIENTATION_TOPLEFT ? y : 199 - y;
+      if (fileRow < 50) {
+        ASSERT_EQ(std::memcmp(row, expected.GetRow(y), 900), 0) << name << " row " << y;
       } else {
-        ASSERT_EQ(std::count(row, row + 900, 0), 900) << coding << " row " << y;
+        ASSERT_EQ(std::count(row, row + 900, 0), 900) << name << " row " << y;
       }
     }
   }

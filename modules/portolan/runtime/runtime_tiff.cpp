@@ -88,7 +88,9 @@ bool FirstRowsDecode(TIFF* tiff) {
   if (size == 0) return false;
   std::vector<uint8_t> rows(size);
   const auto wanted = static_cast<tmsize_t>(size);
-  return (tiled ? TIFFReadEncodedTile(tiff, 0, rows.data(), wanted) : TIFFReadEncodedStrip(tiff, 0, rows.data(), wanted)) > 0;
+  const tmsize_t decoded = tiled ? TIFFReadEncodedTile(tiff, 0, rows.data(), wanted)
+                                 : TIFFReadEncodedStrip(tiff, 0, rows.data(), wanted);
+  return decoded > 0;
 }
 
 // The picture's size and depth, for a file whose layout libtiff reads, whose coding it decodes, whose strips
@@ -96,7 +98,8 @@ bool FirstRowsDecode(TIFF* tiff) {
 bool DescribeTiff(TIFF* tiff, uint64_t fileBytes, RuntimeFileInfo* info) {
   uint32_t width = 0, height = 0;
   uint16_t bitsPerSample = 1, samples = 1, compression = COMPRESSION_NONE;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
+  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height))
+    return false;
   TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
   TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
