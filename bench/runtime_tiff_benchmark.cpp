@@ -1,6 +1,6 @@
 // The companion runtime's TIFF reader decoding a 4000 x 3000 photo-like picture a band of rows at a time:
-// LZW in strips of 16 rows stored from the top and from the bottom, LZW in one strip (decoded in parts),
-// ZSTD in strips. Beside it, libtiff's own read of the same strips into one whole-picture raster.
+// LZW in strips of 16 rows stored from the top and from the bottom, LZW in one strip, ZSTD in strips.
+// Beside it, libtiff's own read of the same strips into one whole-picture raster.
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 #include <unistd.h>

@@ -438,7 +438,7 @@ TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlph
 }
 
 // TIFFs the runtime decodes in several bands, whose alpha starts only in the last band: in strips of four
-// rows, stored from the top or from the bottom, and in one strip decoded in parts. Every row keeps its
+// rows, stored from the top or from the bottom, and in one strip larger than a band. Every row keeps its
 // colours, and the rows above keep their opaque alpha.
 TEST_F(PortolanLoaders, TiffsLargerThanABandKeepEveryRowAndTheirAlpha) {
   for (const char* layout : {"-define tiff:rows-per-strip=4", "-define tiff:rows-per-strip=4 -orient bottom-left",

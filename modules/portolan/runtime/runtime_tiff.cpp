@@ -122,16 +122,13 @@ void UndoAssociatedAlpha(uint8_t* bgra) {
   for (int c = 0; c < 3; ++c) bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
 }
 
-// The most rows decoded at once: whole strips (or rows of tiles) up to 16 MB of raster; a larger strip in
-// parts of up to half of it, each a multiple of 16 rows (whole blocks of subsampled colours and JPEG rows).
-// libtiff decodes a strip from its start again for each part, so smaller parts would cost more time than
-// the raster they save.
+// The most rows decoded at once: whole strips (or rows of tiles) up to 16 MB of raster, and at least one.
+// A strip is not split: libtiff decodes a strip whole into a buffer of its size, cleared first, for every
+// band that reads from it, so parts of a strip would cost that again each (twice the time for halves).
 uint32_t LargestBand(uint32_t width, uint32_t height, uint32_t unitRows) {
   constexpr uint64_t kBandBytes = 16u << 20;
-  const uint64_t fit = std::max<uint64_t>(1, kBandBytes / (4 * uint64_t{width}));
-  uint64_t rows = fit / unitRows * unitRows;
-  if (rows == 0) rows = std::min<uint64_t>(unitRows, (std::max<uint64_t>(fit, (unitRows + 1) / 2) + 15) / 16 * 16);
-  return static_cast<uint32_t>(std::min<uint64_t>(rows, height));
+  const uint64_t units = std::max<uint64_t>(1, kBandBytes / (4 * uint64_t{width} * unitRows));
+  return static_cast<uint32_t>(std::min<uint64_t>(units * unitRows, height));
 }
 
 // The picture decoded a band of rows at a time through a raster that holds one band, made once the first
@@ -242,13 +239,13 @@ std::unique_ptr<CPicture> DecodeTiffFile(const std::string& path, RuntimeFileInf
   unitRows = std::clamp<uint32_t>(unitRows, 1, height);
   const uint32_t largest = LargestBand(width, height, unitRows);
   CTiffBands bands(tiff.get(), &image, largest);
-  // The first band is one strip (or a part of a larger one) and each band after it doubles up to the
-  // largest, so that a strip that fails early costs little.
-  uint32_t bandRows = std::min(largest, unitRows);
+  // The first band is one strip and each band after it doubles up to the largest, so that a strip that
+  // fails early costs little.
+  uint32_t bandRows = unitRows;
   uint32_t held = 0;
   while (held < height) {
     const uint32_t rows = std::min(bandRows, height - held);
-    const uint32_t decoded = DecodeBand(&bands, held, rows, std::min(unitRows, rows));
+    const uint32_t decoded = DecodeBand(&bands, held, rows, unitRows);
     held += decoded;
     if (decoded < rows) break;
     bandRows = std::min(largest, 2 * bandRows);
