@@ -12,6 +12,7 @@
 #include "app/desktop/single_instance.h"
 #include "app/shell/orvexky_app.h"
 #include "formats/claim_test_files.h"
+#include "modules/portolan/coded_tiff_files.h"
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
@@ -36,6 +37,15 @@ class SmallFileProgramTest : public ::testing::Test {
         {"clips.emf", formats_test::EmfWithClips(1000, 1000)},
     };
     for (const auto& [name, bytes] : files) testsupport::WriteFileBytes(folder_.File(name), bytes);
+    // TIFF files for the companion runtime, in codings whose expansion has no bound: 300 bytes of garbage
+    // coded ZSTD and 4,000 strips sharing one LZMA stream, both claiming 32000 x 32000, and a coding no
+    // library knows.
+    testsupport::TempFolder scratch;
+    const std::string runtimeTiffs[][2] = {
+        {"garbage-zstd.tif", coded_tiff::OneStripTiff(COMPRESSION_ZSTD, 32000, 32000, 300)},
+        {"shared-lzma.tif", coded_tiff::SharedStreamTiff(scratch.File("stream.tif"), COMPRESSION_LZMA, 32000, 8)},
+        {"unknown.tif", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000)}};
+    for (const auto& [name, bytes] : runtimeTiffs) testsupport::WriteFileBytes(folder_.File(name), bytes);
     CPicture small;
     small.Create(40, 30);
     EXPECT_EQ(WriteBmpFile(folder_.File("small.bmp"), &small, nullptr), 1);
@@ -101,4 +111,19 @@ TEST_F(SmallFileProgramTest, CatalogThumbnailsOfSuchFilesAreMadeCheaply) {
   const testsupport::ChildCost cost = BrowseInCatalog(folder_);
   ASSERT_GT(std::filesystem::file_size(folder_.File("orvexky.ovb")), 0u) << "the catalog was not stored in time";
   ExpectWithinTheCostOf(cost, small, "catalog");
+}
+
+// The companion runtime's TIFF files: the refused ones join no recent-file list, while a whole ZSTD file of
+// its own size, which only the runtime reads, opens.
+TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply) {
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  for (const char* name : {"garbage-zstd.tif", "shared-lzma.tif", "unknown.tif"}) {
+    const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
+    ExpectWithinTheCostOf(cost, small, name);
+  }
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("small.bmp"));
+  const std::string whole = folder_.File("whole-zstd.tif");
+  ASSERT_FALSE(coded_tiff::WriteCoded(whole, COMPRESSION_ZSTD, 64, 64, 64).empty());
+  OpenFromCommandLine(whole);
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), whole);
 }

@@ -1,9 +1,14 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "modules/portolan/coded_tiff_files.h"
 #include "modules/portolan/portolan_test_support.h"
 #include "testsupport/child_cost.h"
 #include "testsupport/outside_tools.h"
@@ -96,6 +101,7 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
   struct Case {
     const char* name;
     std::string makeCommand;
+    uint16_t coding = COMPRESSION_NONE;  // a coding this libtiff may lack
   } cases[] = {{"lzw.tif", "tiffcp -c lzw"},
                {"zip.tif", "tiffcp -c zip"},
                {"separate.tif", "tiffcp -p separate"},
@@ -104,13 +110,19 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
                {"strips.tif", "tiffcp -c lzw -r 2"},
                {"bottom-up.tif", ""},
                {"grey.tif", ""},
-               {"g16.tif", ""}};
+               {"g16.tif", ""},
+               {"zstd.tif", "tiffcp -c zstd -r 4", COMPRESSION_ZSTD},
+               {"lzma.tif", "tiffcp -c lzma", COMPRESSION_LZMA},
+               {"jpeg.tif", "tiffcp -c jpeg -r 16", COMPRESSION_JPEG},
+               {"webp.tif", "tiffcp -c webp", COMPRESSION_WEBP},
+               {"lerc.tif", "tiffcp -c lerc -t -w 16 -l 16", COMPRESSION_LERC}};
   const std::string grey = folder_.File("grey.tif");
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -colorspace gray -compress lzw " + ShellQuote(grey)), 0);
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -depth 16 -compress zip " + ShellQuote(folder_.File("g16.tif"))), 0);
   ASSERT_EQ(RunTool("convert " + ShellQuote(plain) + " -orient bottom-left -compress lzw " +
                     ShellQuote(folder_.File("bottom-up.tif"))), 0);
   for (const Case& c : cases) {
+    if (!TIFFIsCODECConfigured(c.coding)) continue;
     const std::string path = folder_.File(c.name);
     if (!c.makeCommand.empty()) {
       ASSERT_EQ(RunTool(c.makeCommand + " " + ShellQuote(plain) + " " + ShellQuote(path)), 0);
@@ -120,25 +132,6 @@ TEST_F(PortolanLoaders, TiffLayoutsTheBuiltInReaderRefusesOpenThroughTheRuntime)
     EXPECT_LE(LargestDifference(picture, path), 1) << c.name;
     EXPECT_EQ(picture.GetFormatName(), "Tagged Image File Format (TIFF,TIF)");
   }
-}
-
-// The TIFF file's bytes (Intel order) with its first directory's width, length and rows per strip changed.
-std::string WithTiffSize(std::string tiff, uint32_t width, uint32_t height) {
-  auto le = [&](size_t at, int bytes) {
-    uint32_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(tiff[at + i]);
-    return value;
-  };
-  const uint32_t directory = le(4, 4);
-  for (uint32_t i = 0, count = le(directory, 2); i < count; ++i) {
-    const size_t entry = directory + 2 + 12 * size_t{i};
-    const uint32_t tag = le(entry, 2);
-    if (tag != 256 && tag != 257 && tag != 278) continue;
-    const uint32_t value = tag == 256 ? width : height;
-    const int bytes = le(entry + 2, 2) == 3 ? 2 : 4;
-    for (int b = 0; b < bytes; ++b) tiff[entry + 8 + b] = static_cast<char>(value >> (8 * b));
-  }
-  return tiff;
 }
 
 // Compressed TIFF files of a few kilobytes whose directory claims 8000 x 8000 pixels, more than their strips
@@ -154,7 +147,7 @@ TEST_F(PortolanLoaders, TiffStripsTooShortForThePictureTheyClaimAreRefused) {
     ASSERT_EQ(RunTool("tiffcp -c " + std::string(coding) + " -r 1000 " + ShellQuote(source) + " " + ShellQuote(path)), 0);
     CPicture picture;
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << coding;
-    testsupport::WriteFileBytes(path, WithTiffSize(testsupport::ReadFileBytes(path), 8000, 8000));
+    testsupport::WriteFileBytes(path, coded_tiff::WithClaimedSize(testsupport::ReadFileBytes(path), 8000, 8000));
     CPicture refused;
     EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << coding;
     EXPECT_FALSE(refused.HasPixels()) << coding;
@@ -177,6 +170,110 @@ TEST_F(PortolanLoaders, TiffStripsSharingTheirBytesAreRefusedAtOnce) {
     EXPECT_LT(cost.cpuSeconds, 1.0) << file;
     EXPECT_LT(cost.peakKilobytes, 200 * 1024) << file;
   }
+}
+
+// The commands a TIFF file reaches: the TIFF loader, and the ones that take whatever the runtime recognises.
+constexpr uint32_t kRuntimeCommands[] = {kFormatTif, kFormatWmf, kFormatIco, kFormatIcw};
+
+// TIFF files of a few hundred bytes to a few dozen kilobytes, in the codings whose expansion has no bound
+// (where this libtiff has them), damaged, sharing one stream between all their strips, or in a coding no
+// library knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings: every command that
+// takes them describes and opens them, or its probe and read refuse them, within a second of processor time
+// and 200 MB for all four commands together, measured in a child. A refused read leaves no picture.
+TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
+  struct Case {
+    std::string name, bytes;
+    int opens;  // the probe's and the read's answer
+  };
+  std::vector<Case> cases;
+  for (const uint16_t coding :
+       {COMPRESSION_ZSTD, COMPRESSION_LZMA, COMPRESSION_JPEG, COMPRESSION_WEBP, COMPRESSION_LERC}) {
+    if (!TIFFIsCODECConfigured(coding)) continue;
+    const std::string name = "coding" + std::to_string(coding), path = folder_.File(name + ".tif");
+    const std::string small = coded_tiff::WriteCoded(path, coding, 64, 64, 64);
+    ASSERT_FALSE(small.empty()) << name;
+    const std::string garbage = coded_tiff::WithGarbage(small, coded_tiff::StripSpans(path).at(0));
+    cases.push_back({name + "-own-size", small, 1});
+    cases.push_back({name + "-claim", coded_tiff::WithClaimedSize(small, 32000, 32000), 0});
+    cases.push_back({name + "-garbage", coded_tiff::WithClaimedSize(garbage, 32000, 32000), 0});
+    // A size its bytes may make as a cut file's: refused when its strip fails to decode.
+    cases.push_back({name + "-garbage-1000", coded_tiff::WithClaimedSize(garbage, 1000, 1000), 0});
+  }
+  if (TIFFIsCODECConfigured(COMPRESSION_LZMA)) {
+    const std::string shared = coded_tiff::SharedStreamTiff(folder_.File("stream.tif"), COMPRESSION_LZMA, 32000, 8);
+    ASSERT_FALSE(shared.empty());
+    cases.push_back({"lzma-shared", shared, 0});
+  }
+  // Garbage in bounded codings, as many bytes as the picture claimed needs: refused at the start of its one
+  // strip without paying for the picture.
+  cases.push_back({"lzw-garbage", coded_tiff::OneStripTiff(COMPRESSION_LZW, 8000, 8000, 60000), 0});
+  cases.push_back({"deflate-garbage", coded_tiff::OneStripTiff(COMPRESSION_ADOBE_DEFLATE, 4000, 4000, 50000), 0});
+  cases.push_back({"unknown", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000), 0});
+  cases.push_back({"unknown-100", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 100, 100, 30000), 0});
+  for (const Case& c : cases) {
+    const std::string path = folder_.File(c.name + ".tif");
+    testsupport::WriteFileBytes(path, c.bytes);
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    // 0 when every command answers as expected, else 1 + the first command that does not.
+    const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+      for (int i = 0; i < 4; ++i) {
+        Call probe(kCallProbe, kRuntimeCommands[i], path);
+        CPicture picture;
+        Call read(kCallRead, kRuntimeCommands[i], path, &picture);
+        const int described = probe.Run(kCommandLoader), opened = read.Run(kCommandLoader);
+        if (described != c.opens || opened != c.opens || (opened == 0 && picture.HasPixels())) return 1 + i;
+      }
+      return 0;
+    });
+    EXPECT_EQ(cost.result, 0) << c.name;
+    EXPECT_LT(cost.cpuSeconds, 1.0) << c.name;
+    EXPECT_LT(cost.peakKilobytes, 200 * 1024) << c.name;
+  }
+}
+
+// A strip that fails to decode ends the read: in the first strip the file is refused; later, the rows
+// decoded before it are kept and the rows below stay black, when a cut file of its size may make the
+// picture (a 4000 x 3000 picture, 36 MB, from a plain file of a few dozen kilobytes may not).
+TEST_F(PortolanLoaders, ATiffStripThatFailsToDecodeEndsTheRead) {
+  struct Case {
+    uint16_t coding, orientation;
+  } cases[] = {{COMPRESSION_ADOBE_DEFLATE, ORIENTATION_TOPLEFT},
+               {COMPRESSION_ZSTD, ORIENTATION_TOPLEFT},
+               {COMPRESSION_ADOBE_DEFLATE, ORIENTATION_BOTLEFT}};  // the file's rows kept at the picture's foot
+  for (const Case& c : cases) {
+    if (!TIFFIsCODECConfigured(c.coding)) continue;
+    const std::string path = folder_.File("whole.tif"), name = std::to_string(c.coding) + "/" +
+                                                               std::to_string(c.orientation);
+    const std::string whole = coded_tiff::WriteCoded(path, c.coding, 300, 200, 10, false, c.orientation);
+    const std::vector<coded_tiff::Span> strips = coded_tiff::StripSpans(path);
+    CPicture expected;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &expected), 1) << name;
+    testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(whole, strips.at(0)));
+    CPicture refused;
+    EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0) << name;
+    EXPECT_FALSE(refused.HasPixels()) << name;
+    testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(whole, strips.at(5)));
+    CPicture cut;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &cut), 1) << name;
+    for (int y = 0; y < 200; ++y) {
+      const uint8_t* row = cut.GetRow(y);
+      const int fileRow = c.orientation == ORIENTATION_TOPLEFT ? y : 199 - y;
+      if (fileRow < 50) {
+        ASSERT_EQ(std::memcmp(row, expected.GetRow(y), 900), 0) << name << " row " << y;
+      } else {
+        ASSERT_EQ(std::count(row, row + 900, 0), 900) << name << " row " << y;
+      }
+    }
+  }
+  const std::string path = folder_.File("large.tif");
+  const std::string large = coded_tiff::WriteCoded(path, COMPRESSION_ADOBE_DEFLATE, 4000, 3000, 16, true);
+  ASSERT_LE(large.size(), 100u * 1024);
+  Call whole(kCallProbe, kFormatTif, path);
+  ASSERT_EQ(whole.Run(kCommandLoader), 1);
+  testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(large, coded_tiff::StripSpans(path).at(5)));
+  CPicture refused;
+  EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0);
+  EXPECT_FALSE(refused.HasPixels());
 }
 
 // The file's bytes without the segment that follows its start marker.
@@ -340,18 +437,22 @@ TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlph
   EXPECT_EQ(picture.GetAlpha(0, 0), 1);
 }
 
-// A TIFF the runtime decodes in several bands of strips, whose alpha starts only in the last band: every
-// row keeps its colours, and the rows above keep their opaque alpha.
+// TIFFs the runtime decodes in several bands, whose alpha starts only in the last band: in strips of four
+// rows, stored from the top or from the bottom, and in one strip larger than a band. Every row keeps its
+// colours, and the rows above keep their opaque alpha.
 TEST_F(PortolanLoaders, TiffsLargerThanABandKeepEveryRowAndTheirAlpha) {
-  const std::string path = folder_.File("bands.tif");
-  ASSERT_EQ(RunTool("convert -size 2000x2400 gradient:red-blue -alpha set -region 2000x200+0+2200 -channel A "
-                    "-evaluate set 50% +channel +region -depth 8 -compress lzw -define tiff:rows-per-strip=4 " +
-                    ShellQuote(path)),
-            0);
-  CPicture picture;
-  ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1);
-  EXPECT_EQ(LargestDifference(picture, path), 0);
-  formats_test::ExpectSameAlpha(picture, path);
+  for (const char* layout : {"-define tiff:rows-per-strip=4", "-define tiff:rows-per-strip=4 -orient bottom-left",
+                             "-define tiff:rows-per-strip=2400 -orient bottom-left"}) {
+    const std::string path = folder_.File("bands.tif");
+    ASSERT_EQ(RunTool("convert -size 2000x2400 gradient:red-blue -alpha set -region 2000x200+0+2200 -channel A "
+                      "-evaluate set 50% +channel +region -depth 8 -compress lzw " + std::string(layout) + " " +
+                      ShellQuote(path)),
+              0);
+    CPicture picture;
+    ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << layout;
+    EXPECT_EQ(LargestDifference(picture, path), 0) << layout;
+    formats_test::ExpectSameAlpha(picture, path);
+  }
 }
 
 TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {

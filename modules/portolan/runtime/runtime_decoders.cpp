@@ -1,8 +1,6 @@
 #include "modules/portolan/runtime/runtime_decoders.h"
 
 #include <png.h>
-#include <sys/stat.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,8 +8,8 @@
 #include <iterator>
 #include <vector>
 
-#include "formats/byte_ranges.h"
 #include "modules/portolan/runtime/runtime_jpeg.h"
+#include "modules/portolan/runtime/runtime_tiff.h"
 #include "picture/picture.h"
 #include "picture/file_helpers.h"
 
@@ -188,147 +186,7 @@ std::unique_ptr<CPicture> DecodeIcon(const std::string& path, RuntimeFileInfo* i
   info->width = picture->GetWidth();
   info->height = picture->GetHeight();
   info->bits = entry.bits ? entry.bits : 32;
-  return picture;
-}
-
-// ---- TIFF through libtiff ----
-
-struct TiffCloser {
-  void operator()(TIFF* tiff) const { TIFFClose(tiff); }
-};
-
-void QuietTiff(const char*, const char*, va_list) {}
-
-// The file's length in bytes; 0 when it cannot be told.
-uint64_t FileBytes(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-}
-
-std::unique_ptr<TIFF, TiffCloser> OpenTiff(const std::string& path) {
-  TIFFSetErrorHandler(QuietTiff);
-  TIFFSetWarningHandler(QuietTiff);
-  return std::unique_ptr<TIFF, TiffCloser>(TIFFOpen(path.c_str(), "r"));
-}
-
-// The colours of associated alpha, which are stored multiplied by their alpha, divided back out.
-void UndoAssociatedAlpha(uint8_t* bgra) {
-  const unsigned alpha = bgra[3];
-  if (alpha == 0 || alpha == 255) return;
-  for (int c = 0; c < 3; ++c) bgra[c] = static_cast<uint8_t>(std::min(255u, (bgra[c] * 255u + alpha / 2) / alpha));
-}
-
-// The most bytes that one stored byte decodes to under the codings that bound it: a two-byte PackBits run
-// gives 128 bytes, a Deflate match of two bits gives 258, an LZW code of at least nine bits gives at most the
-// 4096 bytes of the longest string its table holds; fax codings take at least a bit for each row (a byte
-// for the byte-aligned rows of CCITT run lengths). 0 for codings without such a bound.
-uint64_t MostBytesFromOne(uint16_t compression, uint64_t rowBytes) {
-  switch (compression) {
-    case COMPRESSION_NONE: return 1;
-    case COMPRESSION_PACKBITS: return 64;
-    case COMPRESSION_ADOBE_DEFLATE: case COMPRESSION_DEFLATE: return 1032;
-    case COMPRESSION_LZW: return (4096 * 8 + 8) / 9;
-    case COMPRESSION_CCITTRLE: case COMPRESSION_CCITTRLEW: return rowBytes;
-    case COMPRESSION_CCITTFAX3: case COMPRESSION_CCITTFAX4: return 8 * rowBytes;
-    default: return 0;
-  }
-}
-
-// Whether the strips (or tiles) hold enough bytes, within the file, to decode to the picture they claim.
-bool StripsCanHoldPicture(TIFF* tiff, uint64_t fileBytes) {
-  uint16_t compression = COMPRESSION_NONE;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
-  const uint64_t most = MostBytesFromOne(compression, TIFFScanlineSize64(tiff));
-  if (most == 0) return true;
-  const bool tiled = TIFFIsTiled(tiff) != 0;
-  const uint32_t units = tiled ? TIFFNumberOfTiles(tiff) : TIFFNumberOfStrips(tiff);
-  uint32_t height = 0, rowsPerStrip = 0;
-  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
-  rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, height);
-  const uint32_t stripsPerPlane = (height + rowsPerStrip - 1) / rowsPerStrip;
-  // Strips that share their bytes hold them once between them.
-  std::vector<ByteRange> ranges(units);
-  uint64_t needed = 0;
-  for (uint32_t unit = 0; unit < units; ++unit) {
-    const uint64_t offset = TIFFGetStrileOffset(tiff, unit);
-    const uint64_t inFile = offset < fileBytes ? fileBytes - offset : 0;
-    ranges[unit] = {offset, std::min(TIFFGetStrileByteCount(tiff, unit), inFile)};
-    const uint32_t firstRow = unit % stripsPerPlane * rowsPerStrip;
-    needed += tiled ? TIFFTileSize64(tiff) : TIFFVStripSize64(tiff, std::min(rowsPerStrip, height - firstRow));
-  }
-  return DistinctBytes(std::move(ranges)) >= (needed + most - 1) / most;
-}
-
-// The picture's size and depth, for a file whose layout libtiff reads and whose strips can hold the picture it
-// claims (the checks made before the picture is made).
-bool DescribeTiff(TIFF* tiff, uint64_t fileBytes, RuntimeFileInfo* info) {
-  uint32_t width = 0, height = 0;
-  uint16_t bitsPerSample = 1, samples = 1;
-  if (!TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height)) return false;
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-  TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-  char message[1024];
-  if (!TIFFRGBAImageOK(tiff, message) || !StripsCanHoldPicture(tiff, fileBytes)) return false;
-  info->width = static_cast<int>(width);
-  info->height = static_cast<int>(height);
-  info->bits = samples >= 4 ? 32 : samples == 3 ? 24 : std::min<int>(bitsPerSample, 8);
-  return true;
-}
-
-std::unique_ptr<CPicture> DecodeTiff(const std::string& path, RuntimeFileInfo* info) {
-  auto tiff = OpenTiff(path);
-  if (!tiff || !DescribeTiff(tiff.get(), FileBytes(path), info)) return nullptr;
-  auto picture = std::make_unique<CPicture>();
-  if (!picture->Create(info->width, info->height)) return nullptr;
-  char message[1024];
-  TIFFRGBAImage image{};
-  if (!TIFFRGBAImageBegin(&image, tiff.get(), 0, message)) return nullptr;
-  // libtiff multiplies unassociated alpha into the colours through this table; made the identity, it hands
-  // on the stored colours.
-  if (image.UaToAa != nullptr)
-    for (unsigned alpha = 0; alpha < 256; ++alpha)
-      for (unsigned value = 0; value < 256; ++value) image.UaToAa[(alpha << 8) + value] = static_cast<uint8_t>(value);
-  uint16_t extraCount = 0;
-  uint16_t* extraKinds = nullptr;
-  TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds);
-  const bool associated = extraCount > 0 && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA;
-  image.req_orientation = ORIENTATION_TOPLEFT;
-  // The picture is decoded a band of whole strips (or rows of tiles) at a time, so that the raster holds one
-  // band rather than a second copy of the picture. A file stored in another orientation is turned whole.
-  const uint32_t width = static_cast<uint32_t>(info->width), height = static_cast<uint32_t>(info->height);
-  uint32_t unitRows = height;
-  if (TIFFIsTiled(tiff.get()))
-    TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &unitRows);
-  else
-    TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &unitRows);
-  unitRows = std::clamp<uint32_t>(unitRows, 1, height);
-  constexpr uint64_t kBandBytes = 16u << 20;
-  const uint64_t units = std::max<uint64_t>(1, kBandBytes / (4 * uint64_t{width} * unitRows));
-  const uint32_t bandRows = image.orientation == ORIENTATION_TOPLEFT
-                                ? static_cast<uint32_t>(std::min<uint64_t>(height, units * unitRows))
-                                : height;
-  std::vector<uint32_t> raster(size_t{width} * bandRows);
-  for (uint32_t first = 0; first < height; first += bandRows) {
-    const uint32_t rows = std::min(bandRows, height - first);
-    image.row_offset = static_cast<int>(first);
-    if (!TIFFRGBAImageGet(&image, raster.data(), width, rows)) {
-      TIFFRGBAImageEnd(&image);
-      return nullptr;
-    }
-    // The raster becomes blue, green, red, alpha bytes in place.
-    for (size_t i = 0; i < size_t{width} * rows; ++i) {
-      const uint32_t pixel = raster[i];
-      uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(pixel)), static_cast<uint8_t>(TIFFGetG(pixel)),
-                         static_cast<uint8_t>(TIFFGetR(pixel)), static_cast<uint8_t>(TIFFGetA(pixel))};
-      if (associated) UndoAssociatedAlpha(bgra);
-      std::memcpy(&raster[i], bgra, 4);
-    }
-    StoreColorsAndAlpha(picture.get(), reinterpret_cast<const uint8_t*>(raster.data()), static_cast<int>(first),
-                        static_cast<int>(rows));
-  }
-  TIFFRGBAImageEnd(&image);
+  info->heldRows = info->height;
   return picture;
 }
 
@@ -354,12 +212,7 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
       break;
     case Kind::kTiff:
       found.word = "TIF";
-      if (pixels) {
-        known = (picture = DecodeTiff(path, &found)) != nullptr;
-      } else {
-        auto tiff = OpenTiff(path);
-        known = tiff && DescribeTiff(tiff.get(), FileBytes(path), &found);
-      }
+      known = pixels ? (picture = DecodeTiffFile(path, &found)) != nullptr : DescribeTiffFile(path, &found);
       break;
     case Kind::kIcon:
       found.word = IsIcwName(path) ? "ICW" : "ICO";
@@ -371,8 +224,6 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
       break;
     case Kind::kNone: break;
   }
-  // Every decoder but the JPEG one fills the whole picture or fails.
-  if (kind != Kind::kJpeg) found.heldRows = found.height;
   *info = known ? found : RuntimeFileInfo();
   return known && picture && picture->HasPixels() ? std::move(picture) : nullptr;
 }
