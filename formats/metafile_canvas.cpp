@@ -179,6 +179,10 @@ void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t
         const int a = in[x];
         if (a == 0) continue;
         uint8_t* pixel = out + 3 * x;
+        if (a == 255) {  // fully inked: the blend below gives the colour itself
+          std::memcpy(pixel, colour, 3);
+          continue;
+        }
         for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
       }
     });
