@@ -89,7 +89,9 @@ void PaintBrushRun(const CanvasFill& fill, int y, int begin, int end, uint8_t* r
 }
 
 void CombineBrushRun(uint8_t rop, const CanvasFill& fill, int y, int begin, int end, uint8_t* row) {
-  if (rop == kRopPatternCopy) return PaintBrushRun(fill, y, begin, end, row);
+  // Copying a brush without gaps is painting it; a transparent hatch's gaps take black here.
+  const bool gaps = fill.pattern == nullptr && fill.hatch >= 0 && !fill.opaque;
+  if (rop == kRopPatternCopy && !gaps) return PaintBrushRun(fill, y, begin, end, row);
   // Each result bit is the operation's bit for the destination's bit set or clear: with the pattern fixed, the
   // result is (D & whenSet) | (~D & whenClear), worked out again only where the brush's colour changes.
   static constexpr uint8_t kBlack[3] = {0, 0, 0};
