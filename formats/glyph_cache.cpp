@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -84,22 +85,35 @@ CGlyphCache::Glyph& CGlyphCache::Loaded(char32_t code) {
   return glyph;
 }
 
-void CGlyphCache::RenderWindow(const Glyph& glyph, long shiftX, long shiftY, const PixelRect& window,
-                               std::vector<uint8_t>* bits) {
+void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box,
+                               const PixelRect& window, std::vector<uint8_t>* bits) {
   const int width = window.right - window.left, rows = window.bottom - window.top;
   bits->assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
-  FT_Bitmap target{};
-  target.rows = static_cast<unsigned>(rows);
-  target.width = static_cast<unsigned>(width);
-  target.pitch = width;
-  target.buffer = bits->data();
-  target.num_grays = 256;
-  target.pixel_mode = FT_PIXEL_MODE_GRAY;
-  // FreeType's rows run upwards from the target's bottom row, which is the window's last.
-  const FT_Pos moveX = shiftX - FT_Pos{64} * window.left, moveY = shiftY + FT_Pos{64} * window.bottom;
+  // The outline is placed as for rendering the whole glyph, its box's bottom-left pixel at FreeType's origin
+  // (rows upwards), so that the coverage is the same; the rasteriser keeps to the window.
+  struct Target {
+    uint8_t* bits;
+    int width;
+    int rowOfOrigin;     // the buffer's row of FreeType's row 0
+    int columnOfOrigin;  // and its column of FreeType's column 0
+  } target{bits->data(), width, box.bottom - 1 - window.top, box.left - window.left};
+  FT_Raster_Params params{};
+  params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
+  params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
+    const Target& t = *static_cast<const Target*>(user);
+    uint8_t* row = t.bits + static_cast<ptrdiff_t>(t.rowOfOrigin - y) * t.width;
+    for (const FT_Span* span = spans; span < spans + count; ++span) {
+      const int begin = std::max(span->x + t.columnOfOrigin, 0), end = std::min(span->x + span->len + t.columnOfOrigin, t.width);
+      if (begin < end) std::memset(row + begin, span->coverage, static_cast<size_t>(end - begin));
+    }
+  };
+  params.user = &target;
+  params.clip_box = {window.left - box.left, box.bottom - window.bottom, window.right - box.left, box.bottom - window.top};
+  const FT_Pos moveX = withinX - FT_Pos{64} * box.left, moveY = withinY + FT_Pos{64} * box.bottom;
   FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph.outline)->outline;
+  params.source = &outline;
   FT_Outline_Translate(&outline, moveX, moveY);
-  FT_Outline_Get_Bitmap(library_, &outline, &target);
+  FT_Outline_Render(library_, &outline, &params);
   FT_Outline_Translate(&outline, -moveX, -moveY);
 }
 
@@ -131,7 +145,7 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
     const PixelRect window = whole ? box : shown;
     const size_t bytes = static_cast<size_t>(window.right - window.left) * static_cast<size_t>(window.bottom - window.top);
     if (bytes > kRenderBudget / 4) {
-      RenderWindow(glyph, withinX, withinY, shown, &scratch_);
+      RenderWindow(glyph, withinX, withinY, box, shown, &scratch_);
       const int width = shown.right - shown.left;
       return sink({shown.left + wholeX, shown.top + wholeY, width, shown.bottom - shown.top, width, scratch_.data()});
     }
@@ -142,7 +156,7 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
     if (renderBytes_ + bytes > kRenderBudget) DropRenders();
     Render& made = glyph.renders[place];
     made.window = window;
-    RenderWindow(glyph, withinX, withinY, window, &made.bits);
+    RenderWindow(glyph, withinX, withinY, box, window, &made.bits);
     renderBytes_ += made.bits.size();
     render = &made;
   }

@@ -59,8 +59,10 @@ class CGlyphCache {
   };
 
   Glyph& Loaded(char32_t code);
-  // Renders the outline, its pen moved by (shiftX, shiftY) in 1/64 pixels, over the window.
-  void RenderWindow(const Glyph& glyph, long shiftX, long shiftY, const PixelRect& window, std::vector<uint8_t>* bits);
+  // Renders the outline with its pen at (withinX, withinY) in 1/64 pixels, over the window of its pixel box
+  // (both in pixels from that pen's whole pixel, rows downwards).
+  void RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box, const PixelRect& window,
+                    std::vector<uint8_t>* bits);
   // Lets the coverage kept go, or everything.
   void DropRenders();
   void Clear();
