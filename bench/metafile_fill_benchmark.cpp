@@ -1,6 +1,7 @@
 // Playing metafiles whose few records paint many pixels: rectangles over a whole 2000 x 2000 page (WMF and
-// EMF), polygons of 16,000 points whose edges all cross every row, in order or crossing each other, and runs
-// of glyphs at the largest size drawn. Rectangles count pixels painted a second, polygons edge crossings.
+// EMF), the brush inverting it by PatBlt, a small bitmap stretched over it, polygons of 16,000 points whose
+// edges all cross every row, in order or crossing each other, and runs of glyphs at the largest size drawn.
+// Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -21,6 +22,8 @@ class CMetafiles : public CSampleFolder {
   CMetafiles() : CSampleFolder("orvexky-bench-") {
     Write("rectangles.wmf", formats_test::WmfPageRectangles(kPageSide, kPageSide, kRectangles));
     Write("rectangles.emf", formats_test::EmfPageRectangles(kPageSide, kPageSide, kRectangles));
+    Write("patblt.wmf", formats_test::WmfPagePatBlts(kPageSide, kPageSide, kRectangles, 0x5A0049));
+    Write("bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kPageSide, kPageSide, kRectangles));
     Write("comb.wmf", formats_test::WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, false));
     Write("scattered.wmf", formats_test::WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, true));
     Write("glyphs.wmf", formats_test::WmfHugeGlyphs(100, 1, 100, 3));
@@ -52,6 +55,10 @@ constexpr int64_t kPagePixels = int64_t{kPageSide} * kPageSide;
 BENCHMARK_CAPTURE(BM_Play, WmfPageRectangles, LoadWmfFile, "rectangles.wmf", kRectangles * kPagePixels)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, EmfPageRectangles, LoadEmfFile, "rectangles.emf", kRectangles * kPagePixels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, WmfPagePatBltInvert, LoadWmfFile, "patblt.wmf", kRectangles * kPagePixels)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, WmfPageStretchedBitmaps, LoadWmfFile, "bitmaps.wmf", kRectangles * kPagePixels)
     ->Unit(benchmark::kMillisecond);
 // A zigzag's rows hold a crossing for each of its edges.
 constexpr int64_t kZigzagCrossings = int64_t{kZigzagPoints} * kZigzagHeight;

@@ -94,6 +94,32 @@ void CombineBrushRun(uint8_t rop, const CanvasFill& fill, int y, int begin, int 
   if (rop == kRopPatternCopy && !gaps) return PaintBrushRun(fill, y, begin, end, row);
   // Each result bit is the operation's bit for the destination's bit set or clear: with the pattern fixed, the
   // result is (D & whenSet) | (~D & whenClear), worked out again only where the brush's colour changes.
+  if (fill.pattern == nullptr && fill.hatch < 0) {
+    // A colour: the masks of sixteen pixels at a time.
+    constexpr int kBlockBytes = 48;
+    uint8_t whenSet[kBlockBytes], whenClear[kBlockBytes];
+    for (int c = 0; c < 3; ++c) {
+      whenSet[c] = ApplyRop3(rop, fill.colour[c], 0, 0xFF);
+      whenClear[c] = ApplyRop3(rop, fill.colour[c], 0, 0);
+    }
+    for (int i = 3; i < kBlockBytes; ++i) whenSet[i] = whenSet[i - 3], whenClear[i] = whenClear[i - 3];
+    uint64_t setWords[kBlockBytes / 8], clearWords[kBlockBytes / 8];
+    std::memcpy(setWords, whenSet, kBlockBytes);
+    std::memcpy(clearWords, whenClear, kBlockBytes);
+    uint8_t* bytes = row + 3 * begin;
+    const int count = 3 * (end - begin);
+    int at = 0;
+    for (; at + kBlockBytes <= count; at += kBlockBytes)
+      for (int w = 0; w < kBlockBytes / 8; ++w) {
+        uint64_t word;
+        std::memcpy(&word, bytes + at + 8 * w, 8);
+        word = (word & setWords[w]) | (~word & clearWords[w]);
+        std::memcpy(bytes + at + 8 * w, &word, 8);
+      }
+    for (int i = 0; at + i < count; ++i)
+      bytes[at + i] = static_cast<uint8_t>((bytes[at + i] & whenSet[i]) | (~bytes[at + i] & whenClear[i]));
+    return;
+  }
   static constexpr uint8_t kBlack[3] = {0, 0, 0};
   uint8_t whenSet[3], whenClear[3], partsOf[3];
   bool known = false;

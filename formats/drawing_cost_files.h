@@ -65,4 +65,28 @@ inline std::string WmfZigzagPolygon(int width, int height, int points, bool scat
   return wmf.Placeable(0, 0, width, height, 96);
 }
 
+// A placeable WMF of a width x height page over which a blue brush is combined `count` times by PatBlt with
+// the raster operation (a ternary operation's code).
+inline std::string WmfPagePatBlts(int width, int height, int count, uint32_t rop) {
+  metafile_test::CWmfWriter wmf;
+  wmf.Brush(0, 0xFF0000).Record(0x012D, {0});
+  for (int i = 0; i < count; ++i)
+    wmf.Record(0x061D, {static_cast<int>(rop & 0xFFFF), static_cast<int>(rop >> 16), height, width, 0, 0});
+  return wmf.Placeable(0, 0, width, height, 96);
+}
+
+// A placeable WMF of a width x height page over which a 2 x 2 bitmap is stretched `count` times.
+inline std::string WmfPageStretchedBitmaps(int width, int height, int count) {
+  using metafile_test::Dword;
+  using metafile_test::Word;
+  const std::string rows("\x00\x00\xFF\x00\xFF\x00\x00\x00\xFF\x00\x00\x80\x80\x80\x00\x00", 16);
+  const std::string dib = Dword(40) + Dword(2) + Dword(2) + Word(1) + Word(24) + std::string(24, '\0') + rows;
+  metafile_test::CWmfWriter wmf;
+  // StretchDIB: the raster operation, colour usage, source height, width, y, x, destination height, width, y, x.
+  std::string words;
+  for (int w : {0x0020, 0x00CC, 0, 2, 2, 0, 0, height, width, 0, 0}) words += Word(w);
+  for (int i = 0; i < count; ++i) wmf.Bytes(0x0F43, words + dib);
+  return wmf.Placeable(0, 0, width, height, 96);
+}
+
 }  // namespace formats_test

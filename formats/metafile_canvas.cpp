@@ -136,8 +136,11 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
       if (rop == kRopSourceCopy) {
-        for (int x = begin; x < end; ++x)
-          if (columnOf[x] >= 0) std::memcpy(out + 3 * x, in + 3 * columnOf[x], 3);
+        // Columns that show the same source pixel side by side are filled as one run.
+        for (int x = begin, next; x < end; x = next) {
+          for (next = x + 1; next < end && columnOf[next] == columnOf[x];) ++next;
+          if (columnOf[x] >= 0) FillColour(out + 3 * x, next - x, in + 3 * columnOf[x]);
+        }
         return;
       }
       for (int x = begin; x < end; ++x) {

@@ -175,8 +175,9 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
   }
 }
 
-// Metafiles of 64 KB whose records paint far more than they hold: whole-page rectangles, runs of glyphs at the
-// largest size over a small page, a polygon of 16,000 points whose edges all cross every row. Each costs in
+// Metafiles of 64 KB whose records paint far more than they hold: whole-page rectangles, raster operations and
+// stretched bitmaps, runs of glyphs at the largest size over a small page, a polygon of 16,000 points whose
+// edges all cross every row. Each costs in
 // proportion to what it paints: pixels filled at memory speed, glyph coverage only where it lands on the page,
 // edge crossings kept in order from row to row.
 TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
@@ -193,6 +194,10 @@ TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
   } cases[] = {
       {"rectangles.wmf", formats_test::WmfPageRectangles(400, 400, 4600), kFormatWmf, 4600 * kPagePixels * kFilledPixel},
       {"rectangles.emf", formats_test::EmfPageRectangles(400, 400, 2650), kFormatEmf, 2650 * kPagePixels * kFilledPixel},
+      // The brush combined with the page by a raster operation; a small bitmap stretched over the page.
+      {"patblt.wmf", formats_test::WmfPagePatBlts(400, 400, 3600, 0x5A0049), kFormatWmf,
+       3600 * kPagePixels * kFilledPixel},
+      {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(400, 400, 760), kFormatWmf, 760 * kPagePixels * kFilledPixel},
       // 20,000 glyphs, each at most the whole page: piled on one place, and marching across it.
       {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(100, 10, 2000, 0), kFormatWmf,
        20000 * kGlyphPagePixels * kGlyphPixel},
