@@ -4,51 +4,36 @@
 // Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
+#include <cstdint>
 #include <string>
 
-#include "bench/sample_folder.h"
+#include "bench/metafile_samples.h"
 #include "formats/drawing_cost_files.h"
 #include "formats/metafile_reader.h"
-#include "picture/picture.h"
 
 namespace {
 
 constexpr int kPageSide = 2000, kRectangles = 20;
 constexpr int kZigzagWidth = 4000, kZigzagHeight = 2000, kZigzagPoints = 16000;
 
-class CMetafiles : public CSampleFolder {
- public:
-  CMetafiles() : CSampleFolder("orvexky-bench-") {
-    Write("rectangles.wmf", formats_test::WmfPageRectangles(kPageSide, kPageSide, kRectangles));
-    Write("rectangles.emf", formats_test::EmfPageRectangles(kPageSide, kPageSide, kRectangles));
-    Write("patblt.wmf", formats_test::WmfPagePatBlts(kPageSide, kPageSide, kRectangles, 0x5A0049));
-    Write("bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kPageSide, kPageSide, kRectangles));
-    Write("comb.wmf", formats_test::WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, false));
-    Write("scattered.wmf", formats_test::WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, true));
-    Write("glyphs.wmf", formats_test::WmfHugeGlyphs(100, 1, 100, 3));
-  }
-
- private:
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-};
-
-const CMetafiles& Metafiles() {
-  static CMetafiles files;
+const CMetafileSamples& Metafiles() {
+  using namespace formats_test;
+  static const CMetafileSamples files(
+      {{"rectangles.wmf", WmfPageRectangles(kPageSide, kPageSide, kRectangles)},
+       {"rectangles.emf", EmfPageRectangles(kPageSide, kPageSide, kRectangles)},
+       {"patblt.wmf", WmfPagePatBlts(kPageSide, kPageSide, kRectangles, 0x5A0049)},
+       {"bitmaps.wmf", WmfPageStretchedBitmaps(kPageSide, kPageSide, kRectangles)},
+       {"comb.wmf", WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, false)},
+       {"scattered.wmf", WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, true)},
+       {"glyphs.wmf", WmfHugeGlyphs(100, 1, 100, 3)}});
   return files;
 }
 
+// Plays the file, counting what it paints.
 void BM_Play(benchmark::State& state, int (*load)(const char*, CPicture*, ProgressOps*), const char* name,
-             int64_t paintedPixels) {
-  const std::string path = Metafiles().Path(name);
-  CPicture picture;
-  for (auto _ : state) {
-    if (load(path.c_str(), &picture, nullptr) != 1) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(picture.GetBits());
-  }
-  state.SetItemsProcessed(state.iterations() * paintedPixels);
+             int64_t painted) {
+  PlayMetafile(state, load, Metafiles().Path(name));
+  state.SetItemsProcessed(state.iterations() * painted);
 }
 
 constexpr int64_t kPagePixels = int64_t{kPageSide} * kPageSide;
