@@ -117,15 +117,22 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   if (cover.left >= cover.right) return;
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
-  // The source column of each picture column covered, or -1 beyond the source, worked out once for all rows.
-  std::vector<int> columns(static_cast<size_t>(cover.right - cover.left));
+  // The runs of picture columns that show one source column (-1: beyond the source), worked out once for all
+  // rows.
+  struct ColumnRun {
+    int left, right, source;
+  };
+  std::vector<ColumnRun> runs;
   for (int x = cover.left; x < cover.right; ++x) {
     double u = (x + 0.5 - left) / spanX;
     if (mirrorX) u = 1 - u;
-    const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
-    columns[static_cast<size_t>(x - cover.left)] = sx < 0 || sx >= source.GetWidth() ? -1 : sx;
+    int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
+    if (sx < 0 || sx >= source.GetWidth()) sx = -1;
+    if (!runs.empty() && runs.back().source == sx)
+      runs.back().right = x + 1;
+    else
+      runs.push_back({x, x + 1, sx});
   }
-  const int* columnOf = columns.data() - cover.left;
   const CanvasFill black;
   for (int y = cover.top; y < cover.bottom; ++y) {
     double v = (y + 0.5 - top) / spanY;
@@ -135,20 +142,20 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
-      if (rop == kRopSourceCopy) {
-        // Columns that show the same source pixel side by side are filled as one run.
-        for (int x = begin, next; x < end; x = next) {
-          for (next = x + 1; next < end && columnOf[next] == columnOf[x];) ++next;
-          if (columnOf[x] >= 0) FillColour(out + 3 * x, next - x, in + 3 * columnOf[x]);
+      auto run = std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
+      for (; run != runs.end() && run->left < end; ++run) {
+        if (run->source < 0) continue;
+        const int from = std::max(begin, run->left), to = std::min(end, run->right);
+        const uint8_t* colour = in + 3 * run->source;
+        if (rop == kRopSourceCopy) {
+          FillColour(out + 3 * from, to - from, colour);
+          continue;
         }
-        return;
-      }
-      for (int x = begin; x < end; ++x) {
-        if (columnOf[x] < 0) continue;
-        uint8_t* pixel = out + 3 * x;
-        const uint8_t* from = in + 3 * columnOf[x];
-        const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
-        for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, from[c], pixel[c]);
+        for (int x = from; x < to; ++x) {
+          uint8_t* pixel = out + 3 * x;
+          const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
+          for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, colour[c], pixel[c]);
+        }
       }
     });
   }
