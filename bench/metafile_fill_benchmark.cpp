@@ -37,13 +37,13 @@ void BM_Play(benchmark::State& state, int (*load)(const char*, CPicture*, Progre
 }
 
 constexpr int64_t kPagePixels = int64_t{kPageSide} * kPageSide;
-BENCHMARK_CAPTURE(BM_Play, WmfPageRectangles, LoadWmfFile, "rectangles.wmf", kRectangles * kPagePixels)
+BENCHMARK_CAPTURE(BM_Play, WmfPageRectangles, LoadWmfFile, "rectangles.wmf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, EmfPageRectangles, LoadEmfFile, "rectangles.emf", kRectangles * kPagePixels)
+BENCHMARK_CAPTURE(BM_Play, EmfPageRectangles, LoadEmfFile, "rectangles.emf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, WmfPagePatBltInvert, LoadWmfFile, "patblt.wmf", kRectangles * kPagePixels)
+BENCHMARK_CAPTURE(BM_Play, WmfPagePatBltInvert, LoadWmfFile, "patblt.wmf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, WmfPageStretchedBitmaps, LoadWmfFile, "bitmaps.wmf", kRectangles * kPagePixels)
+BENCHMARK_CAPTURE(BM_Play, WmfPageStretchedBitmaps, LoadWmfFile, "bitmaps.wmf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
 // A zigzag's rows hold a crossing for each of its edges.
 constexpr int64_t kZigzagCrossings = int64_t{kZigzagPoints} * kZigzagHeight;

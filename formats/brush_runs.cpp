@@ -135,7 +135,6 @@ void CombineBrushRun(uint8_t rop, const CanvasFill& fill, int y, int begin, int 
       known = true;
     }
     uint8_t* pixel = row + 3 * x;
-    for (int c = 0; c < 3; ++c)
-      pixel[c] = static_cast<uint8_t>((pixel[c] & whenSet[c]) | (~pixel[c] & whenClear[c]));
+    for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((pixel[c] & whenSet[c]) | (~pixel[c] & whenClear[c]));
   }
 }

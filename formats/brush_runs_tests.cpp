@@ -47,7 +47,8 @@ TEST(BrushRuns, RunsPaintAndCombineAsEachPixelWould) {
   std::vector<uint8_t> before(3 * kWidth);
   for (const CanvasFill& brush : Brushes(pattern))
     for (int y = 0; y < 17; ++y) {
-      const int begin = static_cast<int>(random() % kWidth), end = begin + static_cast<int>(random() % (kWidth - begin + 1));
+      const int begin = static_cast<int>(random() % kWidth),
+                end = begin + static_cast<int>(random() % (kWidth - begin + 1));
       for (uint8_t& byte : before) byte = static_cast<uint8_t>(random());
       std::vector<uint8_t> painted = before, expected = before;
       PaintBrushRun(brush, y, begin, end, painted.data());
@@ -60,7 +61,8 @@ TEST(BrushRuns, RunsPaintAndCombineAsEachPixelWould) {
         for (int x = begin; x < end; ++x) {
           const uint8_t* colour = BrushColour(brush, x, y);
           for (int c = 0; c < 3; ++c)
-            pixelwise[3 * x + c] = ApplyRop3(static_cast<uint8_t>(rop), colour ? colour[c] : 0, 0, pixelwise[3 * x + c]);
+            pixelwise[3 * x + c] =
+                ApplyRop3(static_cast<uint8_t>(rop), colour ? colour[c] : 0, 0, pixelwise[3 * x + c]);
         }
         ASSERT_EQ(combined, pixelwise) << "operation " << rop << ", hatch " << brush.hatch << ", row " << y;
       }

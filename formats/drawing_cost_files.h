@@ -38,8 +38,8 @@ inline std::string WmfHugeGlyphs(int side, int records, int glyphs, int step) {
     std::string text;
     for (int i = 0; i < glyphs; ++i) text += kCharacters[static_cast<size_t>(r + i) % kCharacters.size()];
     // ExtTextOut: y, x, count, options, the text padded to a word, each glyph's advance.
-    std::string bytes = metafile_test::Word(1000) + metafile_test::Word(-glyphs * step / 2) + metafile_test::Word(glyphs) +
-                        metafile_test::Word(0) + text;
+    std::string bytes = metafile_test::Word(1000) + metafile_test::Word(-glyphs * step / 2) +
+                        metafile_test::Word(glyphs) + metafile_test::Word(0) + text;
     if (bytes.size() % 2) bytes += '\0';
     for (int i = 0; i < glyphs; ++i) bytes += metafile_test::Word(step);
     wmf.Bytes(0x0A32, bytes);

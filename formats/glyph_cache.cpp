@@ -103,12 +103,14 @@ void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, con
     const Target& t = *static_cast<const Target*>(user);
     uint8_t* row = t.bits + static_cast<ptrdiff_t>(t.rowOfOrigin - y) * t.width;
     for (const FT_Span* span = spans; span < spans + count; ++span) {
-      const int begin = std::max(span->x + t.columnOfOrigin, 0), end = std::min(span->x + span->len + t.columnOfOrigin, t.width);
+      const int begin = std::max(span->x + t.columnOfOrigin, 0),
+                end = std::min(span->x + span->len + t.columnOfOrigin, t.width);
       if (begin < end) std::memset(row + begin, span->coverage, static_cast<size_t>(end - begin));
     }
   };
   params.user = &target;
-  params.clip_box = {window.left - box.left, box.bottom - window.bottom, window.right - box.left, box.bottom - window.top};
+  params.clip_box = {window.left - box.left, box.bottom - window.bottom, window.right - box.left,
+                     box.bottom - window.top};
   const FT_Pos moveX = withinX - FT_Pos{64} * box.left, moveY = withinY + FT_Pos{64} * box.bottom;
   FT_Outline& outline = reinterpret_cast<FT_OutlineGlyph>(glyph.outline)->outline;
   params.source = &outline;
@@ -126,10 +128,9 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
   const int withinX = static_cast<int>(penX & 63), withinY = static_cast<int>(penY & 63);
   const int wholeX = static_cast<int>(penX >> 6), wholeY = static_cast<int>(-(penY >> 6));
   // The glyph's pixels from the whole-pixel pen, rows downwards, and the part of them drawn.
-  const PixelRect box{static_cast<int>((glyph.box[0] + withinX) >> 6),
-                      static_cast<int>(-((glyph.box[3] + withinY + 63) >> 6)),
-                      static_cast<int>((glyph.box[2] + withinX + 63) >> 6),
-                      static_cast<int>(-((glyph.box[1] + withinY) >> 6))};
+  const PixelRect box{
+      static_cast<int>((glyph.box[0] + withinX) >> 6), static_cast<int>(-((glyph.box[3] + withinY + 63) >> 6)),
+      static_cast<int>((glyph.box[2] + withinX + 63) >> 6), static_cast<int>(-((glyph.box[1] + withinY) >> 6))};
   if (IsEmpty(box)) return;
   const PixelRect placed = Moved(box, wholeX, wholeY);
   const PixelRect shown = Moved(Intersect(visible(placed), placed), -wholeX, -wholeY);
@@ -143,7 +144,8 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
   } else {
     const bool whole = int64_t{box.right - box.left} * (box.bottom - box.top) <= kWholeGlyphPixels;
     const PixelRect window = whole ? box : shown;
-    const size_t bytes = static_cast<size_t>(window.right - window.left) * static_cast<size_t>(window.bottom - window.top);
+    const size_t bytes =
+        static_cast<size_t>(window.right - window.left) * static_cast<size_t>(window.bottom - window.top);
     if (bytes > kRenderBudget / 4) {
       RenderWindow(glyph, withinX, withinY, box, shown, &scratch_);
       const int width = shown.right - shown.left;

@@ -49,8 +49,8 @@ class CGlyphCache {
     std::vector<uint8_t> bits;
   };
   struct Glyph {
-    FT_GlyphRec_* outline = nullptr;  // null: nothing to draw
-    long box[4] = {0, 0, 0, 0};       // the outline's control box: left, bottom, right, top in 1/64 pixels
+    FT_GlyphRec_* outline = nullptr;          // null: nothing to draw
+    long box[4] = {0, 0, 0, 0};               // the outline's control box: left, bottom, right, top in 1/64 pixels
     std::unordered_map<int, Render> renders;  // by the pen's place within a pixel, x * 64 + y
   };
   struct Strike {

@@ -1,10 +1,9 @@
 // Glyph coverage from the cache against FreeType rendering each glyph whole at its pen: the same coverage over
 // the part asked for, for small and huge sizes, pens anywhere within a pixel and off the page, turned runs,
 // and the same glyph asked for again over other parts; a glyph whose box misses the part asked for gives none.
-#include <gtest/gtest.h>
-
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
+#include <gtest/gtest.h>
 #include FT_FREETYPE_H
 
 #include <cmath>
@@ -68,15 +67,16 @@ TEST(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
       double degrees;
       CanvasPoint pen;
     } const cases[] = {
-        {13, 0, {5.3, 20.7}},     {13, 0, {5.8, 20.1}},      {13, 30, {40.45, 50.5}}, {24, 0, {-3.2, 70.9}},
-        {300, 0, {-40.6, 250.3}}, {300, 15, {10.1, 260.2}},  {2000, 0, {-900.7, 1500.4}},
-        {2000, 0, {-880.2, 1490.6}}, {4096, 75, {-300.3, 3000.8}},
+        {13, 0, {5.3, 20.7}},        {13, 0, {5.8, 20.1}},        {13, 30, {40.45, 50.5}},
+        {24, 0, {-3.2, 70.9}},       {300, 0, {-40.6, 250.3}},    {300, 15, {10.1, 260.2}},
+        {2000, 0, {-900.7, 1500.4}}, {2000, 0, {-880.2, 1490.6}}, {4096, 75, {-300.3, 3000.8}},
     };
     for (const Case& c : cases) {
       ASSERT_EQ(FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(c.em * 64), 72, 72), 0);
       const double angle = c.degrees * 3.14159265358979 / 180;
-      const FT_Matrix matrix{static_cast<FT_Fixed>(std::cos(angle) * 65536), static_cast<FT_Fixed>(-std::sin(angle) * 65536),
-                             static_cast<FT_Fixed>(std::sin(angle) * 65536), static_cast<FT_Fixed>(std::cos(angle) * 65536)};
+      const FT_Matrix matrix{
+          static_cast<FT_Fixed>(std::cos(angle) * 65536), static_cast<FT_Fixed>(-std::sin(angle) * 65536),
+          static_cast<FT_Fixed>(std::sin(angle) * 65536), static_cast<FT_Fixed>(std::cos(angle) * 65536)};
       for (const char32_t code : {U'g', U'W', U'@'})
         for (const PixelRect& window : {page, cut, none}) {
           // FreeType renders the glyph whole at the pen.

@@ -8,11 +8,11 @@
 #include "picture/picture.h"
 
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
-  ForEachPolygonRow(polygons, winding, picture_->GetWidth(), picture_->GetHeight(),
-                    [&](int y, std::span<const PixelSpan> spans) {
-                      uint8_t* row = picture_->GetRow(y);
-                      ForEachDrawableRun(y, spans, [&](int begin, int end) { PaintBrushRun(fill, y, begin, end, row); });
-                    });
+  ForEachPolygonRow(
+      polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, std::span<const PixelSpan> spans) {
+        uint8_t* row = picture_->GetRow(y);
+        ForEachDrawableRun(y, spans, [&](int begin, int end) { PaintBrushRun(fill, y, begin, end, row); });
+      });
 }
 
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
@@ -142,7 +142,8 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
-      auto run = std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
+      auto run =
+          std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
       for (; run != runs.end() && run->left < end; ++run) {
         if (run->source < 0) continue;
         const int from = std::max(begin, run->left), to = std::min(end, run->right);

@@ -58,7 +58,8 @@ bool CMetafileText::SetFont(const MetaFont& font, double pixelHeight) {
   face_ = nullptr;
   if (library_->freetype == nullptr) return false;
   auto match = matches_.find({font.face, font.weight, font.italic});
-  if (match == matches_.end()) match = matches_.emplace(std::tuple{font.face, font.weight, font.italic}, MatchFace(font)).first;
+  if (match == matches_.end())
+    match = matches_.emplace(std::tuple{font.face, font.weight, font.italic}, MatchFace(font)).first;
   const std::pair<std::string, int>& key = match->second;
   if (key.first.empty()) return false;
   auto known = faces_.find(key);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "formats/polygon_spans.h"
@@ -15,24 +16,30 @@ namespace {
 
 constexpr int kWidth = 64, kHeight = 48;
 
-// The inside pixels by the definition, pixel by pixel.
+// The inside pixels by the definition, pixel by pixel: the crossings of each row's centre are found edge by
+// edge, and each pixel counts those at or left of its centre.
 std::vector<uint8_t> InsideByDefinition(const std::vector<CanvasPolygon>& polygons, bool winding) {
   std::vector<uint8_t> inside(kWidth * kHeight, 0);
-  for (int y = 0; y < kHeight; ++y)
+  std::vector<std::pair<double, int>> crossings;
+  for (int y = 0; y < kHeight; ++y) {
+    const double cy = y + 0.5;
+    crossings.clear();
+    for (const CanvasPolygon& polygon : polygons)
+      for (size_t i = 0; i < polygon.size(); ++i) {
+        CanvasPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        if (a[1] == b[1]) continue;
+        const int direction = b[1] > a[1] ? 1 : -1;
+        if (direction < 0) std::swap(a, b);
+        if (cy >= a[1] && cy < b[1])
+          crossings.emplace_back(a[0] + (cy - a[1]) * (b[0] - a[0]) / (b[1] - a[1]), direction);
+      }
     for (int x = 0; x < kWidth; ++x) {
-      const double cx = x + 0.5, cy = y + 0.5;
       int count = 0;
-      for (const CanvasPolygon& polygon : polygons)
-        for (size_t i = 0; i < polygon.size(); ++i) {
-          CanvasPoint a = polygon[i], b = polygon[(i + 1) % polygon.size()];
-          if (a[1] == b[1]) continue;
-          const int direction = b[1] > a[1] ? 1 : -1;
-          if (direction < 0) std::swap(a, b);
-          if (cy < a[1] || cy >= b[1]) continue;
-          if (a[0] + (cy - a[1]) * (b[0] - a[0]) / (b[1] - a[1]) <= cx) count += winding ? direction : 1;
-        }
+      for (const auto& [at, direction] : crossings)
+        if (at <= x + 0.5) count += winding ? direction : 1;
       inside[static_cast<size_t>(y * kWidth + x)] = winding ? count != 0 : (count & 1) != 0;
     }
+  }
   return inside;
 }
 
@@ -76,7 +83,8 @@ TEST(PolygonSpans, RowsMatchTheFillRulesPixelByPixel) {
       const bool onGrid = trial % 2 == 0;
       std::vector<CanvasPolygon> polygons(static_cast<size_t>(shape.polygons));
       for (CanvasPolygon& polygon : polygons)
-        for (int i = 0; i < shape.points; ++i) polygon.push_back({coordinate(kWidth, onGrid), coordinate(kHeight, onGrid)});
+        for (int i = 0; i < shape.points; ++i)
+          polygon.push_back({coordinate(kWidth, onGrid), coordinate(kHeight, onGrid)});
       for (const bool winding : {true, false})
         EXPECT_EQ(InsideByRows(polygons, winding), InsideByDefinition(polygons, winding))
             << shape.polygons << " x " << shape.points << " points, trial " << trial << (winding ? ", winding" : "");

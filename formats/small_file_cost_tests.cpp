@@ -185,26 +185,32 @@ TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
   // The cost of one pixel filled, one pixel of glyph coverage on the page, one edge crossing a row, each a few
   // times what it takes here, and of opening the file and the fonts.
   constexpr double kFilledPixel = 1e-9, kGlyphPixel = 5e-9, kEdgeCrossing = 50e-9, kOpening = 0.5;
-  constexpr double kPagePixels = 400.0 * 400.0, kGlyphPagePixels = 100.0 * 100.0;
+  // The sanitizers' build plays the same records onto pages a tenth as wide and high.
+  constexpr int kSide = kMeasured ? 400 : 40, kGlyphSide = kMeasured ? 100 : 10;
+  constexpr int kPolygonWidth = kMeasured ? 2000 : 200, kPolygonHeight = kMeasured ? 1000 : 100;
+  constexpr double kPagePixels = double{kSide} * kSide, kGlyphPagePixels = double{kGlyphSide} * kGlyphSide;
   const struct Case {
     const char* name;
     std::string bytes;
     FormatId id;
     double seconds;  // the bound beyond opening
   } cases[] = {
-      {"rectangles.wmf", formats_test::WmfPageRectangles(400, 400, 4600), kFormatWmf, 4600 * kPagePixels * kFilledPixel},
-      {"rectangles.emf", formats_test::EmfPageRectangles(400, 400, 2650), kFormatEmf, 2650 * kPagePixels * kFilledPixel},
+      {"rectangles.wmf", formats_test::WmfPageRectangles(kSide, kSide, 4600), kFormatWmf,
+       4600 * kPagePixels * kFilledPixel},
+      {"rectangles.emf", formats_test::EmfPageRectangles(kSide, kSide, 2650), kFormatEmf,
+       2650 * kPagePixels * kFilledPixel},
       // The brush combined with the page by a raster operation; a small bitmap stretched over the page.
-      {"patblt.wmf", formats_test::WmfPagePatBlts(400, 400, 3600, 0x5A0049), kFormatWmf,
+      {"patblt.wmf", formats_test::WmfPagePatBlts(kSide, kSide, 3600, 0x5A0049), kFormatWmf,
        3600 * kPagePixels * kFilledPixel},
-      {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(400, 400, 760), kFormatWmf, 760 * kPagePixels * kFilledPixel},
+      {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kSide, kSide, 760), kFormatWmf,
+       760 * kPagePixels * kFilledPixel},
       // 20,000 glyphs, each at most the whole page: piled on one place, and marching across it.
-      {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(100, 10, 2000, 0), kFormatWmf,
+      {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 0), kFormatWmf,
        20000 * kGlyphPagePixels * kGlyphPixel},
-      {"glyphs-marching.wmf", formats_test::WmfHugeGlyphs(100, 10, 2000, 3), kFormatWmf,
+      {"glyphs-marching.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 3), kFormatWmf,
        20000 * kGlyphPagePixels * kGlyphPixel},
-      {"polygon.wmf", formats_test::WmfZigzagPolygon(2000, 1000, 16000, true), kFormatWmf,
-       16000 * 1000 * kEdgeCrossing + 2000 * 1000 * kFilledPixel},
+      {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonWidth, kPolygonHeight, 16000, true), kFormatWmf,
+       16000.0 * kPolygonHeight * kEdgeCrossing + double{kPolygonWidth} * kPolygonHeight * kFilledPixel},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
