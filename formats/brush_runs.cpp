@@ -55,6 +55,46 @@ void PaintPatternRun(const CPicture& pattern, int y, int begin, int end, uint8_t
   }
 }
 
+// A raster operation with the pattern fixed to a colour, byte by byte: each result bit is the operation's bit
+// for the destination's bit set or clear, so the result is (D & whenSet) | (~D & whenClear).
+struct RopMasks {
+  uint8_t whenSet[3];
+  uint8_t whenClear[3];
+  uint8_t Apply(int channel, uint8_t destination) const {
+    return static_cast<uint8_t>((destination & whenSet[channel]) | (~destination & whenClear[channel]));
+  }
+};
+
+RopMasks RopMasksFor(uint8_t rop, const uint8_t* colour) {
+  RopMasks masks;
+  for (int c = 0; c < 3; ++c) {
+    masks.whenSet[c] = ApplyRop3(rop, colour[c], 0, 0xFF);
+    masks.whenClear[c] = ApplyRop3(rop, colour[c], 0, 0);
+  }
+  return masks;
+}
+
+// The raster operation of a colour over `count` pixels, sixteen pixels (six 64-bit words) at a time.
+void CombineColourRun(uint8_t rop, const uint8_t* colour, uint8_t* pixels, int count) {
+  constexpr int kBlockBytes = 48;
+  const RopMasks masks = RopMasksFor(rop, colour);
+  uint8_t whenSet[kBlockBytes], whenClear[kBlockBytes];
+  for (int i = 0; i < kBlockBytes; ++i) whenSet[i] = masks.whenSet[i % 3], whenClear[i] = masks.whenClear[i % 3];
+  uint64_t setWords[kBlockBytes / 8], clearWords[kBlockBytes / 8];
+  std::memcpy(setWords, whenSet, kBlockBytes);
+  std::memcpy(clearWords, whenClear, kBlockBytes);
+  const int bytes = 3 * count;
+  int at = 0;
+  for (; at + kBlockBytes <= bytes; at += kBlockBytes)
+    for (int w = 0; w < kBlockBytes / 8; ++w) {
+      uint64_t word;
+      std::memcpy(&word, pixels + at + 8 * w, 8);
+      word = (word & setWords[w]) | (~word & clearWords[w]);
+      std::memcpy(pixels + at + 8 * w, &word, 8);
+    }
+  for (; at < bytes; ++at) pixels[at] = masks.Apply(at % 3, pixels[at]);
+}
+
 }  // namespace
 
 void FillColour(uint8_t* pixels, int count, const uint8_t* colour) {
@@ -92,49 +132,17 @@ void CombineBrushRun(uint8_t rop, const CanvasFill& fill, int y, int begin, int 
   // Copying a brush without gaps is painting it; a transparent hatch's gaps take black here.
   const bool gaps = fill.pattern == nullptr && fill.hatch >= 0 && !fill.opaque;
   if (rop == kRopPatternCopy && !gaps) return PaintBrushRun(fill, y, begin, end, row);
-  // Each result bit is the operation's bit for the destination's bit set or clear: with the pattern fixed, the
-  // result is (D & whenSet) | (~D & whenClear), worked out again only where the brush's colour changes.
-  if (fill.pattern == nullptr && fill.hatch < 0) {
-    // A colour: the masks of sixteen pixels at a time.
-    constexpr int kBlockBytes = 48;
-    uint8_t whenSet[kBlockBytes], whenClear[kBlockBytes];
-    for (int c = 0; c < 3; ++c) {
-      whenSet[c] = ApplyRop3(rop, fill.colour[c], 0, 0xFF);
-      whenClear[c] = ApplyRop3(rop, fill.colour[c], 0, 0);
-    }
-    for (int i = 3; i < kBlockBytes; ++i) whenSet[i] = whenSet[i - 3], whenClear[i] = whenClear[i - 3];
-    uint64_t setWords[kBlockBytes / 8], clearWords[kBlockBytes / 8];
-    std::memcpy(setWords, whenSet, kBlockBytes);
-    std::memcpy(clearWords, whenClear, kBlockBytes);
-    uint8_t* bytes = row + 3 * begin;
-    const int count = 3 * (end - begin);
-    int at = 0;
-    for (; at + kBlockBytes <= count; at += kBlockBytes)
-      for (int w = 0; w < kBlockBytes / 8; ++w) {
-        uint64_t word;
-        std::memcpy(&word, bytes + at + 8 * w, 8);
-        word = (word & setWords[w]) | (~word & clearWords[w]);
-        std::memcpy(bytes + at + 8 * w, &word, 8);
-      }
-    for (int i = 0; at + i < count; ++i)
-      bytes[at + i] = static_cast<uint8_t>((bytes[at + i] & whenSet[i]) | (~bytes[at + i] & whenClear[i]));
-    return;
-  }
+  if (fill.pattern == nullptr && fill.hatch < 0)
+    return CombineColourRun(rop, fill.colour, row + 3 * begin, end - begin);
   static constexpr uint8_t kBlack[3] = {0, 0, 0};
-  uint8_t whenSet[3], whenClear[3], partsOf[3];
-  bool known = false;
+  RopMasks masks{};
+  const uint8_t* maskedColour = nullptr;
   for (int x = begin; x < end; ++x) {
-    const uint8_t* pattern = BrushColour(fill, x, y);
-    if (pattern == nullptr) pattern = kBlack;
-    if (!known || std::memcmp(pattern, partsOf, 3) != 0) {
-      for (int c = 0; c < 3; ++c) {
-        whenSet[c] = ApplyRop3(rop, pattern[c], 0, 0xFF);
-        whenClear[c] = ApplyRop3(rop, pattern[c], 0, 0);
-      }
-      std::memcpy(partsOf, pattern, 3);
-      known = true;
-    }
+    const uint8_t* colour = BrushColour(fill, x, y);
+    if (colour == nullptr) colour = kBlack;
+    if (maskedColour == nullptr || std::memcmp(colour, maskedColour, 3) != 0) masks = RopMasksFor(rop, colour);
+    maskedColour = colour;
     uint8_t* pixel = row + 3 * x;
-    for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((pixel[c] & whenSet[c]) | (~pixel[c] & whenClear[c]));
+    for (int c = 0; c < 3; ++c) pixel[c] = masks.Apply(c, pixel[c]);
   }
 }
