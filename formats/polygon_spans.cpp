@@ -38,8 +38,8 @@ std::vector<Edge> EdgesTopDown(const std::vector<CanvasPolygon>& polygons) {
 bool LeftOf(const Crossing& l, const Crossing& r) { return l.x < r.x; }
 
 // Sorts crossings that were in order on the row above: an insertion sort, which costs one step a crossing plus
-// one for each pair of edges that cross between the rows; where edges cross by the thousand it gives way to a
-// full sort.
+// one for each pair of edges that cross between the rows; where more pairs cross than eight for each edge, it
+// gives way to a full sort.
 void SortNearlySorted(std::vector<Crossing>* crossings) {
   std::vector<Crossing>& e = *crossings;
   size_t budget = 8 * e.size() + 64;
