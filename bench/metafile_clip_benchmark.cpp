@@ -3,45 +3,26 @@
 // record: the clip records' cost over the page's.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <string>
 
-#include "bench/sample_folder.h"
+#include "bench/metafile_samples.h"
 #include "formats/claim_test_files.h"
 #include "formats/metafile_reader.h"
-#include "picture/picture.h"
 
 namespace {
 
 constexpr int kSide = 3000, kClips = 1000;
 
-class CMetafiles : public CSampleFolder {
- public:
-  CMetafiles() : CSampleFolder("orvexky-bench-") {
-    Write("clips.wmf", formats_test::WmfWithClips(kSide, kClips));
-    Write("plain.wmf", formats_test::WmfWithClips(kSide, 0));
-    Write("clips.emf", formats_test::EmfWithClips(kSide, kClips));
-    Write("plain.emf", formats_test::EmfWithClips(kSide, 0));
-  }
-
- private:
-  void Write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(Path(name), std::ios::binary) << bytes;
-  }
-};
-
-const CMetafiles& Metafiles() {
-  static CMetafiles files;
+const CMetafileSamples& Metafiles() {
+  static const CMetafileSamples files({{"clips.wmf", formats_test::WmfWithClips(kSide, kClips)},
+                                       {"plain.wmf", formats_test::WmfWithClips(kSide, 0)},
+                                       {"clips.emf", formats_test::EmfWithClips(kSide, kClips)},
+                                       {"plain.emf", formats_test::EmfWithClips(kSide, 0)}});
   return files;
 }
 
 void BM_Play(benchmark::State& state, int (*load)(const char*, CPicture*, ProgressOps*), const char* name) {
-  const std::string path = Metafiles().Path(name);
-  CPicture picture;
-  for (auto _ : state) {
-    if (load(path.c_str(), &picture, nullptr) != 1) state.SkipWithError("load failed");
-    benchmark::DoNotOptimize(picture.GetBits());
-  }
+  PlayMetafile(state, load, Metafiles().Path(name));
 }
 
 BENCHMARK_CAPTURE(BM_Play, WmfThousandClips, LoadWmfFile, "clips.wmf")->Unit(benchmark::kMillisecond);

@@ -7,40 +7,12 @@
 
 #include "picture/picture.h"
 
-namespace {
-
-// Whether the hatch pattern has ink at a pixel: lines every 8 pixels.
-bool HatchInk(int hatch, int x, int y) {
-  switch (hatch) {
-    case 0: return (y & 7) == 0;
-    case 1: return (x & 7) == 0;
-    case 2: return ((x - y) & 7) == 0;
-    case 3: return ((x + y) & 7) == 0;
-    case 4: return (x & 7) == 0 || (y & 7) == 0;
-    default: return ((x - y) & 7) == 0 || ((x + y) & 7) == 0;
-  }
-}
-
-// The brush's colour at a pixel, or null where a transparent hatch leaves the pixel alone.
-const uint8_t* BrushColour(const CanvasFill& fill, int x, int y) {
-  if (fill.pattern != nullptr) {
-    const int w = fill.pattern->GetWidth(), h = fill.pattern->GetHeight();
-    return fill.pattern->GetRow(y % h) + 3 * (x % w);
-  }
-  if (fill.hatch < 0 || HatchInk(fill.hatch, x, y)) return fill.colour;
-  return fill.opaque ? fill.background : nullptr;
-}
-
-}  // namespace
-
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
-  ForEachPolygonSpan(polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, int left, int right) {
-    uint8_t* row = picture_->GetRow(y);
-    ForEachDrawableRun(y, left, right, [&](int begin, int end) {
-      for (int x = begin; x < end; ++x)
-        if (const uint8_t* colour = BrushColour(fill, x, y)) std::memcpy(row + 3 * x, colour, 3);
-    });
-  });
+  ForEachPolygonRow(
+      polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, std::span<const PixelSpan> spans) {
+        uint8_t* row = picture_->GetRow(y);
+        ForEachDrawableRun(y, spans, [&](int begin, int end) { PaintBrushRun(fill, y, begin, end, row); });
+      });
 }
 
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
@@ -61,12 +33,14 @@ void CMetafileCanvas::ThinLine(CanvasPoint a, CanvasPoint b, const uint8_t* colo
   const double limit = steep ? picture_->GetHeight() : picture_->GetWidth();
   const double first = std::max(std::floor(a[major]), 0.0), last = std::min(std::floor(b[major]), limit - 1);
   const double slope = b[major] > a[major] ? (b[minor] - a[minor]) / (b[major] - a[major]) : 0.0;
+  // The slope is at most 1, so the other coordinate stays within the tamed range.
+  const double minorLimit = steep ? picture_->GetWidth() : picture_->GetHeight();
   for (double m = first; m <= last; m += 1) {
     const double centre = std::clamp(m + 0.5, a[major], b[major]);
-    CanvasPoint p;
-    p[major] = m;
-    p[minor] = a[minor] + (centre - a[major]) * slope;
-    if (InkAtDash()) SetPixel(p, colour);
+    const double across = std::floor(a[minor] + (centre - a[major]) * slope);
+    if ((!dashes_.empty() && !InkAtDash()) || across < 0 || across >= minorLimit) continue;
+    const int x = static_cast<int>(steep ? across : m), y = static_cast<int>(steep ? m : across);
+    if (Visible(x, y)) std::memcpy(picture_->GetRow(y) + 3 * x, colour, 3);
   }
 }
 
@@ -140,8 +114,25 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   const double spanX = right - left, spanY = bottom - top;
   if (spanX <= 0 || spanY <= 0) return;
   const PixelRect cover = Cover(left, top, right, bottom);
+  if (cover.left >= cover.right) return;
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
+  // The runs of picture columns that show one source column (-1: beyond the source), worked out once for all
+  // rows.
+  struct ColumnRun {
+    int left, right, source;
+  };
+  std::vector<ColumnRun> runs;
+  for (int x = cover.left; x < cover.right; ++x) {
+    double u = (x + 0.5 - left) / spanX;
+    if (mirrorX) u = 1 - u;
+    int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
+    if (sx < 0 || sx >= source.GetWidth()) sx = -1;
+    if (!runs.empty() && runs.back().source == sx)
+      runs.back().right = x + 1;
+    else
+      runs.push_back({x, x + 1, sx});
+  }
   const CanvasFill black;
   for (int y = cover.top; y < cover.bottom; ++y) {
     double v = (y + 0.5 - top) / spanY;
@@ -151,19 +142,21 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
-      for (int x = begin; x < end; ++x) {
-        double u = (x + 0.5 - left) / spanX;
-        if (mirrorX) u = 1 - u;
-        const int sx = firstX + std::clamp(static_cast<int>(u * w), 0, w - 1);
-        if (sx < 0 || sx >= source.GetWidth()) continue;
-        uint8_t* pixel = out + 3 * x;
-        const uint8_t* from = in + 3 * sx;
+      auto run =
+          std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
+      for (; run != runs.end() && run->left < end; ++run) {
+        if (run->source < 0) continue;
+        const int from = std::max(begin, run->left), to = std::min(end, run->right);
+        const uint8_t* colour = in + 3 * run->source;
         if (rop == kRopSourceCopy) {
-          std::memcpy(pixel, from, 3);
+          FillColour(out + 3 * from, to - from, colour);
           continue;
         }
-        const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
-        for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, from[c], pixel[c]);
+        for (int x = from; x < to; ++x) {
+          uint8_t* pixel = out + 3 * x;
+          const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
+          for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, colour[c], pixel[c]);
+        }
       }
     });
   }
@@ -173,15 +166,17 @@ void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, u
   const PixelRect cover = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
                                 std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
   for (int y = cover.top; y < cover.bottom; ++y) {
-    uint8_t* out = picture_->GetRow(y);
-    ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
-      for (int x = begin; x < end; ++x) {
-        uint8_t* pixel = out + 3 * x;
-        const uint8_t* pattern = BrushColour(brush, x, y);
-        for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, 0, pixel[c]);
-      }
-    });
+    uint8_t* row = picture_->GetRow(y);
+    ForEachDrawableRun(y, cover.left, cover.right,
+                       [&](int begin, int end) { CombineBrushRun(rop, brush, y, begin, end, row); });
   }
+}
+
+PixelRect CMetafileCanvas::DrawableBounds(const PixelRect& box) const {
+  const PixelRect onPicture{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, int{picture_->GetWidth()}),
+                            std::min(box.bottom, int{picture_->GetHeight()})};
+  if (clip_ == nullptr || onPicture.left >= onPicture.right || onPicture.top >= onPicture.bottom) return onPicture;
+  return clip_->BoundsWithin(onPicture);
 }
 
 void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour) {
@@ -195,6 +190,10 @@ void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t
         const int a = in[x];
         if (a == 0) continue;
         uint8_t* pixel = out + 3 * x;
+        if (a == 255) {  // fully inked: the blend below gives the colour itself
+          std::memcpy(pixel, colour, 3);
+          continue;
+        }
         for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
       }
     });

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "formats/brush_runs.h"
 #include "formats/pixel_region.h"
 #include "formats/polygon_spans.h"
 #include "picture/picture.h"
@@ -16,31 +18,6 @@
 // (from hostile coordinates) gives the nearer limit or low.
 inline int ClampedCount(double value, int low, int high) {
   return value >= high ? high : value > low ? static_cast<int>(value) : low;
-}
-
-// How an area is painted: a colour (blue, green, red), one of the six hatch patterns (0 horizontal,
-// 1 vertical, 2 falling diagonal, 3 rising diagonal, 4 cross, 5 diagonal cross) drawn in the colour over the
-// background colour or, when `opaque` is off, over what is there, or a pattern picture repeated from the
-// picture's top-left corner.
-struct CanvasFill {
-  uint8_t colour[3] = {0, 0, 0};
-  int hatch = -1;
-  bool opaque = false;
-  uint8_t background[3] = {255, 255, 255};
-  const CPicture* pattern = nullptr;  // stays the caller's
-};
-
-// Raster operations: the index byte of a ternary operation, which gives for each bit of the pattern (P),
-// the source (S) and the destination (D) the result bit (bit P * 4 + S * 2 + D of the index).
-inline constexpr uint8_t kRopSourceCopy = 0xCC, kRopPatternCopy = 0xF0;
-inline uint8_t ApplyRop3(uint8_t rop, uint8_t pattern, uint8_t source, uint8_t destination) {
-  uint8_t result = 0;
-  for (int index = 0; index < 8; ++index) {
-    if (!((rop >> index) & 1)) continue;
-    result |= static_cast<uint8_t>((index & 4 ? pattern : ~pattern) & (index & 2 ? source : ~source) &
-                                   (index & 1 ? destination : ~destination));
-  }
-  return result;
 }
 
 // Coverage placed on the picture (a glyph's): `rows` rows of `width` bytes, `pitch` bytes apart, with its
@@ -74,23 +51,37 @@ class CMetafileCanvas {
   void SetPixel(CanvasPoint point, const uint8_t* colour);
   // Lays the colour over the picture by the coverage, blending partly covered pixels.
   void BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour);
+  // The smallest rectangle holding the pixels of the box that drawing reaches: within the picture and the
+  // clipping area; empty when there are none.
+  PixelRect DrawableBounds(const PixelRect& box) const;
   // Drawing leaves alone every pixel outside the region; null draws everywhere. The region stays the caller's.
   void SetClip(const CPixelRegion* region) { clip_ = region; }
 
  private:
   bool Visible(int x, int y) const { return clip_ == nullptr || clip_->Contains(x, y); }
-  // Calls draw(left, right) for each run of the columns [left, right) of row y that the clipping area leaves
-  // to drawing.
+  // Calls draw(left, right) for each run of the columns in the spans of row y (left to right, apart or
+  // touching) that the clipping area leaves to drawing: the two lists of spans are walked together once.
   template <class Draw>
-  void ForEachDrawableRun(int y, int left, int right, Draw draw) const {
+  void ForEachDrawableRun(int y, std::span<const PixelSpan> spans, Draw draw) const {
     if (clip_ == nullptr) {
-      if (left < right) draw(left, right);
+      for (const PixelSpan& span : spans)
+        if (span.left < span.right) draw(span.left, span.right);
       return;
     }
-    for (const PixelSpan& span : clip_->RowSpans(y)) {
-      const int begin = std::max(left, span.left), end = std::min(right, span.right);
-      if (begin < end) draw(begin, end);
+    const std::span<const PixelSpan> open = clip_->RowSpans(y);
+    size_t first = 0;
+    for (const PixelSpan& span : spans) {
+      while (first < open.size() && open[first].right <= span.left) ++first;
+      for (size_t k = first; k < open.size() && open[k].left < span.right; ++k) {
+        const int begin = std::max(span.left, open[k].left), end = std::min(span.right, open[k].right);
+        if (begin < end) draw(begin, end);
+      }
     }
+  }
+  template <class Draw>
+  void ForEachDrawableRun(int y, int left, int right, Draw draw) const {
+    const PixelSpan span{left, right};
+    ForEachDrawableRun(y, {&span, 1}, draw);
   }
   // The pixels whose centres lie inside the rectangle, within the picture.
   PixelRect Cover(double left, double top, double right, double bottom) const;

@@ -508,18 +508,9 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
   // The path's inside, row by row as a fill would paint it.
   pathArea_.Clear();
-  std::vector<PixelSpan> row;
-  int rowY = -1;
-  ForEachPolygonSpan(MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(),
-                     picture_->GetHeight(), [&](int y, int left, int right) {
-                       if (y != rowY) {
-                         pathArea_.AppendRows(rowY, rowY + 1, row);
-                         row.clear();
-                         rowY = y;
-                       }
-                       row.push_back({left, right});
-                     });
-  pathArea_.AppendRows(rowY, rowY + 1, row);
+  ForEachPolygonRow(MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(),
+                    picture_->GetHeight(),
+                    [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); });
   CombineClip(pathArea_, mode);
 }
 
@@ -578,7 +569,9 @@ void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const
   }
   uint8_t colour[3];
   MetaColour(state_.textColour, colour);
-  text_->Draw(text, advances, origin, angle, [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
+  text_->Draw(
+      text, advances, origin, angle, [&](const PixelRect& box) { return canvas_.DrawableBounds(box); },
+      [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
   state_.clip = clip;
   UseClip();
 }

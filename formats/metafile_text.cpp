@@ -46,16 +46,21 @@ std::pair<std::string, int> MatchFace(const MetaFont& font) {
 
 }  // namespace
 
-CMetafileText::CMetafileText() : library_(std::make_unique<Library>()) {}
+CMetafileText::CMetafileText()
+    : library_(std::make_unique<Library>()), glyphs_(std::make_unique<CGlyphCache>(library_->freetype)) {}
 
 CMetafileText::~CMetafileText() {
+  glyphs_.reset();
   for (auto& [key, face] : faces_) FT_Done_Face(face);
 }
 
 bool CMetafileText::SetFont(const MetaFont& font, double pixelHeight) {
   face_ = nullptr;
   if (library_->freetype == nullptr) return false;
-  const std::pair<std::string, int> key = MatchFace(font);
+  auto match = matches_.find({font.face, font.weight, font.italic});
+  if (match == matches_.end())
+    match = matches_.emplace(std::tuple{font.face, font.weight, font.italic}, MatchFace(font)).first;
+  const std::pair<std::string, int>& key = match->second;
   if (key.first.empty()) return false;
   auto known = faces_.find(key);
   if (known == faces_.end()) {
@@ -80,37 +85,25 @@ bool CMetafileText::SetFont(const MetaFont& font, double pixelHeight) {
 std::vector<double> CMetafileText::Advances(const std::u32string& text) {
   std::vector<double> advances(text.size(), 0.0);
   if (face_ == nullptr) return advances;
-  FT_Set_Transform(face_, nullptr, nullptr);
-  for (size_t i = 0; i < text.size(); ++i)
-    if (FT_Load_Char(face_, text[i], FT_LOAD_DEFAULT) == 0)
-      advances[i] = static_cast<double>(face_->glyph->advance.x) / 64.0;
+  glyphs_->Use(face_, {0x10000, 0, 0, 0x10000});
+  for (size_t i = 0; i < text.size(); ++i) advances[i] = glyphs_->Advance(text[i]);
   return advances;
 }
 
 void CMetafileText::Draw(const std::u32string& text, const std::vector<double>& advances, CanvasPoint origin,
-                         double angle, const std::function<void(const GlyphCoverage&)>& sink) {
+                         double angle, const std::function<PixelRect(const PixelRect&)>& visible,
+                         const std::function<void(const GlyphCoverage&)>& sink) {
   if (face_ == nullptr) return;
   const double cosine = std::cos(angle), sine = std::sin(angle);
   // FreeType's y axis points up: a counter-clockwise turn on the picture is one there too.
-  FT_Matrix matrix{static_cast<FT_Fixed>(cosine * 65536), static_cast<FT_Fixed>(-sine * 65536),
-                   static_cast<FT_Fixed>(sine * 65536), static_cast<FT_Fixed>(cosine * 65536)};
+  glyphs_->Use(face_, {static_cast<long>(cosine * 65536), static_cast<long>(-sine * 65536),
+                       static_cast<long>(sine * 65536), static_cast<long>(cosine * 65536)});
   double penX = origin[0], penY = origin[1];
   for (size_t i = 0; i < text.size(); ++i) {
     // Pens far outside the picture are not drawn; that also keeps the 26.6 conversion in range.
-    if (std::fabs(penX) < 1.0e6 && std::fabs(penY) < 1.0e6) {
-      FT_Vector delta{static_cast<FT_Pos>(std::lround(penX * 64)), static_cast<FT_Pos>(std::lround(-penY * 64))};
-      FT_Set_Transform(face_, &matrix, &delta);
-      if (FT_Load_Char(face_, text[i], FT_LOAD_RENDER | FT_LOAD_NO_HINTING) == 0) {
-        const FT_GlyphSlot slot = face_->glyph;
-        const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY && bitmap.buffer != nullptr)
-          sink({slot->bitmap_left, -slot->bitmap_top, static_cast<int>(bitmap.width), static_cast<int>(bitmap.rows),
-                bitmap.pitch, bitmap.buffer});
-      }
-    }
+    if (std::fabs(penX) < 1.0e6 && std::fabs(penY) < 1.0e6) glyphs_->Draw(text[i], {penX, penY}, visible, sink);
     const double advance = i < advances.size() ? advances[i] : 0.0;
     penX += advance * cosine;
     penY -= advance * sine;
   }
-  FT_Set_Transform(face_, nullptr, nullptr);
 }

@@ -1,6 +1,7 @@
 // Text for metafile playback: the face that fontconfig picks for a font record's face name, weight and slant,
 // sized and turned by FreeType, and rendered glyph by glyph into coverage bitmaps (0 clear to 255 inked).
-// Classic face names reach the installed fonts through fontconfig's aliases.
+// Classic face names reach the installed fonts through fontconfig's aliases. Faces, glyphs and their coverage
+// are kept for the records that follow.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,12 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "formats/glyph_cache.h"
 #include "formats/metafile_canvas.h"
+#include "formats/pixel_region.h"
 
 struct FT_FaceRec_;
 
@@ -40,15 +44,20 @@ class CMetafileText {
   // Each character's advance along the baseline, in pixels.
   std::vector<double> Advances(const std::u32string& text);
   // Renders the characters with their pens at `origin` and then `advances` apart along a baseline turned
-  // `angle` radians counter-clockwise (as seen on the picture), handing each glyph's coverage to the sink.
+  // `angle` radians counter-clockwise (as seen on the picture), handing the sink each glyph's coverage over
+  // the part of its box (picture pixels) that `visible` leaves of it; a glyph with none left is not rendered.
   void Draw(const std::u32string& text, const std::vector<double>& advances, CanvasPoint origin, double angle,
+            const std::function<PixelRect(const PixelRect&)>& visible,
             const std::function<void(const GlyphCoverage&)>& sink);
 
  private:
   struct Library;
   std::unique_ptr<Library> library_;
-  // Faces already opened, by file and index.
+  // Faces already opened, by file and index, and the file and index matched to each face name, weight and
+  // slant asked for.
   std::map<std::pair<std::string, int>, FT_FaceRec_*> faces_;
+  std::map<std::tuple<std::string, int, bool>, std::pair<std::string, int>> matches_;
+  std::unique_ptr<CGlyphCache> glyphs_;
   FT_FaceRec_* face_ = nullptr;
   double ascent_ = 0;
   double descent_ = 0;

@@ -159,3 +159,23 @@ bool CPixelRegion::Contains(int x, int y) const {
       std::upper_bound(spans.begin(), spans.end(), x, [](int column, const PixelSpan& s) { return column < s.right; });
   return span != spans.end() && span->left <= x;
 }
+
+PixelRect CPixelRegion::BoundsWithin(const PixelRect& window) const {
+  PixelRect bounds{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  auto band = std::upper_bound(bands_.begin(), bands_.end(), window.top,
+                               [](int row, const Band& b) { return row < b.bottom; });
+  for (; band != bands_.end() && band->top < window.bottom; ++band) {
+    // The band's first span ending right of the window's left edge and last starting left of its right edge.
+    const std::span<const PixelSpan> spans = Spans(*band);
+    const auto first = std::upper_bound(spans.begin(), spans.end(), window.left,
+                                        [](int column, const PixelSpan& s) { return column < s.right; });
+    const auto last = std::lower_bound(spans.begin(), spans.end(), window.right,
+                                       [](const PixelSpan& s, int column) { return s.left < column; });
+    if (first >= last) continue;
+    bounds.left = std::min(bounds.left, std::max(first->left, window.left));
+    bounds.right = std::max(bounds.right, std::min((last - 1)->right, window.right));
+    bounds.top = std::min(bounds.top, std::max(band->top, window.top));
+    bounds.bottom = std::max(bounds.bottom, std::min(band->bottom, window.bottom));
+  }
+  return bounds.left < bounds.right ? bounds : PixelRect{};
+}

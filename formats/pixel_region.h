@@ -46,6 +46,8 @@ class CPixelRegion {
   // The spans of row y, left to right; none outside the region.
   std::span<const PixelSpan> RowSpans(int y) const;
   bool Contains(int x, int y) const;
+  // The smallest rectangle holding the region's pixels within the window; empty when there are none.
+  PixelRect BoundsWithin(const PixelRect& window) const;
   size_t SpanCount() const { return spans_.size(); }
   // The memory the region holds.
   size_t Bytes() const { return spans_.size() * sizeof(PixelSpan) + bands_.size() * sizeof(Band); }

@@ -7,6 +7,7 @@
 
 #include "formats/checksums.h"
 #include "formats/claim_test_files.h"
+#include "formats/drawing_cost_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
 #include "picture/byte_order.h"
@@ -169,6 +170,57 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
     }
     if (kMeasured) {
       EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
+// Metafiles of 64 KB whose records paint far more than they hold: whole-page rectangles, raster operations and
+// stretched bitmaps, runs of glyphs at the largest size over a small page, a polygon of 16,000 points whose
+// edges all cross every row. Each costs in
+// proportion to what it paints: pixels filled at memory speed, glyph coverage only where it lands on the page,
+// edge crossings kept in order from row to row.
+TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
+  testsupport::TempFolder folder;
+  // The cost of one pixel filled, one pixel of glyph coverage on the page, one edge crossing a row, each a few
+  // times what it takes here, and of opening the file and the fonts.
+  constexpr double kFilledPixel = 1e-9, kGlyphPixel = 5e-9, kEdgeCrossing = 50e-9, kOpening = 0.5;
+  // The sanitizers' build plays the same records onto pages a tenth as wide and high.
+  constexpr int kSide = kMeasured ? 400 : 40, kGlyphSide = kMeasured ? 100 : 10;
+  constexpr int kPolygonWidth = kMeasured ? 2000 : 200, kPolygonHeight = kMeasured ? 1000 : 100;
+  constexpr double kPagePixels = double{kSide} * kSide, kGlyphPagePixels = double{kGlyphSide} * kGlyphSide;
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+    double seconds;  // the bound beyond opening
+  } cases[] = {
+      {"rectangles.wmf", formats_test::WmfPageRectangles(kSide, kSide, 4600), kFormatWmf,
+       4600 * kPagePixels * kFilledPixel},
+      {"rectangles.emf", formats_test::EmfPageRectangles(kSide, kSide, 2650), kFormatEmf,
+       2650 * kPagePixels * kFilledPixel},
+      // The brush combined with the page by a raster operation; a small bitmap stretched over the page.
+      {"patblt.wmf", formats_test::WmfPagePatBlts(kSide, kSide, 3600, 0x5A0049), kFormatWmf,
+       3600 * kPagePixels * kFilledPixel},
+      {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kSide, kSide, 760), kFormatWmf,
+       760 * kPagePixels * kFilledPixel},
+      // 20,000 glyphs, each at most the whole page: piled on one place, and marching across it.
+      {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 0), kFormatWmf,
+       20000 * kGlyphPagePixels * kGlyphPixel},
+      {"glyphs-marching.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 3), kFormatWmf,
+       20000 * kGlyphPagePixels * kGlyphPixel},
+      {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonWidth, kPolygonHeight, 16000, true), kFormatWmf,
+       16000.0 * kPolygonHeight * kEdgeCrossing + double{kPolygonWidth} * kPolygonHeight * kFilledPixel},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    EXPECT_GT(c.bytes.size(), 56u * 1024) << c.name;
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.load, 1) << c.name;
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kOpening + c.seconds) << c.name;
       EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
     }
   }

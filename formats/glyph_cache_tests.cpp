@@ -1,0 +1,116 @@
+// Glyph coverage from the cache against FreeType rendering each glyph whole at its pen: the same coverage over
+// the part asked for, for small and huge sizes, pens anywhere within a pixel and off the page, turned runs,
+// and the same glyph asked for again over other parts; a glyph whose box misses the part asked for gives none.
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include <gtest/gtest.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "formats/glyph_cache.h"
+
+namespace glyph_cache_tests {
+
+namespace {
+
+constexpr int kWidth = 120, kHeight = 90;
+
+std::string FontFile(const char* family) {
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  std::string file;
+  FcChar8* name = nullptr;
+  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch)
+    file = reinterpret_cast<const char*>(name);
+  if (match != nullptr) FcPatternDestroy(match);
+  return file;
+}
+
+PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+
+// Coverage laid on a page, kept within a window.
+struct CPage {
+  std::vector<int> coverage = std::vector<int>(kWidth * kHeight, 0);
+  void Lay(const GlyphCoverage& glyph, const PixelRect& window) {
+    for (int row = 0; row < glyph.rows; ++row)
+      for (int column = 0; column < glyph.width; ++column) {
+        const int x = glyph.left + column, y = glyph.top + row;
+        if (x < window.left || x >= window.right || y < window.top || y >= window.bottom) continue;
+        coverage[static_cast<size_t>(y * kWidth + x)] = glyph.bits[row * glyph.pitch + column];
+      }
+  }
+};
+
+}  // namespace
+
+TEST(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
+  const std::string file = FontFile("Liberation Sans");
+  ASSERT_FALSE(file.empty());
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+  {
+    CGlyphCache cache(library);
+    const PixelRect page{0, 0, kWidth, kHeight}, cut{17, 9, 70, 61}, none{};
+    struct Case {
+      double em;
+      double degrees;
+      CanvasPoint pen;
+    } const cases[] = {
+        {13, 0, {5.3, 20.7}},        {13, 0, {5.8, 20.1}},        {13, 30, {40.45, 50.5}},
+        {24, 0, {-3.2, 70.9}},       {300, 0, {-40.6, 250.3}},    {300, 15, {10.1, 260.2}},
+        {2000, 0, {-900.7, 1500.4}}, {2000, 0, {-880.2, 1490.6}}, {4096, 75, {-300.3, 3000.8}},
+    };
+    for (const Case& c : cases) {
+      ASSERT_EQ(FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(c.em * 64), 72, 72), 0);
+      const double angle = c.degrees * 3.14159265358979 / 180;
+      const FT_Matrix matrix{
+          static_cast<FT_Fixed>(std::cos(angle) * 65536), static_cast<FT_Fixed>(-std::sin(angle) * 65536),
+          static_cast<FT_Fixed>(std::sin(angle) * 65536), static_cast<FT_Fixed>(std::cos(angle) * 65536)};
+      for (const char32_t code : {U'g', U'W', U'@'})
+        for (const PixelRect& window : {page, cut, none}) {
+          // FreeType renders the glyph whole at the pen.
+          FT_Vector delta{std::lround(c.pen[0] * 64), std::lround(-c.pen[1] * 64)};
+          FT_Set_Transform(face, const_cast<FT_Matrix*>(&matrix), &delta);
+          ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
+          const FT_Bitmap& bitmap = face->glyph->bitmap;
+          CPage expected, drawn;
+          expected.Lay({face->glyph->bitmap_left, -face->glyph->bitmap_top, static_cast<int>(bitmap.width),
+                        static_cast<int>(bitmap.rows), bitmap.pitch, bitmap.buffer},
+                       window);
+          FT_Set_Transform(face, nullptr, nullptr);
+          cache.Use(face, {matrix.xx, matrix.xy, matrix.yx, matrix.yy});
+          int handed = 0;
+          cache.Draw(
+              code, c.pen, [&](const PixelRect& box) { return Intersect(box, window); },
+              [&](const GlyphCoverage& glyph) {
+                ++handed;
+                EXPECT_GE(glyph.left, window.left);
+                EXPECT_GE(glyph.top, window.top);
+                EXPECT_LE(glyph.left + glyph.width, window.right);
+                EXPECT_LE(glyph.top + glyph.rows, window.bottom);
+                drawn.Lay(glyph, window);
+              });
+          EXPECT_LE(handed, 1);
+          if (window.right == 0) EXPECT_EQ(handed, 0) << "nothing is asked for";
+          EXPECT_EQ(drawn.coverage, expected.coverage)
+              << "em " << c.em << ", " << c.degrees << " degrees, pen " << c.pen[0] << ", " << c.pen[1] << ", char "
+              << static_cast<char>(code) << ", window " << window.left << ", " << window.top;
+        }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+}  // namespace glyph_cache_tests
