@@ -210,21 +210,30 @@ bool Skipped(const QString& text) {
   return false;
 }
 
+// Opens a menu at the point and waits until it is drawn; asked again when the first asking did not
+// take (a menu asked for while the one before it still closes).
+void PopUp(QMenu* menu, QPoint at) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    menu->popup(at);
+    WaitUntilExposed(menu, 3000);
+    if (menu->isVisible() && menu->windowHandle() != nullptr && menu->windowHandle()->isExposed()) break;
+    menu->hide();
+    Wait(200);
+  }
+  WaitUntilSettled(menu->geometry());
+}
+
 // Opens the menu and its sub-menus for a picture each, then runs each item once.
 void TourMenu(CMainFrame* frame, QAction* title) {
   QMenu* menu = title->menu();
   if (menu == nullptr) return;
   const QRect titleArea = frame->menuBar()->actionGeometry(title);
-  menu->popup(frame->menuBar()->mapToGlobal(titleArea.bottomLeft()));
-  WaitUntilExposed(menu);
-  WaitUntilSettled(menu->geometry());
+  PopUp(menu, frame->menuBar()->mapToGlobal(titleArea.bottomLeft()));
   Shoot("menu " + title->text(), menu->geometry().united(QRect(frame->menuBar()->mapToGlobal(titleArea.topLeft()), titleArea.size())));
   for (QAction* item : menu->actions()) {
     if (item->menu() == nullptr) continue;
     menu->setActiveAction(item);
-    item->menu()->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
-    WaitUntilExposed(item->menu());
-    WaitUntilSettled(item->menu()->geometry());
+    PopUp(item->menu(), menu->mapToGlobal(menu->actionGeometry(item).topRight()));
     Shoot("menu " + title->text() + " " + item->text(), menu->geometry().united(item->menu()->geometry()));
     item->menu()->hide();
   }
