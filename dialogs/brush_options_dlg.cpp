@@ -171,7 +171,7 @@ void CBrushOptionsDlg::SetEdit(int id, int value) {
 }
 
 int CBrushOptionsDlg::ReadEdit(int id, int low, int high) {
-  const int typed = Item<CVyxEdit>(this, id)->GetInt();
+  const int typed = Item<CVyxEdit>(this, id)->TypedInt();
   const int value = std::clamp(typed, low, high);
   if (value != typed) Item<CVyxEdit>(this, id)->SetInt(value);
   return value;

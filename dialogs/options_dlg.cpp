@@ -167,7 +167,7 @@ void COptionsDlg::UpdateControls() {
   busy_ = true;
   for (const CheckOption& check : kChecks) Item<CVyxCheckBox>(this, check.id)->SetCheck(options_.*check.value != 0);
   for (const NumberOption& number : kNumbers)
-    Item<CVyxEdit>(this, number.edit)->setText(QString::number(options_.*number.value));
+    Item<CVyxEdit>(this, number.edit)->SetInt(options_.*number.value);
   Item<QSlider>(this, kOptThreadPriority)->setValue(options_.ThreadPriority);
   Item<QLineEdit>(this, kOptViewer)->setText(QString::fromStdString(options_.HTMLViewer));
   const auto& c0 = options_.PatternColor0;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -152,6 +153,8 @@ void CPaletteEditorDlg::OnInitDialog() {
     auto* spin = Item<CVyxSpinButton>(this, pair.spin);
     spin->SetBuddy(edit);
     spin->SetRange(pair.lower, pair.upper);
+    // A count of 0 or below stands for a whole table: only counts above the largest are held.
+    if (pair.edit == kEditorCount) edit->SetRange(INT_MIN, kMaxEntries);
     const int id = pair.edit;
     QObject::connect(edit, &QLineEdit::textChanged, this, [this, id] {
       if (loading_) return;
@@ -272,15 +275,11 @@ void CPaletteEditorDlg::PresetChosen() {
 }
 
 void CPaletteEditorDlg::ApplyCount() {
-  int n = EditValue(kEditorCount);
+  // The edit holds the count to the largest table; the edit shows the count applied.
+  const int typed = EditValue(kEditorCount);
+  const int n = typed <= 0 ? 256 : typed;
   loading_ = true;
-  if (n <= 0) {
-    n = 256;
-    SetEdit(kEditorCount, n);
-  } else if (n > kMaxEntries) {
-    n = kMaxEntries;
-    SetEdit(kEditorCount, n);
-  }
+  SetEdit(kEditorCount, n);
   working_.SetSize(n);
   List()->SetTable(&working_);
   loading_ = false;

@@ -1,5 +1,7 @@
 #include "dialogs/resize_dlg.h"
 
+#include <climits>
+
 #include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
@@ -26,11 +28,11 @@ const DialogControl kControls[] = {
     {1034, ControlKind::kText, "Width", 26, 68, 30, 10, kStyleLeft},
     {kResizeWidth, ControlKind::kEdit, "", 58, 66, 40, 12},
     {kResizeWidthSpin, ControlKind::kSpin, "", 98, 66, 10, 12},
-    {1040, ControlKind::kText, "pixels", 110, 68, 18, 10, kStyleLeft},
+    {1040, ControlKind::kText, "pixels", 109, 68, 19, 10, kStyleLeft},
     {1035, ControlKind::kText, "Height", 26, 84, 30, 10, kStyleLeft},
     {kResizeHeight, ControlKind::kEdit, "", 58, 82, 40, 12},
     {kResizeHeightSpin, ControlKind::kSpin, "", 98, 82, 10, 12},
-    {1044, ControlKind::kText, "pixels", 110, 84, 18, 10, kStyleLeft},
+    {1044, ControlKind::kText, "pixels", 109, 84, 19, 10, kStyleLeft},
     {1048, ControlKind::kLine, "", 26, 97, 98, 2},
     {1038, ControlKind::kText, "Width", 26, 102, 30, 10, kStyleLeft},
     {kResizeWidthPercent, ControlKind::kEdit, "", 58, 100, 40, 12},
@@ -102,6 +104,9 @@ void CResizeDlg::OnInitDialog() {
     auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
     arrows->SetBuddy(box);
     arrows->SetRange(1, top);
+    // The percent spins step up to the current size, but larger percentages may be typed: the pixel
+    // sizes they give are held instead.
+    if (top != kMaxPictureSide) box->SetRange(1, INT_MAX);
     const bool pixels = top == kMaxPictureSide;
     QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit] {
       pixels ? PixelsEdited(width, edit) : PercentEdited(width, edit);

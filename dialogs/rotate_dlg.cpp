@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 
+#include <climits>
 #include <cmath>
 
 #include "dialogs/dialog_errors.h"
@@ -209,6 +210,8 @@ void CRotateDlg::OnInitDialog() {
     arrows->SetBuddy(dynamic_cast<CVyxEdit*>(GetDlgItem(edit)));
     arrows->SetRange(-limit, limit);
   }
+  // The spin steps within one turn either way, but any typed angle is taken: the engine folds it.
+  dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetRange(INT_MIN, INT_MAX);
   const auto edited = [this](int id, auto handler) {
     QObject::connect(dynamic_cast<CVyxEdit*>(GetDlgItem(id)), &QLineEdit::textChanged, this, [this, handler] {
       if (!guard_) (this->*handler)();

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
+#include <climits>
 #include <utility>
 
 #include "docview/picture_document.h"
@@ -162,6 +163,9 @@ void CCompositionToolsDlg::OnInitDialog() {
     arrows->SetBuddy(dynamic_cast<CVyxEdit*>(GetDlgItem(edit)));
     arrows->SetRange(lower, upper);
   }
+  // The sizes show 0 without a sprite, and the percentages of a grown sprite go past the spins' 100.
+  for (int id : {kCompWidth, kCompHeight}) dynamic_cast<CVyxEdit*>(GetDlgItem(id))->SetRange(0, kMaxPictureSide);
+  for (int id : {kCompPercentWidth, kCompPercentHeight}) dynamic_cast<CVyxEdit*>(GetDlgItem(id))->SetRange(0, INT_MAX);
   const std::pair<int, std::function<void()>> edits[] = {{kCompWidth, [this] { PixelsEdited(true); }},
                                                          {kCompHeight, [this] { PixelsEdited(false); }},
                                                          {kCompPercentWidth, [this] { PercentEdited(true); }},

@@ -9,6 +9,7 @@
 #include <QRegularExpressionValidator>
 #include <QScreen>
 
+#include <climits>
 #include <vector>
 
 #include "ovxdlg/message_box_dlg.h"
@@ -107,6 +108,8 @@ void CColorSelectorDlg::OnInitDialog() {
     auto* spin = static_cast<CVyxSpinButton*>(GetDlgItem(kSpins[c]));
     spin->SetRange(0, 255);
     spin->SetBuddy(static_cast<CVyxEdit*>(field));
+    // A typed value gives its low byte and stays as typed, so the field holds no range of its own.
+    static_cast<CVyxEdit*>(field)->SetRange(INT_MIN, INT_MAX);
   }
 
   // A click on a cell selects its colour; the cell hands back its own colour and so keeps it.

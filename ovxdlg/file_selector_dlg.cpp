@@ -22,19 +22,19 @@ namespace {
 constexpr int kHelpGlyphKey = 1027;
 
 const DialogControl kFileControls[] = {
-    {kFileName, ControlKind::kEdit, "", 168, 104, 160, 12},
+    {kFileName, ControlKind::kEdit, "", 168, 104, 190, 12},
     {kFileClose, ControlKind::kCaptionButton, "X", 4, 20, 16, 12},
-    // The closed field; the list drops below it as far as it needs.
-    {kFileType, ControlKind::kCombo, "", 168, 120, 160, 12},
+    // The closed field, wide enough for the longest type texts; the list drops below it as far as it needs.
+    {kFileType, ControlKind::kCombo, "", 168, 120, 190, 12},
     {kFileTypeLabel, ControlKind::kText, "File Type :", 124, 120, 40, 12},
     {kFileNameLabel, ControlKind::kText, "File Name :", 124, 104, 40, 12},
     {kFileConfirm, ControlKind::kButton, "&Open", 124, 136, 60, 12},
     {kFileHelp, ControlKind::kSysButton, "Help", 4, 4, 16, 12, 0, FrameKind::kCaptionButton},
-    {kFileCancel, ControlKind::kButton, "&Cancel", 268, 136, 60, 12},
+    {kFileCancel, ControlKind::kButton, "&Cancel", 298, 136, 60, 12},
     {kFileTree, ControlKind::kCustom, "", 24, 4, 96, 144},
-    {kFileList, ControlKind::kCustom, "", 124, 4, 204, 96},
+    {kFileList, ControlKind::kCustom, "", 124, 4, 234, 96},
 };
-const DialogTemplate kFileTemplate{"", 332, 152, 0, "MS Sans Serif", 8, kFileControls};
+const DialogTemplate kFileTemplate{"", 362, 152, 0, "MS Sans Serif", 8, kFileControls};
 
 QWidget* MakeFileControl(const DialogControl& control, QWidget* parent) {
   switch (control.id) {

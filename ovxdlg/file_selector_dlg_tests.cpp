@@ -198,27 +198,53 @@ TEST_F(FileSelectorFixture, DoubleClicksEnterFoldersAndConfirmFiles) {
   EXPECT_EQ(std::string(paths[0]), folder_ + "summer/beach.bmp");
 }
 
+// The tree's open folder shows its name whole: inside the view (not under the vertical scroll bar) and
+// in a column wide enough that it is not cut.
+void ExpectOpenFolderShown(const CVyxDirTree* tree, const QString& name) {
+  const QTreeWidgetItem* current = tree->currentItem();
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->text(0), name);
+  const QRect cell = tree->visualItemRect(current);
+  const int textRight = cell.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance(name);
+  EXPECT_GE(cell.left(), 0) << name.toStdString();
+  EXPECT_LE(textRight, tree->viewport()->width()) << name.toStdString();
+  EXPECT_GE(tree->columnWidth(0), cell.left() + tree->horizontalScrollBar()->value() + tree->iconSize().width() +
+                                      tree->fontMetrics().horizontalAdvance(name))
+      << name.toStdString();
+}
+
 // However deep the open folder lies, the tree shows its name whole: the view scrolls sideways to it.
 TEST_F(FileSelectorFixture, TheTreeShowsTheNameOfAFolderFiveLevelsDown) {
   const std::string deep = folder_ + "holidays/2019/summer/seaside/evenings";
   std::filesystem::create_directories(deep);
   std::ofstream(deep + "/sunset.bmp") << "x";
   WhenModal([&](QWidget* dialog) {
-    const CVyxDirTree* tree = Selector(dialog)->Tree();
-    const QTreeWidgetItem* current = tree->currentItem();
-    ASSERT_NE(current, nullptr);
-    EXPECT_EQ(current->text(0), "evenings");
-    const QRect cell = tree->visualItemRect(current);
-    const int textRight = cell.left() + tree->iconSize().width() + tree->fontMetrics().horizontalAdvance("evenings");
-    EXPECT_GE(cell.left(), 0);
-    EXPECT_LE(textRight, tree->viewport()->width());
-    // The column is not cut to the view's width, so the name is not elided.
-    EXPECT_GE(tree->columnWidth(0), cell.left() + tree->horizontalScrollBar()->value() + tree->iconSize().width() +
-                                        tree->fontMetrics().horizontalAdvance("evenings"));
+    ExpectOpenFolderShown(Selector(dialog)->Tree(), "evenings");
     SaveLook(dialog, "file_selector_deep");
     Click(dialog, kFileCancel);
   });
   EXPECT_EQ(ovxDlgOpenFileDialog((deep + "/").c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr), nullptr);
+}
+
+// Reached by double-clicking folders in the file list, level after level, the open folder's name shows
+// whole in the tree just as when the selector opens on it.
+TEST_F(FileSelectorFixture, TheTreeShowsTheOpenFolderReachedByTheList) {
+  const QStringList levels = {"holidays", "2019", "summer", "seaside", "evenings", "lanterns"};
+  std::filesystem::create_directories(folder_ + levels.join('/').toStdString());
+  WhenModal([&](QWidget* dialog) {
+    CFileListCtrl* list = Selector(dialog)->List();
+    for (const QString& level : levels) {
+      const QList<QTreeWidgetItem*> items = list->findItems(level, Qt::MatchExactly);
+      ASSERT_EQ(items.size(), 1) << level.toStdString();
+      SelectNames(dialog, {level});
+      emit list->itemDoubleClicked(items.front(), 0);
+      QApplication::processEvents();
+      ExpectOpenFolderShown(Selector(dialog)->Tree(), level);
+    }
+    SaveLook(dialog, "file_selector_by_list");
+    Click(dialog, kFileCancel);
+  });
+  EXPECT_EQ(ovxDlgOpenFileDialog(folder_.c_str(), "BMP", "Open", kFilter, 1, nullptr, nullptr, nullptr), nullptr);
 }
 
 std::vector<std::pair<int, std::string>> g_hookEvents;

@@ -1,5 +1,7 @@
 #include "ovxdlg/message_box_dlg.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTextEdit>
 
 #include "include/ovx_dialogs.h"
@@ -54,6 +56,28 @@ TEST_F(MessageBoxFixture, CaptionDefaultsAndLineFeedsStartLines) {
   EXPECT_EQ(title, "Orvex Ky - Message");
   EXPECT_EQ(lines, 2);
   EXPECT_EQ(text, "File \"sky.bmp\" was saved.\nIt holds 3 layers.");
+}
+
+TEST_F(MessageBoxFixture, LongCaptionsKeepTheBoxOnTheScreenAtItsOrdinaryHeight) {
+  const auto shownGeometry = [this](const std::string& caption) {
+    QRect geometry;
+    WhenModal([&](QWidget* dialog) {
+      geometry = dialog->frameGeometry();
+      Click(dialog, kMessageOk);
+    });
+    ovxDlgMessageBox(caption.c_str(), "Go on ?", 0, 1, 0);
+    return geometry;
+  };
+  const QRect ordinary = shownGeometry("Question");
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (size_t length : {70u, 230u}) {
+    std::string caption;
+    while (caption.size() < length) caption += "Caption ";
+    caption.resize(length);
+    const QRect geometry = shownGeometry(caption);
+    EXPECT_EQ(geometry.height(), ordinary.height()) << length;
+    EXPECT_TRUE(screen.contains(geometry)) << length;
+  }
 }
 
 TEST_F(MessageBoxFixture, InternalErrorsAreReportedOncePerProcess) {

@@ -30,33 +30,34 @@ bool StoreCopies(HistorySprites* side, CSprite* const* sprites, const int* indic
 
 CCompositionHistory::CCompositionHistory() : CCompositionHistory(AppliedOptions().UndoLevel) {}
 
-CCompositionHistory::CCompositionHistory(int slotCount) : slots_(static_cast<size_t>(std::max(slotCount, 0))) {}
+CCompositionHistory::CCompositionHistory(int slotCount) : slotCount_(std::max(slotCount, 0)) {}
 
 CCompositionHistory::~CCompositionHistory() = default;
 
 void CCompositionHistory::Clear() {
-  for (auto& slot : slots_) slot.reset();
+  slots_.clear();
   position_ = 0;
 }
 
 HistoryEntry* CCompositionHistory::TakeFreshSlot(int kind) {
-  const int count = GetSlotCount();
-  if (count == 0) return nullptr;
-  if (position_ == count) {
-    std::move(slots_.begin() + 1, slots_.end(), slots_.begin());
-    slots_.back().reset();
-    position_ = count - 1;
-  } else {
-    for (int i = position_; i < count; ++i) slots_[i].reset();
+  if (slotCount_ == 0) return nullptr;
+  // The redo steps go; a full history lets its oldest step go too.
+  slots_.resize(static_cast<size_t>(position_));
+  if (position_ == slotCount_) {
+    slots_.erase(slots_.begin());
+    --position_;
   }
-  slots_[position_] = std::make_unique<HistoryEntry>();
-  slots_[position_]->kind = kind;
-  return slots_[position_].get();
+  slots_.push_back(std::make_unique<HistoryEntry>());
+  slots_.back()->kind = kind;
+  return slots_.back().get();
+}
+
+HistoryEntry* CCompositionHistory::PendingSlot() const {
+  return position_ < static_cast<int>(slots_.size()) ? slots_[position_].get() : nullptr;
 }
 
 void CCompositionHistory::DropSlot(int index) {
   slots_.erase(slots_.begin() + index);
-  slots_.emplace_back();
   if (position_ > index) --position_;
 }
 
@@ -87,7 +88,7 @@ void CCompositionHistory::BeginFlatten(CSprite* const* sprites, const int* indic
 }
 
 void CCompositionHistory::EndFlatten(const CSprite* flattened) {
-  if (position_ >= GetSlotCount() || !slots_[position_] || slots_[position_]->kind != kHistoryFlatten) return;
+  if (PendingSlot() == nullptr || slots_[position_]->kind != kHistoryFlatten) return;
   if (flattened == nullptr) {
     slots_[position_].reset();
     return;
@@ -103,9 +104,7 @@ void CCompositionHistory::BeginOrderChange() {
 }
 
 void CCompositionHistory::EndOrderChange() {
-  if (composition_ == nullptr || position_ >= GetSlotCount() || !slots_[position_] ||
-      slots_[position_]->kind != kHistoryOrderChanged)
-    return;
+  if (composition_ == nullptr || PendingSlot() == nullptr || slots_[position_]->kind != kHistoryOrderChanged) return;
   if (composition_->GetOrder() == slots_[position_]->order) {
     slots_[position_].reset();  // nothing moved: nothing to undo
     return;
@@ -120,7 +119,7 @@ int CCompositionHistory::CanUndo() const {
 }
 
 int CCompositionHistory::CanRedo() const {
-  return position_ < GetSlotCount() && slots_[position_] && CanExchange(*slots_[position_]) ? 1 : 0;
+  return PendingSlot() != nullptr && CanExchange(*slots_[position_]) ? 1 : 0;
 }
 
 int CCompositionHistory::Undo() {

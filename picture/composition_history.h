@@ -72,10 +72,12 @@ class CCompositionHistory {
   int CanUndo() const;
   int CanRedo() const;
   int GetPosition() const { return position_; }
-  int GetSlotCount() const { return static_cast<int>(slots_.size()); }
+  int GetSlotCount() const { return slotCount_; }
 
  private:
   HistoryEntry* TakeFreshSlot(int kind);
+  // The entry at the position (the step being recorded, or the first redo step); null when there is none.
+  HistoryEntry* PendingSlot() const;
   void DropSlot(int index);
   // Undo and Redo both exchange the entry's hidden state with the composition's; an entry can do so while
   // the sprites it names are where it expects them.
@@ -86,6 +88,8 @@ class CCompositionHistory {
   int ExchangeOrder(HistoryEntry& entry);
 
   CComposition* composition_ = nullptr;
+  int slotCount_ = 0;
+  // Only the steps held: a slot costs nothing until a step fills it.
   std::vector<std::unique_ptr<HistoryEntry>> slots_;
   int position_ = 0;
 };

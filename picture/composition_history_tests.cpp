@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -207,6 +208,11 @@ TEST_F(CompositionHistoryTest, FullHistoryDropsTheOldestAndRecordingDropsRedo) {
   EXPECT_EQ(history_.CanRedo(), 1);
   ChangeSprite(2, 77, 3);
   EXPECT_EQ(history_.CanRedo(), 0);
+  CCompositionHistory largest(std::numeric_limits<int>::max());  // slots are held only as steps fill them
+  largest.SetComposition(&composition_);
+  largest.PushSpriteChange(composition_.GetSprite(0), 0);
+  EXPECT_EQ(largest.Undo(), 1);
+  EXPECT_EQ(largest.Redo(), 1);
   CCompositionHistory none(0);
   none.SetComposition(&composition_);
   none.PushSpriteChange(composition_.GetSprite(0), 0);

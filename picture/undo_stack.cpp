@@ -71,7 +71,7 @@ bool ResizeForSlot(const UndoEntry& slot, CPicture* picture) {
 
 CUndoStack::CUndoStack() : CUndoStack(AppliedOptions().UndoLevel) {}
 
-CUndoStack::CUndoStack(int capacity) : slots_(static_cast<size_t>(std::max(capacity, 0))) {
+CUndoStack::CUndoStack(int capacity) : capacity_(std::max(capacity, 0)) {
   std::lock_guard<std::mutex> lock(g_stacksLock);
   g_stacks.push_back(this);
   if (g_stacks.size() == 1) platform::Ui().EnableUndoInfoButton(true);
@@ -88,8 +88,6 @@ std::vector<CUndoStack*> AllUndoStacks() {
   return g_stacks;
 }
 
-void CUndoStack::FreeSlot(UndoEntry& slot) { slot = UndoEntry{}; }
-
 int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags) {
   if (picture == nullptr || !picture->HasPixels() || flags == 0) return 0;
   x0 = std::max(x0, 0);
@@ -97,14 +95,12 @@ int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, in
   x1 = std::min(x1, static_cast<int>(picture->GetWidth()));
   y1 = std::min(y1, static_cast<int>(picture->GetHeight()));
   if (x0 >= x1 || y0 >= y1) return 0;
-  const int capacity = GetCapacity();
-  if (capacity == 0) return 0;
-  if (top_ == capacity) {
-    std::move(slots_.begin() + 1, slots_.end(), slots_.begin());
-    FreeSlot(slots_.back());
-    top_ = capacity - 1;
-  } else {
-    for (int i = top_; i < capacity; ++i) FreeSlot(slots_[i]);
+  if (capacity_ == 0) return 0;
+  // The redo steps go; a full stack lets its oldest step go too.
+  slots_.resize(static_cast<size_t>(top_));
+  if (top_ == capacity_) {
+    slots_.erase(slots_.begin());
+    --top_;
   }
   UndoEntry entry;
   entry.flags = flags;
@@ -127,7 +123,7 @@ int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, in
     }
   }
   if (flags == kUndoWholePicture) entry.facts = picture->GetFacts();
-  slots_[top_] = std::move(entry);
+  slots_.push_back(std::move(entry));
   ++top_;
   return 1;
 }
@@ -181,10 +177,12 @@ int CUndoStack::Redo(CPicture* picture) {
   return 0;
 }
 
-int CUndoStack::CanRedo() const { return top_ < GetCapacity() && slots_[top_].flags != 0 ? 1 : 0; }
+int CUndoStack::CanRedo() const { return top_ < GetUsedCount() ? 1 : 0; }
 
 const UndoEntry* CUndoStack::GetEntry(int index) const {
-  return index >= 0 && index < GetCapacity() ? &slots_[index] : nullptr;
+  static const UndoEntry kUnused;
+  if (index < 0 || index >= capacity_) return nullptr;
+  return index < GetUsedCount() ? &slots_[index] : &kUnused;
 }
 
 size_t CUndoStack::GetEntrySize(int index) const {
@@ -200,14 +198,8 @@ size_t CUndoStack::GetEntrySize(int index) const {
 
 size_t CUndoStack::GetTotalSize() const {
   size_t total = 0;
-  for (int i = 0; i < GetCapacity(); ++i) total += GetEntrySize(i);
+  for (int i = 0; i < GetUsedCount(); ++i) total += GetEntrySize(i);
   return total;
-}
-
-int CUndoStack::GetUsedCount() const {
-  for (int i = 0; i < GetCapacity(); ++i)
-    if (slots_[i].flags == 0) return i;
-  return GetCapacity();
 }
 
 CPicture* CUndoStack::MakeStatePicture(int index) const {
@@ -216,11 +208,11 @@ CPicture* CUndoStack::MakeStatePicture(int index) const {
   platform::WaitCursorScope wait;
   auto state = std::make_unique<CPicture>();
   if (!state->Copy(picture_)) return nullptr;
-  for (int i = GetCapacity() - 1; i >= index; --i) Apply(slots_[i], state.get());
+  for (int i = GetUsedCount() - 1; i >= index; --i) Apply(slots_[i], state.get());
   return state.release();
 }
 
 void CUndoStack::Clear() {
-  for (UndoEntry& slot : slots_) FreeSlot(slot);
+  slots_.clear();
   top_ = 0;
 }

@@ -54,19 +54,22 @@ class CUndoStack {
   int CanRedo() const;
   size_t GetEntrySize(int index) const;
   size_t GetTotalSize() const;
-  int GetUsedCount() const;
-  int GetCapacity() const { return static_cast<int>(slots_.size()); }
+  // The steps held, undone ones included.
+  int GetUsedCount() const { return static_cast<int>(slots_.size()); }
+  int GetCapacity() const { return capacity_; }
   int GetTop() const { return top_; }
+  // Null outside the capacity; an empty entry for a level not used yet.
   const UndoEntry* GetEntry(int index) const;
   // The document picture with the slots from the last down to index applied; null for an empty slot.
   CPicture* MakeStatePicture(int index) const;
   void Clear();
 
  private:
-  static void FreeSlot(UndoEntry& slot);
   static void Exchange(UndoEntry& slot, CPicture* picture);
   static void Apply(const UndoEntry& slot, CPicture* picture);
 
+  int capacity_ = 0;
+  // Only the steps held: a level costs nothing until a step fills it.
   std::vector<UndoEntry> slots_;
   int top_ = 0;
   CPicture* picture_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 #include "picture/composition_history.h"
@@ -45,6 +46,22 @@ TEST(UndoStackTest, FullStackDropsTheOldestStep) {
   EXPECT_EQ(stack.Undo(picture.get()), 1);
   EXPECT_EQ(Grey(*picture), 1);  // the state before step 1 is gone
   EXPECT_EQ(stack.Undo(picture.get()), 0);
+}
+
+TEST(UndoStackTest, TheLargestDepthCostsNothingUntilUsed) {
+  // Levels are held only as steps fill them: a stack of the largest depth is made at once and works.
+  auto picture = MakePicture(2, 2, Bgr{0, 0, 0});
+  CUndoStack stack(std::numeric_limits<int>::max());
+  EXPECT_EQ(stack.GetCapacity(), std::numeric_limits<int>::max());
+  EXPECT_EQ(stack.GetUsedCount(), 0);
+  EXPECT_EQ(stack.GetEntry(1000)->flags, 0);
+  for (uint8_t n = 1; n <= 3; ++n) Step(stack, picture.get(), n);
+  EXPECT_EQ(stack.GetUsedCount(), 3);
+  EXPECT_EQ(stack.Undo(picture.get()), 1);
+  EXPECT_EQ(stack.CanRedo(), 1);
+  stack.Redo(picture.get());
+  EXPECT_EQ(Grey(*picture), 3);
+  EXPECT_EQ(stack.GetTotalSize(), 3u * 3 * 4);
 }
 
 TEST(UndoStackTest, PushAfterUndoDropsRedoSteps) {

@@ -29,6 +29,9 @@ trap 'rm -rf "$settings"' EXIT
 rm -rf "$out"
 mkdir -p "$out"
 export XDG_CONFIG_HOME=$settings
+# A runtime folder of its own, so that a program the user has open is not taken for this one.
+mkdir -m 700 "$settings/runtime"
+export XDG_RUNTIME_DIR=$settings/runtime
 export QT_QPA_PLATFORM=xcb
 # A window that neither closes nor comes up modally would keep the tour waiting: it is ended after a while.
 timeout 900 xvfb-run -a -s '-screen 0 1600x1000x24' \
@@ -37,6 +40,7 @@ timeout 900 xvfb-run -a -s '-screen 0 1600x1000x24' \
 # The README's picture: the photograph in a fresh session with the drawing tools, the palette and the
 # explorer bar, made small enough to keep in the repository.
 rm -rf "$settings"/*
+mkdir -m 700 "$settings/runtime"
 timeout 300 xvfb-run -a -s '-screen 0 1600x1000x24' \
   "$build/tools/ovx_screenshot_tour" "$root/$out/readme" "$root/$build/product/programs" "$photo" readme
 mkdir -p docs

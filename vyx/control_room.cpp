@@ -1,13 +1,17 @@
 #include "vyx/control_room.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 
 #include <algorithm>
 
 #include "vyx/caption_bar.h"
+#include "vyx/combo_box.h"
 #include "vyx/control_geometry.h"
 #include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
@@ -59,6 +63,77 @@ QRect LabelInkOf(const QWidget* control) {
   return LabelTextRect(metrics, control->size(), label->text(), alignment).translated(control->pos());
 }
 
+// The text a control draws, the font it draws it in and the room it has for it, in the control's own
+// coordinates; a label's word-wrapped text has its whole rectangle as room.
+struct DrawnText {
+  QString text;
+  QFont font;
+  QRect room;
+  bool wrapped = false;
+};
+
+std::vector<DrawnText> DrawnTextsOf(const QWidget* control) {
+  std::vector<DrawnText> texts;
+  const auto* button = qobject_cast<const QAbstractButton*>(control);
+  const QString caption = button != nullptr ? button->text() : QString();
+  const QRect whole = control->rect();
+  switch (KindOf(control)) {
+    case ControlKind::kCheckBox:
+      if (!caption.isEmpty()) texts.push_back({" " + caption, control->font(), whole.adjusted(15, 0, 0, 0)});
+      break;
+    case ControlKind::kRadio:
+      if (!caption.isEmpty()) texts.push_back({" " + caption, control->font(), whole.adjusted(13, 0, 0, 0)});
+      break;
+    case ControlKind::kButton:
+      // The text may run over the face's inner bevel, not past its outer edge.
+      if (!caption.isEmpty()) texts.push_back({caption, control->font(), whole.adjusted(1, 0, -1, 0)});
+      break;
+    case ControlKind::kText:
+      // Labels draw in their parent's font.
+      if (!caption.isEmpty())
+        texts.push_back({caption, control->parentWidget() != nullptr ? control->parentWidget()->font() : control->font(),
+                         whole, true});
+      break;
+    case ControlKind::kGroupBox:
+      if (const auto* group = qobject_cast<const QGroupBox*>(control); group != nullptr && !group->title().isEmpty()) {
+        const QSize gap = GroupTitleGap(QFontMetrics(control->font()));
+        texts.push_back({group->title(), control->font(), whole.adjusted(gap.width(), 0, -gap.width(), 0)});
+      }
+      break;
+    case ControlKind::kCombo:
+    case ControlKind::kDocumentCombo:
+      if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        const auto* own = dynamic_cast<const CVyxComboBox*>(combo);
+        if (own != nullptr && own->DrawMode() == CVyxComboBox::kDrawColor) break;
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        if (own != nullptr && own->DrawMode() == CVyxComboBox::kDrawPicture) field.setLeft(field.left() + 2 + 18);
+        // The closed box shows the chosen item.
+        if (combo->currentIndex() >= 0) texts.push_back({combo->currentText(), control->font(), field});
+      }
+      break;
+    default: break;
+  }
+  return texts;
+}
+
+// Each text a control draws wider (or, word-wrapped, taller) than its room in the font it draws with,
+// which the control then shows cut.
+void AddCutTexts(const QWidget* control, std::vector<std::string>& faults) {
+  for (const DrawnText& drawn : DrawnTextsOf(control)) {
+    const QFontMetrics metrics(drawn.font);
+    const QRect room = drawn.room;
+    const QSize needed =
+        drawn.wrapped ? metrics.boundingRect(QRect(0, 0, room.width(), 1 << 20), LabelTextFlags(Qt::AlignLeft), drawn.text).size()
+                      : metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, drawn.text);
+    if (needed.width() > room.width() || (drawn.wrapped && needed.height() > room.height()))
+      faults.push_back("text \"" + drawn.text.trimmed().left(60).toStdString() + "\" of control " + Describe(control) +
+                       " needs " + std::to_string(needed.width()) + "x" + std::to_string(needed.height()) + " but has " +
+                       std::to_string(room.width()) + "x" + std::to_string(room.height()));
+  }
+}
+
 // Pairs of the controls whose rectangles overlap, or with a `gap` of pixels asked for, come closer.
 void AddOverlaps(const std::vector<QWidget*>& controls, const char* what, int gap, std::vector<std::string>& faults) {
   for (size_t i = 0; i < controls.size(); ++i)
@@ -77,10 +152,12 @@ WinRect ControlArea(QSize client, bool toolWindow) {
   return {inner.left + 2 + kSideMargin, inner.top + 2, inner.right - 3 - kEdgeMargin, inner.bottom - 3 - kEdgeMargin};
 }
 
-ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth) {
+ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth,
+                            int tallest) {
   ControlRoom room;
-  // The side band grows with the window's height.
-  room.taller = SideTitleShortfall(titleWidth, SideTitleLength(client, toolWindow));
+  // The side band grows with the window's height, up to the tallest height it may take.
+  room.taller = std::min(SideTitleShortfall(titleWidth, SideTitleLength(client, toolWindow)),
+                         std::max(0, tallest - client.height()));
   if (controls.empty()) return room;
   const WinRect area = ControlArea(client, toolWindow);
   int left = area.right;
@@ -115,6 +192,21 @@ int CaptionTitleWidth(const QWidget* window) {
   return metrics.horizontalAdvance(window->windowTitle().left(kMaxCaptionText));
 }
 
+int CaptionTitleRoom(const QWidget* window) {
+  WinRect caption;
+  WinRect side;
+  CVyxCaptionBar::BandRects(window->size(), HasToolCaption(window), &caption, &side);
+  // The title starts a pixel inside the caption band and ends two pixels before the first caption button.
+  int right = caption.right;
+  for (const QWidget* button : TemplateControls(window, true)) right = std::min(right, button->x() - 2);
+  return right - (caption.left + 1);
+}
+
+int SideTitleWidth(const QWidget* window) {
+  const int width = CaptionTitleWidth(window);
+  return width <= CaptionTitleRoom(window) ? width : 0;
+}
+
 std::vector<QWidget*> TemplateControls(const QWidget* window, bool captionButtons) {
   std::vector<QWidget*> controls;
   for (QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
@@ -143,6 +235,7 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
       faults.push_back("control " + Describe(control) + " at " + RectText(r) + " outside " + RectText(area.ToQRect()));
     if (framed && qobject_cast<QAbstractButton*>(control) != nullptr)
       framedButtons.push_back(control);
+    AddCutTexts(control, faults);
     switch (KindOf(control)) {
       case ControlKind::kGroupBox: groups.push_back({Describe(control), FrameLinesOf(control)}); break;
       case ControlKind::kLine:
@@ -159,7 +252,7 @@ std::vector<std::string> LayoutFaults(const QWidget* window) {
   CVyxCaptionBar::BandRects(window->size(), tool, &caption, &side);
   // Only a window without the desktop's frame draws the L-shaped caption.
   const bool ownCaption = (window->windowFlags() & Qt::FramelessWindowHint) != 0;
-  if (const int shortfall = SideTitleShortfall(CaptionTitleWidth(window), SideTitleLength(window->size(), tool));
+  if (const int shortfall = SideTitleShortfall(SideTitleWidth(window), SideTitleLength(window->size(), tool));
       ownCaption && shortfall > 0)
     faults.push_back("side band " + std::to_string(shortfall) + " pixels short of the title");
   std::vector<QWidget*> captionButtons;

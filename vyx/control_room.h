@@ -23,18 +23,25 @@ inline constexpr int kEdgeMargin = 2;
 WinRect ControlArea(QSize client, bool toolWindow);
 
 // How far a window's controls move right and down and how much wider and taller the window grows so
-// that every control lies in its control area and the side band holds the title, `titleWidth` wide.
+// that every control lies in its control area and the side band holds the title, `titleWidth` wide; for
+// the title the window grows no taller than `tallest` (the screen's height).
 struct ControlRoom {
   int shift = 0;
   int down = 0;
   int wider = 0;
   int taller = 0;
 };
-ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth);
+ControlRoom RoomForControls(const std::vector<QRect>& controls, QSize client, bool toolWindow, int titleWidth,
+                            int tallest);
 
-// How wide the window's title is drawn in its caption font, and how long the part of the side band
-// below the caption band is, where the title turned a quarter turn shows.
+// How wide the window's title is drawn in its caption font; how wide the caption band's title rectangle
+// is (left of the caption buttons), where both bands draw the title cut; how wide a title the side band
+// holds whole: the title's width when the rectangle holds it, else 0, since a longer title is cut in
+// both bands and the window does not grow for it; and how long the part of the side band below the
+// caption band is, where the title turned a quarter turn shows.
 int CaptionTitleWidth(const QWidget* window);
+int CaptionTitleRoom(const QWidget* window);
+int SideTitleWidth(const QWidget* window);
 int SideTitleLength(QSize client, bool toolWindow);
 
 // The controls a window's template made (its direct children with a control id), without or with only
@@ -47,6 +54,7 @@ bool HasToolCaption(const QWidget* window);
 // What a user would see as broken in a shown window: a visible control outside the control area, a
 // caption button off the caption band, two caption buttons closer than the caption bar's two pixels,
 // two framed buttons that overlap, a control painted over a group frame's line, a separator through a
-// control, a side band too short for the title. Each fault names the control ids. Empty when there is
-// none.
+// control, a side band too short for the title, a text wider than the room its control gives it in the
+// font it draws with (a label's, a check box's, a radio's, a button's, a group title, a list's chosen
+// item), which shows cut. Each fault names the control ids. Empty when there is none.
 std::vector<std::string> LayoutFaults(const QWidget* window);

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "engine/pixel_ops.h"
 #include "picture/file_helpers.h"
@@ -309,7 +311,7 @@ void CVyxDirTree::OnIconTimer() {
 
 void CVyxDirTree::Open(QTreeWidgetItem* item) {
   if (!item->isExpanded()) item->setExpanded(true);
-  scrollToItem(item);
+  scrollTo(indexFromItem(item));
 }
 
 void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
@@ -354,17 +356,36 @@ void CVyxDirTree::SelectPath(const std::string& path, QTreeWidgetItem* root) {
   // The column takes the width of the items now shown, and the scroll bars their ranges, before the
   // item is scrolled into view.
   updateGeometries();
-  scrollToItem(current);
+  // scrollToItem would call the base's scrollTo past the tree's own, and scroll back to the left edge.
+  scrollTo(indexFromItem(current));
   // A folder that is gone leaves the list on the nearest one the tree found, which is what it shows.
   std::error_code error;
   if (!std::filesystem::is_directory(full, error)) full = GetItemPath(current);
   if (linkedList != nullptr) linkedList->SetFolder(full, true);
 }
 
+int CVyxDirTree::WidestShownItem() const {
+  // Every item under open folders counts, not only the rows in view (as the view's own size hint
+  // has it): the column then holds a folder's name before the view scrolls to it.
+  const int decoration = rootIsDecorated() ? 1 : 0;
+  int widest = 0;
+  std::vector<std::pair<QTreeWidgetItem*, int>> pending;
+  for (int i = 0; i < topLevelItemCount(); ++i) pending.emplace_back(topLevelItem(i), 0);
+  while (!pending.empty()) {
+    const auto [item, depth] = pending.back();
+    pending.pop_back();
+    if (item->isHidden()) continue;
+    widest = std::max(widest, indentation() * (depth + decoration) + sizeHintForIndex(indexFromItem(item)).width());
+    if (item->isExpanded())
+      for (int i = 0; i < item->childCount(); ++i) pending.emplace_back(item->child(i), depth + 1);
+  }
+  return widest;
+}
+
 void CVyxDirTree::updateGeometries() {
   // The column is as wide as the widest item shown, so that names deep in the tree are not cut short
   // (the tree scrolls sideways), and no narrower than the view, so that a selection spans the row.
-  const int wanted = std::max(sizeHintForColumn(0), viewport()->width());
+  const int wanted = std::max(WidestShownItem(), viewport()->width());
   if (header()->sectionSize(0) != wanted) header()->resizeSection(0, wanted);
   QTreeWidget::updateGeometries();
 }

@@ -83,6 +83,8 @@ class CVyxDirTree : public QTreeWidget {
   void updateGeometries() override;
 
  private:
+  // The width the widest item under the open folders needs, indentation included.
+  int WidestShownItem() const;
   struct QueuedIcon {
     std::string path;
     DirTreeRecord* record;

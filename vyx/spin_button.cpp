@@ -30,6 +30,7 @@ void CVyxSpinButton::SetRange(int lower, int upper) {
   lower_ = lower;
   upper_ = upper;
   position_ = Clamp(position_);
+  if (buddy_ != nullptr) buddy_->SetSpinRange(lower_, upper_);
 }
 
 void CVyxSpinButton::GetRange(int* lower, int* upper) const {
@@ -48,7 +49,10 @@ void CVyxSpinButton::SetPos(int position) {
 
 int CVyxSpinButton::GetPos() const { return buddy_ != nullptr ? Clamp(buddy_->GetInt()) : position_; }
 
-void CVyxSpinButton::SetBuddy(CVyxEdit* edit) { buddy_ = edit; }
+void CVyxSpinButton::SetBuddy(CVyxEdit* edit) {
+  buddy_ = edit;
+  if (buddy_ != nullptr) buddy_->SetSpinRange(lower_, upper_);
+}
 
 void CVyxSpinButton::Step(int direction) {
   const int toward = upper_ >= lower_ ? direction : -direction;

@@ -19,6 +19,7 @@ class CVyxSpinButton : public QWidget {
   void SetPos(int position);
   // With a linked edit, its number (clamped to the range) is the position.
   int GetPos() const;
+  // The linked edit holds what is typed into it to the spin's range.
   void SetBuddy(CVyxEdit* edit);
   CVyxEdit* GetBuddy() const { return buddy_; }
   // One step up (+1) or down (-1): the new position, written to the edit; the window is told.

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 #include "vyx/control_geometry.h"
 #include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
@@ -95,9 +97,49 @@ void CVyxLine::paintEvent(QPaintEvent*) {
 CVyxEdit::CVyxEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
   setFrame(false);  // the window frames it
   SetOwner(this);
+  QObject::connect(this, &QLineEdit::editingFinished, this, [this] { HoldTypedNumber(); });
 }
 
 CVyxEdit::~CVyxEdit() { SetOwner(nullptr); }
+
+void CVyxEdit::SetRange(int lower, int upper) {
+  ownRange_ = true;
+  HoldTo(lower, upper);
+}
+
+void CVyxEdit::SetSpinRange(int lower, int upper) {
+  if (!ownRange_) HoldTo(lower, upper);
+}
+
+void CVyxEdit::HoldTo(int lower, int upper) { range_ = std::minmax(lower, upper); }
+
+int CVyxEdit::HoldInt(int value) const { return range_ ? std::clamp(value, range_->first, range_->second) : value; }
+
+double CVyxEdit::HoldFloat(double value) const {
+  return range_ ? std::clamp(value, static_cast<double>(range_->first), static_cast<double>(range_->second)) : value;
+}
+
+double CVyxEdit::GetFloat() const {
+  if (!range_) return CVyxListener::GetFloat();
+  // A whole part beyond the range (a number too long for a float among them) reads as the bound it passed.
+  const int whole = TypedInt();
+  if (whole != HoldInt(whole)) return HoldInt(whole);
+  return HoldFloat(CVyxListener::GetFloat());
+}
+
+void CVyxEdit::SetFloat(double value, int decimals) {
+  CVyxListener::SetFloat(HoldFloat(value), decimals);
+}
+
+void CVyxEdit::HoldTypedNumber() {
+  if (!range_) return;
+  const int whole = TypedInt();
+  if (whole != HoldInt(whole)) {
+    SetInt(whole);
+  } else if (const double typed = CVyxListener::GetFloat(); typed != GetFloat()) {
+    SetFloat(typed, -1);
+  }
+}
 
 CVyxGroupBox::CVyxGroupBox(const QString& title, QWidget* parent)
     : QGroupBox(title, parent), title_(std::make_unique<CVyxLabel>()) {

@@ -10,6 +10,8 @@
 #include <QStatusBar>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "vyx/caption_bar.h"
 #include "vyx/listener.h"
@@ -62,6 +64,9 @@ class CVyxLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// An edit may hold a range (its spin control's): every number read from it or written into it is held to
+// the range, however it was typed, pasted or read back from the settings, and a number outside the range is
+// put right in the edit when typing ends.
 class CVyxEdit : public QLineEdit, public CVyxListener {
  public:
   explicit CVyxEdit(const QString& text = QString(), QWidget* parent = nullptr);
@@ -71,6 +76,33 @@ class CVyxEdit : public QLineEdit, public CVyxListener {
     CVyxListener::SetText(text);
     return 0;
   }
+  // The edit's own bounds (in either order), for an edit whose typed numbers may go beyond its spin's.
+  void SetRange(int lower, int upper);
+  // The spin's bounds, held unless the edit has bounds of its own.
+  void SetSpinRange(int lower, int upper);
+  // The edit takes any text again (a row that shows no number).
+  void ClearRange() {
+    range_.reset();
+    ownRange_ = false;
+  }
+  const std::optional<std::pair<int, int>>& Range() const { return range_; }
+  int GetInt() const { return HoldInt(TypedInt()); }
+  // The number as typed, before it is held.
+  int TypedInt() const { return CVyxListener::GetInt(); }
+  double GetFloat() const;
+  void SetInt(int value) { CVyxListener::SetInt(HoldInt(value)); }
+  void SetFloat(double value, int decimals);
+
+ private:
+  int HoldInt(int value) const;
+  double HoldFloat(double value) const;
+  // Puts a typed number outside the range right.
+  void HoldTypedNumber();
+
+  void HoldTo(int lower, int upper);
+
+  std::optional<std::pair<int, int>> range_;
+  bool ownRange_ = false;
 };
 
 class CVyxGroupBox : public QGroupBox {

@@ -177,7 +177,9 @@ void CVyxWindow::MakeRoomForControls() {
     const auto framed = std::find_if(framed_.begin(), framed_.end(), [control](const FramedControl& f) { return f.control == control; });
     outlines.push_back(framed != framed_.end() ? framed->frame.ToQRect() : control->geometry());
   }
-  ControlRoom room = RoomForControls(outlines, size(), toolWindow_, CaptionTitleWidth(this));
+  const QScreen* shownOn = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+  const int tallest = shownOn != nullptr ? shownOn->availableGeometry().height() : height();
+  ControlRoom room = RoomForControls(outlines, size(), toolWindow_, SideTitleWidth(this), tallest);
   // Once the controls are framed they keep their places: the window only grows.
   if (!framed_.empty() || !panels_.empty()) {
     room.wider -= room.shift;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -286,7 +289,7 @@ TEST_F(WindowFixture, TheLayoutCheckSeesCoveredGroupLinesAndSeparatorsThroughCon
 
   const DialogControl crossed[] = {
       {kFaultLine, ControlKind::kLine, "", 30, 20, 110, 1},
-      {kFaultButton, ControlKind::kButton, "Save", 120, 14, 16, 14},
+      {kFaultButton, ControlKind::kButton, "Save", 110, 14, 28, 14},
       {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
   };
   const std::vector<std::string> lineFaults = FaultsOf({"Line", 160, 50, 0, "Ms Sans Serif", 8, crossed});
@@ -319,6 +322,30 @@ TEST_F(WindowFixture, TheLayoutCheckSeesCoveredGroupLinesAndSeparatorsThroughCon
   EXPECT_TRUE(none.empty()) << none.front();
 }
 
+// Text wider than the room its control gives it, in the font the control draws with, shows cut: a label
+// made too long, a check box whose caption runs into its group's frame, a button and a group title.
+TEST_F(WindowFixture, TheLayoutCheckSeesTextCutByItsControl) {
+  const DialogControl fitting[] = {
+      {kFaultGroup, ControlKind::kGroupBox, "Bits", 24, 6, 120, 40},
+      {kFaultLabel, ControlKind::kText, "Colors :", 30, 18, 40, 10, kStyleLeft},
+      {kFaultLine, ControlKind::kCheckBox, "32 Bits", 30, 30, 100, 10},
+      {kFaultButton, ControlKind::kButton, "Save", 100, 50, 40, 14},
+      {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+  };
+  const std::vector<std::string> none = FaultsOf({"Fits", 160, 70, 0, "Ms Sans Serif", 8, fitting});
+  EXPECT_TRUE(none.empty()) << none.front();
+
+  DialogControl cut[std::size(fitting)];
+  std::copy(std::begin(fitting), std::end(fitting), cut);
+  cut[0].text = "Bits of every pixel the picture is written with";
+  cut[1].text = "Colors of the picture that is written :";
+  cut[2].text = "32 Bits ( Color Map + Alpha Channel )";
+  cut[3].text = "Save the picture";
+  const std::vector<std::string> faults = FaultsOf({"Cut", 160, 70, 0, "Ms Sans Serif", 8, cut});
+  for (int id : {kFaultGroup, kFaultLabel, kFaultLine, kFaultButton})
+    EXPECT_TRUE(Mentions(faults, "of control " + std::to_string(id) + " ")) << id;
+}
+
 // A window too short for its title turned down the side band grows until the band holds it.
 TEST_F(WindowFixture, ASideBandGrowsToHoldItsTitle) {
   const DialogControl controls[] = {
@@ -335,11 +362,44 @@ TEST_F(WindowFixture, ASideBandGrowsToHoldItsTitle) {
     window.CaptionBar()->GetRects(&caption, &side);
     EXPECT_GE(side.bottom - caption.bottom, CaptionTitleWidth(&window) + 2) << style;
     EXPECT_TRUE(LayoutFaults(&window).empty()) << style;
-    // A longer title set later grows it again.
-    window.SetTitle("Brelix Background - Random Generator With A Longer Title");
+    // A longer title set later, which the caption band still shows whole, grows it again.
+    const int before = window.height();
+    window.SetTitle("Brelix Background - Random Generator II");
+    ASSERT_LE(CaptionTitleWidth(&window), CaptionTitleRoom(&window)) << style;
+    EXPECT_GT(window.height(), before) << style;
     window.CaptionBar()->GetRects(&caption, &side);
     EXPECT_GE(side.bottom - caption.bottom, CaptionTitleWidth(&window) + 2) << style;
     window.hide();
+  }
+}
+
+// A title longer than the caption band can show is cut in both bands: the window keeps its height for
+// it. A title the caption band shows whole grows the window no taller than the screen.
+TEST_F(WindowFixture, ACutTitleLeavesTheHeightAndNoTitleGrowsAWindowBeyondTheScreen) {
+  const DialogControl controls[] = {
+      {kFaultButton, ControlKind::kButton, "OK", 30, 4, 40, 14},
+      {kFaultClose, ControlKind::kCaptionButton, "X", 0, 0, 8, 8},
+  };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (unsigned style : {0u, static_cast<unsigned>(kDialogToolWindow)}) {
+    const DialogTemplate dialog{"Short", 200, 24, style, "Ms Sans Serif", 8, controls};
+    CVyxWindow window(&dialog, nullptr);
+    window.show();
+    const int ordinary = window.height();
+    window.SetTitle(QString("A title far longer than the caption band of this window can show ").repeated(4));
+    EXPECT_GT(CaptionTitleWidth(&window), CaptionTitleRoom(&window)) << style;
+    EXPECT_EQ(window.height(), ordinary) << style;
+    EXPECT_TRUE(LayoutFaults(&window).empty()) << style;
+    window.hide();
+    // As wide as the screen, with a title nearly as wide: the band would need more than the screen.
+    const DialogTemplate wide{"Wide", screen.width() * 4 / 6 - 10, 24, style, "Ms Sans Serif", 8, controls};
+    CVyxWindow broad(&wide, nullptr);
+    broad.show();
+    QString title;
+    while (CaptionTitleWidth(&broad) < CaptionTitleRoom(&broad) - 40) broad.SetTitle(title += "Title ");
+    EXPECT_GT(CaptionTitleWidth(&broad), screen.height()) << style;
+    EXPECT_LE(broad.height(), screen.height()) << style;
+    broad.hide();
   }
 }
 

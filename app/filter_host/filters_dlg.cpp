@@ -39,7 +39,7 @@ const DialogControl kControls[] = {
     {kFiltersPlugin, ControlKind::kCombo, "", 86, 6, 120, 80},
     {1054, ControlKind::kText, "Name", 24, 22, 60, 10, kStyleLeft},
     {kFiltersName, ControlKind::kCombo, "", 86, 20, 120, 80},
-    {1061, ControlKind::kGroupBox, "Parameters", 20, 36, 196, 88},
+    {1061, ControlKind::kGroupBox, "Parameters", 20, 36, 199, 88},
     {kFiltersParamButton0, ControlKind::kButton, "Parameter 0", 24, 48, 80, 12},
     {kFiltersParamButton0 + 1, ControlKind::kButton, "Parameter 1", 24, 63, 80, 12},
     {kFiltersParamButton0 + 2, ControlKind::kButton, "Parameter 2", 24, 78, 80, 12},
@@ -61,20 +61,21 @@ const DialogControl kControls[] = {
     {kFiltersParamSmall0 + 3, ControlKind::kButton, "...", 178, 93, 18, 12, kStyleHidden},
     {kFiltersParamSmall0 + 4, ControlKind::kButton, "...", 178, 108, 18, 12, kStyleHidden},
     {kFiltersScroll, ControlKind::kScrollBar, "", 202, 48, 10, 72, kStyleVertical | kStyleHidden},
-    {1343, ControlKind::kGroupBox, "Options", 20, 128, 196, 66},
-    {kFiltersOption0, ControlKind::kCheckBox, "Options 0", 24, 140, 92, 10},
-    {kFiltersOption0 + 1, ControlKind::kCheckBox, "Options 1", 120, 140, 92, 10},
-    {kFiltersOption0 + 2, ControlKind::kCheckBox, "Options 2", 24, 150, 92, 10},
-    {kFiltersOption0 + 3, ControlKind::kCheckBox, "Options 3", 120, 150, 92, 10},
-    {kFiltersOption0 + 4, ControlKind::kCheckBox, "Options 4", 24, 160, 92, 10},
-    {kFiltersOption0 + 5, ControlKind::kCheckBox, "Options 5", 120, 160, 92, 10},
-    {kFiltersOption0 + 6, ControlKind::kCheckBox, "Options 6", 24, 170, 92, 10},
-    {kFiltersOption0 + 7, ControlKind::kCheckBox, "Options 7", 120, 170, 92, 10},
-    {kFiltersOption0 + 8, ControlKind::kCheckBox, "Options 8", 24, 180, 92, 10},
-    {kFiltersOption0 + 9, ControlKind::kCheckBox, "Options 9", 120, 180, 92, 10},
+    // The options in two columns wide enough for the plug-ins' longest option texts.
+    {1343, ControlKind::kGroupBox, "Options", 20, 128, 199, 66},
+    {kFiltersOption0, ControlKind::kCheckBox, "Options 0", 22, 140, 97, 10},
+    {kFiltersOption0 + 1, ControlKind::kCheckBox, "Options 1", 120, 140, 97, 10},
+    {kFiltersOption0 + 2, ControlKind::kCheckBox, "Options 2", 22, 150, 97, 10},
+    {kFiltersOption0 + 3, ControlKind::kCheckBox, "Options 3", 120, 150, 97, 10},
+    {kFiltersOption0 + 4, ControlKind::kCheckBox, "Options 4", 22, 160, 97, 10},
+    {kFiltersOption0 + 5, ControlKind::kCheckBox, "Options 5", 120, 160, 97, 10},
+    {kFiltersOption0 + 6, ControlKind::kCheckBox, "Options 6", 22, 170, 97, 10},
+    {kFiltersOption0 + 7, ControlKind::kCheckBox, "Options 7", 120, 170, 97, 10},
+    {kFiltersOption0 + 8, ControlKind::kCheckBox, "Options 8", 22, 180, 97, 10},
+    {kFiltersOption0 + 9, ControlKind::kCheckBox, "Options 9", 120, 180, 97, 10},
     // The mask's five switches in two columns wide enough for their texts, and the group tall enough
     // for its last row.
-    {1304, ControlKind::kGroupBox, "X Alpha Mask", 20, 198, 196, 46},
+    {1304, ControlKind::kGroupBox, "X Alpha Mask", 20, 198, 199, 46},
     {kFiltersMaskCombo, ControlKind::kDocumentCombo, "", 24, 210, 80, 80},
     {kFiltersClipMap, ControlKind::kCheckBox, "Clip map", 110, 208, 50, 10, kStyleDisabled},
     {kFiltersXAlpha, ControlKind::kCheckBox, "X Alpha", 110, 219, 50, 10, kStyleDisabled},
@@ -367,6 +368,7 @@ void CFiltersDlg::ShowRows() {
     button->setText(QString::fromUtf8(parameter->name, static_cast<int>(strnlen(parameter->name, kFilterTextSize))));
     const QString value = QString::fromUtf8(parameter->value, static_cast<int>(strnlen(parameter->value, kFilterTextSize)));
     if (edit->text() != value) edit->setText(value);
+    if (!hasSpin) edit->ClearRange();
     if (hasSpin) {
       spin->SetRange(lower, upper);
       spin->SetPos(platform::ParseIntPrefix(value.toStdString()).value_or(0));

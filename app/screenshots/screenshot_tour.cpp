@@ -80,9 +80,15 @@ void Shoot(const QString& name, QRect area = {}) {
   std::printf("%s\n", file.toLocal8Bit().constData());
 }
 
-// Tells what a user would see as broken in a window of the suite's look.
+// Tells what a user would see as broken in a window of the suite's look, and a window that does not
+// fit the screen.
 void ReportLayout(const QWidget* window) {
-  for (const std::string& fault : LayoutFaults(window)) {
+  std::vector<std::string> faults = LayoutFaults(window);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  if (const QRect frame = window->frameGeometry(); !screen.contains(frame))
+    faults.push_back("window at " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+                     std::to_string(frame.width()) + "x" + std::to_string(frame.height()) + " beyond the screen");
+  for (const std::string& fault : faults) {
     g_layoutFaults.push_back(window->windowTitle().toStdString() + ": " + fault);
     std::printf("  layout: %s\n", g_layoutFaults.back().c_str());
   }
@@ -122,8 +128,21 @@ void WaitUntilSettled(QRect area = {}, int limit = 8000) {
   while (!clock.Settled(area) && elapsed.elapsed() < limit);
 }
 
-// Photographs a window once it has settled, unless it closed meanwhile.
+// Waits until the window is on the screen (mapped and exposed), at most `limit` ms: before then the
+// screen shows what lies under it, which looks settled too.
+void WaitUntilExposed(const QWidget* window, int limit = 8000) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  const auto exposed = [window] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); };
+  while (!exposed() && elapsed.elapsed() < limit) Wait(50);
+}
+
+// Photographs a window once it has settled, unless it closed meanwhile. It is brought to the front
+// first, so that no other window covers it.
 void ShootSettled(const QPointer<QWidget>& window) {
+  if (window == nullptr) return;
+  window->raise();
+  WaitUntilExposed(window);
   WaitUntilSettled(window->frameGeometry());
   if (window == nullptr || !window->isVisible()) return;
   Shoot(window->windowTitle().isEmpty() ? QString("untitled") : window->windowTitle(), window->frameGeometry());
@@ -149,6 +168,7 @@ class ModalWatcher : public QObject {
     }
     if (modal != seen_) {
       seen_ = modal;
+      modal->raise();
       settle_ = SettleClock();
       clock_.start();
       return;
@@ -190,19 +210,30 @@ bool Skipped(const QString& text) {
   return false;
 }
 
+// Opens a menu at the point and waits until it is drawn; asked again when the first asking did not
+// take (a menu asked for while the one before it still closes).
+void PopUp(QMenu* menu, QPoint at) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    menu->popup(at);
+    WaitUntilExposed(menu, 3000);
+    if (menu->isVisible() && menu->windowHandle() != nullptr && menu->windowHandle()->isExposed()) break;
+    menu->hide();
+    Wait(200);
+  }
+  WaitUntilSettled(menu->geometry());
+}
+
 // Opens the menu and its sub-menus for a picture each, then runs each item once.
 void TourMenu(CMainFrame* frame, QAction* title) {
   QMenu* menu = title->menu();
   if (menu == nullptr) return;
   const QRect titleArea = frame->menuBar()->actionGeometry(title);
-  menu->popup(frame->menuBar()->mapToGlobal(titleArea.bottomLeft()));
-  WaitUntilSettled(menu->geometry());
+  PopUp(menu, frame->menuBar()->mapToGlobal(titleArea.bottomLeft()));
   Shoot("menu " + title->text(), menu->geometry().united(QRect(frame->menuBar()->mapToGlobal(titleArea.topLeft()), titleArea.size())));
   for (QAction* item : menu->actions()) {
     if (item->menu() == nullptr) continue;
     menu->setActiveAction(item);
-    item->menu()->popup(menu->mapToGlobal(menu->actionGeometry(item).topRight()));
-    WaitUntilSettled(item->menu()->geometry());
+    PopUp(item->menu(), menu->mapToGlobal(menu->actionGeometry(item).topRight()));
     Shoot("menu " + title->text() + " " + item->text(), menu->geometry().united(item->menu()->geometry()));
     item->menu()->hide();
   }

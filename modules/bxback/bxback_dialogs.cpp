@@ -164,6 +164,12 @@ void ReadColorSettings(const char* section, const char* red, const char* green, 
   bgr[0] = static_cast<uint8_t>(ReadModuleSettingInt(section, blue, bgr[0]));
 }
 
+// Sizes past the largest picture may be typed: the generator's size check refuses them rather than
+// having them held to the spin's range.
+void TakeTypedSizes(CVyxWindow* dialog) {
+  for (int id : {kBxWidth, kBxHeight}) static_cast<CVyxEdit*>(dialog->GetDlgItem(id))->SetRange(0, 99999);
+}
+
 }  // namespace
 
 // ---- Common part ----
@@ -191,6 +197,7 @@ void CRandomDlg::OnInitDialog() {
   BindNumberEdit(this, kBxWidth, kBxWidthSpin, 1, kMaxPictureSide, ReadModuleSettingInt("Random", "Width", defaults.width));
   BindNumberEdit(this, kBxHeight, kBxHeightSpin, 1, kMaxPictureSide,
                  ReadModuleSettingInt("Random", "Height", defaults.height));
+  TakeTypedSizes(this);
   BindNumberEdit(this, kRandomSeed, kRandomSeedSpin, 0, 32767, ReadModuleSettingInt("Random", "Seed", defaults.seed));
   Check(kRandomGray, ReadModuleSettingInt("Random", "bGray", defaults.gray));
   Check(kRandomRed, ReadModuleSettingInt("Random", "bRed", defaults.red));
@@ -228,6 +235,7 @@ void CCheckerboardDlg::OnInitDialog() {
   const CheckerboardSettings& s = *settings_;
   BindNumberEdit(this, kBxWidth, kBxWidthSpin, 0, kMaxPictureSide, s.width);
   BindNumberEdit(this, kBxHeight, kBxHeightSpin, 0, kMaxPictureSide, s.height);
+  TakeTypedSizes(this);
   BindNumberEdit(this, kCheckerBlocWidth, kCheckerBlocWidthSpin, 0, kMaxPictureSide, s.blocWidth);
   BindNumberEdit(this, kCheckerBlocHeight, kCheckerBlocHeightSpin, 0, kMaxPictureSide, s.blocHeight);
   SetWellColor(kCheckerColor0, s.color0);
@@ -297,6 +305,7 @@ void CSquareGradientDlg::OnInitDialog() {
   pane->picture = &preview_;
   BindNumberEdit(this, kBxWidth, kBxWidthSpin, 0, kMaxPictureSide, *width_);
   BindNumberEdit(this, kBxHeight, kBxHeightSpin, 0, kMaxPictureSide, *height_);
+  TakeTypedSizes(this);
   for (int i = 0; i < 4; ++i) SetWellColor(kSquareWells[i], corners_->color[i]);
   auto* list = static_cast<CVyxComboBox*>(GetDlgItem(kSquareType));
   list->SetDrawMode(CVyxComboBox::kDrawPicture);
@@ -373,6 +382,7 @@ void CGradientDlg::OnInitDialog() {
   painting_ = true;  // one preview once every control is set
   BindNumberEdit(this, kBxWidth, kBxWidthSpin, 0, kMaxPictureSide, s.width);
   BindNumberEdit(this, kBxHeight, kBxHeightSpin, 0, kMaxPictureSide, s.height);
+  TakeTypedSizes(this);
   const uint8_t* colours[2] = {s.color1, s.color2};
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < 3; ++i) {

@@ -38,6 +38,8 @@ void CDownloadSpeedDlg::OnInitDialog() {
   auto* spin = static_cast<CVyxSpinButton*>(GetDlgItem(kSpeedSpin));
   spin->SetBuddy(edit);
   spin->SetRange(0, 32767);
+  // The spin steps up to 32767, but any five-digit speed may be typed.
+  edit->SetRange(0, 99999);
   edit->SetInt(static_cast<int>(LanyardBps()));
   static_cast<CVyxSysButton*>(GetDlgItem(kSpeedReset))->SetThemeKey(kResetGlyph);
   GetDlgItem(kSpeedHelp)->hide();

@@ -69,9 +69,10 @@ const DialogControl kHtmlControls[] = {
     {kHtmlBlockHeightSpin, ControlKind::kSpin, "", 126, 236, 10, 12},
     {1070, ControlKind::kText, "pixels", 140, 238, 30, 9, kStyleLeft},
     {kHtmlIntelliTab, ControlKind::kCheckBox, "Intelligent Table", 32, 251, 100, 10},
-    {1073, ControlKind::kGroupBox, "Ouput Format", 26, 268, 150, 30, kStyleGroup, FrameKind::kGroupTitle},
-    {kHtmlFormat, ControlKind::kCombo, "", 32, 280, 108, 60},
-    {kHtmlImageOptions, ControlKind::kButton, "Options", 144, 279, 28, 14},
+    // The format list takes the group's width, so that its longest text shows whole; its options below.
+    {1073, ControlKind::kGroupBox, "Ouput Format", 26, 268, 150, 44, kStyleGroup, FrameKind::kGroupTitle},
+    {kHtmlFormat, ControlKind::kCombo, "", 32, 280, 138, 60},
+    {kHtmlImageOptions, ControlKind::kButton, "Options", 142, 294, 28, 14},
     {1078, ControlKind::kGroupBox, "HTML Options", 182, 160, 248, 104, kStyleGroup, FrameKind::kGroupTitle},
     {1059, ControlKind::kText, "Cell spacing :", 188, 174, 50, 9, kStyleLeft},
     {kHtmlSpacing, ControlKind::kEdit, "", 240, 172, 30, 12},

@@ -45,8 +45,10 @@ const DialogControl kSaverControls[] = {
     {kSaverOriginalSize, ControlKind::kText, "", 26, 150, 180, 9, kStyleLeft},
     {kSaverPreviewSize, ControlKind::kText, "", 212, 150, 180, 9, kStyleLeft},
     {kSaverGauge, ControlKind::kProgress, "", 212, 150, 180, 9, kStyleHidden},
-    {kSaverFormat - 100, ControlKind::kText, "Output Format :", 26, 166, 60, 9, kStyleLeft},
-    {kSaverFormat, ControlKind::kCombo, "", 88, 164, 120, 60},
+    // The format list is wider than the edits below it, so that its longest text shows whole; the
+    // labels of the right column stand a little further right to make room for it.
+    {kSaverFormat - 100, ControlKind::kText, "Output Format :", 26, 166, 54, 9, kStyleLeft},
+    {kSaverFormat, ControlKind::kCombo, "", 82, 164, 130, 60},
     {kSaverWidth - 100, ControlKind::kText, "New Width :", 26, 182, 60, 9, kStyleLeft},
     {kSaverWidth, ControlKind::kEdit, "", 88, 180, 40, 12},
     {kSaverWidthSpin, ControlKind::kSpin, "", 128, 180, 10, 12},
@@ -57,19 +59,19 @@ const DialogControl kSaverControls[] = {
     {kSaverKeepProportions, ControlKind::kCheckBox, "Keep Proportions", 144, 196, 64, 10},
     {kSaverInterlaced, ControlKind::kCheckBox, "Interlaced", 26, 212, 80, 10},
     {kSaverGrayScale, ControlKind::kCheckBox, "Gray Scale", 144, 212, 64, 10},
-    {kSaverTransparencyLabel, ControlKind::kText, "Transparency :", 212, 166, 60, 9, kStyleLeft},
+    {kSaverTransparencyLabel, ControlKind::kText, "Transparency :", 215, 166, 57, 9, kStyleLeft},
     {kSaverTransparency, ControlKind::kCombo, "", 274, 164, 90, 60},
     {kSaverColorButton, ControlKind::kColorWell, "", 368, 164, 24, 12},
-    {kSaverDepthLabel, ControlKind::kText, "Color Depth :", 212, 182, 60, 9, kStyleLeft},
+    {kSaverDepthLabel, ControlKind::kText, "Color Depth :", 215, 182, 57, 9, kStyleLeft},
     {kSaverDepth, ControlKind::kCombo, "", 274, 180, 118, 80},
-    {kSaverColors - 100, ControlKind::kText, "# Colors :", 212, 198, 60, 9, kStyleLeft},
+    {kSaverColors - 100, ControlKind::kText, "# Colors :", 215, 198, 57, 9, kStyleLeft},
     {kSaverColors, ControlKind::kEdit, "", 274, 196, 40, 12},
     {kSaverColorsSpin, ControlKind::kSpin, "", 314, 196, 10, 12},
     {kSaverDither, ControlKind::kRadio, "Error dithering", 212, 212, 80, 10, kStyleGroup},
     {kSaverNoDither, ControlKind::kRadio, "No dithering", 296, 212, 80, 10},
-    {kSaverSliderLeft1, ControlKind::kText, "", 26, 230, 40, 9, kStyleLeft | kStyleGroup},
-    {kSaverSliderLeft2, ControlKind::kText, "", 26, 239, 40, 9, kStyleLeft},
-    {kSaverSlider, ControlKind::kSlider, "", 68, 230, 180, 16},
+    {kSaverSliderLeft1, ControlKind::kText, "", 26, 230, 43, 9, kStyleLeft | kStyleGroup},
+    {kSaverSliderLeft2, ControlKind::kText, "", 26, 239, 43, 9, kStyleLeft},
+    {kSaverSlider, ControlKind::kSlider, "", 70, 230, 178, 16},
     {kSaverSliderRight1, ControlKind::kText, "", 252, 230, 40, 9, kStyleLeft},
     {kSaverSliderRight2, ControlKind::kText, "", 252, 239, 40, 9, kStyleLeft},
     {kSaverQualityLabel, ControlKind::kText, "Quality", 296, 232, 30, 9, kStyleLeft},
@@ -206,6 +208,8 @@ void CWebSaverDlg::ShowOptions() {
   ControlOf<CVyxComboBox>(this, kSaverTransparency)->SelectValue(mode);
   ShowControl(GetDlgItem(kSaverColorButton), mode == 1);
   ControlOf<CVyxComboBox>(this, kSaverDepth)->SelectValue(options_->colorDepth == 24 ? -1 : options_->colorDepth);
+  // The count edit holds the stored count to the range of the depth shown.
+  FitColorsSpin();
   ControlOf<CVyxEdit>(this, kSaverColors)->SetInt(options_->colors);
   ControlOf<CVyxCheckBox>(this, kSaverGrayScale)->SetCheck(options_->grayScale != 0);
   ControlOf<CVyxCheckBox>(this, kSaverDither)->SetCheck(options_->dithering == 1);
@@ -271,14 +275,17 @@ void CWebSaverDlg::OnFormatChange() {
   AutoPreview();
 }
 
-void CWebSaverDlg::OnDepthChange() {
+int CWebSaverDlg::FitColorsSpin() {
   const int bits = ControlOf<CVyxComboBox>(this, kSaverDepth)->GetCurValue();
   const int count = bits == -1 ? -1 : 1 << bits;
+  ControlOf<CVyxSpinButton>(this, kSaverColorsSpin)->SetRange(count < 0 ? count : 2, count);
+  return count;
+}
+
+void CWebSaverDlg::OnDepthChange() {
   ++updating_;
-  ControlOf<CVyxEdit>(this, kSaverColors)->SetInt(count);
-  auto* spin = ControlOf<CVyxSpinButton>(this, kSaverColorsSpin);
-  spin->SetRange(count < 0 ? count : 2, count);
-  spin->SetPos(count);
+  const int count = FitColorsSpin();
+  ControlOf<CVyxSpinButton>(this, kSaverColorsSpin)->SetPos(count);
   --updating_;
   AutoPreview();
 }

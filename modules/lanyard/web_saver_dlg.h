@@ -49,6 +49,8 @@ class CWebSaverDlg : public CVyxWindow {
   void ReadControls();
   void OnFormatChange();
   void OnDepthChange();
+  // Gives the colour count's spin the range of the depth chosen; its largest count.
+  int FitColorsSpin();
   void OnSizeEdited(bool width);
   void OnResizeModeToggled();
   void AutoPreview();

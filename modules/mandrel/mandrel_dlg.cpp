@@ -258,6 +258,9 @@ void CMandrelDlg::OnInitDialog() {
   };
   bind(kMandrelWidth, kMandrelWidthSpin, 1, kMaxPictureSide);
   bind(kMandrelHeight, kMandrelHeightSpin, 1, kMaxPictureSide);
+  // Any size a picture's sides can be stored in may be typed: one no picture can take ends the command
+  // without a picture rather than being held to the spin's range.
+  for (int id : {kMandrelWidth, kMandrelHeight}) Edit(this, id)->SetRange(0, 65535);
   bind(kMandrelIterations, kMandrelIterationsSpin, 0, static_cast<int>(kMaxFractalIterations));
   bind(kMandrelColors, kMandrelColorsSpin, 2, static_cast<int>(kMaxFractalColors));
   for (const auto& pair : kRegionSpins) bind(pair[0], pair[1], -1000000, 1000000);

@@ -141,6 +141,8 @@ void CTintDlg::OnInitDialog() {
   BindNumberEdit(this, kTintGreen, kTintGreenSpin, 0, 255, c[1]);
   BindNumberEdit(this, kTintBlue, kTintBlueSpin, 0, 255, c[0]);
   BindNumberEdit(this, kTintTransparency, kTintTransparencySpin, 0, 100, settings_->transparency);
+  // A typed channel gives its low byte, so the channels take any five-digit number as typed.
+  for (int id : {kTintRed, kTintGreen, kTintBlue}) EditOf(this, id)->SetRange(0, 99999);
   for (int id : {kTintRed, kTintGreen, kTintBlue})
     connect(EditOf(this, id), &QLineEdit::textChanged, this, [this] { WellFromEdits(); });
   static_cast<CVyxColor*>(GetDlgItem(kTintWell))->SetRGB(c[2], c[1], c[0]);

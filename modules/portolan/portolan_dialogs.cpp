@@ -34,18 +34,18 @@ const DialogControl kBmpControls[] = {
 const DialogTemplate kBmpTemplate{"Portolan - BMP Options", 172, 68, 0, kFont, 8, kBmpControls};
 
 const DialogControl kTgaControls[] = {
-    {kTgaDepthGroup, ControlKind::kGroupBox, "Depth", 26, 4, 134, 40},
-    {kTga24, ControlKind::kRadio, "24 Bits ( 16M Colors )", 32, 14, 126, 10, kStyleGroup},
-    {kTga32, ControlKind::kRadio, "32 Bits ( Color Map + Alpha Channel )", 32, 28, 126, 10},
-    {kTgaOrientationGroup, ControlKind::kGroupBox, "Orientation", 26, 48, 134, 40, kStyleGroup},
+    {kTgaDepthGroup, ControlKind::kGroupBox, "Depth", 26, 4, 142, 40},
+    {kTga24, ControlKind::kRadio, "24 Bits ( 16M Colors )", 32, 14, 134, 10, kStyleGroup},
+    {kTga32, ControlKind::kRadio, "32 Bits ( Color Map + Alpha Channel )", 32, 28, 134, 10},
+    {kTgaOrientationGroup, ControlKind::kGroupBox, "Orientation", 26, 48, 142, 40, kStyleGroup},
     {kTgaTopBottom, ControlKind::kRadio, "Top - Bottom", 32, 58, 120, 10, kStyleGroup},
     {kTgaBottomTop, ControlKind::kRadio, "Bottom - Top", 32, 72, 120, 10},
-    {kTgaOk, ControlKind::kButton, "&OK", 166, 8, 42, 14, kStyleGroup},
-    {kTgaCancel, ControlKind::kButton, "&Cancel", 166, 26, 42, 14},
+    {kTgaOk, ControlKind::kButton, "&OK", 174, 8, 42, 14, kStyleGroup},
+    {kTgaCancel, ControlKind::kButton, "&Cancel", 174, 26, 42, 14},
     PORTOLAN_HIDDEN_LINES,
-    PORTOLAN_COMMON_CONTROLS(166),
+    PORTOLAN_COMMON_CONTROLS(174),
 };
-const DialogTemplate kTgaTemplate{"Portolan - TGA Options", 214, 96, 0, kFont, 8, kTgaControls};
+const DialogTemplate kTgaTemplate{"Portolan - TGA Options", 222, 96, 0, kFont, 8, kTgaControls};
 
 const DialogControl kJpegControls[] = {
     {kJpegLabel, ControlKind::kText, "Quality", 26, 10, 40, 10, kStyleLeft},
@@ -153,6 +153,8 @@ void CJpegOptionsDlg::OnInitDialog() {
   int quality = ReadModuleSettingInt("JPEG", "Quality", 80);
   if (quality < 0 || quality > 100) quality = 80;
   BindNumberEdit(this, kJpegQuality, kJpegSpin, 0, 100, quality);
+  // A typed quality is stored as typed (up to five digits); the writer holds it to 0..100.
+  static_cast<CVyxEdit*>(GetDlgItem(kJpegQuality))->SetRange(0, 99999);
 }
 
 void CJpegOptionsDlg::OnOk() { WriteModuleSettingInt("JPEG", "Quality", EditValue(this, kJpegQuality)); }

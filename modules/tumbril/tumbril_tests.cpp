@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QSlider>
 #include <QTest>
 #include <QTextEdit>
@@ -29,6 +31,7 @@
 #include "vyx/dialog_template.h"
 #include "vyx/dir_tree.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -395,6 +398,22 @@ TEST_F(TumbrilEditor, OpensOnTheLastMatrixCentredWithTheFileNameInTheTitle) {
   EXPECT_EQ(static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilMixSlider))->value(), 255) << "the slider shows the mix";
   static_cast<QSlider*>(dialog_->GetDlgItem(kTumbrilOffsetSlider))->setValue(-40);
   EXPECT_EQ(static_cast<CVyxEdit*>(dialog_->GetDlgItem(kTumbrilOffset))->text(), "-40");
+}
+
+TEST_F(TumbrilEditor, ALongFileNameLeavesTheWindowOnTheScreenAtItsOrdinaryHeight) {
+  const int ordinary = dialog_->frameGeometry().height();
+  CPicture named;
+  testsupport::FillPattern(named, 30, 20, true);
+  named.SetFilePath(("/pictures/" + std::string(155, 'n') + ".bmp").c_str());
+  CTumbrilDlg window(&named, nullptr);
+  window.show();
+  EXPECT_EQ(window.windowTitle().size(), 159 + 10);
+  EXPECT_EQ(window.frameGeometry().height(), ordinary);
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+}
+
+TEST_F(TumbrilEditor, NumberEditsHoldTypedAndPastedNumbersToTheirRanges) {
+  vyx_test::ExpectNumbersHeld(*dialog_, "Tumbril");
 }
 
 TEST_F(TumbrilEditor, AFullGridReadsAs5x5AndAClearedRingAs3x3) {
