@@ -253,10 +253,13 @@ void CFiltersDlg::OnInitDialog() {
     auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kFiltersParamSpins[row]));
     auto* edit = dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersParamEdit0 + row));
     spin->SetBuddy(edit);
-    QObject::connect(edit, &QLineEdit::textChanged, this, [this, row](const QString& text) {
+    QObject::connect(edit, &QLineEdit::textChanged, this, [this, row, edit](const QString& text) {
       if (initialising_ || !working_) return;
       const int slot = first_ + row;
-      const std::string value = text.toStdString();
+      // A number typed beyond the row's range reaches the filter as the bound it passed, even when Apply
+      // comes before the edit puts it right.
+      const int typed = edit->TypedInt();
+      const std::string value = typed != edit->GetInt() ? std::to_string(edit->GetInt()) : text.toStdString();
       if (value.size() >= kFilterTextSize) return;
       std::memcpy(working_->record.parameters[slot].value, value.c_str(), value.size() + 1);
       Changed();

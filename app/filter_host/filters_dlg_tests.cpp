@@ -92,6 +92,11 @@ TEST_F(FiltersDlgTest, RowsOptionsPreviewAndApply) {
     auto* amount = qobject_cast<QLineEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 1));
     amount->setText("100");
     EXPECT_STREQ(dialog.WorkingCopy()->parameters[1].value, "100");
+    // A number beyond the row's range is held to it before typing ends.
+    amount->setText("-99999999999");
+    EXPECT_STREQ(dialog.WorkingCopy()->parameters[1].value, "0");  // Amount: 0..100
+    amount->setText("99999999999");
+    EXPECT_STREQ(dialog.WorkingCopy()->parameters[1].value, "100");
     // Options 1 and 2 are one radio group.
     EXPECT_TRUE(Checked(dialog, kFiltersOption0 + 1));
     Click(dialog, kFiltersOption0 + 2);
