@@ -27,6 +27,21 @@ inline std::string ClaimingBmp(int bits, int width, int height, size_t pixels, u
   return file + table + std::string(pixels, '\x07');
 }
 
+// A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
+// and the others grey, holding the given codes; a data offset other than 0 replaces the one of the header.
+inline std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0,
+                                  uint32_t dataOffset = 0) {
+  std::string table = Dword(zero);
+  for (int i = 1; i < (1 << bits); ++i) table += std::string(3, static_cast<char>(i * 255 >> bits)) + '\0';
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+  std::string file = "BM" + Dword(offset + static_cast<uint32_t>(codes.size())) + Dword(0) +
+                     Dword(dataOffset != 0 ? dataOffset : offset);
+  file += Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) + Word(1) +
+          Word(bits) + Dword(bits == 8 ? 1 : 2) + Dword(static_cast<uint32_t>(codes.size())) + Dword(2835) +
+          Dword(2835) + Dword(0) + Dword(0);
+  return file + table + codes;
+}
+
 // An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.
 inline std::string ClaimingTga8(int width, int height, size_t pixels) {
   std::string header(18, '\0');

@@ -20,9 +20,9 @@
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite_test_support.h"
-#include "testsupport/child_cost.h"
 
 using formats_test::ClaimingBmp;
+using formats_test::ClaimingRleBmp;
 using formats_test::ClaimingTga8;
 using formats_test::Convert;
 using testsupport::ShellQuote;
@@ -52,17 +52,6 @@ int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-// Loads the file in a forked child; answers the load's result and stores the child's peak memory.
-int LoadMeasuringPeak(const FormatEntry& entry, const std::string& path, long* peakKilobytes) {
-  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
-    CPicture picture;
-    const int loaded = entry.load(path.c_str(), &picture, nullptr);
-    return loaded == 1 && picture.GetWidth() == 32000 && picture.GetHeight() == 32000 ? 1 : loaded == 1 ? 2 : 0;
-  });
-  *peakKilobytes = cost.peakKilobytes;
-  return cost.result;
-}
-
 int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
   return RunWithHeadroom(
       [&] {
@@ -87,18 +76,6 @@ constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
-
-// A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
-// and the others grey, holding the given codes.
-std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0) {
-  std::string table = Le32(zero);
-  for (int i = 1; i < (1 << bits); ++i) table += std::string(3, static_cast<char>(i * 255 >> bits)) + '\0';
-  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
-  std::string file = "BM" + Le32(offset + static_cast<uint32_t>(codes.size())) + Le32(0) + Le32(offset);
-  file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(bits) + Le32(bits == 8 ? 1 : 2) +
-          Le32(static_cast<uint32_t>(codes.size())) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
-  return file + table + codes;
-}
 
 struct Sample {
   std::string path;
@@ -261,30 +238,59 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], whole, 230 * kMegabyte), 1);
 }
 
-// Run-length coded bitmaps of a few hundred bytes claiming 32000 x 32000 pixels, whose delta codes let them
-// leave any number of rows to colour 0: they open at their size with the pixels their codes give, paying
-// only for the rows the codes reach (a picture's untouched rows cost nothing).
-TEST(ReaderLimits, RunLengthBitmapsPayOnlyForTheRowsTheirCodesReach) {
-  SKIP_UNDER_SANITIZERS();
+// Run-length coded bitmaps open at any size when their runs and absolute runs code every pixel; when delta,
+// end-of-line or end-of-bitmap codes (or the data's end) leave pixels uncoded, only at a size a cut file may
+// make, and not at all when no run reaches the picture. Probe and load agree on each.
+TEST(ReaderLimits, RunLengthBitmapsLeavingPixelsUncodedOpenOnlyAtACutFilesSize) {
   TempFolder folder;
-  std::string upward;  // delta codes climbing 255 rows at a time to the top row, then a run there
-  for (int i = 0; i < 125; ++i) upward += std::string("\0\2\0\xFF", 4);
+  const std::string endOfLine("\0\0", 2), endOfBitmap("\0\1", 2), run("\xFA\x05", 2);  // 250 pixels of index 5
+  // 4000 x 4000 pixels (48 MB) in 136 KB: more than the file may make unless every pixel is coded.
+  std::string solid;
+  for (int y = 0; y < 4000; ++y) {
+    for (int i = 0; i < 16; ++i) solid += run;
+    solid += endOfLine;
+  }
+  const std::string whole = solid + endOfBitmap;
+  const size_t lastRun = solid.size() - endOfLine.size() - run.size();
+  std::string shortLastRow = solid, delta = solid;
+  shortLastRow.erase(lastRun, run.size());
+  delta.replace(2000 * 34, run.size(), std::string("\0\2\xFA\0", 4));  // passes over 250 pixels of a row
+  const std::string absolute = std::string("\0\3\1\2\3\0", 6) + endOfBitmap;  // three pixels, padded
   struct Case {
     const char* name;
-    std::string bytes;
+    int bits, side;
+    std::string codes;
+    bool opens;
   } cases[] = {
-      {"ended.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09\0\1", 8))},
-      {"cut.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09", 6))},
-      {"four.bmp", ClaimingRleBmp(4, 32000, 32000, std::string("\5\x12\0\0\3\x34\0\1", 8))},
-      {"climbing.bmp", ClaimingRleBmp(8, 32000, 32000, upward + std::string("\5\7\0\1", 4))},
+      {"whole.bmp", 8, 4000, whole, true},
+      {"short-row.bmp", 8, 4000, shortLastRow + endOfBitmap, false},
+      {"delta.bmp", 8, 4000, delta + endOfBitmap, false},
+      {"cut.bmp", 8, 4000, solid.substr(0, solid.size() / 2), false},
+      // 3000 x 3000 (27 MB) a file may make: the pixels the codes leave take colour 0.
+      {"small-delta.bmp", 8, 3000, std::string("\5\7\0\2\x0A\x0A\3\x09", 8) + endOfBitmap, true},
+      {"small-absolute.bmp", 8, 3000, absolute, true},
+      {"small-four.bmp", 4, 3000, std::string("\5\x12\0\0\3\x34", 6) + endOfBitmap, true},
+      // No run at all: no row to show.
+      {"only-end.bmp", 8, 100, endOfBitmap, false},
+      {"only-moves.bmp", 4, 100, std::string("\0\2\5\5\0\0", 6) + endOfBitmap, false},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
-    testsupport::WriteFileBytes(path, c.bytes);
-    long peak = 0;
-    EXPECT_EQ(LoadMeasuringPeak(kFormatTable[kFormatRle], path, &peak), 1) << c.name;
-    EXPECT_LT(peak, 256 * 1024) << c.name << ": peak " << peak << " KB";
+    testsupport::WriteFileBytes(path, ClaimingRleBmp(c.bits, c.side, c.side, c.codes));
+    int width = 0, height = 0;
+    EXPECT_EQ(kFormatTable[kFormatRle].info(path.c_str(), &width, &height, nullptr, nullptr), c.opens ? 1 : 0)
+        << c.name;
+    CPicture picture;
+    ASSERT_EQ(kFormatTable[kFormatRle].load(path.c_str(), &picture, nullptr), c.opens ? 1 : 0) << c.name;
+    if (!c.opens) continue;
+    EXPECT_EQ(picture.GetWidth() * 100000 + picture.GetHeight(), c.side * 100001) << c.name;
+    EXPECT_EQ(width * 100000 + height, c.side * 100001) << c.name;
   }
+  // Every pixel of the whole picture is index 5, a grey of 4.
+  CPicture picture;
+  ASSERT_EQ(kFormatTable[kFormatRle].load(folder.File("whole.bmp").c_str(), &picture, nullptr), 1);
+  for (int y : {0, 1999, 3999})
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(picture.GetRow(y)), 12000), std::string(12000, '\4')) << y;
 }
 
 // Pixels that run-length codes never set take colour 0, black or not, in rows the codes reached, skipped
