@@ -87,7 +87,7 @@ std::vector<Sample> MakeSamples(const TempFolder& folder) {
     samples.push_back({path, id});
   };
   make("ppmtoilbm -24force " + ShellQuote(source), "deep.iff", kFormatIff);
-  make("ppmquant 16 " + ShellQuote(source) + " | ppmtoilbm -compress", "planes.lbm", kFormatLbm);
+  make("ppmquant 16 " + ShellQuote(source) + " 2>/dev/null | ppmtoilbm -compress", "planes.lbm", kFormatLbm);
   make("ppmtopgm " + ShellQuote(source) + " | pgmtopbm | pbmtomacp", "paint.mac", kFormatMac);
   auto write = [&](const std::string& bytes, const std::string& name, FormatId id) {
     testsupport::WriteFileBytes(folder.File(name), bytes);

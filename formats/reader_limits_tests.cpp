@@ -17,6 +17,7 @@
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/reader_support.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite_test_support.h"
@@ -76,6 +77,7 @@ constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
+std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
 struct Sample {
   std::string path;
@@ -291,6 +293,74 @@ TEST(ReaderLimits, RunLengthBitmapsLeavingPixelsUncodedOpenOnlyAtACutFilesSize) 
   ASSERT_EQ(kFormatTable[kFormatRle].load(folder.File("whole.bmp").c_str(), &picture, nullptr), 1);
   for (int y : {0, 1999, 3999})
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(picture.GetRow(y)), 12000), std::string(12000, '\4')) << y;
+}
+
+// The other run-length codings under the same rule: Targa packets, PCX lines, ILBM ByteRun and Photoshop
+// PackBits rows that code every pixel of a 4000 x 4000 picture (48 MB, more than their files may make when
+// they are not filled) open; as many bytes that code only part of it (single-pixel packets and runs, lines
+// narrower than the picture, ByteRun's no-op code) are refused by probe and reader alike.
+TEST(ReaderLimits, RunLengthFilesCodingPartOfALargePictureAreRefused) {
+  TempFolder folder;
+  constexpr int kSide = 4000;
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  auto tga = [&](const std::string& packets) {
+    std::string file = ClaimingTga8(kSide, kSide, 0);
+    file[2] = 10;
+    return file + packets;
+  };
+  auto pcx = [&](int lineBytes, const std::string& data) {
+    std::string file = formats_test::ClaimingPcx(kSide, lineBytes, 0);
+    return file.substr(0, 128) + data + file.substr(128);
+  };
+  // One plane of kSide pixels a row (500 bytes) with a two-entry colour map.
+  auto ilbm = [&](const std::string& body) {
+    const std::string bmhd = Be16(kSide) + Be16(kSide) + std::string(4, '\0') + std::string("\1\0\1", 3) +
+                             std::string(9, '\0');
+    const std::string chunks = "ILBMBMHD" + Be32(20) + bmhd + "CMAP" + Be32(6) + std::string("\0\0\0\xFF\xFF\xFF", 6) +
+                               "BODY" + Be32(static_cast<uint32_t>(body.size())) + body;
+    return "FORM" + Be32(static_cast<uint32_t>(chunks.size())) + chunks;
+  };
+  // One grey channel, PackBits rows of `row` each.
+  auto psd = [&](const std::string& row) {
+    return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kSide) + Be32(kSide) + Be16(8) + Be16(1) +
+           Be32(0) + Be32(0) + Be32(0) + Be16(1) + repeat(Be16(static_cast<int>(row.size())), kSide) +
+           repeat(row, kSide);
+  };
+  const std::string ilbmRow = repeat("\x81\x55", 3) + "\x8D\x55";  // 3 x 128 + 116 bytes
+  const std::string psdRow = repeat("\x81\x40", 31) + "\xE1\x40";   // 31 x 128 + 32 samples
+  struct Case {
+    const char* name;
+    FormatId id;
+    std::string bytes;
+    bool opens;
+  } cases[] = {
+      {"runs.tga", kFormatTga, tga(repeat("\xFF\x07", kSide * kSide / 128)), true},
+      {"singles.tga", kFormatTga, tga(repeat("\x00\x07", kSide * kSide / 128)), false},
+      {"runs.pcx", kFormatPcx, pcx(kSide, repeat(repeat("\xFF\x07", 63) + "\xDF\x07", kSide)), true},
+      {"singles.pcx", kFormatPcx, pcx(kSide, repeat("\x07", 128 * kSide)), false},
+      {"narrow.pcx", kFormatPcx, pcx(100, repeat("\xE4\x07", kSide)), false},
+      {"runs.iff", kFormatIff, ilbm(repeat(ilbmRow, kSide)), true},
+      {"no-ops.iff", kFormatIff, ilbm(std::string(ilbmRow.size() * kSide, '\x80')), false},
+      {"runs.psd", kFormatPsd, psd(psdRow), true},
+      {"pairs.psd", kFormatPsd, psd(repeat("\xFF\x40", 32)), false},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    ASSERT_FALSE(PictureFitsFile(static_cast<int64_t>(c.bytes.size()), kSide, kSide)) << c.name;
+    int width = 0, height = 0;
+    EXPECT_EQ(kFormatTable[c.id].info(path.c_str(), &width, &height, nullptr, nullptr), c.opens ? 1 : 0) << c.name;
+    CPicture picture;
+    EXPECT_EQ(kFormatTable[c.id].load(path.c_str(), &picture, nullptr), c.opens ? 1 : 0) << c.name;
+    if (c.opens) {
+      EXPECT_EQ(picture.GetWidth() * 10000 + picture.GetHeight(), kSide * 10001) << c.name;
+      EXPECT_EQ(width * 10000 + height, kSide * 10001) << c.name;
+    }
+  }
 }
 
 // Pixels that run-length codes never set take colour 0, black or not, in rows the codes reached, skipped
