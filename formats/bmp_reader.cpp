@@ -93,7 +93,9 @@ void WalkRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits
         uint8_t data[256];
         if (!ReadExactly(input, data, bytes + pad))
           throw EBmpCorruptFile();
-        auto indexOf = [&](unsigned i) -> unsigned { return fourBits ? (i % 2 ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i]; };
+        auto indexOf = [&](unsigned i) -> unsigned {
+          return fourBits ? (i % 2 ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i];
+        };
         if (!paint(fromBottom, column, n, indexOf))
           return;
         column += n;
