@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -21,6 +22,7 @@
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite_test_support.h"
+#include "testsupport/child_cost.h"
 
 using formats_test::ClaimingBmp;
 using formats_test::ClaimingRleBmp;
@@ -51,6 +53,23 @@ int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+}
+
+// Probes and loads a file claiming a side x side picture in a forked child, so that large pictures leave this
+// process's memory alone (the sanitizers' allocator holds on to what is freed): 1 when the probe told that
+// size, 2 when the load made that picture, 4 when `check` then answers true of it, 8 or 16 when probe or load
+// took the file at another size; 0 for a file both refuse.
+int OpenSquareInChild(const FormatEntry& entry, const std::string& path, int side,
+                      const std::function<bool(const CPicture&)>& check = nullptr) {
+  return testsupport::RunInChild([&] {
+           int width = 0, height = 0;
+           const int known = entry.info(path.c_str(), &width, &height, nullptr, nullptr);
+           CPicture picture;
+           const int loaded = entry.load(path.c_str(), &picture, nullptr);
+           const bool square = picture.GetWidth() == side && picture.GetHeight() == side;
+           return (known != 1 ? 0 : width == side && height == side ? 1 : 8) +
+                  (loaded != 1 ? 0 : square ? 2 : 16) + (loaded == 1 && check && check(picture) ? 4 : 0);
+         }).result;
 }
 
 int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
@@ -276,23 +295,21 @@ TEST(ReaderLimits, RunLengthBitmapsLeavingPixelsUncodedOpenOnlyAtACutFilesSize) 
       {"only-end.bmp", 8, 100, endOfBitmap, false},
       {"only-moves.bmp", 4, 100, std::string("\0\2\5\5\0\0", 6) + endOfBitmap, false},
   };
+  // Every pixel of the whole picture is index 5, a grey of 4.
+  auto allIndexFive = [](const CPicture& picture) {
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+      const uint8_t* row = picture.GetRow(y);
+      if (std::any_of(row, row + 3 * picture.GetWidth(), [](uint8_t level) { return level != 4; })) return false;
+    }
+    return true;
+  };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, ClaimingRleBmp(c.bits, c.side, c.side, c.codes));
-    int width = 0, height = 0;
-    EXPECT_EQ(kFormatTable[kFormatRle].info(path.c_str(), &width, &height, nullptr, nullptr), c.opens ? 1 : 0)
+    const int checked = c.codes == whole ? 4 : 0;
+    EXPECT_EQ(OpenSquareInChild(kFormatTable[kFormatRle], path, c.side, allIndexFive), c.opens ? 3 + checked : 0)
         << c.name;
-    CPicture picture;
-    ASSERT_EQ(kFormatTable[kFormatRle].load(path.c_str(), &picture, nullptr), c.opens ? 1 : 0) << c.name;
-    if (!c.opens) continue;
-    EXPECT_EQ(picture.GetWidth() * 100000 + picture.GetHeight(), c.side * 100001) << c.name;
-    EXPECT_EQ(width * 100000 + height, c.side * 100001) << c.name;
   }
-  // Every pixel of the whole picture is index 5, a grey of 4.
-  CPicture picture;
-  ASSERT_EQ(kFormatTable[kFormatRle].load(folder.File("whole.bmp").c_str(), &picture, nullptr), 1);
-  for (int y : {0, 1999, 3999})
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(picture.GetRow(y)), 12000), std::string(12000, '\4')) << y;
 }
 
 // The other run-length codings under the same rule: Targa packets, PCX lines, ILBM ByteRun and Photoshop
@@ -352,14 +369,7 @@ TEST(ReaderLimits, RunLengthFilesCodingPartOfALargePictureAreRefused) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_FALSE(PictureFitsFile(static_cast<int64_t>(c.bytes.size()), kSide, kSide)) << c.name;
-    int width = 0, height = 0;
-    EXPECT_EQ(kFormatTable[c.id].info(path.c_str(), &width, &height, nullptr, nullptr), c.opens ? 1 : 0) << c.name;
-    CPicture picture;
-    EXPECT_EQ(kFormatTable[c.id].load(path.c_str(), &picture, nullptr), c.opens ? 1 : 0) << c.name;
-    if (c.opens) {
-      EXPECT_EQ(picture.GetWidth() * 10000 + picture.GetHeight(), kSide * 10001) << c.name;
-      EXPECT_EQ(width * 10000 + height, kSide * 10001) << c.name;
-    }
+    EXPECT_EQ(OpenSquareInChild(kFormatTable[c.id], path, kSide), c.opens ? 3 : 0) << c.name;
   }
 }
 
