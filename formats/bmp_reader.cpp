@@ -45,8 +45,10 @@ int64_t BytesLeft(std::istream& input) {
 }
 
 // Walks run-length codes from the stream's position to the end-of-bitmap code, handing each run and each
-// absolute run, once its place is checked, to paint(fromBottom, column, n, indexOf) with indexOf(i) the index
-// of its i-th pixel; paint answers false to stop the walk. Delta and end-of-line codes only move the place.
+// absolute run of n pixels, once its place is checked, to paint(fromBottom, column, n, value, data): a run
+// repeats `value` (two indices of 4 bits in turn for RLE4) and has no data; an absolute run's indices are
+// `data`, one a byte or two (high half first). paint answers false to stop the walk. Delta and end-of-line
+// codes only move the place.
 // Throws EBmpCorruptFile for data that ends early or codes a place outside the picture. Some writers let a
 // run cover the row's padding up to its 4-byte boundary, so a run may reach that far.
 template <class Paint>
@@ -62,10 +64,9 @@ void WalkRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits
     if (!ReadExactly(input, code, 2))
       throw EBmpCorruptFile();
     if (code[0] > 0) {
-      const unsigned n = code[0], value = code[1];
+      const unsigned n = code[0];
       place(n);
-      auto indexOf = [&](unsigned i) { return fourBits ? (i % 2 ? value & 15 : value >> 4) : value; };
-      if (!paint(fromBottom, column, n, indexOf))
+      if (!paint(fromBottom, column, n, code[1], static_cast<const uint8_t*>(nullptr)))
         return;
       column += n;
       continue;
@@ -93,10 +94,7 @@ void WalkRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits
         uint8_t data[256];
         if (!ReadExactly(input, data, bytes + pad))
           throw EBmpCorruptFile();
-        auto indexOf = [&](unsigned i) -> unsigned {
-          return fourBits ? (i % 2 ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i];
-        };
-        if (!paint(fromBottom, column, n, indexOf))
+        if (!paint(fromBottom, column, n, uint8_t{0}, static_cast<const uint8_t*>(data)))
           return;
         column += n;
         break;
@@ -122,7 +120,7 @@ RleCoverage MeasureRle(std::istream& input, uint32_t width, uint32_t height, boo
   RleCoverage coverage;
   uint64_t pixels = 0;
   try {
-    WalkRle(input, width, height, fourBits, [&](uint64_t, uint64_t column, unsigned n, const auto&) {
+    WalkRle(input, width, height, fourBits, [&](uint64_t, uint64_t column, unsigned n, uint8_t, const uint8_t*) {
       coverage.anyRun = true;
       if (column < width)
         pixels += std::min<uint64_t>(n, width - column);
@@ -248,7 +246,7 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
 void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits) {
   const uint32_t width = bitmap.Width(), height = bitmap.Height();
   int64_t lastProgressRow = -1;
-  WalkRle(input, width, height, fourBits, [&](uint64_t fromBottom, uint64_t column, unsigned n, const auto& indexOf) {
+  auto paint = [&](uint64_t fromBottom, uint64_t column, unsigned n, uint8_t value, const uint8_t* data) {
     const uint32_t fromTop = uint32_t(height - 1 - fromBottom);
     if (fromTop % 10 == 0 && int64_t(fromTop) != lastProgressRow) {
       lastProgressRow = fromTop;
@@ -256,18 +254,25 @@ void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits)
     }
     rowsStored_ = std::max<uint32_t>(rowsStored_, uint32_t(fromBottom + 1));
     rowsWritten_[fromTop] = 1;
-    uint8_t* row = bitmap.Row(fromTop);
     // Pixels of a run that covers the row's padding are dropped.
-    const uint64_t end = std::min<uint64_t>(column + n, width);
-    for (uint64_t x = column; x < end; ++x) {
-      const unsigned index = indexOf(unsigned(x - column));
-      if (!fourBits)
-        row[x] = uint8_t(index);
-      else if (x % 2 == 0)
-        row[x / 2] = uint8_t(index << 4);
+    if (column >= width)
+      return true;
+    const size_t first = size_t(column), count = size_t(std::min<uint64_t>(n, width - column));
+    uint8_t* row = bitmap.Row(fromTop);
+    if (!fourBits) {
+      if (data)
+        std::memcpy(row + first, data, count);
       else
-        row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (index & 15));
+        std::memset(row + first, value, count);
+      return true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t pair = data ? data[i / 2] : value;
+      const unsigned index = i % 2 ? pair & 15 : pair >> 4;
+      const size_t x = first + i;
+      row[x / 2] = x % 2 == 0 ? uint8_t(index << 4) : uint8_t((row[x / 2] & 0xF0) | index);
     }
     return true;
-  });
+  };
+  WalkRle(input, width, height, fourBits, paint);
 }

@@ -124,7 +124,8 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
       uint8_t* row = picture->GetRow(r);
       if (!DecodePcxLine(input, header.bytesPerLine, [&](int first, int count, uint8_t index) {
             const uint8_t* colour = palette + 3 * index;
-            for (int x = first; x < std::min(first + count, stored); ++x) std::memcpy(row + 3 * x, colour, 3);
+            const int stop = std::min(first + count, stored);
+            for (int x = first; x < stop; ++x) std::memcpy(row + 3 * x, colour, 3);
           }))
         break;
     }
