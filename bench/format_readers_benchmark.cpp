@@ -1,5 +1,5 @@
-// Loading a 4000 x 3000 picture from each of BMP, TGA, PCX, TIFF, PPM, PSD and IFF, and the palette
-// conversions between the codec bitmap and the picture. The files are made once by ImageMagick, libtiff's
+// Loading a 4000 x 3000 picture from each of BMP, TGA, PCX, TIFF, PPM, PSD and IFF, probing run-length BMP,
+// PNG, GIF and JPEG files of that size, and the palette conversions between the codec bitmap and the picture. The files are made once by ImageMagick, libtiff's
 // tiffcp and netpbm's ppmtoilbm in a temporary folder.
 #include <benchmark/benchmark.h>
 
@@ -16,8 +16,11 @@
 #include "formats/bmp_file.h"
 #include "formats/codec_adapters.h"
 #include "formats/codec_bitmap.h"
+#include "formats/gif_file.h"
 #include "formats/iff_reader.h"
+#include "formats/jpeg_file.h"
 #include "formats/pcx_reader.h"
+#include "formats/png_file.h"
 #include "formats/pnm_reader.h"
 #include "formats/psd_reader.h"
 #include "formats/tga_reader.h"
@@ -48,6 +51,10 @@ class CSampleFiles : public CSampleFolder {
     Run("convert " + source + " -depth 8 -compress None " + Path("plain.ppm"));
     Run("convert " + source + " -depth 8 -compress RLE " + Path("rle.psd"));
     Run("sh -c \"ppmtoilbm -24force " + source + " > " + Path("true.iff") + " 2>/dev/null\"");
+    Run("convert " + source + " -colors 256 -type Palette -compress RLE BMP3:" + Path("rle.bmp"));
+    Run("convert " + source + " " + Path("plain.png"));
+    Run("convert " + source + " -colors 256 " + Path("plain.gif"));
+    Run("convert " + source + " -quality 85 " + Path("baseline.jpg"));
   }
 
  private:
@@ -93,6 +100,24 @@ void BM_LoadPpmBinary(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "bi
 void BM_LoadPpmPlain(benchmark::State& state) { BM_Load<LoadPpmFile>(state, "plain.ppm"); }
 void BM_LoadPsdPackBits(benchmark::State& state) { BM_Load<LoadPsdFile>(state, "rle.psd"); }
 void BM_LoadIff24(benchmark::State& state) { BM_Load<LoadIlbmFile>(state, "true.iff"); }
+void BM_LoadBmpRunLength(benchmark::State& state) { BM_Load<LoadBmpFile>(state, "rle.bmp"); }
+
+// What the host asks before a load: the probe, which reads as far as it takes to know the reader decodes
+// the file (for PNG, GIF and JPEG up to the first row).
+template <int (*Info)(const char*, int*, int*, int*, char*)>
+void BM_Probe(benchmark::State& state, const char* name) {
+  const std::string path = Samples().Path(name);
+  for (auto _ : state) {
+    int width = 0, height = 0, bits = 0;
+    if (Info(path.c_str(), &width, &height, &bits, nullptr) != 1) state.SkipWithError("probe failed");
+    benchmark::DoNotOptimize(width);
+  }
+}
+
+void BM_ProbeBmpRunLength(benchmark::State& state) { BM_Probe<GetBmpInfo>(state, "rle.bmp"); }
+void BM_ProbePng(benchmark::State& state) { BM_Probe<GetPngInfo>(state, "plain.png"); }
+void BM_ProbeGif(benchmark::State& state) { BM_Probe<GetGifInfo>(state, "plain.gif"); }
+void BM_ProbeJpeg(benchmark::State& state) { BM_Probe<GetJpegInfo>(state, "baseline.jpg"); }
 
 // An 8-bit picture with a 256-colour palette whose pixels all come from the palette.
 void IndexedPicture(CPicture& picture) {
@@ -140,5 +165,10 @@ BENCHMARK(BM_LoadPpmBinary)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPpmPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadPsdPackBits)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadIff24)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadBmpRunLength)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProbeBmpRunLength)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbePng)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbeGif)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProbeJpeg)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PictureToCodecBitmap8)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CodecBitmapToPicture8)->Unit(benchmark::kMillisecond);

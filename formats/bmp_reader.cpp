@@ -1,5 +1,6 @@
 #include "formats/bmp_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -41,6 +42,97 @@ int64_t BytesLeft(std::istream& input) {
   const std::streampos end = input.tellg();
   input.seekg(here);
   return end >= here ? int64_t(end - here) : 0;
+}
+
+// Walks run-length codes from the stream's position to the end-of-bitmap code, handing each run and each
+// absolute run of n pixels, once its place is checked, to paint(fromBottom, column, n, value, data): a run
+// repeats `value` (two indices of 4 bits in turn for RLE4) and has no data; an absolute run's indices are
+// `data`, one a byte or two (high half first). paint answers false to stop the walk. Delta and end-of-line
+// codes only move the place.
+// Throws EBmpCorruptFile for data that ends early or codes a place outside the picture. Some writers let a
+// run cover the row's padding up to its 4-byte boundary, so a run may reach that far.
+template <class Paint>
+void WalkRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits, Paint&& paint) {
+  const uint64_t paddedWidth = fourBits ? (uint64_t(width) + 7) / 8 * 8 : (uint64_t(width) + 3) / 4 * 4;
+  uint64_t fromBottom = 0, column = 0;
+  auto place = [&](unsigned n) {
+    if (fromBottom >= height || column + n > paddedWidth)
+      throw EBmpCorruptFile();
+  };
+  for (;;) {
+    uint8_t code[2];
+    if (!ReadExactly(input, code, 2))
+      throw EBmpCorruptFile();
+    if (code[0] > 0) {
+      const unsigned n = code[0];
+      place(n);
+      if (!paint(fromBottom, column, n, code[1], static_cast<const uint8_t*>(nullptr)))
+        return;
+      column += n;
+      continue;
+    }
+    switch (code[1]) {
+      case 0:
+        column = 0;
+        ++fromBottom;
+        break;
+      case 1:
+        return;
+      case 2: {
+        uint8_t delta[2];
+        if (!ReadExactly(input, delta, 2))
+          throw EBmpCorruptFile();
+        column += delta[0];
+        fromBottom += delta[1];
+        break;
+      }
+      default: {
+        const unsigned n = code[1];
+        place(n);
+        const unsigned bytes = fourBits ? (n + 1) / 2 : n;
+        const unsigned pad = fourBits ? ((n % 4 == 1 || n % 4 == 2) ? 1 : 0) : n % 2;
+        uint8_t data[256];
+        if (!ReadExactly(input, data, bytes + pad))
+          throw EBmpCorruptFile();
+        if (!paint(fromBottom, column, n, uint8_t{0}, static_cast<const uint8_t*>(data)))
+          return;
+        column += n;
+        break;
+      }
+    }
+  }
+}
+
+// What run-length data codes: whether any run reaches the picture (else the reader stores no row), and
+// whether its runs cover every pixel (else delta, end-of-line or end-of-bitmap codes, or the data's end,
+// leave pixels uncoded).
+struct RleCoverage {
+  bool anyRun = false;
+  bool whole = false;
+};
+
+// Walks the codes from the stream's position, which is kept, as far as needed to tell their coverage: up to
+// the first run when `untilFirstRun`, else to the end of the data.
+RleCoverage MeasureRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits, bool untilFirstRun) {
+  const std::streampos start = input.tellg();
+  if (start < 0)
+    throw EBmpFileReadError();
+  RleCoverage coverage;
+  uint64_t pixels = 0;
+  try {
+    WalkRle(input, width, height, fourBits, [&](uint64_t, uint64_t column, unsigned n, uint8_t, const uint8_t*) {
+      coverage.anyRun = true;
+      if (column < width)
+        pixels += std::min<uint64_t>(n, width - column);
+      return !untilFirstRun;
+    });
+  } catch (const EBmpCorruptFile&) {
+    // Damaged data ends what the reader decodes; the pixels coded before it are what it holds.
+  }
+  coverage.whole = pixels == uint64_t(width) * height;
+  input.clear();
+  input.seekg(start);
+  return coverage;
 }
 
 }  // namespace
@@ -97,44 +189,47 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   if (bitCount <= 8 && colorCount > (1u << bitCount))
     throw EBmpCorruptFile();
   const uint64_t tableBytes = uint64_t(colorCount) * entryBytes;
-  if (14 + uint64_t(headerSize) + tableBytes > dataOffset)
-    throw EBmpCorruptFile();
-  // Uncompressed rows the stream does not hold behind the data offset make a bitmap only as large as a cut
-  // file may make; such a file keeps the rows it holds.
-  const size_t rowBytes = bitCount == 24 ? 3 * size_t(width) : (size_t(bitCount) * size_t(width) + 7) / 8;
-  const size_t padding = (4 - rowBytes % 4) % 4;
   const uint64_t headerEnd = 14 + uint64_t(headerSize);
+  if (headerEnd + tableBytes > dataOffset)
+    throw EBmpCorruptFile();
+  uint8_t table[256 * 4];
+  if (!ReadExactly(input, table, size_t(tableBytes)) || !Skip(input, dataOffset - (headerEnd + tableBytes)))
+    throw EBmpFileReadError();
+
+  // The picture is made only for data that gives it a row, and only as large as a cut file may make unless
+  // the data codes every pixel: uncompressed rows the file holds, or the runs and absolute runs of
+  // run-length data (the pixels its delta, end-of-line and end-of-bitmap codes pass over are not held).
+  const uint32_t w = uint32_t(width), h = uint32_t(height);
+  const bool fits = PictureFitsFile(int64_t(dataOffset) + std::max<int64_t>(BytesLeft(input), 0), int(w), int(h));
+  const size_t rowBytes = bitCount == 24 ? 3 * size_t(w) : (size_t(bitCount) * w + 7) / 8;
+  const size_t padding = (4 - rowBytes % 4) % 4;
   if (compression == 0) {
     const int64_t left = BytesLeft(input);
-    const uint64_t needed = dataOffset - headerEnd + uint64_t(height - 1) * (rowBytes + padding) + rowBytes;
-    const int64_t fileBytes = int64_t(headerEnd) + left;
-    if (left >= 0 && uint64_t(left) < needed && !PictureFitsFile(fileBytes, int(width), int(height)))
+    const uint64_t needed = uint64_t(h - 1) * (rowBytes + padding) + rowBytes;
+    if (left >= 0 && (uint64_t(left) < rowBytes || (uint64_t(left) < needed && !fits)))
       throw EBmpFileReadError();
+  } else {
+    const RleCoverage coverage = MeasureRle(input, w, h, compression == 2, fits);
+    if (!coverage.anyRun || !(fits || coverage.whole))
+      throw EBmpCorruptFile();
   }
   if (headerOnly)
     return;
 
   try {
-    bitmap.Create(bitCount == 24 ? 0 : colorCount, bitCount, uint32_t(width), uint32_t(height));
+    bitmap.Create(bitCount == 24 ? 0 : colorCount, bitCount, w, h);
   } catch (const std::bad_alloc&) {
     throw EBmpCorruptFile();
   }
-  for (uint32_t i = 0; i < colorCount; ++i) {
-    uint8_t entry[4];
-    if (!ReadExactly(input, entry, entryBytes))
-      throw EBmpFileReadError();
-    if (bitCount <= 8)
-      std::memcpy(bitmap.ColorMapEntry(i), entry, 3);
-  }
-  if (!Skip(input, dataOffset - (14 + uint64_t(headerSize) + tableBytes)))
-    throw EBmpFileReadError();
+  if (bitCount <= 8)
+    for (uint32_t i = 0; i < colorCount; ++i)
+      std::memcpy(bitmap.ColorMapEntry(i), table + size_t(i) * entryBytes, 3);
 
   if (compression != 0) {
-    rowsWritten_.assign(uint32_t(height), 0);
+    rowsWritten_.assign(h, 0);
     ReadRle(input, bitmap, compression == 2);
     return;
   }
-  const uint32_t h = uint32_t(height);
   for (uint32_t k = 0; k < h; ++k) {
     if (k % 10 == 0)
       ProgressOrAbort(int(uint64_t(k) * 100 / h));
@@ -150,73 +245,34 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
 
 void BmpReader::ReadRle(std::istream& input, CodecBitmap& bitmap, bool fourBits) {
   const uint32_t width = bitmap.Width(), height = bitmap.Height();
-  // Some writers let a run cover the row's padding up to its 4-byte boundary; those pixels are dropped.
-  const uint64_t paddedWidth = fourBits ? (uint64_t(width) + 7) / 8 * 8 : (uint64_t(width) + 3) / 4 * 4;
-  int64_t fromBottom = 0;  // current row counted from the bottom
-  uint64_t column = 0;
   int64_t lastProgressRow = -1;
-  auto store = [&](uint64_t x, unsigned index) {
-    if (x >= width)
-      return;
-    uint8_t* row = bitmap.Row(uint32_t(height - 1 - fromBottom));
-    if (!fourBits)
-      row[x] = uint8_t(index);
-    else if (x % 2 == 0)
-      row[x / 2] = uint8_t(index << 4);
-    else
-      row[x / 2] = uint8_t((row[x / 2] & 0xF0) | (index & 15));
-  };
-  auto check = [&](uint64_t n) {
-    if (fromBottom >= int64_t(height) || column + n > paddedWidth)
-      throw EBmpCorruptFile();
-    const int64_t fromTop = int64_t(height) - 1 - fromBottom;
-    if (fromTop % 10 == 0 && fromTop != lastProgressRow) {
+  auto paint = [&](uint64_t fromBottom, uint64_t column, unsigned n, uint8_t value, const uint8_t* data) {
+    const uint32_t fromTop = uint32_t(height - 1 - fromBottom);
+    if (fromTop % 10 == 0 && int64_t(fromTop) != lastProgressRow) {
       lastProgressRow = fromTop;
       ProgressOrAbort(int((height - 1 - fromTop) * 100 / height));
     }
     rowsStored_ = std::max<uint32_t>(rowsStored_, uint32_t(fromBottom + 1));
-    rowsWritten_[size_t(fromTop)] = 1;
+    rowsWritten_[fromTop] = 1;
+    // Pixels of a run that covers the row's padding are dropped.
+    if (column >= width)
+      return true;
+    const size_t first = size_t(column), count = size_t(std::min<uint64_t>(n, width - column));
+    uint8_t* row = bitmap.Row(fromTop);
+    if (!fourBits) {
+      if (data)
+        std::memcpy(row + first, data, count);
+      else
+        std::memset(row + first, value, count);
+      return true;
+    }
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t pair = data ? data[i / 2] : value;
+      const unsigned index = i % 2 ? pair & 15 : pair >> 4;
+      const size_t x = first + i;
+      row[x / 2] = x % 2 == 0 ? uint8_t(index << 4) : uint8_t((row[x / 2] & 0xF0) | index);
+    }
+    return true;
   };
-  for (;;) {
-    uint8_t code[2];
-    if (!ReadExactly(input, code, 2))
-      throw EBmpCorruptFile();
-    if (code[0] > 0) {
-      const unsigned n = code[0];
-      check(n);
-      for (unsigned i = 0; i < n; ++i)
-        store(column + i, fourBits ? (i % 2 ? code[1] & 15 : code[1] >> 4) : code[1]);
-      column += n;
-      continue;
-    }
-    switch (code[1]) {
-      case 0:
-        column = 0;
-        ++fromBottom;
-        break;
-      case 1:
-        return;
-      case 2: {
-        uint8_t delta[2];
-        if (!ReadExactly(input, delta, 2))
-          throw EBmpCorruptFile();
-        column += delta[0];
-        fromBottom += delta[1];
-        break;
-      }
-      default: {
-        const unsigned n = code[1];
-        check(n);
-        const unsigned bytes = fourBits ? (n + 1) / 2 : n;
-        const unsigned pad = fourBits ? ((n % 4 == 1 || n % 4 == 2) ? 1 : 0) : n % 2;
-        uint8_t data[256];
-        if (!ReadExactly(input, data, bytes + pad))
-          throw EBmpCorruptFile();
-        for (unsigned i = 0; i < n; ++i)
-          store(column + i, fourBits ? (i % 2 ? data[i / 2] & 15 : data[i / 2] >> 4) : data[i]);
-        column += n;
-        break;
-      }
-    }
-  }
+  WalkRle(input, width, height, fourBits, paint);
 }

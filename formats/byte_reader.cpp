@@ -130,15 +130,23 @@ bool UnpackBits(CByteReader& in, uint8_t* out, size_t count) {
     if (n >= 0) {
       size_t run = static_cast<size_t>(n) + 1;
       size_t kept = std::min(run, count - produced);
-      if (in.ReadUpTo(out + produced, kept) < kept || !in.Skip(run - kept)) return false;
+      if ((out ? in.ReadUpTo(out + produced, kept) < kept : !in.Skip(kept)) || !in.Skip(run - kept)) return false;
       produced += run;
     } else if (n != -128) {
       int value = in.Byte();
       if (value < 0) return false;
       size_t run = static_cast<size_t>(1 - n);
-      std::memset(out + produced, value, std::min(run, count - produced));
+      if (out) std::memset(out + produced, value, std::min(run, count - produced));
       produced += run;
     }
   }
   return true;
+}
+
+bool PackedRowsWhole(CByteReader& in, uint64_t rows, size_t bytes) {
+  const uint64_t start = in.Position();
+  bool whole = true;
+  for (uint64_t row = 0; row < rows && whole; ++row) whole = UnpackBits(in, nullptr, bytes);
+  in.SeekTo(start);
+  return whole;
 }

@@ -62,8 +62,12 @@ class CByteReader {
 
 // Decodes PackBits (ByteRun1) data until at least `count` bytes are out; bytes of a run beyond `count` are
 // dropped. Control byte n: 0 to 127 copies n + 1 bytes, -1 to -127 repeats the next byte 1 - n times, -128
-// does nothing. False when the input ends first, with the bytes decoded before its end stored.
+// does nothing. False when the input ends first, with the bytes decoded before its end stored. With a null
+// `out` the bytes are only counted.
 bool UnpackBits(CByteReader& in, uint8_t* out, size_t count);
+// Whether `rows` rows of `bytes` bytes each decode whole from PackBits data at the reader's position, which
+// is kept: whether the data codes every byte of them.
+bool PackedRowsWhole(CByteReader& in, uint64_t rows, size_t bytes);
 
 // Runs a reader's load or info entry and answers 0 for any exception that escapes it, running out of memory
 // among them, so that none leaves the entry function.

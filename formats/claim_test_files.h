@@ -7,7 +7,9 @@
 #include <tuple>
 #include <vector>
 
+#include "formats/checksums.h"
 #include "formats/metafile_test_support.h"
+#include "picture/byte_order.h"
 
 namespace formats_test {
 
@@ -25,6 +27,54 @@ inline std::string ClaimingBmp(int bits, int width, int height, size_t pixels, u
   file += Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) + Word(1) +
           Word(bits) + Dword(0) + Dword(0) + Dword(2835) + Dword(2835) + Dword(bits == 8 ? 256 : 0) + Dword(0);
   return file + table + std::string(pixels, '\x07');
+}
+
+// A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
+// and the others grey, holding the given codes; a data offset other than 0 replaces the one of the header.
+inline std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0,
+                                  uint32_t dataOffset = 0) {
+  std::string table = Dword(zero);
+  for (int i = 1; i < (1 << bits); ++i) table += std::string(3, static_cast<char>(i * 255 >> bits)) + '\0';
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
+  std::string file = "BM" + Dword(offset + static_cast<uint32_t>(codes.size())) + Dword(0) +
+                     Dword(dataOffset != 0 ? dataOffset : offset);
+  file += Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) + Word(1) +
+          Word(bits) + Dword(bits == 8 ? 1 : 2) + Dword(static_cast<uint32_t>(codes.size())) + Dword(2835) +
+          Dword(2835) + Dword(0) + Dword(0);
+  return file + table + codes;
+}
+
+// A PNG of a 1-bit grey picture claiming side x side pixels whose IHDR is followed by a tEXt chunk of
+// `textBytes` bytes and IEND, with no image data at all.
+inline std::string PngWithoutImageData(int side, size_t textBytes) {
+  auto be32 = [](uint32_t v) {
+    uint8_t b[4];
+    WriteBe32(b, v);
+    return std::string(reinterpret_cast<char*>(b), 4);
+  };
+  auto chunk = [&](const std::string& type, const std::string& data) {
+    InitCrc32Table();
+    const std::string typed = type + data;
+    const uint32_t crc =
+        Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(typed.data()), typed.size()) ^ 0xFFFFFFFFu;
+    return be32(static_cast<uint32_t>(data.size())) + typed + be32(crc);
+  };
+  const std::string header = be32(static_cast<uint32_t>(side)) + be32(static_cast<uint32_t>(side)) +
+                             std::string("\1\0\0\0\0", 5);
+  const std::string text = "Comment" + std::string(1, '\0') + std::string(textBytes - 8, 'x');
+  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("tEXt", text) + chunk("IEND", "");
+}
+
+// An 8-bit PCX of this suite's layout claiming side x side pixels whose lines hold `lineBytes` bytes each,
+// with `data` bytes of runs of index 1 and then the palette.
+inline std::string ClaimingPcx(int side, int lineBytes, size_t data) {
+  std::string header(128, '\0');
+  header[0] = 10, header[1] = 5, header[2] = 1, header[3] = 8;
+  header.replace(8, 2, Word(side - 1)), header.replace(10, 2, Word(side - 1));
+  header.replace(12, 2, Word(side)), header.replace(14, 2, Word(side));
+  header[65] = 1;
+  header.replace(66, 2, Word(lineBytes));
+  return header + std::string(data, '\xC1') + '\x0C' + std::string(768, '\x20');
 }
 
 // An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.

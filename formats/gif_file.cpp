@@ -77,7 +77,9 @@ int GetGifInfo(const char* path, int* width, int* height, int* bits, char* name)
     if (!stream.OpenFile(path, 1)) return 0;
     GifReader reader;
     ReadHeaderOnly(stream, &reader);
-    if (reader.imageWidth == -1 || reader.imageHeight == -1 || !FileCanHoldGifImage(stream, reader)) return 0;
+    if (reader.imageWidth == -1 || reader.imageHeight == -1 || !FileCanHoldGifImage(stream, reader) ||
+        !DecodesFirstRow<GifReader>(stream))
+      return 0;
     if (width) *width = reader.imageWidth;
     if (height) *height = reader.imageHeight;
     if (bits) *bits = 8;

@@ -149,7 +149,7 @@ void GifReader::ReadImageBlock() {
     uint8_t table[768];
     if (stream_->Read(table, int(entries * 3)) != int(entries * 3))
       throw EGifFileReadError();
-    bitmap_->Create(entries, 8, width_, height_);
+    bitmap_->Create(entries, 8, width_, firstRowOnly ? 1 : height_);
     for (uint32_t i = 0; i < entries; ++i) {
       uint8_t* e = bitmap_->ColorMapEntry(i);
       e[0] = table[3 * i + 2], e[1] = table[3 * i + 1], e[2] = table[3 * i];
@@ -158,7 +158,7 @@ void GifReader::ReadImageBlock() {
     if (globalTable_.empty())
       throw EGifCorruptFile();
     const uint32_t entries = uint32_t(globalTable_.size() / 3);
-    bitmap_->Create(entries, 8, width_, height_);
+    bitmap_->Create(entries, 8, width_, firstRowOnly ? 1 : height_);
     for (uint32_t i = 0; i < entries; ++i) {
       uint8_t* e = bitmap_->ColorMapEntry(i);
       e[0] = globalTable_[3 * i + 2], e[1] = globalTable_[3 * i + 1], e[2] = globalTable_[3 * i];
@@ -295,6 +295,10 @@ void GifReader::DecodePixels() {
     }
     previous = int(code);
     produced_ = pos - 256;
+    if (firstRowOnly && produced_ >= width_) {
+      produced_ = width_;  // the first row alone, which the handler of the error stores
+      throw EGifCorruptFile();
+    }
     if (pos - 256 >= nextProgress) {
       ProgressOrAbort(int((pos - 256) * 100 / total));
       nextProgress = (pos - 256) / progressStep * progressStep + progressStep;

@@ -1,4 +1,5 @@
-// Reading only the header of a file through one of the codec readers, to judge the file before decoding it.
+// Reading only the header, or only the first row, of a file through one of the codec readers, to judge the
+// file before decoding it.
 #pragma once
 
 #include "formats/codec_bitmap.h"
@@ -16,4 +17,20 @@ void ReadHeaderOnly(CStream& stream, Reader* reader) {
   } catch (...) {
   }
   stream.Seek(start);
+}
+
+// Whether the reader, run from the stream's position (which is kept) until its first row, decodes that row:
+// what a probe asks before it tells a size, for a load that stores no row is refused.
+template <class Reader>
+bool DecodesFirstRow(CStream& stream) {
+  const long start = stream.Tell();
+  Reader reader;
+  reader.firstRowOnly = 1;
+  CodecBitmap bitmap;
+  try {
+    reader.ReadImage(stream, bitmap);
+  } catch (...) {
+  }
+  stream.Seek(start);
+  return reader.RowsStored() > 0;
 }

@@ -120,15 +120,20 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
     }
   }
 
-  // A body holds its rows raw, or in at least two bytes for every 128 bytes of a row. One too short for that
+  // A body that does not code every row whole (raw rows it does not hold, or ByteRun data that ends first)
   // opens with the rows it holds while the picture fits the file; beyond that, or with no byte at all, the
   // file is refused and its size not told.
   const int planeRowBytes = (header.width + 15) / 16 * 2;
   const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
-  const uint64_t leastBody = header.height * (header.compression == 0 ? rowBytes : 2 * ((rowBytes + 127) / 128));
-  if (bodySize < leastBody &&
-      (bodySize == 0 || !PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height)))
-    return 0;
+  if (bodySize == 0) return 0;
+  if (!PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height)) {
+    if (header.compression == 0 && bodySize < header.height * rowBytes) return 0;
+    if (header.compression != 0) {
+      if (!in.SeekTo(bodyOffset)) return 0;
+      in.EndAt(bodyOffset + bodySize);
+      if (!PackedRowsWhole(in, static_cast<uint64_t>(header.height), static_cast<size_t>(rowBytes))) return 0;
+    }
+  }
   if (picture == nullptr) return 1;
   if (!picture->Create(header.width, header.height)) return 0;
   uint8_t palette[3 * 256] = {};

@@ -49,6 +49,9 @@ class ImageDecoder : public ImageCoder {
 
   // When non-zero the decoder stops after the picture's header (see each decoder).
   int32_t headerOnly = 0;
+  // When non-zero the PNG, GIF and JPEG decoders stop with an error once they have decoded their first row, with
+  // RowsStored() 1 and a bitmap only one row high: whether a full decode would have anything to show.
+  int32_t firstRowOnly = 0;
 
  protected:
   uint32_t rowsStored_ = 0;

@@ -125,7 +125,7 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
     JpegReader reader;
     ReadHeaderOnly(stream, &reader);
     if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown ||
-        !StreamCanHoldFrame(stream, reader))
+        !StreamCanHoldFrame(stream, reader) || !DecodesFirstRow<JpegReader>(stream))
       return 0;
     if (width) *width = static_cast<int>(reader.width);
     if (height) *height = static_cast<int>(reader.height);

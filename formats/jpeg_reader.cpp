@@ -208,9 +208,10 @@ void JpegReader::ReadImage(CStream& input, CodecBitmap& bitmap) {
     }
   } catch (...) {
     // Whatever was decoded reaches the bitmap, on a cancel too, so that a caller can show a partial
-    // picture; RowsStored() tells it whether there is anything to show.
+    // picture; RowsStored() tells it whether there is anything to show. The bitmap of a first-row decode
+    // holds no rows.
     try {
-      UpdateImage();
+      if (!firstRowOnly) UpdateImage();
     } catch (...) {
     }
     FreeComponents();
@@ -417,14 +418,15 @@ void JpegReader::ReadFrameHeader(uint8_t type) {
   }
   mcuRows_ = (frameHeight_ + 8 * maximumV_ - 1) / (8 * maximumV_);
   mcuColumns_ = (frameWidth_ + 8 * maximumH_ - 1) / (8 * maximumH_);
+  const uint32_t rows = firstRowOnly ? 1 : height;
   if (count == 1) {
-    bitmap_->Create(256, 8, width, height);
+    bitmap_->Create(256, 8, width, rows);
     for (unsigned i = 0; i < 256; ++i) {
       uint8_t* entry = bitmap_->ColorMapEntry(i);
       entry[0] = entry[1] = entry[2] = static_cast<uint8_t>(i);
     }
   } else {
-    bitmap_->Create(0, 24, width, height);
+    bitmap_->Create(0, 24, width, rows);
   }
   frameSeen_ = 1;
 }
@@ -557,6 +559,11 @@ void JpegReader::DecodeScan(unsigned ss, unsigned se, unsigned ah, unsigned al) 
       }
     }
     c.rowsDecoded = std::max(c.rowsDecoded, row + 1);
+    // A decoded block gives the picture its first rows.
+    if (firstRowOnly) {
+      rowsStored_ = 1;
+      throw EJpegError();
+    }
   };
 
   rowLines_ = interleaved ? 8 * maximumV_ : 8;

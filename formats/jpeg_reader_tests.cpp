@@ -166,7 +166,10 @@ TEST(JpegReaderTest, CutFileClaimingAHugePictureFailsWithoutPayingForIt) {
     rusage usage{};
     ASSERT_EQ(wait4(child, &status, 0, &usage), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << progressive;
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The child starts with what this process holds, which the sanitizers' allocator lets grow test by test.
     EXPECT_LT(usage.ru_maxrss, 512 * 1024) << progressive << ": peak " << usage.ru_maxrss << " KB";
+#endif
   }
 }
 

@@ -32,30 +32,32 @@ int ReadMacPaintFile(const char* path, CPicture* picture, ProgressOps* progress,
   if (!in.Open(path) || !in.SeekTo(kZeroFrom) || !in.Read(tail, sizeof tail)) return 0;
   if (std::any_of(tail, tail + sizeof tail, [](uint8_t b) { return b != 0; })) return 0;
 
-  if (width) *width = kWidth;
-  if (height) *height = kHeight;
-  if (bits) *bits = 1;
-  StoreFormatName(name, kMacPaintName);
-  if (picture == nullptr) return 1;
-
-  if (!picture->Create(kWidth, kHeight)) return 0;
-  const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
-  picture->SetPaletteSize(2);
-  picture->SetPaletteEntry(0, black);
-  picture->SetPaletteEntry(1, white);
+  // The probe decodes every row as the load does, for a file cut short or damaged in its rows is refused.
+  if (picture) {
+    if (!picture->Create(kWidth, kHeight)) return 0;
+    const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255};
+    picture->SetPaletteSize(2);
+    picture->SetPaletteEntry(0, black);
+    picture->SetPaletteEntry(1, white);
+  }
   ReportRange(progress, 0, kHeight);
   uint8_t packed[kRowBytes];
   for (int y = 0; y < kHeight; ++y) {
     if (in.AtEnd()) return 0;
     if (y % 10 == 0 && !ReportStep(progress, y)) return 0;
     if (!UnpackBits(in, packed, kRowBytes)) return 0;
+    if (picture == nullptr) continue;
     uint8_t* out = picture->GetRow(y);
     for (int x = 0; x < kWidth; ++x, out += 3) {
       const uint8_t level = (packed[x >> 3] >> (7 - (x & 7))) & 1 ? 0 : 255;
       out[0] = out[1] = out[2] = level;
     }
   }
-  picture->SetFormatName(kMacPaintName);
+  if (width) *width = kWidth;
+  if (height) *height = kHeight;
+  if (bits) *bits = 1;
+  StoreFormatName(name, kMacPaintName);
+  if (picture) picture->SetFormatName(kMacPaintName);
   return 1;
 }
 

@@ -5,7 +5,8 @@
 
 class CPicture;
 
-// Loads the file into the picture, or with a null picture only reports size, depth and description.
+// Loads the file into the picture, or with a null picture reports the size, depth and description of a file
+// it would load (every row is decoded to tell).
 int ReadMacPaintFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                      char* name);
 

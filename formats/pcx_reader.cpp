@@ -35,16 +35,40 @@ bool ReadPcxHeader(std::FILE* file, PcxHeader* header) {
   return header->width == xmax - xmin + 1 && header->height == ymax - ymin + 1;
 }
 
-// Whether the data between the header and the palette can hold the rows the header claims (a run packet of
-// two bytes gives at most 63 bytes of a line, and a single byte left over can be one plain byte), or, for a
-// file cut short, the picture is no larger than a cut file may make (it opens with the rows it holds).
-bool FileHoldsPcxRows(std::FILE* file, const PcxHeader& header) {
+// Decodes one line of run-length data, handing each run to paint(first, count, index); answers whether the
+// line got all its bytes before the data ended. A run may go past the line's end; its excess is dropped.
+template <class Paint>
+bool DecodePcxLine(CBufferedInput& input, int bytesPerLine, Paint&& paint) {
+  int produced = 0;
+  while (produced < bytesPerLine) {
+    const int b = input.NextByte();
+    if (b < 0) return false;
+    int count = 1;
+    int index = b;
+    if ((b & 192) == 192) {
+      count = b & 63;
+      index = input.NextByte();
+      if (index < 0) return false;
+    }
+    paint(produced, count, static_cast<uint8_t>(index));
+    produced += count;
+  }
+  return true;
+}
+
+// Whether the reader opens the file, which stands behind its header: lines of at least one byte, a file long
+// enough for its palette (the data then gives the first line something), and either a picture no larger than
+// a cut file may make, or data that codes every pixel: lines as long as the picture is wide, all of them
+// whole before the data ends.
+bool AcceptPcxFile(std::FILE* file, const PcxHeader& header) {
   const int64_t length = FileLength(file);
-  const int64_t available = length - kPcxHeaderSize - kPcxPaletteSize;
-  const int64_t rest = header.bytesPerLine % 63;
-  const int64_t leastPerLine = 2 * (header.bytesPerLine / 63) + (rest == 0 ? 0 : rest == 1 ? 1 : 2);
-  return available >= static_cast<int64_t>(header.height) * leastPerLine ||
-         PictureFitsFile(length, header.width, header.height);
+  if (header.bytesPerLine < 1 || length < kPcxHeaderSize + kPcxPaletteSize) return false;
+  if (PictureFitsFile(length, header.width, header.height)) return true;
+  if (header.bytesPerLine < header.width) return false;
+  CBufferedInput input(file);
+  for (int r = 0; r < header.height; ++r)
+    if (!DecodePcxLine(input, header.bytesPerLine, [](int, int, uint8_t) {})) return false;
+  return true;
 }
 
 }  // namespace
@@ -69,7 +93,7 @@ int GetPcxInfo(const char* path, int* width, int* height, int* bits, char* name)
   return ReadWithoutThrowing([&] {
     FileHandle file = OpenReadFile(path);
     PcxHeader header;
-    if (!file || !ReadPcxHeader(file.get(), &header) || !FileHoldsPcxRows(file.get(), header)) return 0;
+    if (!file || !ReadPcxHeader(file.get(), &header) || !AcceptPcxFile(file.get(), header)) return 0;
     if (width) *width = header.width;
     if (height) *height = header.height;
     if (bits) *bits = 8;
@@ -93,34 +117,18 @@ int LoadPcxFile(const char* path, CPicture* picture, ProgressOps* progress) {
 
     CBufferedInput input(file.get());
     ReportRange(progress, 0, header.height);
-    const int width = header.width;
-    const int bytesPerLine = header.bytesPerLine;
-    int rowsStored = 0;
-    uint8_t index = 0;
+    // Indices beyond the picture's width (the line's padding, or a run too long) are dropped.
+    const int stored = std::min(header.width, header.bytesPerLine);
     for (int r = 0; r < header.height; ++r) {
       if (r % 10 == 0 && !ReportStep(progress, r)) return 0;
       uint8_t* row = picture->GetRow(r);
-      int produced = 0;
-      while (produced < bytesPerLine) {
-        const int b = input.NextByte();
-        if (b < 0) break;
-        int count = 1;
-        if ((b & 192) == 192) {
-          count = b & 63;
-          const int next = input.NextByte();
-          if (next < 0) break;
-          index = static_cast<uint8_t>(next);
-        } else {
-          index = static_cast<uint8_t>(b);
-        }
-        // Indices beyond the picture's width (the line's padding, or a run too long) are dropped.
-        int stop = std::min(produced + count, std::min(width, bytesPerLine));
-        const uint8_t* colour = palette + 3 * index;
-        for (int x = produced; x < stop; ++x) std::memcpy(row + 3 * x, colour, 3);
-        produced += count;
-      }
-      if (produced > 0) ++rowsStored;
+      if (!DecodePcxLine(input, header.bytesPerLine, [&](int first, int count, uint8_t index) {
+            const uint8_t* colour = palette + 3 * index;
+            const int stop = std::min(first + count, stored);
+            for (int x = first; x < stop; ++x) std::memcpy(row + 3 * x, colour, 3);
+          }))
+        break;
     }
-    return rowsStored > 0 ? 1 : 0;
+    return 1;
   });
 }

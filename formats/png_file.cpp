@@ -135,7 +135,8 @@ int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name)
     if (!stream.OpenFile(path, 1)) return 0;
     PngReader reader;
     ReadHeaderOnly(stream, &reader);
-    if (reader.headerWidth == -1 || !StreamCanHoldPngRows(stream, reader)) return 0;
+    if (reader.headerWidth == -1 || !StreamCanHoldPngRows(stream, reader) || !DecodesFirstRow<PngReader>(stream))
+      return 0;
     if (width) *width = reader.headerWidth;
     if (height) *height = reader.headerHeight;
     if (bits) *bits = reader.headerBitDepth;

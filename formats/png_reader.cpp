@@ -199,14 +199,15 @@ void PngReader::ReadHeader() {
     throw EPngError();
 
   const bool grey = colorType_ == 0 || colorType_ == 4;
+  const uint32_t rows = firstRowOnly ? 1 : height_;
   if (colorType_ == 2 || colorType_ == 6) {
-    bitmap_->Create(0, 24, width_, height_);
+    bitmap_->Create(0, 24, width_, rows);
   } else if (d == 16 || colorType_ == 4) {
-    bitmap_->Create(256, 8, width_, height_);
+    bitmap_->Create(256, 8, width_, rows);
   } else if (interlace_ || d == 2) {
-    bitmap_->Create(1u << d, 8, width_, height_);
+    bitmap_->Create(1u << d, 8, width_, rows);
   } else {
-    bitmap_->Create(1u << d, d, width_, height_);
+    bitmap_->Create(1u << d, d, width_, rows);
   }
   if (grey) {
     const uint32_t entries = bitmap_->ColorCount();
@@ -352,6 +353,10 @@ void PngReader::UnfilterRow(uint8_t* row, const uint8_t* prior, size_t bytes, un
 }
 
 void PngReader::StoreRow(const uint8_t* row, uint32_t y, uint32_t firstColumn, uint32_t step, uint32_t columns) {
+  if (firstRowOnly) {
+    rowsStored_ = 1;
+    throw EPngError();
+  }
   uint8_t* out = bitmap_->Row(y);
   const unsigned d = bitDepth_;
   switch (colorType_) {

@@ -113,15 +113,18 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   if (compression > 1) return 0;
   description += compression == 1 ? " Compression : Run Legngth Encoding." : " Compression : none.";
   const uint64_t rows = static_cast<uint64_t>(header.channels) * header.height;
-  // A raw row takes its width, a PackBits row at least two bytes for every 128 samples, after a two-byte
-  // count. A file too short for that opens with the rows it holds while the picture fits the file; beyond
-  // that, or when its counts are cut or no byte of samples follows them, it is refused before a picture is
-  // made for it.
-  const uint64_t leastData = compression == 0 ? rows * header.width : rows * (2 + 2 * ((header.width + 127) / 128));
-  if (leastData > in.Remaining() && !PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height))
-    return 0;
+  // Raw rows take their width, PackBits rows a two-byte count each. A file whose data does not code every
+  // sample of the channels the picture shows (raw rows it does not hold, or PackBits rows that end first)
+  // opens with the rows it holds while the picture fits the file; beyond that, or when its counts are cut or
+  // no byte of samples follows them, it is refused before a picture is made for it.
+  const int storedChannels = header.mode == kModeRgb ? 3 : 1;
+  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height);
+  if (compression == 0 && rows * header.width > in.Remaining() && !fits) return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
   if (in.AtEnd()) return 0;
+  if (compression == 1 && !fits &&
+      !PackedRowsWhole(in, static_cast<uint64_t>(storedChannels) * header.height, static_cast<size_t>(header.width)))
+    return 0;
   // The size is told only of a file the reading takes.
   if (picture == nullptr) {
     if (width) *width = header.width;
@@ -140,8 +143,7 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   std::vector<uint8_t> samples(static_cast<size_t>(header.width));
   ReportRange(progress, 0, static_cast<int>(rows));
   int channelRow = 0;
-  // Channels beyond these are read and not stored; once the file has ended they need no reading.
-  const int storedChannels = header.mode == kModeRgb ? 3 : 1;
+  // Channels beyond those stored are read and not stored; once the file has ended they need no reading.
   for (int c = 0; c < header.channels && !(c >= storedChannels && in.AtEnd()); ++c) {
     for (int y = 0; y < header.height; ++y, ++channelRow) {
       if (channelRow % 10 == 0 && !ReportStep(progress, channelRow)) return 0;

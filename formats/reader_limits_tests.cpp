@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -17,12 +18,14 @@
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/reader_support.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite_test_support.h"
 #include "testsupport/child_cost.h"
 
 using formats_test::ClaimingBmp;
+using formats_test::ClaimingRleBmp;
 using formats_test::ClaimingTga8;
 using formats_test::Convert;
 using testsupport::ShellQuote;
@@ -52,15 +55,21 @@ int RunWithHeadroom(const std::function<int()>& call, uint64_t headroom) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-// Loads the file in a forked child; answers the load's result and stores the child's peak memory.
-int LoadMeasuringPeak(const FormatEntry& entry, const std::string& path, long* peakKilobytes) {
-  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
-    CPicture picture;
-    const int loaded = entry.load(path.c_str(), &picture, nullptr);
-    return loaded == 1 && picture.GetWidth() == 32000 && picture.GetHeight() == 32000 ? 1 : loaded == 1 ? 2 : 0;
-  });
-  *peakKilobytes = cost.peakKilobytes;
-  return cost.result;
+// Probes and loads a file claiming a side x side picture in a forked child, so that large pictures leave this
+// process's memory alone (the sanitizers' allocator holds on to what is freed): 1 when the probe told that
+// size, 2 when the load made that picture, 4 when `check` then answers true of it, 8 or 16 when probe or load
+// took the file at another size; 0 for a file both refuse.
+int OpenSquareInChild(const FormatEntry& entry, const std::string& path, int side,
+                      const std::function<bool(const CPicture&)>& check = nullptr) {
+  return testsupport::RunInChild([&] {
+           int width = 0, height = 0;
+           const int known = entry.info(path.c_str(), &width, &height, nullptr, nullptr);
+           CPicture picture;
+           const int loaded = entry.load(path.c_str(), &picture, nullptr);
+           const bool square = picture.GetWidth() == side && picture.GetHeight() == side;
+           return (known != 1 ? 0 : width == side && height == side ? 1 : 8) +
+                  (loaded != 1 ? 0 : square ? 2 : 16) + (loaded == 1 && check && check(picture) ? 4 : 0);
+         }).result;
 }
 
 int LoadWithHeadroom(const FormatEntry& entry, const std::string& path, uint64_t headroom) {
@@ -87,18 +96,7 @@ constexpr uint64_t kMegabyte = uint64_t{1} << 20;
 std::string Le16(int v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
 std::string Le32(uint32_t v) { return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16)); }
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
-
-// A run-length coded BMP (8 bits, or 4) claiming width x height whose colour 0 is `zero` (blue, green, red)
-// and the others grey, holding the given codes.
-std::string ClaimingRleBmp(int bits, int width, int height, const std::string& codes, uint32_t zero = 0) {
-  std::string table = Le32(zero);
-  for (int i = 1; i < (1 << bits); ++i) table += std::string(3, static_cast<char>(i * 255 >> bits)) + '\0';
-  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(table.size());
-  std::string file = "BM" + Le32(offset + static_cast<uint32_t>(codes.size())) + Le32(0) + Le32(offset);
-  file += Le32(40) + Le32(width) + Le32(height) + Le16(1) + Le16(bits) + Le32(bits == 8 ? 1 : 2) +
-          Le32(static_cast<uint32_t>(codes.size())) + Le32(2835) + Le32(2835) + Le32(0) + Le32(0);
-  return file + table + codes;
-}
+std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
 struct Sample {
   std::string path;
@@ -261,29 +259,117 @@ TEST(ReaderLimits, FilesTooShortForThePictureTheyClaimAreRefusedBeforeItIsMade) 
   EXPECT_EQ(LoadWithHeadroom(kFormatTable[kFormatBmp], whole, 230 * kMegabyte), 1);
 }
 
-// Run-length coded bitmaps of a few hundred bytes claiming 32000 x 32000 pixels, whose delta codes let them
-// leave any number of rows to colour 0: they open at their size with the pixels their codes give, paying
-// only for the rows the codes reach (a picture's untouched rows cost nothing).
-TEST(ReaderLimits, RunLengthBitmapsPayOnlyForTheRowsTheirCodesReach) {
-  SKIP_UNDER_SANITIZERS();
+// Run-length coded bitmaps open at any size when their runs and absolute runs code every pixel; when delta,
+// end-of-line or end-of-bitmap codes (or the data's end) leave pixels uncoded, only at a size a cut file may
+// make, and not at all when no run reaches the picture. Probe and load agree on each.
+TEST(ReaderLimits, RunLengthBitmapsLeavingPixelsUncodedOpenOnlyAtACutFilesSize) {
   TempFolder folder;
-  std::string upward;  // delta codes climbing 255 rows at a time to the top row, then a run there
-  for (int i = 0; i < 125; ++i) upward += std::string("\0\2\0\xFF", 4);
+  const std::string endOfLine("\0\0", 2), endOfBitmap("\0\1", 2), run("\xFA\x05", 2);  // 250 pixels of index 5
+  // 4000 x 4000 pixels (48 MB) in 136 KB: more than the file may make unless every pixel is coded.
+  std::string solid;
+  for (int y = 0; y < 4000; ++y) {
+    for (int i = 0; i < 16; ++i) solid += run;
+    solid += endOfLine;
+  }
+  const std::string whole = solid + endOfBitmap;
+  const size_t lastRun = solid.size() - endOfLine.size() - run.size();
+  std::string shortLastRow = solid, delta = solid;
+  shortLastRow.erase(lastRun, run.size());
+  delta.replace(2000 * 34, run.size(), std::string("\0\2\xFA\0", 4));  // passes over 250 pixels of a row
+  const std::string absolute = std::string("\0\3\1\2\3\0", 6) + endOfBitmap;  // three pixels, padded
   struct Case {
     const char* name;
-    std::string bytes;
+    int bits, side;
+    std::string codes;
+    bool opens;
   } cases[] = {
-      {"ended.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09\0\1", 8))},
-      {"cut.bmp", ClaimingRleBmp(8, 32000, 32000, std::string("\5\7\0\0\3\x09", 6))},
-      {"four.bmp", ClaimingRleBmp(4, 32000, 32000, std::string("\5\x12\0\0\3\x34\0\1", 8))},
-      {"climbing.bmp", ClaimingRleBmp(8, 32000, 32000, upward + std::string("\5\7\0\1", 4))},
+      {"whole.bmp", 8, 4000, whole, true},
+      {"short-row.bmp", 8, 4000, shortLastRow + endOfBitmap, false},
+      {"delta.bmp", 8, 4000, delta + endOfBitmap, false},
+      {"cut.bmp", 8, 4000, solid.substr(0, solid.size() / 2), false},
+      // 3000 x 3000 (27 MB) a file may make: the pixels the codes leave take colour 0.
+      {"small-delta.bmp", 8, 3000, std::string("\5\7\0\2\x0A\x0A\3\x09", 8) + endOfBitmap, true},
+      {"small-absolute.bmp", 8, 3000, absolute, true},
+      {"small-four.bmp", 4, 3000, std::string("\5\x12\0\0\3\x34", 6) + endOfBitmap, true},
+      // No run at all: no row to show.
+      {"only-end.bmp", 8, 100, endOfBitmap, false},
+      {"only-moves.bmp", 4, 100, std::string("\0\2\5\5\0\0", 6) + endOfBitmap, false},
+  };
+  // Every pixel of the whole picture is index 5, a grey of 4.
+  auto allIndexFive = [](const CPicture& picture) {
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+      const uint8_t* row = picture.GetRow(y);
+      if (std::any_of(row, row + 3 * picture.GetWidth(), [](uint8_t level) { return level != 4; })) return false;
+    }
+    return true;
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, ClaimingRleBmp(c.bits, c.side, c.side, c.codes));
+    const int checked = c.codes == whole ? 4 : 0;
+    EXPECT_EQ(OpenSquareInChild(kFormatTable[kFormatRle], path, c.side, allIndexFive), c.opens ? 3 + checked : 0)
+        << c.name;
+  }
+}
+
+// The other run-length codings under the same rule: Targa packets, PCX lines, ILBM ByteRun and Photoshop
+// PackBits rows that code every pixel of a 4000 x 4000 picture (48 MB, more than their files may make when
+// they are not filled) open; as many bytes that code only part of it (single-pixel packets and runs, lines
+// narrower than the picture, ByteRun's no-op code) are refused by probe and reader alike.
+TEST(ReaderLimits, RunLengthFilesCodingPartOfALargePictureAreRefused) {
+  TempFolder folder;
+  constexpr int kSide = 4000;
+  auto repeat = [](const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+  };
+  auto tga = [&](const std::string& packets) {
+    std::string file = ClaimingTga8(kSide, kSide, 0);
+    file[2] = 10;
+    return file + packets;
+  };
+  auto pcx = [&](int lineBytes, const std::string& data) {
+    std::string file = formats_test::ClaimingPcx(kSide, lineBytes, 0);
+    return file.substr(0, 128) + data + file.substr(128);
+  };
+  // One plane of kSide pixels a row (500 bytes) with a two-entry colour map.
+  auto ilbm = [&](const std::string& body) {
+    const std::string bmhd = Be16(kSide) + Be16(kSide) + std::string(4, '\0') + std::string("\1\0\1", 3) +
+                             std::string(9, '\0');
+    const std::string chunks = "ILBMBMHD" + Be32(20) + bmhd + "CMAP" + Be32(6) + std::string("\0\0\0\xFF\xFF\xFF", 6) +
+                               "BODY" + Be32(static_cast<uint32_t>(body.size())) + body;
+    return "FORM" + Be32(static_cast<uint32_t>(chunks.size())) + chunks;
+  };
+  // One grey channel, PackBits rows of `row` each.
+  auto psd = [&](const std::string& row) {
+    return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(1) + Be32(kSide) + Be32(kSide) + Be16(8) + Be16(1) +
+           Be32(0) + Be32(0) + Be32(0) + Be16(1) + repeat(Be16(static_cast<int>(row.size())), kSide) +
+           repeat(row, kSide);
+  };
+  const std::string ilbmRow = repeat("\x81\x55", 3) + "\x8D\x55";  // 3 x 128 + 116 bytes
+  const std::string psdRow = repeat("\x81\x40", 31) + "\xE1\x40";   // 31 x 128 + 32 samples
+  struct Case {
+    const char* name;
+    FormatId id;
+    std::string bytes;
+    bool opens;
+  } cases[] = {
+      {"runs.tga", kFormatTga, tga(repeat("\xFF\x07", kSide * kSide / 128)), true},
+      {"singles.tga", kFormatTga, tga(repeat("\x00\x07", kSide * kSide / 128)), false},
+      {"runs.pcx", kFormatPcx, pcx(kSide, repeat(repeat("\xFF\x07", 63) + "\xDF\x07", kSide)), true},
+      {"singles.pcx", kFormatPcx, pcx(kSide, repeat("\x07", 128 * kSide)), false},
+      {"narrow.pcx", kFormatPcx, pcx(100, repeat("\xE4\x07", kSide)), false},
+      {"runs.iff", kFormatIff, ilbm(repeat(ilbmRow, kSide)), true},
+      {"no-ops.iff", kFormatIff, ilbm(std::string(ilbmRow.size() * kSide, '\x80')), false},
+      {"runs.psd", kFormatPsd, psd(psdRow), true},
+      {"pairs.psd", kFormatPsd, psd(repeat("\xFF\x40", 32)), false},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
-    long peak = 0;
-    EXPECT_EQ(LoadMeasuringPeak(kFormatTable[kFormatRle], path, &peak), 1) << c.name;
-    EXPECT_LT(peak, 256 * 1024) << c.name << ": peak " << peak << " KB";
+    ASSERT_FALSE(PictureFitsFile(static_cast<int64_t>(c.bytes.size()), kSide, kSide)) << c.name;
+    EXPECT_EQ(OpenSquareInChild(kFormatTable[c.id], path, kSide), c.opens ? 3 : 0) << c.name;
   }
 }
 

@@ -96,6 +96,21 @@ std::string ClaimingHugeFromImageMagick(const testsupport::TempFolder& folder, c
   return bytes;
 }
 
+// Run-length codes of `count` delta codes, each 255 rows up and 255 columns right, then a run of five pixels
+// and the end-of-bitmap code.
+std::string RleDeltas(int count) {
+  std::string codes;
+  for (int i = 0; i < count; ++i) codes += std::string("\0\2\xFF\xFF", 4);
+  return codes + std::string("\5\7\0\1", 4);
+}
+
+// Run-length codes of `count` end-of-line codes, then a run of five pixels and the end-of-bitmap code.
+std::string RleLineEnds(int count) {
+  std::string codes;
+  for (int i = 0; i < count; ++i) codes += std::string("\0\0", 2);
+  return codes + std::string("\5\7\0\1", 4);
+}
+
 Outcome ProbeAndLoad(FormatId id, const std::string& path) {
   Outcome outcome;
   outcome.cost = testsupport::RunInChild([&] {
@@ -157,6 +172,18 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
       {"page.emf", formats_test::EmfWithClips(32000, 10), kFormatEmf, 0},
       {"clips.wmf", formats_test::WmfWithClips(3000, 1000), kFormatWmf, 1},
       {"clips.emf", formats_test::EmfWithClips(3000, 1000), kFormatEmf, 1},
+      // Run-length bitmaps claiming 32000 x 32000 whose codes leave nearly every pixel uncoded: the end-of-bitmap
+      // code alone, delta codes, end-of-line codes, the same at 4 bits, and codes that lie past the file's end.
+      {"end.rle", formats_test::ClaimingRleBmp(8, 32000, 32000, std::string("\0\1", 2)), kFormatRle, 0},
+      {"deltas.rle", formats_test::ClaimingRleBmp(8, 32000, 32000, RleDeltas(10)), kFormatRle, 0},
+      {"lines.rle", formats_test::ClaimingRleBmp(8, 32000, 32000, RleLineEnds(1000)), kFormatRle, 0},
+      {"end4.rle", formats_test::ClaimingRleBmp(4, 32000, 32000, std::string("\0\1", 2)), kFormatRle, 0},
+      {"deltas4.rle", formats_test::ClaimingRleBmp(4, 32000, 32000, RleDeltas(10)), kFormatRle, 0},
+      {"past-end.rle", formats_test::ClaimingRleBmp(8, 32000, 32000, RleDeltas(60), 0, 100000), kFormatRle, 0},
+      // A PNG of 23170 x 23170 at 1 bit with 65,000 bytes of text and no image data, and a PCX whose lines
+      // hold no byte.
+      {"no-data.png", formats_test::PngWithoutImageData(23170, 65000), kFormatPng, 0},
+      {"no-line.pcx", formats_test::ClaimingPcx(32000, 0, 0), kFormatPcx, 0},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);

@@ -168,10 +168,28 @@ std::vector<uint8_t> ReadTgaPalette(const char* path) {
 
 namespace {
 
-// Whether the reader opens the file, which stands behind its header: a picture of at least one pixel whose
-// pixels the rest of the file can hold (every raw pixel, or for run-length data one packet of at most 128
-// pixels per 1 + pixel-size bytes, after the palette of an 8-bit file), or, for a file cut short that still
-// holds pixel data, a picture no larger than a cut file may make (it opens with the rows it holds).
+// The pixels that run-length packets from the file's position code before the data ends, counted until they
+// reach `most`; a raw packet cut short codes its whole pixels.
+int64_t RunLengthPixels(std::FILE* file, size_t pixelBytes, int64_t most) {
+  CBufferedInput input(file);
+  int64_t coded = 0;
+  while (coded < most) {
+    const int head = input.NextByte();
+    if (head < 0) break;
+    const size_t count = static_cast<size_t>(head & 127) + 1;
+    const bool repeat = (head & 128) != 0;
+    const size_t bytes = repeat ? pixelBytes : count * pixelBytes;
+    const size_t held = input.Ensure(bytes);
+    coded += static_cast<int64_t>(repeat ? (held < bytes ? 0 : count) : held / pixelBytes);
+    if (held < bytes) break;
+    input.Skip(held);
+  }
+  return coded;
+}
+
+// Whether the reader opens the file, which stands behind its header (where it is left): a picture of at least
+// one pixel whose data gives its first row a pixel, and either a picture no larger than a cut file may make or
+// data that codes every pixel (every raw pixel held, or run-length packets that cover the picture).
 bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   if (header.width == 0 || header.height == 0) return false;
   const int64_t length = FileLength(file);
@@ -180,8 +198,14 @@ bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   const int64_t palette = header.depth == 8 ? kTgaPaletteBlockSize : 0;
   const int64_t available = length - position - palette;
   const int64_t pixels = static_cast<int64_t>(header.width) * header.height, pixelBytes = header.depth / 8;
-  const int64_t least = header.imageType == 2 ? pixels * pixelBytes : (pixels + 127) / 128 * (1 + pixelBytes);
-  return available >= least || (available > 0 && PictureFitsFile(length, header.width, header.height));
+  const bool runLength = header.imageType == 10;
+  const int64_t firstPixel = runLength ? 1 + pixelBytes : header.depth == 32 ? 4 : 1;
+  if (available < firstPixel) return false;
+  if (PictureFitsFile(length, header.width, header.height)) return true;
+  if (!runLength) return available >= pixels * pixelBytes;
+  const bool whole = std::fseek(file, static_cast<long>(palette), SEEK_CUR) == 0 &&
+                     RunLengthPixels(file, static_cast<size_t>(pixelBytes), pixels) >= pixels;
+  return std::fseek(file, position, SEEK_SET) == 0 && whole;
 }
 
 // Fills the freshly made picture from the file, which stands at the palette or the pixel data.
