@@ -11,6 +11,7 @@
 
 #include "app/desktop/single_instance.h"
 #include "app/shell/orvexky_app.h"
+#include "formats/checksums.h"
 #include "formats/claim_test_files.h"
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
@@ -101,4 +102,44 @@ TEST_F(SmallFileProgramTest, CatalogThumbnailsOfSuchFilesAreMadeCheaply) {
   const testsupport::ChildCost cost = BrowseInCatalog(folder_);
   ASSERT_GT(std::filesystem::file_size(folder_.File("orvexky.ovb")), 0u) << "the catalog was not stored in time";
   ExpectWithinTheCostOf(cost, small, "catalog");
+}
+
+namespace {
+
+std::string Be32(uint32_t value) {
+  return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+          static_cast<char>(value)};
+}
+
+std::string PngChunk(const std::string& type, const std::string& data) {
+  const std::string body = type + data;
+  InitCrc32Table();
+  const uint32_t crc =
+      Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(body.data()), body.size()) ^ 0xFFFFFFFFu;
+  return Be32(static_cast<uint32_t>(data.size())) + body + Be32(crc);
+}
+
+// A 65 KB PNG whose header tells a 1-bit picture of 23170 x 23170 and which holds a long text and no image
+// data: a file a probe may describe and its reader then refuses.
+std::string PngWithoutImageData() {
+  const std::string header = Be32(23170) + Be32(23170) + std::string{1, 0, 0, 0, 0};
+  return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) +
+         PngChunk("tEXt", "Comment" + std::string(1, '\0') + std::string(65000, 'x')) + PngChunk("IEND", "");
+}
+
+}  // namespace
+
+TEST_F(SmallFileProgramTest, AFileItsReaderRefusesCostsNoPictureOfTheSizeItsHeaderTells) {
+  testsupport::TempFolder folder;
+  testsupport::WriteFileBytes(folder.File("no-data.png"), PngWithoutImageData());
+  std::filesystem::copy_file(folder_.File("small.bmp"), folder.File("small.bmp"));
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  const testsupport::ChildCost cost = OpenFromCommandLine(folder.File("no-data.png"));
+  ExpectWithinTheCostOf(cost, small, "no-data.png");
+  EXPECT_LT(cost.peakKilobytes, 300 * 1024);
+  EXPECT_LT(cost.cpuSeconds, 2.0);
+  const testsupport::ChildCost browsed = BrowseInCatalog(folder);
+  ASSERT_GT(std::filesystem::file_size(folder.File("orvexky.ovb")), 0u) << "the catalog was not stored in time";
+  EXPECT_LT(browsed.peakKilobytes, 300 * 1024);
+  EXPECT_LT(browsed.cpuSeconds, 2.0);
 }
