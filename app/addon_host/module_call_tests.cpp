@@ -119,6 +119,7 @@ TEST_F(ModuleCallTest, AProbeThatDescribesAFileItsReaderRefusesCostsNoPicture) {
     return result.picture == nullptr ? 0 : 1;
   });
   EXPECT_EQ(cost.result, 0);
+  EXPECT_NE(log_.Text().find("Test Module loader code=16"), std::string::npos) << "the file was not read";
   EXPECT_LT(cost.peakKilobytes, 200 * 1024);
   EXPECT_LT(cost.cpuSeconds, 1.0);
 }
