@@ -193,9 +193,10 @@ void CCanvasDlg::Build(bool final) {
   const PictureSize size{Value(kCanvasWidth), Value(kCanvasHeight)};
   const PictureSize old{canvas_.GetWidth(), canvas_.GetHeight()};
   auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kCanvasPreview));
+  PictureRefusalWatch refusals;
   if (!BuildCanvas(&canvas_, *picture_, size, {Value(kCanvasCentreX), Value(kCanvasCentreY)}, bgr, final)) {
     if (view) view->ShowPicture(nullptr, 1);
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     EndDialog(2);
     return;
   }
@@ -258,8 +259,9 @@ void CCanvasDlg::Apply() {
   if (!canvas_.HasPixels()) return;
   if (saveUndo_) saveUndo_();
   CopyPictureTexts(&canvas_, picture_);
+  PictureRefusalWatch refusals;
   if (!picture_->Copy(&canvas_)) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     EndDialog(2);
     return;
   }

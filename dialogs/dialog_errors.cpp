@@ -1,5 +1,15 @@
 #include "dialogs/dialog_errors.h"
 
+#include "picture/number_texts.h"
 #include "platform/ui_hooks.h"
 
-void ShowOutOfMemory() { platform::Ui().MessageBox("Orvex Ky", kOutOfMemoryText, false, true, false); }
+std::string OutOfMemoryText(const std::optional<RefusedPicture>& refused) {
+  if (!refused) return kOutOfMemoryText;
+  return std::string(kOutOfMemoryText) + "\n" + std::to_string(refused->width) + " x " +
+         std::to_string(refused->height) + " pixels take " + FormatByteSize(refused->bytes, false) +
+         "; the machine has " + FormatByteSize(refused->available, false) + " available.";
+}
+
+void ShowOutOfMemory(const std::optional<RefusedPicture>& refused) {
+  platform::Ui().MessageBox("Orvex Ky", OutOfMemoryText(refused).c_str(), false, true, false);
+}

@@ -1,6 +1,13 @@
 // The message the picture dialogs show when a picture cannot be allocated.
 #pragma once
 
+#include <optional>
+#include <string>
+
+#include "picture/picture_memory.h"
+
 inline constexpr const char* kOutOfMemoryText = "Not enough memory to create the picture.";
+// The out-of-memory message, naming the size of the picture refused for want of memory when there is one.
+std::string OutOfMemoryText(const std::optional<RefusedPicture>& refused);
 // Shows the out-of-memory message through the suite's message box.
-void ShowOutOfMemory();
+void ShowOutOfMemory(const std::optional<RefusedPicture>& refused = std::nullopt);

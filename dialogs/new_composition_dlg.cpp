@@ -201,11 +201,12 @@ void CNewCompositionDlg::Ok() {
   uint8_t bgr[3];
   dynamic_cast<CVyxColor*>(GetDlgItem(kCompositionWell))->GetColorBytes(bgr);
   const CPicture* chosen = dynamic_cast<CDocumentCombo*>(GetDlgItem(kCompositionDocuments))->GetSelectedPicture();
+  PictureRefusalWatch refusals;
   result_ = BuildComposition({Value(kCompositionWidth), Value(kCompositionHeight)}, bgr, chosen, aspect, position,
                              platform::Ui().MainWindowProgress());
   platform::EndBusy();
   if (!result_) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     EndDialog(2);
     return;
   }

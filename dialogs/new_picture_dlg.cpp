@@ -132,8 +132,9 @@ void CNewPictureDlg::Ok() {
   WriteSettingInt(kSection, "Height", h);
   const QString name = dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureName))->text().left(511);
   auto picture = std::make_unique<CPicture>();
+  PictureRefusalWatch refusals;
   if (!picture->Create(w, h)) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     EndDialog(2);
     return;
   }

@@ -167,6 +167,7 @@ void CResizeDlg::Apply() {
   const int w = ClampPictureSide(EditOf(*this, kResizeWidth)->GetInt());
   const int h = ClampPictureSide(EditOf(*this, kResizeHeight)->GetInt());
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  PictureRefusalWatch refusals;
   const int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlpha(picture_, w, h, progress)
                                                   : ScalePictureWithAlpha(picture_, w, h, progress);
   if (done) {
@@ -177,7 +178,7 @@ void CResizeDlg::Apply() {
     for (int i = 0; i < 4; ++i) WriteSettingInt(kSection, kOptionNames[i], Checked(kOptionIds[i]) ? 1 : 0);
   }
   platform::EndBusy();
-  if (!done) ShowOutOfMemory();
+  if (!done) ShowOutOfMemory(refusals.Refused());
   EndDialog(done ? 1 : 2);
 }
 

@@ -133,8 +133,9 @@ bool CRotateDlg::Prepare(CPicture* picture, const CSelection* selection, std::fu
   selection_ = selection;
   saveUndo_ = std::move(saveUndo);
   if (picture == nullptr || !picture->HasPixels()) return false;
+  PictureRefusalWatch refusals;
   if (!work_.Copy(picture)) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     return false;
   }
   if (selection) {

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "dialogs/dialog_errors.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/file_helpers.h"
 #include "picture/native_records.h"
+#include "picture/picture_memory.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
@@ -74,6 +76,21 @@ int FlattenReadSprite(CSprite* sprite) {
   return sprite->CopyFrom(&leaf);
 }
 
+// The out-of-memory message of the picture dialogs, naming the refused picture's size.
+void ReportRefusedPicture(const PictureRefusalWatch& refusals) {
+  DocMessageBox("Orvex Ky", OutOfMemoryText(refusals.Refused()), 0, 1, 0);
+}
+
+// Tells why no file was read: the picture it holds is larger than the memory the machine has available, or
+// no reader takes it.
+void ReportUnreadFile(const std::string& path, const PictureRefusalWatch& refusals) {
+  if (refusals.Refused()) {
+    ReportRefusedPicture(refusals);
+  } else {
+    ShowError(kUnknownFileMessage, FindFileName(path));
+  }
+}
+
 COrvexKyPictureDoc* NewDocument() {
   if (!DocPorts().documentCreated) return nullptr;
   return new COrvexKyPictureDoc();
@@ -100,18 +117,30 @@ void AnnounceDocument(COrvexKyPictureDoc* document) {
   DocPorts().documentCreated(document);
 }
 
+// A document holding the picture: its pixels taken over, or a copy of them.
+int OpenPictureDocument(CPicture& picture, bool take) {
+  NameUntitled(&picture);
+  COrvexKyPictureDoc* document = NewDocument();
+  if (document == nullptr) return 0;
+  if (take) {
+    document->TakePicture(picture);
+  } else {
+    document->SetPicture(&picture);
+  }
+  AnnounceDocument(document);
+  return 1;
+}
+
 }  // namespace
 
 int CreatePictureDocument(CPicture* picture, bool freeSource) {
   if (picture == nullptr) return 0;
-  NameUntitled(picture);
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  document->SetPicture(picture);
-  AnnounceDocument(document);
+  const int result = OpenPictureDocument(*picture, freeSource);
   if (freeSource) delete picture;
-  return 1;
+  return result;
 }
+
+int CreatePictureDocument(CPicture&& picture) { return OpenPictureDocument(picture, true); }
 
 bool ClipboardOffersPaste() {
   const platform::ClipboardFormat formats[] = {RegisterSpriteClipboardFormat(), platform::kClipboardDib,
@@ -120,6 +149,7 @@ bool ClipboardOffersPaste() {
 }
 
 int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
+  PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> picture;
   std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
   if (!sprites.empty()) {
@@ -130,8 +160,11 @@ int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
   } else {
     picture.reset(GetClipboardPicture(emptyAfter, format));
   }
-  if (!picture) return 0;
-  return CreatePictureDocument(picture.get(), false);
+  if (!picture) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return 0;
+  }
+  return CreatePictureDocument(std::move(*picture));
 }
 
 int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
@@ -173,7 +206,7 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
   }
   if (FlattenReadSprite(&sprite) != 1) return 0;
   sprite.SetFilePath(path.c_str());
-  if (CreatePictureDocument(&sprite, false) != 1) return 0;
+  if (CreatePictureDocument(std::move(sprite)) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }
@@ -186,16 +219,17 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
       return 0;
     }
   }
+  PictureRefusalWatch refusals;
   if (OpenCompositionFile(path, true, addToRecent) == 1) return 1;
   if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
   FileLayer().cancelled = false;
   ModuleLoadResult loaded = DocPorts().loadPicture ? DocPorts().loadPicture(path, false, nullptr) : ModuleLoadResult{};
   FileLayer().cancelled = loaded.cancelled;
   if (!loaded.picture) {
-    if (!loaded.cancelled) ShowError(kUnknownFileMessage, FindFileName(path));
+    if (!loaded.cancelled) ReportUnreadFile(path, refusals);
     return 0;
   }
-  if (CreatePictureDocument(loaded.picture.get(), false) != 1) return 0;
+  if (CreatePictureDocument(std::move(*loaded.picture)) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }
@@ -234,7 +268,7 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* p
 
 std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress) {
   LoadedFile loaded = LoadAnyFile(path, quiet, progress);
-  const CPicture* source = nullptr;
+  CPicture* source = nullptr;
   if (loaded.kind == 1) {
     loaded.composition->Create(loaded.composition->GetBackground()->GetWidth(),
                                loaded.composition->GetBackground()->GetHeight());
@@ -246,9 +280,10 @@ std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet,
   } else if (loaded.kind == 0) {
     return std::move(loaded.picture);
   }
-  if (source == nullptr) return nullptr;
+  // A composition whose picture could not be made gives none.
+  if (source == nullptr || !source->HasPixels()) return nullptr;
   auto picture = std::make_unique<CPicture>();
-  if (picture->Copy(source) != 1) return nullptr;
+  picture->Take(*source);
   return picture;
 }
 
@@ -271,6 +306,7 @@ int LoadFilesForInsert(bool multiple) {
   if (paths.empty()) return -1;
   RememberFolder("FileOpenDir", paths.front());
   for (const std::string& path : paths) {
+    PictureRefusalWatch refusals;
     LoadedFile loaded = LoadAnyFile(path, false);
     FileLayer().cancelled = loaded.cancelled;
     switch (loaded.kind) {
@@ -284,7 +320,7 @@ int LoadFilesForInsert(bool multiple) {
         lists.sprites.push_back(std::move(loaded.sprite));
         break;
       default:
-        if (!FileLayer().cancelled) ShowError(kUnknownFileMessage, FindFileName(path));
+        if (!FileLayer().cancelled) ReportUnreadFile(path, refusals);
         break;
     }
   }

@@ -35,9 +35,13 @@ struct FileLayerState {
 };
 FileLayerState& FileLayer();
 
-// A document holding a copy of the picture (named "Untitled-<n>" when it has no path). 1, or 0 for no
-// picture or no document.
+// A document holding the picture (named "Untitled-<n>" when it has no path): with `freeSource` the document
+// takes the picture's pixels over and deletes the picture, else it holds a copy. 1, or 0 for no picture or
+// no document.
 int CreatePictureDocument(CPicture* picture, bool freeSource);
+// A document taking over the pixels of a picture made to be opened (a file read, a new picture, a paste),
+// so that no second whole copy is made; the picture is left empty.
+int CreatePictureDocument(CPicture&& picture);
 // A document showing the composition (named "Untitled-<n>" when it has no path), in composition mode as
 // a loaded composition file is. 1, or 0 for no composition or no document.
 int CreateCompositionDocument(std::unique_ptr<CComposition> composition);
@@ -74,7 +78,7 @@ int SavePictureAs(CPicture* picture, bool addToRecent);
 bool ClipboardOffersPaste();
 // Paste as new image: the clipboard's sprites, drawn together over the background colour, or its picture
 // in the format, open as a new picture document. 1 when a document was made, 0 when the clipboard held
-// nothing usable.
+// nothing usable or its picture is larger than the memory the machine has available (the user is told).
 int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format);
 // Tells the user that the file could not be written ("Cannot save file ...").
 void ReportCannotSave(const std::string& path);

@@ -7,13 +7,16 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
+#include "dialogs/dialog_errors.h"
 #include "docview/docview_test_support.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
+#include "platform/available_memory.h"
 #include "platform/clipboard.h"
 
 namespace {
@@ -80,6 +83,57 @@ TEST_F(DocumentFilesTest, ProbedSizeAbove32000IsRefused) {
   EXPECT_EQ(OpenAnyFile(folder.File("huge.tst"), false), 0);
   EXPECT_TRUE(ports.documents.empty());
   ASSERT_EQ(ports.messages.size(), 1u);
+}
+
+TEST_F(DocumentFilesTest, APictureTheMachineCannotHoldIsRefusedNamingItsSizeWhereverAFileIsOpened) {
+  const std::string path = folder.File("large.tst");
+  WriteText(path, "TESTPIC 4000 4000 1 2 3");
+  DocPorts().askOpenPaths = [path](const NativeFileDialog&) { return std::vector<std::string>{path}; };
+  constexpr std::uint64_t kAvailable = std::uint64_t{48} << 20;  // the picture takes 64 MB
+  const std::string told = OutOfMemoryText(RefusedPicture{4000, 4000, PictureMemoryBytes(4000, 4000), kAvailable});
+  const struct {
+    const char* where;
+    std::function<void()> open;
+  } openings[] = {
+      {"command line", [&] { EXPECT_EQ(OpenAnyFile(path, true), 0); }},
+      {"File Open", [] { EXPECT_EQ(LoadFilesWithDialog(true), 1); }},
+      {"Insert", [] { EXPECT_EQ(LoadFilesForInsert(false), 1); }},
+  };
+  for (const auto& [where, open] : openings) {
+    ports.messages.clear();
+    {
+      platform::ScopedAvailableMemory machine(kAvailable);
+      open();
+    }
+    ASSERT_EQ(ports.messages.size(), 1u) << where;
+    EXPECT_EQ(ports.messages[0].caption, "Orvex Ky") << where;
+    EXPECT_EQ(ports.messages[0].text, told) << where;
+  }
+  EXPECT_TRUE(ports.documents.empty());
+  EXPECT_TRUE(ports.recent.empty());
+  EXPECT_TRUE(FileLayer().insert.pictures.empty());
+  // With the memory there the same file opens.
+  ports.messages.clear();
+  EXPECT_EQ(OpenAnyFile(path, true), 1);
+  EXPECT_TRUE(ports.messages.empty());
+}
+
+TEST_F(DocumentFilesTest, ALoadedPictureBecomesTheDocumentsPictureWithoutACopy) {
+  WriteText(folder.File("red.tst"), "TESTPIC 400 300 200 10 20");
+  const uint8_t* loadedPixels = nullptr;
+  DocPorts().loadPicture = [&](const std::string& path, bool quiet, const ProgressOps*) {
+    ModuleLoadResult loaded = modules.Load(path, quiet);
+    loadedPixels = loaded.picture ? loaded.picture->GetBits() : nullptr;
+    return loaded;
+  };
+  ASSERT_EQ(OpenAnyFile(folder.File("red.tst"), true), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  const CPicture& picture = *ports.documents[0]->GetPicture();
+  ASSERT_NE(loadedPixels, nullptr);
+  EXPECT_EQ(picture.GetBits(), loadedPixels);
+  EXPECT_EQ(picture.GetFormatName(), "Test Picture");
+  EXPECT_EQ(picture.GetFilePath(), folder.File("red.tst"));
+  EXPECT_EQ(picture.GetAlpha(399, 299), 255);
 }
 
 TEST_F(DocumentFilesTest, CompositionNamedBmpOpensAsComposition) {

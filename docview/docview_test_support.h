@@ -18,6 +18,7 @@
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "include/module_header.h"
+#include "picture/picture_memory.h"
 #include "picture/progress_report.h"
 #include "platform/dynamic_library.h"
 #include "testsupport/temp_folder.h"
@@ -138,13 +139,15 @@ class TestModulePorts {
     const int probed = Call(loader, quiet ? kCallProbeQuiet : kCallProbe, nullptr, path, &desc, &name);
     if (probed == -1) result.cancelled = true;
     if (probed != 1 || desc.width < 1 || desc.height < 1 || desc.width > 32000 || desc.height > 32000) return result;
+    // As the host does: nothing is read that the machine cannot hold, and the loader makes the picture.
+    if (!PictureFitsMemory(static_cast<int>(desc.width), static_cast<int>(desc.height))) return result;
     auto picture = std::make_unique<CPicture>();
-    if (picture->Create(desc.width, desc.height) != 1 || picture->CreateAlpha() != 1) return result;
-    picture->SetFormatName(name.c_str());
-    picture->SetFilePath(path.c_str());
     const int read = Call(loader, quiet ? kCallReadQuiet : kCallRead, picture.get(), path, &desc);
     result.cancelled = read == -1;
-    if (read == 1) result.picture = std::move(picture);
+    if (read != 1 || picture->CreateAlpha() != 1) return result;
+    picture->SetFormatName(name.c_str());
+    picture->SetFilePath(path.c_str());
+    result.picture = std::move(picture);
     return result;
   }
 

@@ -14,7 +14,7 @@ int DocumentFrom(const std::function<std::unique_ptr<CPicture>()>& dialog) {
   if (!dialog) return 0;
   std::unique_ptr<CPicture> picture = dialog();
   if (!picture) return 0;
-  return CreatePictureDocument(picture.get(), false);
+  return CreatePictureDocument(std::move(*picture));
 }
 
 }  // namespace

@@ -37,6 +37,15 @@ CPicture* COrvexKyPictureDoc::ShownPicture() {
 
 int COrvexKyPictureDoc::SetPicture(const CPicture* source) {
   if (source == nullptr || picture_.Copy(source) != 1) return 0;
+  return EnterPicture();
+}
+
+int COrvexKyPictureDoc::TakePicture(CPicture& source) {
+  picture_.Take(source);
+  return EnterPicture();
+}
+
+int COrvexKyPictureDoc::EnterPicture() {
   if (!picture_.HasAlpha() && picture_.CreateAlpha() != 1) return 0;
   composition_->SetBackground(&picture_);
   undo_.SetPicture(&picture_);

@@ -74,6 +74,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // The document takes a deep copy of the picture (with an opaque alpha plane when it has none), enters
   // picture mode and is titled after the picture's file name. 1, or 0 when out of memory.
   int SetPicture(const CPicture* source);
+  // The same, taking the picture's pixels over instead of copying them; the picture is left empty.
+  int TakePicture(CPicture& source);
   // Takes the composition over and enters composition mode.
   void SetComposition(std::unique_ptr<CComposition> composition);
 
@@ -234,6 +236,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   std::string FileName() const;
 
  private:
+  // Picture mode on the picture just set: an opaque alpha plane when it has none, the views and the title.
+  int EnterPicture();
   void ForEachView(const std::function<void(CPictureDocumentView*)>& action);
   void DropCurrentSprite();
   // The one place the selection object is replaced or freed: the floating sprite's mask follows it first,

@@ -233,7 +233,7 @@ void COrvexKyPictureDoc::OnSpriteEdit() {
     return;
   }
   picture.SetFilePath("");
-  CreatePictureDocument(&picture, false);
+  CreatePictureDocument(std::move(picture));
 }
 
 int COrvexKyPictureDoc::OnSpriteSave() {

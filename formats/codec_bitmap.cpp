@@ -1,9 +1,12 @@
 #include "formats/codec_bitmap.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 #include <new>
 
 #include "formats/graphics_exceptions.h"
+#include "picture/picture_memory.h"
 #include "platform/large_blocks.h"
 
 uint64_t CodecBitmap::StrideFor(uint32_t bitCount, uint32_t width) {
@@ -28,6 +31,10 @@ void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width,
     throw EInvalidBitCount();
   if (bitCount == 24)
     colorCount = 0;
+  // The bitmap becomes a picture of its size; one the machine cannot hold is refused before decoding.
+  if (!PictureFitsMemory(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),
+                         static_cast<int>(std::min<uint32_t>(height, INT32_MAX))))
+    throw std::bad_alloc();
   block_ = ZeroBlock(kDibHeaderSize + stride * height);
   pixels_ = block_.get() + kDibHeaderSize;
   if (colorCount)

@@ -15,7 +15,8 @@ class CodecBitmap {
   CodecBitmap& operator=(const CodecBitmap&) = delete;
 
   // Frees the old blocks, then makes a zero-filled bitmap. Bit counts other than 1, 2, 4, 8 and 24 throw
-  // EInvalidBitCount and leave the bitmap empty; so does a size whose pixel block cannot be allocated.
+  // EInvalidBitCount and leave the bitmap empty; a size whose pixel block cannot be allocated, or whose picture
+  // the machine cannot hold (PictureFitsMemory), throws std::bad_alloc.
   void Create(uint32_t colorCount, uint32_t bitCount, uint32_t width, uint32_t height);
   void Clear();
   // Hands over the whole pixel block (kDibHeaderSize bytes of room, then the rows) and leaves the bitmap

@@ -4,6 +4,8 @@
 
 #include "formats/graphics_exceptions.h"
 #include "formats/image_coder.h"
+#include "picture/picture_memory.h"
+#include "platform/available_memory.h"
 
 TEST(CodecBitmapTest, CreateComputesStridesAndZeroFills) {
   CodecBitmap bitmap;
@@ -18,6 +20,19 @@ TEST(CodecBitmapTest, CreateComputesStridesAndZeroFills) {
   EXPECT_THROW(bitmap.Create(16, 3, 10, 10), EInvalidBitCount);
   EXPECT_TRUE(bitmap.Empty());
   EXPECT_EQ(bitmap.Pixels(), nullptr);
+}
+
+TEST(CodecBitmapTest, ABitmapWhosePictureTheMachineCannotHoldIsRefusedBeforeDecoding) {
+  CodecBitmap bitmap;
+  const platform::ScopedAvailableMemory machine(std::uint64_t{64} << 20);
+  PictureRefusalWatch watch;
+  // A 1-bit bitmap of 8000 x 8000 takes 8 MB itself, but becomes a picture of 244 MB.
+  EXPECT_THROW(bitmap.Create(2, 1, 8000, 8000), std::bad_alloc);
+  EXPECT_TRUE(bitmap.Empty());
+  ASSERT_TRUE(watch.Refused());
+  EXPECT_EQ(watch.Refused()->width, 8000);
+  bitmap.Create(2, 1, 2000, 2000);
+  EXPECT_EQ(bitmap.Width(), 2000u);
 }
 
 TEST(CodecBitmapTest, SetPixelReplacesOnlyItsBits) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "picture/byte_order.h"
+#include "picture/picture_memory.h"
 #include "platform/large_blocks.h"
 
 namespace {
@@ -60,6 +61,7 @@ int CPicture::Create(int width, int height) {
   if (dib_ && width == info_.width && height == info_.height) return 1;
   Clear();
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  if (!PictureFitsMemory(width, height)) return 0;
   const size_t imageSize = static_cast<size_t>(ComputeDibStride(24, width)) * static_cast<size_t>(height);
   dib_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(kDibHeaderSize + imageSize)));
   if (!dib_) return 0;
@@ -146,6 +148,19 @@ int CPicture::Copy(const CPicture* source) {
   }
   CopyPictureTexts(this, source);
   return 1;
+}
+
+void CPicture::Take(CPicture& source) {
+  if (&source == this) return;
+  // Copy keeps this picture's creator text and resolution and records no palette.
+  std::string creator = std::move(info_.creatorText);
+  const uint32_t resolution = info_.resolution;
+  Swap(source);
+  source.Clear();
+  palette_.clear();
+  paletteCount_ = 0;
+  info_.creatorText = std::move(creator);
+  info_.resolution = resolution;
 }
 
 void CPicture::Swap(CPicture& other) noexcept {

@@ -61,13 +61,17 @@ class CPicture {
 
   void Clear();
   // Makes a black 24-bit picture of this size; keeps everything when the size is unchanged. 0 for a side
-  // outside 1..32000 or when out of memory.
+  // outside 1..32000 or when out of memory, which a picture larger than the memory the machine has
+  // available is (PictureFitsMemory).
   int Create(int width, int height);
   // Adds an opaque alpha plane unless one exists; 0 when out of memory.
   int CreateAlpha();
   void BuildRowPointers();
   // Deep copy of the source (pixels, alpha, bit count, names); copying a picture onto itself changes nothing.
   int Copy(const CPicture* source);
+  // Ends as Copy(source) ends, but takes the source's pixel block and alpha plane over instead of copying
+  // them; the source is left empty.
+  void Take(CPicture& source);
   // Exchanges pixels, alpha plane, palette and description with the other picture, copying nothing.
   void Swap(CPicture& other) noexcept;
   // New picture of the inclusive rectangle between two corners given in any order, clipped to this

@@ -151,13 +151,18 @@ TEST(PictureTest, CopyRectIsNullWhenNothingIsInside) {
   EXPECT_EQ(empty.CopyRect(0, 0, 5, 5), nullptr);
 }
 
-TEST(PictureTest, CopyIsDeepAndCopyOfItselfKeepsThePicture) {
-  CPicture source;
+// A 3 x 2 picture with an alpha plane, a path and one red pixel of alpha 9 at (1, 1).
+void MakeCopySource(CPicture& source) {
   source.Create(3, 2);
   source.CreateAlpha();
   source.SetPixel(1, 1, kRed);
   source.SetAlpha(1, 1, 9);
   source.SetFilePath("/pictures/a.bmp");
+}
+
+TEST(PictureTest, CopyIsDeepAndCopyOfItselfKeepsThePicture) {
+  CPicture source;
+  MakeCopySource(source);
   CPicture copy;
   ASSERT_EQ(copy.Copy(&source), 1);
   source.SetPixel(1, 1, (const uint8_t[]){1, 2, 3});
@@ -177,6 +182,32 @@ TEST(PictureTest, CopyIsDeepAndCopyOfItselfKeepsThePicture) {
   CPicture empty;
   EXPECT_EQ(copy.Copy(&empty), 1);
   EXPECT_EQ(copy.HasPixels(), 0);
+}
+
+TEST(PictureTest, TakeEndsAsCopyWithoutCopyingThePixels) {
+  CPicture source;
+  MakeCopySource(source);
+  source.SetFormatName("Some format");
+  SetPictureBitCount(&source, 4);
+  source.SetCreatorText("another program");
+  source.SetResolution(300);
+  CPicture copied, taken;
+  copied.SetCreatorText("this program");
+  taken.SetCreatorText("this program");
+  ASSERT_EQ(copied.Copy(&source), 1);
+  const uint8_t* pixels = source.GetBits();
+  const uint8_t* alpha = source.GetAlphaPlane();
+  taken.Take(source);
+  EXPECT_EQ(taken.GetBits(), pixels);
+  EXPECT_EQ(taken.GetAlphaPlane(), alpha);
+  EXPECT_EQ(taken.GetFacts(), copied.GetFacts());
+  EXPECT_EQ(taken.GetFilePath(), copied.GetFilePath());
+  EXPECT_EQ(std::memcmp(taken.GetDib(), copied.GetDib(), copied.GetInfo().dibSize), 0);
+  EXPECT_EQ(taken.GetAlpha(1, 1), 9);
+  EXPECT_EQ(source.HasPixels(), 0);
+  EXPECT_FALSE(source.HasAlpha());
+  taken.Take(taken);
+  EXPECT_EQ(taken.GetBits(), pixels);
 }
 
 TEST(PictureTest, PaletteSizeSetsTheLeastBitCount) {

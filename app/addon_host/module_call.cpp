@@ -1,10 +1,12 @@
 #include "app/addon_host/module_call.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "app/addon_host/host_services.h"
 #include "app/addon_host/module_manager.h"
 #include "picture/file_helpers.h"
+#include "picture/picture_memory.h"
 #include "picture/progress.h"
 #include "picture/progress_report.h"
 #include "platform/ui_hooks.h"
@@ -35,6 +37,35 @@ bool PreparePicture(CPicture* picture, const PictureDesc& desc, const std::strin
   picture->SetFormatName(name.c_str());
   picture->SetFilePath(path != nullptr ? path : "");
   SetPictureBitCount(picture, static_cast<int>(desc.bits));
+  return true;
+}
+
+// The probe's depth where the reader recorded a smaller one or none, as a picture prepared from the probe
+// kept it: a palette depth the reader left as plain true colour is the probe's, and a palette of fewer
+// entries than that depth holds is lengthened to it (its entries kept).
+void RecordProbedDepth(CPicture* picture, int bits) {
+  if (bits < 1 || bits > 8) return;
+  const int entries = 1 << bits;
+  const int count = picture->GetPaletteCount();
+  if (count == 0 && picture->GetBitCount() == 24) {
+    SetPictureBitCount(picture, bits);
+  } else if (count > 0 && count < entries && picture->GetPalette() != nullptr) {
+    const std::vector<uint8_t> kept(picture->GetPalette(), picture->GetPalette() + 3 * count);
+    picture->SetPaletteSize(entries);
+    for (int i = 0; i < count; ++i) picture->SetPaletteEntry(i, kept.data() + 3 * i);
+  }
+}
+
+// A loader reads into an empty picture and makes it at the size it finds; the picture then takes from the
+// probe what the reader left as a new picture has it, so that it ends as if it had been read into a picture
+// prepared from the probe: an opaque alpha plane, the format name, the path and the depth. False when
+// memory ran out.
+bool CompleteLoadedPicture(CPicture* picture, const PictureDesc& desc, const std::string& name,
+                           const std::string& path) {
+  if (!picture->HasPixels() || (!picture->HasAlpha() && !picture->CreateAlpha())) return false;
+  if (picture->GetFormatName() == kRawMemoryName) picture->SetFormatName(name.c_str());
+  if (picture->GetFilePath().empty()) picture->SetFilePath(path.c_str());
+  RecordProbedDepth(picture, static_cast<int>(desc.bits));
   return true;
 }
 
@@ -96,8 +127,13 @@ ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, 
       *record->desc = PictureDesc{};
       const int probe = loader->Run(record);
       if (probe == -1) outcome.cancelled = true;
-      if (probe != 1 || !IsAcceptedPictureSize(record->desc->width, record->desc->height)) continue;
-      if (!PreparePicture(picture.get(), *record->desc, call.NameOut(), path.c_str())) continue;
+      const PictureDesc described = *record->desc;
+      if (probe != 1 || !IsAcceptedPictureSize(described.width, described.height)) continue;
+      // Nothing is made at the probed size before the read has succeeded (a probe may describe a file its
+      // reader refuses), and nothing is read that the machine could not hold.
+      if (!PictureFitsMemory(static_cast<int>(described.width), static_cast<int>(described.height))) continue;
+      const std::string name = call.NameOut();
+      picture->Clear();
       record->code = quiet ? kCallReadQuiet : kCallRead;
       int read = 0;
       {
@@ -107,7 +143,7 @@ ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, 
         read = loader->Run(record);
       }
       outcome.cancelled = read == -1;
-      if (read == 1) {
+      if (read == 1 && CompleteLoadedPicture(picture.get(), described, name, path)) {
         ReleaseLoaderModules();
         outcome.picture = std::move(picture);
         return outcome;

@@ -57,8 +57,11 @@ struct ModulePictureResult {
 };
 
 // Asks every loader command of the module list, in order, to probe the file (13, or 17 when quiet) and
-// lets the first that recognises it read it (10, or 16) into a new picture of the probed size. A null
-// progress table uses the host's, inside the busy state. A step that answers 0 stops the search.
+// lets the first that recognises it, at a size the machine can hold (a size it cannot is noted by the
+// thread's PictureRefusalWatch), read it (10, or 16) into an empty
+// picture, which the reader makes; the read picture then takes the probe's name, path and bit count where
+// the reader gave none, and an opaque alpha plane. A null progress table uses the host's, inside the busy
+// state. A step that answers 0 stops the search.
 ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, const ProgressOps* progress);
 // A loader's or saver's file-dialog filter text (code 14); empty for a generator.
 std::string ModuleFilterText(CModuleCommand& command);

@@ -9,8 +9,11 @@
 #include "app/addon_host/module_call.h"
 #include "app/addon_host/module_manager.h"
 #include "picture/options.h"
+#include "picture/picture_memory.h"
+#include "platform/available_memory.h"
 #include "platform/ui_hooks.h"
 #include "testsupport/addons/addon_test_support.h"
+#include "testsupport/child_cost.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -106,6 +109,35 @@ TEST_F(ModuleCallTest, ProbedSizesOutside1To32000AreNotRecognised) {
     const ModulePictureResult result = LoadPictureWithModules(PictureFile(c.file), true, nullptr);
     EXPECT_EQ(result.picture != nullptr, c.loaded) << c.file;
   }
+}
+
+TEST_F(ModuleCallTest, AProbeThatDescribesAFileItsReaderRefusesCostsNoPicture) {
+  // The probe tells 32000 x 32000 (4 GB with the alpha plane); the read refuses the file.
+  const std::string path = PictureFile("TESTPIC 32000 32000 -1 0 0");
+  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+    const ModulePictureResult result = LoadPictureWithModules(path, true, nullptr);
+    return result.picture == nullptr ? 0 : 1;
+  });
+  EXPECT_EQ(cost.result, 0);
+  EXPECT_NE(log_.Text().find("Test Module loader code=16"), std::string::npos) << "the file was not read";
+  EXPECT_LT(cost.peakKilobytes, 200 * 1024);
+  EXPECT_LT(cost.cpuSeconds, 1.0);
+}
+
+TEST_F(ModuleCallTest, AProbedPictureTheMachineCannotHoldIsNotReadAndIsNoted) {
+  const std::string path = PictureFile("TESTPIC 4000 4000 1 2 3");
+  constexpr std::uint64_t kAvailable = std::uint64_t{48} << 20;  // the picture takes 64 MB
+  {
+    platform::ScopedAvailableMemory machine(kAvailable);
+    PictureRefusalWatch watch;
+    EXPECT_EQ(LoadPictureWithModules(path, true, nullptr).picture, nullptr);
+    EXPECT_EQ(watch.Refused(), (RefusedPicture{4000, 4000, PictureMemoryBytes(4000, 4000), kAvailable}));
+  }
+  // Both loaders probed; neither read.
+  EXPECT_EQ(log_.Text(),
+            "Test Module init\nSecond Module init\nTest Module loader code=17 param=7\n"
+            "Second Module loader code=17 param=7\nTest Module exit\nSecond Module exit\n");
+  EXPECT_NE(LoadPictureWithModules(path, true, nullptr).picture, nullptr);
 }
 
 int g_steps = 0;

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "app/addon_host/module_call.h"
 #include "app/addon_host/module_manager.h"
@@ -74,6 +75,21 @@ TEST_F(PortolanThroughHost, TheProgramOpensEveryFormatPortolanReads) {
     ASSERT_NE(result.picture, nullptr) << c.path;
     EXPECT_LE(LargestDifference(*result.picture, c.path), c.tolerance) << c.path;
   }
+}
+
+TEST_F(PortolanThroughHost, APictureReadAtASmallerDepthThanItsProbeToldKeepsTheProbedDepth) {
+  // The probe tells 8 bits; the reader records the file's table of 8 colours.
+  const std::string source = formats_test::MakeSource(folder_, 30, 20);
+  const std::string gif = formats_test::Convert(folder_, source, "-colors 8", "gif:eight.gif");
+  const ModulePictureResult result = LoadPictureWithModules(gif, true, nullptr);
+  ASSERT_NE(result.picture, nullptr);
+  const CPicture& picture = *result.picture;
+  EXPECT_EQ(picture.GetBitCount(), 8);
+  ASSERT_EQ(picture.GetPaletteCount(), 256);
+  const uint8_t black[3] = {0, 0, 0};
+  EXPECT_EQ(std::memcmp(picture.GetPalette() + 3 * 8, black, 3), 0);
+  EXPECT_EQ(picture.GetAlpha(29, 19), 255);
+  EXPECT_EQ(picture.GetFilePath(), gif);
 }
 
 TEST_F(PortolanThroughHost, TheProgramSavesThroughPortolansSavers) {

@@ -83,7 +83,7 @@ int RunTextTool() {
   }
   sprite->SetOwner(&picture);
   sprite->Draw(nullptr, 0, 0);
-  return CreatePictureDocument(&picture, false);
+  return CreatePictureDocument(std::move(picture));
 }
 
 void ShowInfoReadout(const InfoReadout& r) {

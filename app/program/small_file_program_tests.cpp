@@ -127,3 +127,26 @@ TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply)
   OpenFromCommandLine(whole);
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), whole);
 }
+
+// Files whose probes once described pictures their readers then refused: the program makes no picture of
+// the size their headers tell, named on the command line or met in a catalog.
+TEST_F(SmallFileProgramTest, AFileItsReaderRefusesCostsNoPictureOfTheSizeItsHeaderTells) {
+  testsupport::TempFolder folder;
+  const std::string files[][2] = {
+      {"no-data.png", formats_test::PngWithoutImageData(23170, 65000)},
+      {"end-only.bmp", formats_test::ClaimingRleBmp(8, 32000, 32000, std::string("\0\1", 2))},
+      {"empty-lines.pcx", formats_test::ClaimingPcx(32000, 0, 100)},
+  };
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  for (const auto& [name, bytes] : files) {
+    testsupport::WriteFileBytes(folder.File(name), bytes);
+    const testsupport::ChildCost cost = OpenFromCommandLine(folder.File(name));
+    ExpectWithinTheCostOf(cost, small, name);
+    EXPECT_LT(cost.peakKilobytes, 300 * 1024) << name;
+    EXPECT_LT(cost.cpuSeconds, 2.0) << name;
+  }
+  const testsupport::ChildCost browsed = BrowseInCatalog(folder);
+  ASSERT_GT(std::filesystem::file_size(folder.File("orvexky.ovb")), 0u) << "the catalog was not stored in time";
+  EXPECT_LT(browsed.peakKilobytes, 300 * 1024);
+  EXPECT_LT(browsed.cpuSeconds, 2.0);
+}

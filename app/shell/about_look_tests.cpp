@@ -30,10 +30,6 @@ TEST(SystemFacts, ReadFromTheProcFiles) {
             "Example CPU @ 2.0GHz");
   EXPECT_EQ(ProcessorNameFromCpuInfo("Processor\t: ARMv7 rev 4\n"), "ARMv7 rev 4");
   EXPECT_EQ(ProcessorNameFromCpuInfo("flags\t: fpu\n"), "");
-  const std::string meminfo = "MemTotal:        8048576 kB\nMemFree:  100 kB\nSwapTotal:             0 kB\n";
-  EXPECT_EQ(MemInfoField(meminfo, "MemTotal"), 8048576ull * 1024);
-  EXPECT_EQ(MemInfoField(meminfo, "Mem"), 0u);
-  EXPECT_EQ(MemInfoField(meminfo, "SwapFree"), 0u);
 
   const SystemFacts facts = ReadSystemFacts();
   EXPECT_EQ(facts.platform, "Linux");

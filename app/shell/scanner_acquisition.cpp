@@ -44,7 +44,7 @@ void CProgramTwainClient::OnImage(uint8_t* dib, size_t size) {
     OnError(3, "The scanned picture could not be read.");
     return;
   }
-  CreatePictureDocument(&picture, false);
+  CreatePictureDocument(std::move(picture));
 }
 
 void CProgramTwainClient::OnError(int code, const std::string& why) {

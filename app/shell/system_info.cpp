@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/available_memory.h"
+
 namespace {
 
 std::string ReadTextFile(const char* path) {
@@ -39,18 +41,6 @@ std::string ProcessorNameFromCpuInfo(const std::string& cpuinfo) {
   return {};
 }
 
-std::uint64_t MemInfoField(const std::string& meminfo, const std::string& name) {
-  std::istringstream lines(meminfo);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.compare(0, name.size() + 1, name + ":") != 0) continue;
-    unsigned long long kilobytes = 0;
-    if (std::sscanf(line.c_str() + name.size() + 1, "%llu", &kilobytes) != 1) return 0;
-    return static_cast<std::uint64_t>(kilobytes) * 1024;
-  }
-  return 0;
-}
-
 SystemFacts ReadSystemFacts() {
   SystemFacts facts;
   struct utsname names {};
@@ -65,9 +55,9 @@ SystemFacts ReadSystemFacts() {
     facts.processor = model;
   facts.processors = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
   const std::string meminfo = ReadTextFile("/proc/meminfo");
-  facts.physicalMemory = MemInfoField(meminfo, "MemTotal");
-  facts.freeMemory = MemInfoField(meminfo, "MemAvailable");
-  facts.pagingFile = MemInfoField(meminfo, "SwapTotal");
-  facts.freePagingFile = MemInfoField(meminfo, "SwapFree");
+  facts.physicalMemory = platform::MemInfoField(meminfo, "MemTotal");
+  facts.freeMemory = platform::MemInfoField(meminfo, "MemAvailable");
+  facts.pagingFile = platform::MemInfoField(meminfo, "SwapTotal");
+  facts.freePagingFile = platform::MemInfoField(meminfo, "SwapFree");
   return facts;
 }

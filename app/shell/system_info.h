@@ -21,5 +21,3 @@ SystemFacts ReadSystemFacts();
 
 // The first "model name" (or "Processor", "cpu model") of a /proc/cpuinfo text; empty when none.
 std::string ProcessorNameFromCpuInfo(const std::string& cpuinfo);
-// A "Name: n kB" field of a /proc/meminfo text in bytes; 0 when missing.
-std::uint64_t MemInfoField(const std::string& meminfo, const std::string& name);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/available_memory.h"
 #include "platform/ui_hooks.h"
 #include "vyx/check_box.h"
 #include "vyx/testdata/control_fixture.h"
@@ -29,7 +30,7 @@ class RecordingHooks : public platform::UiHooks {
 };
 
 // Caps the process's address space a little above what it uses, for its lifetime, so a large picture
-// cannot be allocated.
+// cannot be allocated: the allocation itself fails, whatever memory the machine says it has available.
 class MemoryCap {
  public:
   MemoryCap() {
@@ -46,6 +47,7 @@ class MemoryCap {
 
  private:
   rlimit saved_{};
+  platform::ScopedAvailableMemory plenty_{UINT64_MAX};
 };
 
 class DialogFixture : public vyx_test::ControlFixture {

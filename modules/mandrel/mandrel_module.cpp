@@ -1,6 +1,6 @@
 // The fractal module's exported record, its init and exit, and the one entry of its commands: seven
 // generators (one per fractal type) and the loader of parameter files. Code 13 runs the fractal window on
-// the working record, 10 and 11 render it into the host's new picture.
+// the working record, 10 and 11 render it into the generator's new picture, or the one the loader makes.
 #include <cstring>
 
 #include "include/addon_export.h"
@@ -64,7 +64,9 @@ int MandrelBody(HostCall* call) {
     case kCallRead:
     case kCallReadAlias: {
       CPicture* picture = call->picture;
-      if (picture == nullptr || !picture->HasPixels()) return 0;
+      if (picture == nullptr) return 0;
+      // A generator renders into the picture the host made; a loader is handed an empty one and makes it.
+      if (!picture->HasPixels() && !picture->Create(TheWorkingParams.scrWidth, TheWorkingParams.scrHeight)) return 0;
       return RenderFractal(picture, TheWorkingParams, call->progress);
     }
     default:

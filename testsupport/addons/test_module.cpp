@@ -1,5 +1,6 @@
 // A test extension module: a loader, a saver, a filter and a generator of a tiny text picture format
-// ("TESTPIC width height red green blue" in a .tst file), each recording the calls it gets.
+// ("TESTPIC width height red green blue" in a .tst file), each recording the calls it gets. Its loader
+// makes the picture it reads; a file with a red below 0 is one it describes but cannot read.
 //
 // Variants: TEST_MODULE_CHANGING exports a header whose command table its exit replaces by the table the
 // variable ORVEX_TEST_MODULE_TABLE names ("grown", "shrunk", else the first), as a module file replaced
@@ -78,7 +79,9 @@ int Loader(HostCall* call) {
     case kCallRead:
     case kCallReadAlias:
     case kCallReadQuiet:
-      if (call->picture == nullptr || !ReadTestPicture(call->strings->path, &file)) return 0;
+      // A red below 0 marks a damaged file, which the probe describes and the read refuses.
+      if (call->picture == nullptr || !ReadTestPicture(call->strings->path, &file) || file.red < 0) return 0;
+      if (!call->picture->Create(static_cast<int>(file.width), static_cast<int>(file.height))) return 0;
       Fill(call->picture, file.red, file.green, file.blue);
       return 1;
     default:
