@@ -5,7 +5,8 @@
 // thread, when it can run it (blocks that come during start-up wait for its end); once it has begun to
 // close it takes none: a later start then waits for it to end and runs as the first copy itself. While
 // the lock's holder lives and has not refused, a later start waits for it, however long it takes: it
-// never runs as a second copy. Both ends check that the peer runs as the same user.
+// never runs as a second copy. A copy whose socket cannot listen gives the lock up at once, so that no
+// start waits for a copy that cannot hear it. Both ends check that the peer runs as the same user.
 #pragma once
 
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CFolderSocketPath;
 class CHandOffListener;
 
 // Environment variable naming a folder of the user under which the program keeps a private folder of its
@@ -65,6 +67,9 @@ class CSingleInstance : public QObject {
 
  private:
   bool TryLock();
+  // The lock is given up when the socket cannot listen: a later start must not wait for a copy that
+  // cannot hear it. Says so on the standard error.
+  void StopHoldingUnheard();
   enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };
   // Sends the block and waits for the answer as long as the connection stands, calling `notice` while it
   // waits.
@@ -81,6 +86,7 @@ class CSingleInstance : public QObject {
 
   std::string folder_;
   int lockFd_ = -1;
+  std::unique_ptr<CFolderSocketPath> socket_;
   std::unique_ptr<CHandOffListener> listener_;
   std::deque<Block> waiting_;
   Receiver receiver_;

@@ -44,7 +44,7 @@ class ProgramTest : public ::testing::Test {
     environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
     if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
     environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
-    environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
+    environment.insert(kInstanceFolderVariable, QString::fromStdString(instanceFolder_));
     environment.remove(kQuitWhenShownVariable);
     if (quitWhenShown) environment.insert(kQuitWhenShownVariable, "1");
     process.setProcessEnvironment(environment);
@@ -61,6 +61,7 @@ class ProgramTest : public ::testing::Test {
 
   testsupport::TempSettingsStore store_;
   testsupport::TempFolder runtime_;
+  std::string instanceFolder_ = runtime_.File("instance");
 };
 
 TEST_F(ProgramTest, StartsShowsItsMainFrameAndEndsCleanly) {
@@ -132,6 +133,31 @@ TEST_F(ProgramTest, AStartDuringTheFirstsStartUpHandsOver) {
   EXPECT_EQ(second.readAllStandardOutput().toStdString(), "") << "the second start ran as a copy of its own";
   EXPECT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == picture; }, 60000));
   EXPECT_EQ(first.state(), QProcess::Running);
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Under a runtime folder of 120 characters the socket's path is longer than a socket's name holds: the
+// second start, a file on its command line, still hands it to the first at once and ends, and the socket
+// lies where other programs look for it.
+TEST_F(ProgramTest, AStartPairUnderALongRuntimeFolderHandsOver) {
+  const std::string picture = SmallPicture(runtime_);
+  const std::string prefix = runtime_.File("long-");
+  ASSERT_LT(prefix.size(), 120u);
+  instanceFolder_ = prefix + std::string(120 - prefix.size(), 'r');
+  QProcess first;
+  ASSERT_NO_FATAL_FAILURE(StartRunning(first, {QString::fromStdString(picture)}));
+  EXPECT_TRUE(std::filesystem::exists(instanceFolder_ + "/" + kInstanceSubfolderName + "/" + kInstanceSocketName));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == picture; }, 30000));
+  const std::string other = runtime_.File("other.bmp");
+  std::filesystem::copy_file(picture, other);
+  QProcess second;
+  Start(second, {QString::fromStdString(other)}, true);
+  ASSERT_TRUE(second.waitForFinished(30000)) << "the second start waited on a copy that cannot hear it";
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(), "") << "the second start ran as a copy of its own";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == other; }, 30000));
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(20000));
   EXPECT_EQ(first.exitCode(), 0);
