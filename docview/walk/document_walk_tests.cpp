@@ -103,11 +103,13 @@ PictureState StateOf(const CPicture& picture) {
   return state;
 }
 
-// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels.
+// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels, and
+// which sprite lies where (two sprites alike may swap places).
 struct CompositionState {
   PictureState composite;
   std::vector<SpriteRect> boxes;
   std::vector<PictureState> leaves;
+  std::vector<uint64_t> order;
   bool operator==(const CompositionState&) const = default;
 };
 
@@ -117,7 +119,7 @@ void AddLeaves(const CSprite& sprite, std::vector<PictureState>* leaves) {
 }
 
 CompositionState StateOf(const CComposition& composition) {
-  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}};
+  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}, composition.GetOrder()};
   for (const CSprite* sprite : composition.GetSprites()) {
     state.boxes.push_back(sprite->GetBounds());
     AddLeaves(*sprite, &state.leaves);
@@ -419,12 +421,14 @@ class DocumentWalk {
     return "";
   }
 
-  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it.
+  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it. In
+  // composition mode Undo changes the composition: no step is recorded that changed nothing.
   std::string UndoThenRedoGivesBackWhatWasShown() {
     if (!Doc().IsPictureCommandEnabled(kCmdEditUndo)) return "";
     if (Doc().IsCompositionMode()) {
       const CompositionState before = StateOf(*Doc().GetComposition());
       Doc().RunPictureCommand(kCmdEditUndo);
+      if (StateOf(*Doc().GetComposition()) == before) return "Undo was enabled but changed nothing";
       if (!Doc().RunPictureCommand(kCmdEditRedo)) return "Undo was enabled but did nothing";
       return StateOf(*Doc().GetComposition()) == before ? "" : "undo then redo changed the composition";
     }
