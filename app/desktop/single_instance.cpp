@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
 #include "app/desktop/folder_socket_path.h"
 #include "app/desktop/hand_off.h"
@@ -109,15 +111,13 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
           closing.start();
           std::fprintf(stderr, "orvexky: the running copy of Orvex Ky is closing; waiting for it to end\n");
         } else if (closing.elapsed() >= closingBoundMs) {
-          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky began to close but has not ended within %d s; "
-                               "start Orvex Ky again once it has ended\n", (closingBoundMs + 999) / 1000);
-          return Role::kGaveUp;
+          return GiveUp("The running copy of Orvex Ky began to close but has not ended within " +
+                        std::to_string((closingBoundMs + 999) / 1000) + " s. Start Orvex Ky again once it has ended.");
         }
         break;
       case HandOverResult::kClosedUnanswered:
         if (++unanswered >= kUnansweredTries) {
-          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky did not take the command line\n");
-          return Role::kGaveUp;
+          return GiveUp("The running copy of Orvex Ky did not take the command line.");
         }
         break;
       case HandOverResult::kNotListening: break;
@@ -125,6 +125,12 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
     if (!closing.isValid()) notice();
     QThread::msleep(50);
   }
+}
+
+CSingleInstance::Role CSingleInstance::GiveUp(std::string reason) {
+  std::fprintf(stderr, "orvexky: %s\n", reason.c_str());
+  gaveUpReason_ = std::move(reason);
+  return Role::kGaveUp;
 }
 
 void CSingleInstance::StopHoldingUnheard() {

@@ -64,12 +64,16 @@ class CSingleInstance : public QObject {
   void Close();
 
   const std::string& Folder() const { return folder_; }
+  // Why Start gave up (a sentence for the user), once it has.
+  const std::string& GaveUpReason() const { return gaveUpReason_; }
 
  private:
   bool TryLock();
   // The lock is given up when the socket cannot listen: a later start must not wait for a copy that
   // cannot hear it. Says so on the standard error.
   void StopHoldingUnheard();
+  // Says the reason on the standard error and keeps it.
+  Role GiveUp(std::string reason);
   enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };
   // Sends the block and waits for the answer as long as the connection stands, calling `notice` while it
   // waits.
@@ -92,6 +96,7 @@ class CSingleInstance : public QObject {
   Receiver receiver_;
   Gate takes_;
   bool closing_ = false;
+  std::string gaveUpReason_;
 };
 
 // The user id of the process at the other end of a connected local socket; -1 when it cannot be told.

@@ -163,6 +163,22 @@ TEST_F(ProgramTest, AStartPairUnderALongRuntimeFolderHandsOver) {
   EXPECT_EQ(first.exitCode(), 0);
 }
 
+// A start that waits for a running copy which began to close and does not end gives up after 30 s and
+// says why in a message box on the display, not only on the standard error.
+TEST_F(ProgramTest, AStartThatGivesUpSaysSoInAMessageBox) {
+  testsupport::OwnXServer server("800x600x24");
+  ASSERT_FALSE(server.Display().empty());
+  CSingleInstance closing(instanceFolder_ + "/" + kInstanceSubfolderName);
+  ASSERT_EQ(closing.Start({}), CSingleInstance::Role::kFirst);
+  closing.SetClosing(true);
+  QProcess late;
+  Start(late, {QString::fromStdString(SmallPicture(runtime_))}, true, server.Display());
+  EXPECT_TRUE(testsupport::PressUntilClosed(server.Display(), "^Orvex Ky$", "Return", 60));
+  ASSERT_TRUE(late.waitForFinished(10000));
+  EXPECT_EQ(late.exitCode(), 1);
+  EXPECT_TRUE(late.readAllStandardError().contains("has not ended within 30 s"));
+}
+
 // The running copy is stopped (SIGSTOP) for five seconds while a second start comes: the second waits,
 // says so, and hands over when the first runs again; it never becomes a copy of its own.
 TEST_F(ProgramTest, AStartWaitsForAStoppedFirstCopy) {
