@@ -1,9 +1,9 @@
 // A seeded random walk over the picture document's commands, in any order, in picture mode and in
 // composition mode: paste and insert, selections and their files, turns, flips, resize, canvas, crop,
 // colour depth, painting strokes of the drawing tools, channel and composition switches, the sprites of a
-// composition (click, move, transform, z-order, group, flatten, delete), saving and opening files, undo and
-// redo, close. After every step the document's invariants are checked, and undo then redo must give back
-// what was shown. Under the sanitizers a freed selection, sprite or picture that the document still reaches
+// composition (click, move, drag a handle, transform, z-order, group, flatten, delete), saving and opening
+// files, undo and redo, close. After every step the document's invariants are checked, and undo then redo
+// must give back what was shown; in composition mode an enabled Undo must change the composition. Under the sanitizers a freed selection, sprite or picture that the document still reaches
 // fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,7 @@
 #include "picture/sprite.h"
 #include "platform/clipboard.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/picture_tracker.h"
 #include "vyx/testdata/qt_application.h"
 
 // fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
@@ -482,6 +484,26 @@ class DocumentWalk {
     event(0, 0);
     SetCurrentTool(kToolNormal, 0);
   }
+  // A press on one of the handles of the sprites' frame on the canvas, a move with the button held and
+  // a release, as the mouse gives them.
+  void DragTrackerHandle() {
+    CPictureCanvas* canvas = frame_->Form()->Canvas();
+    const CPictureTracker* tracker = canvas->Tracker();
+    if (tracker == nullptr) return;
+    const int handle = Between(0, 7);
+    const QPoint from =
+        ComputeHandleRect(handle, tracker->Left(), tracker->Top(), tracker->Right(), tracker->Bottom()).center();
+    const QPoint to = from + QPoint(Between(-12, 12), Between(-12, 12));
+    detail_ = " " + std::to_string(handle) + " by (" + std::to_string(to.x() - from.x()) + ", " +
+              std::to_string(to.y() - from.y()) + ")";
+    const auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+      QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, {});
+      QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+  }
   // A module's sprite service: the sprite is recorded, then changed.
   void ChangeSpriteAsAModule() {
     CSprite* sprite = Doc().GetCurrentSprite();
@@ -543,6 +565,7 @@ class DocumentWalk {
          const int dx = Between(-6, 6), dy = Between(-6, 6);
          Doc().FinishRectangleDrag({band.left + dx, band.top + dy, band.right + dx, band.bottom + dy}, false);
        }},
+      {"drag a handle of the frame", kCompositionMode, [this] { DragTrackerHandle(); }},
       {"stroke", kPictureMode, [this] { Stroke(); }},
       {"crop", kPictureMode, [this] { Doc().CropToSelection(); }},
       {"rotate 90", kPictureMode, [this] { Picture(kCmdRotate90); }},
