@@ -249,7 +249,8 @@ void Idle(benchmark::State& state, IdleScene scene) {
     // The keys go through the real server, so that the presses are not counted; the animation shows in
     // the requests that follow them.
     const auto animating = [&counter, from = counter.Requests()] { return counter.Requests() - from > 50; };
-    if (scene == IdleScene::kSelection && !testsupport::PressUntil(server.Display(), "^Orvex Ky", "ctrl+a", animating)) {
+    if (scene == IdleScene::kSelection &&
+        !testsupport::PressUntil(server.Display(), "^Orvex Ky", "ctrl+a", animating)) {
       state.SkipWithError("the selection did not come");
       break;
     }

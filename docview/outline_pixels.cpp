@@ -42,7 +42,8 @@ class CPlaceGrid {
   // Each rectangle of the region costs a request to the display server at every step.
   static constexpr int kMostRects = 24;
   size_t Index(int x, int y) const {
-    return static_cast<size_t>(y - clip_.top()) * static_cast<size_t>(clip_.width()) + static_cast<size_t>(x - clip_.left());
+    return static_cast<size_t>(y - clip_.top()) * static_cast<size_t>(clip_.width()) +
+           static_cast<size_t>(x - clip_.left());
   }
   QRect clip_;
   QRect touched_;

@@ -287,7 +287,8 @@ TEST_F(PictureCanvasUndoTest, OnlyALoneLeafSpriteIsResizedByItsCorner) {
   CComposition& composition = *document.GetComposition();
   const auto dragCorner = [this] {
     const CPictureTracker& tracker = *Canvas()->Tracker();
-    const QPoint corner = ComputeHandleRect(2, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
+    const QPoint corner =
+        ComputeHandleRect(2, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
     Move(corner);
     const bool resizeCursor = Canvas()->cursor().shape() == Qt::SizeFDiagCursor;
     QTest::mousePress(Canvas(), Qt::LeftButton, {}, corner);

@@ -284,7 +284,8 @@ TEST(OutlinePixels, ARectangleIsRepaintedAsItsFourSides) {
     int zoom;
     QRect box;  // the outline's client bounds
   };
-  for (const Case& c : {Case{128, QRect(QPoint(2, 3), QPoint(16, 12))}, Case{512, QRect(QPoint(8, 12), QPoint(65, 49))}}) {
+  for (const Case& c :
+       {Case{128, QRect(QPoint(2, 3), QPoint(16, 12))}, Case{512, QRect(QPoint(8, 12), QPoint(65, 49))}}) {
     const auto toClient = [&c](int x, int y) { return QPoint(x * c.zoom / 256, y * c.zoom / 256); };
     const OutlinePixels pixels = LayOutOutline(shown.selection, c.zoom, toClient, clip);
     EXPECT_TRUE(pixels.exact) << c.zoom;
@@ -306,7 +307,8 @@ TEST(OutlinePixels, OnlyThePixelsInTheClipAreLaidOut) {
   SelectionOf shown(40, 30);
   shown.selection.AddRectangle(4, 6, 33, 25);
   shown.selection.BuildOutline();
-  const OutlinePixels pixels = LayOutOutline(shown.selection, 256, [](int x, int y) { return QPoint(x, y); }, QRect(0, 0, 20, 20));
+  const OutlinePixels pixels =
+      LayOutOutline(shown.selection, 256, [](int x, int y) { return QPoint(x, y); }, QRect(0, 0, 20, 20));
   EXPECT_EQ(pixels.region.boundingRect(), QRect(QPoint(4, 6), QPoint(19, 19)));
   EXPECT_EQ(PixelCount(pixels), 16 + 13);  // the top row from x = 4, the left side below it
 }
@@ -316,7 +318,8 @@ TEST(OutlinePixels, ScatteredPixelsAreCoveredInFewRectangles) {
   std::mt19937 random(7);
   std::vector<QPoint> pixels;
   for (int i = 0; i < 3000; ++i)
-    pixels.emplace_back(std::uniform_int_distribution<int>(0, 1599)(random), std::uniform_int_distribution<int>(0, 999)(random));
+    pixels.emplace_back(std::uniform_int_distribution<int>(0, 1599)(random),
+                        std::uniform_int_distribution<int>(0, 999)(random));
   bool exact = true;
   const QRegion region = CoverPixels(pixels, 24, &exact);
   EXPECT_FALSE(exact);

@@ -352,7 +352,8 @@ SpriteLook LookOf(const CSprite& sprite) {
   for (int y = 0; y < look.height; ++y) {
     const uint8_t* row = picture.GetRow(y);
     look.bytes.insert(look.bytes.end(), row, row + static_cast<size_t>(look.width) * 3);
-    if (picture.HasAlpha()) look.bytes.insert(look.bytes.end(), picture.GetAlphaRow(y), picture.GetAlphaRow(y) + look.width);
+    if (picture.HasAlpha())
+      look.bytes.insert(look.bytes.end(), picture.GetAlphaRow(y), picture.GetAlphaRow(y) + look.width);
   }
   return look;
 }

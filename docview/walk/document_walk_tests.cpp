@@ -3,8 +3,8 @@
 // colour depth, painting strokes of the drawing tools, channel and composition switches, the sprites of a
 // composition (click, move, drag a handle, transform, z-order, group, flatten, delete), saving and opening
 // files, undo and redo, close. After every step the document's invariants are checked, and undo then redo
-// must give back what was shown; in composition mode an enabled Undo must change the composition. Under the sanitizers a freed selection, sprite or picture that the document still reaches
-// fails the walk too.
+// must give back what was shown; in composition mode an enabled Undo must change the composition. Under
+// the sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk.
