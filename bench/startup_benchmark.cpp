@@ -16,6 +16,8 @@
 // its frame is shown it is watched for ten seconds untouched: cpu_ms is its processor time and x_requests
 // the X requests it sent over those ten seconds. Then it is asked to close as the desktop's session does
 // (SIGTERM), and close_ms (also the time column) runs from that request to the process's end.
+// IdleWithSelection is IdleWithPicture with the whole picture selected (Ctrl+A pressed into the frame once
+// it has settled), so that the selection's outline is animated while it is watched.
 #include <benchmark/benchmark.h>
 
 #include <signal.h>
@@ -36,6 +38,7 @@
 #include "bench/sample_folder.h"
 #include "bench/x_request_counter.h"
 #include "testsupport/own_x_server.h"
+#include "testsupport/x_window_keys.h"
 
 extern char** environ;
 
@@ -205,7 +208,10 @@ void FirstStart(benchmark::State& state) { Measure(state, Program(), false); }
 constexpr auto kSettle = std::chrono::seconds(4);
 constexpr auto kWatched = std::chrono::seconds(10);
 
-void Idle(benchmark::State& state, bool withPicture) {
+enum class IdleScene { kNoDocument, kPicture, kSelection };
+
+void Idle(benchmark::State& state, IdleScene scene) {
+  const bool withPicture = scene != IdleScene::kNoDocument;
   testsupport::OwnXServer server("1600x1000x24");
   CXRequestCounter counter(server.Display());
   if (counter.Display().empty()) {
@@ -240,6 +246,14 @@ void Idle(benchmark::State& state, bool withPicture) {
       break;
     }
     std::this_thread::sleep_for(kSettle);
+    // The keys go through the real server, so that the presses are not counted; the animation shows in
+    // the requests that follow them.
+    const auto animating = [&counter, from = counter.Requests()] { return counter.Requests() - from > 50; };
+    if (scene == IdleScene::kSelection &&
+        !testsupport::PressUntil(server.Display(), "^Orvex Ky", "ctrl+a", animating)) {
+      state.SkipWithError("the selection did not come");
+      break;
+    }
     const double cpuBefore = run.CpuSoFar();
     const long requestsBefore = counter.Requests();
     std::this_thread::sleep_for(kWatched);
@@ -260,13 +274,15 @@ void Idle(benchmark::State& state, bool withPicture) {
   state.counters["close_ms"] = benchmark::Counter(close, benchmark::Counter::kAvgIterations);
 }
 
-void IdleNoDocument(benchmark::State& state) { Idle(state, false); }
-void IdleWithPicture(benchmark::State& state) { Idle(state, true); }
+void IdleNoDocument(benchmark::State& state) { Idle(state, IdleScene::kNoDocument); }
+void IdleWithPicture(benchmark::State& state) { Idle(state, IdleScene::kPicture); }
+void IdleWithSelection(benchmark::State& state) { Idle(state, IdleScene::kSelection); }
 
 BENCHMARK(MinimalQtWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(WarmStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(FirstStart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(IdleNoDocument)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(IdleWithPicture)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(IdleWithSelection)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace

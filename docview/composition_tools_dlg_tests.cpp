@@ -169,9 +169,10 @@ TEST_F(CompositionToolsWindowTest, SizeFieldsApplyAndUndo) {
   Click(kCompRotateRight);
   EXPECT_EQ(sprite->GetWidth(), 100);
   EXPECT_EQ(Edit(kCompWidth)->text(), "100");
+  // The flip of a sprite of one colour changed nothing and left no step: two steps undo.
   ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
   ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
-  ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
+  EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdEditUndo));
   EXPECT_EQ(document.GetComposition()->GetSprite(0)->GetWidth(), 100);
   EXPECT_EQ(document.GetComposition()->GetSprite(0)->GetHeight(), 50);
 }

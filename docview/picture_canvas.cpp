@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -269,41 +270,51 @@ void CPictureCanvas::AnimateSelectionOutline(CSelection* selection) {
   if (selection == nullptr) return;
   if (selection->Outline().empty()) selection->BuildOutline();
   if (selection->IsBoxEmpty()) return;
-  const QPoint from = PictureToClient(selection->XMin(), selection->YMin());
-  const QPoint to = PictureToClient(selection->XMax() + 1, selection->YMax() + 1);
-  update(QRect(from, to).adjusted(-1, -1, 1, 1));
+  // Only the outline's own pixels change colour: the rest of the view stays as it is.
+  update(ShownOutline(*selection).region);
+}
+
+const OutlinePixels& CPictureCanvas::ShownOutline(const CSelection& selection) {
+  const ZoomView& view = View();
+  const std::vector<OutlineNode>& nodes = selection.Outline();
+  const auto corner = [](const OutlineNode& node) { return QPoint(node.x, node.y); };
+  const OutlineLayoutKey key{&selection,
+                             nodes.size(),
+                             nodes.empty() ? QPoint() : corner(nodes.front()),
+                             nodes.empty() ? QPoint() : corner(nodes.back()),
+                             view.zoom,
+                             view.scrollX,
+                             view.scrollY,
+                             QPoint(view.visible.left, view.visible.top),
+                             ClientRect()};
+  if (!(key == outlineKey_)) {
+    outlineKey_ = key;
+    outline_ = LayOutOutline(selection, view.zoom, [this](int x, int y) { return PictureToClient(x, y); }, key.clip);
+  }
+  return outline_;
+}
+
+void CPictureCanvas::ForgetShownOutline() {
+  outlineKey_ = {};
+  outline_ = {};
 }
 
 void CPictureCanvas::DrawSelectionOutline(QPainter& painter) {
-  if (document_ == nullptr || document_->IsCompositionMode()) return;
+  if (!ShowsSelectionOutline()) return;
   CSelection* selection = document_->GetSelection();
-  if (selection == nullptr || Picture() == nullptr) return;
   if (selection->Outline().empty()) selection->BuildOutline();
-  const int zoom = View().zoom;
-  const QRect clip = ClientRect();
-  auto colour = [this](int index) { return QColor::fromRgb(ants_[((index % 6) + 6) % 6]); };
-  for (const OutlineNode& node : selection->Outline()) {
-    const QPoint at = PictureToClient(node.x, node.y);
-    if (zoom <= 256) {
-      if (clip.contains(at)) {
-        painter.setPen(colour(node.phase));
-        painter.drawPoint(at);
-      }
-      continue;
-    }
-    const QPoint end = PictureToClient(node.x + 1, node.y + 1) - QPoint(1, 1);
-    if (!clip.intersects(QRect(at, end))) continue;
-    auto side = [&](int x0, int y0, int x1, int y1) {
-      for (int x = x0, y = y0;; x += (x1 > x0), y += (y1 > y0)) {
-        painter.setPen(colour(x + y));
-        painter.drawPoint(x, y);
-        if (x == x1 && y == y1) break;
-      }
-    };
-    if (selection->IsUnselected(node.x, node.y - 1)) side(at.x(), at.y(), end.x(), at.y());
-    if (selection->IsUnselected(node.x, node.y + 1)) side(at.x(), end.y(), end.x(), end.y());
-    if (selection->IsUnselected(node.x - 1, node.y)) side(at.x(), at.y(), at.x(), end.y());
-    if (selection->IsUnselected(node.x + 1, node.y)) side(end.x(), at.y(), end.x(), end.y());
+  const OutlinePixels& shown = ShownOutline(*selection);
+  for (size_t place = 0; place < shown.byPlace.size(); ++place) {
+    // The points run row by row: those of the painted rows are found by halving.
+    const std::vector<QPoint>& points = shown.byPlace[place];
+    const auto byRow = [](const QPoint& point, int row) { return point.y() < row; };
+    pointsInPaint_.clear();
+    for (auto at = std::lower_bound(points.begin(), points.end(), paintBounds_.top(), byRow);
+         at != points.end() && at->y() <= paintBounds_.bottom(); ++at)
+      if (at->x() >= paintBounds_.left() && at->x() <= paintBounds_.right()) pointsInPaint_.push_back(*at);
+    if (pointsInPaint_.empty()) continue;
+    painter.setPen(QColor::fromRgb(ants_[place]));
+    painter.drawPoints(pointsInPaint_.data(), static_cast<int>(pointsInPaint_.size()));
   }
 }
 
@@ -395,14 +406,12 @@ int CPictureCanvas::HitTestSprite(int x, int y, bool selectedOnly) const {
 void CPictureCanvas::UpdateCursor(int x, int y) {
   const int tool = Tool();
   if (tracker_ && tool != kToolZoom) {
-    const CComposition* composition = document_ != nullptr ? document_->GetComposition() : nullptr;
-    const bool several = document_ != nullptr && document_->IsCompositionMode() && composition != nullptr &&
-                         composition->GetSelectedCount() != 1;
+    const bool handles = HandlesResize();
     const int handle = tracker_->HitTest(x, y);
-    // With several sprites selected the handles do not resize: only moving over a selected sprite shows.
-    if (several ? handle == kHandleMove && HitTestSprite(x, y, true) >= 0 : handle != kHandleNone) {
+    // Without resize handles only moving over a selected sprite shows.
+    if (handles ? handle != kHandleNone : handle == kHandleMove && HitTestSprite(x, y, true) >= 0) {
       cursorId_ = -1;
-      setCursor(tracker_->CursorAt(x, y, !several));
+      setCursor(tracker_->CursorAt(x, y, handles));
       return;
     }
   }
@@ -413,9 +422,39 @@ void CPictureCanvas::UpdateCursor(int x, int y) {
   SetToolCursor(tool, true);
 }
 
+bool CPictureCanvas::HandlesResize() const {
+  if (document_ == nullptr || !document_->IsCompositionMode() || Tool() == kToolSelectRectangle) return true;
+  const CComposition* composition = document_->GetComposition();
+  const CSprite* current = composition != nullptr ? composition->GetCurrentSprite() : nullptr;
+  return composition != nullptr && composition->GetSelectedCount() == 1 && current != nullptr &&
+         current->GetChildCount() == 0;
+}
+
+int CPictureCanvas::OfferedHandleAt(int x, int y) const {
+  const int handle = tracker_ ? tracker_->HitTest(x, y) : kHandleNone;
+  return handle == kHandleMove || HandlesResize() ? handle : kHandleNone;
+}
+
 QRect CPictureCanvas::ClientBoxOf(const CSprite& sprite) const {
   const SpriteRect bounds = sprite.GetBounds();
   return {PictureToClient(bounds.left, bounds.top), PictureToClient(bounds.right, bounds.bottom) - QPoint(1, 1)};
+}
+
+void CPictureCanvas::paintEvent(QPaintEvent* event) {
+  paintBounds_ = event->rect();
+  // A step of the ants repaints exactly the outline's pixels, which the ants cover whole: the picture
+  // under them need not be drawn first.
+  if (outline_.exact && !outline_.region.isEmpty() && event->region() == outline_.region && ShowsSelectionOutline()) {
+    QPainter painter(this);
+    DrawOverlay(painter);
+    return;
+  }
+  CVyxPicture::paintEvent(event);
+}
+
+bool CPictureCanvas::ShowsSelectionOutline() const {
+  return document_ != nullptr && !document_->IsCompositionMode() && document_->GetSelection() != nullptr &&
+         Picture() != nullptr;
 }
 
 void CPictureCanvas::DrawOverlay(QPainter& painter) {
@@ -489,7 +528,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
   // In composition mode a press off the tracker's handles picks the sprite under it.
   if (document_ != nullptr && document_->IsCompositionMode() && tool != kToolSelectRectangle) {
-    const int handle = tracker_ ? tracker_->HitTest(at.x(), at.y()) : kHandleNone;
+    const int handle = OfferedHandleAt(at.x(), at.y());
     if (handle == kHandleNone || handle == kHandleMove) {
       const QPoint point = ClientToPicture(at.x(), at.y());
       const Qt::KeyboardModifiers keys = event->modifiers();
@@ -497,7 +536,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
                              point.x(), point.y());
     }
   }
-  if (left && tracker_ && tracker_->Track(at.x(), at.y())) {
+  if (left && OfferedHandleAt(at.x(), at.y()) != kHandleNone && tracker_->Track(at.x(), at.y())) {
     update();
     return;
   }

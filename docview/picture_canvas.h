@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "docview/outline_pixels.h"
 #include "docview/picture_document.h"
 #include "docview/tool_engine.h"
 #include "vyx/picture_tracker.h"
@@ -62,8 +63,11 @@ class CPictureCanvas : public CVyxPicture {
   void SetTrackerRect(bool show, int left, int top, int right, int bottom);
   CPictureTracker* Tracker() const { return tracker_.get(); }
   const PictureRect& TrackerPictureRect() const { return trackerRect_; }
-  // One marching-ants step: the six outline colours turn by one place.
+  // One marching-ants step: the six outline colours turn by one place and the outline's pixels are
+  // repainted.
   void AnimateSelectionOutline(CSelection* selection);
+  // The selection's outline was built again: its pixels are laid out again when next shown.
+  void ForgetShownOutline();
   // The first of the six outline colours (0xRRGGBB), which turns with every step.
   unsigned OutlineColour(int index) const { return ants_[index % 6]; }
   // The tracker was moved or resized, or is moved by (dx, dy) picture pixels.
@@ -106,6 +110,7 @@ class CPictureCanvas : public CVyxPicture {
   QPoint PictureToClient(int px, int py) const;
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void DrawOverlay(QPainter& painter) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -127,9 +132,18 @@ class CPictureCanvas : public CVyxPicture {
   void ScrollTowardsDraggedEdges(int handle, QRect& rect, int margin);
   // Composition mode: the frames of the selected sprites and the white frames round every sprite.
   void DrawSpriteFrames(QPainter& painter);
+  // Whether the tracker's handles resize what it frames: in composition mode only a lone leaf sprite is
+  // resized (a group or several sprites are only moved), unless the tracker is a selection rectangle.
+  bool HandlesResize() const;
+  // The tracker's part under the client point that a press drags: a handle (0-7) when handles resize,
+  // kHandleMove inside, else kHandleNone.
+  int OfferedHandleAt(int x, int y) const;
   // The sprite's bounds in client coordinates (right and bottom inclusive).
   QRect ClientBoxOf(const CSprite& sprite) const;
+  bool ShowsSelectionOutline() const;
   void DrawSelectionOutline(QPainter& painter);
+  // The outline's pixels at the present zoom and scroll position, laid out again when they changed.
+  const OutlinePixels& ShownOutline(const CSelection& selection);
   void DrawBrushPreview(QPainter& painter);
   void SetCursorId(int id);
   void HideBrushPreview();
@@ -151,6 +165,21 @@ class CPictureCanvas : public CVyxPicture {
   std::vector<int> previewRows_;
   int cursorId_ = 0;
   std::array<unsigned, 6> ants_ = {0xffffff, 0xd5d5d5, 0xababab, 0x818181, 0x575757, 0x2d2d2d};
+  // What the outline's pixels were laid out for: the selection, its outline and the view.
+  struct OutlineLayoutKey {
+    const CSelection* selection = nullptr;
+    size_t nodes = 0;
+    QPoint firstNode, lastNode;
+    int zoom = 0, scrollX = 0, scrollY = 0;
+    QPoint visibleCorner;
+    QRect clip;
+    bool operator==(const OutlineLayoutKey&) const = default;
+  };
+  OutlineLayoutKey outlineKey_;
+  OutlinePixels outline_;
+  // The bounds of the area being painted: the outline's pixels outside it are not drawn.
+  QRect paintBounds_;
+  std::vector<QPoint> pointsInPaint_;
   int laidOutWidth_ = 0;
   int laidOutHeight_ = 0;
   CToolEngine tools_{this};

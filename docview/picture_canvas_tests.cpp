@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "docview/brush_preview.h"
@@ -267,6 +268,76 @@ TEST_F(PictureCanvasTest, SpritesAndShapeDragsGetTheirCursors) {
   const CPictureTracker& single = *Canvas()->Tracker();
   Move(ComputeHandleRect(2, single.Left(), single.Top(), single.Right(), single.Bottom()).center());
   EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeFDiagCursor);
+}
+
+// A group, or several sprites, is framed without resize handles: a drag from where a corner handle would
+// be resizes nothing and leaves no step to undo. A lone leaf sprite's corner still resizes it.
+// The canvas fixture over a document whose history keeps steps: the level is set before the document is
+// made.
+struct KeptUndoLevel {
+  KeptUndoLevel() : before(std::exchange(AppliedOptions().UndoLevel, 8)) {}
+  ~KeptUndoLevel() { AppliedOptions().UndoLevel = before; }
+  int before;
+};
+class PictureCanvasUndoTest : private KeptUndoLevel, public PictureCanvasTest {};
+
+TEST_F(PictureCanvasUndoTest, OnlyALoneLeafSpriteIsResizedByItsCorner) {
+  UseComposition();
+  SetCurrentTool(kToolNormal, 0);
+  CComposition& composition = *document.GetComposition();
+  const auto dragCorner = [this] {
+    const CPictureTracker& tracker = *Canvas()->Tracker();
+    const QPoint corner =
+        ComputeHandleRect(2, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
+    Move(corner);
+    const bool resizeCursor = Canvas()->cursor().shape() == Qt::SizeFDiagCursor;
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, corner);
+    Move(corner + QPoint(12, 9), Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, corner + QPoint(12, 9));
+    return resizeCursor;
+  };
+  const auto boxes = [&composition] {
+    std::vector<SpriteRect> all;
+    for (const CSprite* sprite : composition.GetSprites()) all.push_back(sprite->GetBounds());
+    return all;
+  };
+  const auto selectBoth = [this, &composition] {
+    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
+    ASSERT_EQ(composition.GetSelectedCount(), 2);
+  };
+  ASSERT_NO_FATAL_FAILURE(selectBoth());
+  std::vector<SpriteRect> before = boxes();
+  // The press lands beside the sprites: it picks none.
+  EXPECT_FALSE(dragCorner()) << "several sprites";
+  EXPECT_EQ(boxes(), before) << "several sprites";
+  EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdEditUndo)) << "several sprites";
+
+  ASSERT_NO_FATAL_FAILURE(selectBoth());
+  document.GroupSprites();
+  QApplication::processEvents();
+  ASSERT_EQ(composition.GetSpriteCount(false), 1);
+  ASSERT_EQ(composition.GetSelectedCount(), 1);
+  ASSERT_NE(Canvas()->Tracker(), nullptr);
+  const bool undoAfterGrouping = document.IsPictureCommandEnabled(kCmdEditUndo);
+  before = boxes();
+  const CSprite* group = composition.GetSprites().front();
+  const std::pair<int, int> size{group->GetChildren()[0]->GetWidth(), group->GetChildren()[1]->GetWidth()};
+  EXPECT_FALSE(dragCorner()) << "a group";
+  EXPECT_EQ(boxes(), before) << "a group";
+  EXPECT_EQ(size, std::make_pair(group->GetChildren()[0]->GetWidth(), group->GetChildren()[1]->GetWidth()));
+  EXPECT_EQ(document.IsPictureCommandEnabled(kCmdEditUndo), undoAfterGrouping) << "the drag left a step";
+
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+  document.UngroupSprites();
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(20, 38));
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+  ASSERT_EQ(composition.GetSelectedCount(), 1);
+  ASSERT_EQ(composition.GetCurrentSprite()->GetChildCount(), 0);
+  const int width = composition.GetCurrentSprite()->GetWidth();
+  EXPECT_TRUE(dragCorner()) << "a leaf";
+  EXPECT_GT(composition.GetCurrentSprite()->GetWidth(), width);
+  EXPECT_TRUE(document.IsPictureCommandEnabled(kCmdEditUndo));
 }
 
 TEST_F(PictureCanvasTest, DraggingAShapeShowsTheCrossCursor) {

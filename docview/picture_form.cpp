@@ -108,6 +108,7 @@ void CPictureForm::LayoutCanvas() {
 }
 
 void CPictureForm::SetOutlineTimer(bool on) {
+  canvas_->ForgetShownOutline();
   if (on) outlineTimer_.start(10, this);
   else outlineTimer_.stop();
 }

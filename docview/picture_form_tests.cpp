@@ -2,12 +2,17 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPaintEvent>
 #include <QTest>
+
+#include <random>
 
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
+#include "docview/outline_pixels.h"
 #include "docview/picture_form.h"
 #include "picture/sprite_test_support.h"
+#include "picture/selection.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -143,6 +148,42 @@ TEST_F(PictureFormTest, MarchingAntsTurnWhileASelectionExists) {
   EXPECT_FALSE(frame->Form()->OutlineTimerActive());
 }
 
+// Keeps the regions of the paint events a widget gets.
+class CPaintRecorder : public QObject {
+ public:
+  explicit CPaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion painted;
+};
+
+// A step of the ants repaints the outline's own pixels and nothing else of the view; they show the
+// colours turned by one place, and the picture inside keeps its own.
+TEST_F(PictureFormTest, AStepOfTheAntsRepaintsOnlyTheOutline) {
+  document.EnsureSelection()->AddRectangle(10, 10, 100, 100);
+  document.OnChangedViewList();
+  QApplication::processEvents();
+  CPaintRecorder recorder(Canvas());
+  Canvas()->AnimateSelectionOutline(document.GetSelection());
+  QApplication::processEvents();
+  // The rectangle's right and bottom edges are not part of it.
+  const QRect box(Canvas()->PictureToClient(10, 10), Canvas()->PictureToClient(99, 99));
+  EXPECT_EQ(recorder.painted.boundingRect(), box);
+  EXPECT_LE(recorder.painted.rectCount(), 4);
+  int area = 0;
+  for (const QRect& rect : recorder.painted) area += rect.width() * rect.height();
+  EXPECT_EQ(area, 2 * (box.width() + box.height()) - 4);
+  const QImage shot = Canvas()->grab().toImage();
+  for (const QPoint& at : {box.topLeft(), box.bottomRight(), QPoint(box.center().x(), box.top())}) {
+    bool antColour = false;
+    for (int place = 0; place < 6; ++place) antColour |= (shot.pixel(at) & 0xffffff) == Canvas()->OutlineColour(place);
+    EXPECT_TRUE(antColour) << at.x() << ", " << at.y();
+  }
+  EXPECT_EQ(shot.pixel(box.center()) & 0xffffff, 0x785028u);
+}
+
 TEST_F(PictureFormTest, AlphaToggleInTheCaptionTurnsTheColoursOff) {
   ChannelFlags told;
   frame->onChannelsChanged = [&](const ChannelFlags& flags) { told = flags; };
@@ -209,6 +250,82 @@ TEST_F(PictureFormTest, APressInACompositionPicksTheSpriteUnderIt) {
   QTest::keyClick(Canvas(), Qt::Key_Tab);
   EXPECT_EQ(document.GetCurrentSprite(), sprites->GetSprite(0));
   EXPECT_EQ(sprites->GetSelectedCount(), 1);
+}
+
+int PixelCount(const OutlinePixels& pixels) {
+  int count = 0;
+  for (const std::vector<QPoint>& place : pixels.byPlace) count += static_cast<int>(place.size());
+  return count;
+}
+
+int Area(const QRegion& region) {
+  int area = 0;
+  for (const QRect& rect : region) area += rect.width() * rect.height();
+  return area;
+}
+
+struct SelectionOf {
+  explicit SelectionOf(int width, int height) {
+    picture.Create(width, height);
+    selection.Create(&picture);
+  }
+  CPicture picture;
+  CSelection selection;
+};
+
+// A rectangle's outline at 1:2 and 2:1: its pixels exactly, in four rectangles, each pixel in the colour
+// place the outline gives it.
+TEST(OutlinePixels, ARectangleIsRepaintedAsItsFourSides) {
+  SelectionOf shown(40, 30);
+  shown.selection.AddRectangle(4, 6, 33, 25);
+  shown.selection.BuildOutline();
+  const QRect clip(0, 0, 200, 200);
+  struct Case {
+    int zoom;
+    QRect box;  // the outline's client bounds
+  };
+  for (const Case& c :
+       {Case{128, QRect(QPoint(2, 3), QPoint(16, 12))}, Case{512, QRect(QPoint(8, 12), QPoint(65, 49))}}) {
+    const auto toClient = [&c](int x, int y) { return QPoint(x * c.zoom / 256, y * c.zoom / 256); };
+    const OutlinePixels pixels = LayOutOutline(shown.selection, c.zoom, toClient, clip);
+    EXPECT_TRUE(pixels.exact) << c.zoom;
+    EXPECT_EQ(pixels.region.rectCount(), 4) << c.zoom;
+    EXPECT_EQ(pixels.region.boundingRect(), c.box) << c.zoom;
+    EXPECT_EQ(Area(pixels.region), 2 * (c.box.width() + c.box.height()) - 4) << c.zoom;
+    EXPECT_EQ(PixelCount(pixels), Area(pixels.region)) << c.zoom;
+    for (int place = 0; place < 6; ++place)
+      for (const QPoint& p : pixels.byPlace[place]) {
+        ASSERT_TRUE(pixels.region.contains(p));
+        // Above 1:1 the place runs with the client point.
+        if (c.zoom > 256) ASSERT_EQ((p.x() + p.y()) % 6, place);
+      }
+  }
+}
+
+// Pixels outside the client area are left out.
+TEST(OutlinePixels, OnlyThePixelsInTheClipAreLaidOut) {
+  SelectionOf shown(40, 30);
+  shown.selection.AddRectangle(4, 6, 33, 25);
+  shown.selection.BuildOutline();
+  const OutlinePixels pixels =
+      LayOutOutline(shown.selection, 256, [](int x, int y) { return QPoint(x, y); }, QRect(0, 0, 20, 20));
+  EXPECT_EQ(pixels.region.boundingRect(), QRect(QPoint(4, 6), QPoint(19, 19)));
+  EXPECT_EQ(PixelCount(pixels), 16 + 13);  // the top row from x = 4, the left side below it
+}
+
+// Scattered pixels are covered by a bounded number of rectangles, coarser than the pixels.
+TEST(OutlinePixels, ScatteredPixelsAreCoveredInFewRectangles) {
+  std::mt19937 random(7);
+  std::vector<QPoint> pixels;
+  for (int i = 0; i < 3000; ++i)
+    pixels.emplace_back(std::uniform_int_distribution<int>(0, 1599)(random),
+                        std::uniform_int_distribution<int>(0, 999)(random));
+  bool exact = true;
+  const QRegion region = CoverPixels(pixels, 24, &exact);
+  EXPECT_FALSE(exact);
+  EXPECT_LE(region.rectCount(), 24);
+  for (const QPoint& p : pixels) ASSERT_TRUE(region.contains(p)) << p.x() << ", " << p.y();
+  EXPECT_TRUE(CoverPixels({}, 24).isEmpty());
 }
 
 }  // namespace

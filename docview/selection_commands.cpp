@@ -193,9 +193,15 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     }
     CSprite* current = composition_->GetCurrentSprite();
     if (current == nullptr) return;
-    if (resize) history_.PushSpriteChange(current, composition_->GetCurrent());
-    composition_->MoveSelected(rect.left - old.left, rect.top - old.top, rect.right - rect.left, rect.bottom - rect.top,
-                               resize);
+    // Only a lone leaf sprite takes a new size, and never an empty one; a group or several sprites only
+    // move. The history keeps the sprite's state only when the drag changes it.
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    const int dx = rect.left - old.left, dy = rect.top - old.top;
+    const bool resizes =
+        resize && !rect.IsEmpty() && composition_->GetSelectedCount() == 1 && current->GetChildCount() == 0;
+    if (resizes && (dx != 0 || dy != 0 || width != current->GetWidth() || height != current->GetHeight()))
+      history_.PushSpriteChange(current, composition_->GetCurrent());
+    composition_->MoveSelected(dx, dy, width, height, resizes);
     SetModifiedFlag(true);
     SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
     return;

@@ -72,6 +72,12 @@ void CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {
   ++position_;
 }
 
+void CCompositionHistory::DropLatest() {
+  if (position_ == 0) return;
+  --position_;
+  slots_[position_].reset();
+}
+
 void CCompositionHistory::PushDeletedSprites(CSprite* const* sprites, const int* indices, int count) {
   HistoryEntry* entry = TakeFreshSlot(kHistorySpritesDeleted);
   if (entry == nullptr) return;

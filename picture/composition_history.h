@@ -66,6 +66,9 @@ class CCompositionHistory {
 
   // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
   // that can; 0 when none can.
+  // Forgets the latest step, which changed nothing after all.
+  void DropLatest();
+
   int Undo();
   int Redo();
   // Whether Undo and Redo would act on the composition as it is now.

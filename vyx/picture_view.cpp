@@ -227,19 +227,26 @@ void CVyxPicture::DrawContents(QPainter& painter, const QRegion& area) {
                      GetSysColor(SysColor::kButtonFace));
   const QRegion inside = area & inner;
   if (view_.picture != nullptr) {
+    // Each part is clipped to itself: under a plain rectangle the picture is copied in one piece, where a
+    // clip of several rectangles would blend it line by line.
     painter.save();
-    painter.setClipRegion(inside);
     {
       const std::lock_guard<std::mutex> lock(previewLock_);
       const CPicture& pixels = previewOf_ == view_.picture && preview_.GetWidth() == view_.picture->GetWidth() &&
                                        preview_.GetHeight() == view_.picture->GetHeight()
                                    ? preview_
                                    : *view_.picture;
-      for (const QRect& part : inside) DrawZoomedPicture(painter, view_, pixels, part);
+      for (const QRect& part : inside) {
+        painter.setClipRect(part);
+        DrawZoomedPicture(painter, view_, pixels, part);
+      }
     }
     if (view_.surround) {
       const QRegion around = inside - view_.target.ToQRect();
-      for (const QRect& part : around) FillChecker(painter, part);
+      for (const QRect& part : around) {
+        painter.setClipRect(part);
+        FillChecker(painter, part);
+      }
     }
     painter.restore();
   } else {

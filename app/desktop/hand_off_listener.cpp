@@ -63,11 +63,12 @@ bool CHandOffListener::ListenHere(const QString& path) {
 
 void CHandOffListener::CloseHere() {
   connections_.clear();
-  if (server_ == nullptr) return;
-  // The sockets are the server's children: they go with it.
-  server_->close();
-  delete server_;
-  server_ = nullptr;
+  if (server_ != nullptr) {
+    // The sockets are the server's children: they go with it.
+    server_->close();
+    delete server_;
+    server_ = nullptr;
+  }
   // Whatever is left lives on this thread and must not outlive it.
   moveToThread(owner_->thread());
 }

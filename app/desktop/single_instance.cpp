@@ -14,7 +14,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <utility>
 
+#include "app/desktop/folder_socket_path.h"
 #include "app/desktop/hand_off.h"
 #include "app/desktop/hand_off_listener.h"
 
@@ -76,6 +79,7 @@ bool CSingleInstance::TryLock() {
 CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arguments, int noticeMs,
                                              int closingBoundMs) {
   if (!PreparePrivateFolder(folder_)) return Role::kFirst;
+  socket_ = std::make_unique<CFolderSocketPath>(folder_, kInstanceSocketName);
   const std::vector<uint8_t> block = EncodeHandOff(arguments);
   QElapsedTimer waited;
   waited.start();
@@ -97,7 +101,7 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
                                                                   const std::vector<std::string>& handed) {
         Deliver({connection, handed});
       });
-      listener_->Listen(folder_ + "/" + kInstanceSocketName);
+      if (!listener_->Listen(socket_->Name())) StopHoldingUnheard();
       return Role::kFirst;
     }
     switch (HandOver(block, notice)) {
@@ -107,15 +111,13 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
           closing.start();
           std::fprintf(stderr, "orvexky: the running copy of Orvex Ky is closing; waiting for it to end\n");
         } else if (closing.elapsed() >= closingBoundMs) {
-          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky began to close but has not ended within %d s; "
-                               "start Orvex Ky again once it has ended\n", (closingBoundMs + 999) / 1000);
-          return Role::kGaveUp;
+          return GiveUp("The running copy of Orvex Ky began to close but has not ended within " +
+                        std::to_string((closingBoundMs + 999) / 1000) + " s. Start Orvex Ky again once it has ended.");
         }
         break;
       case HandOverResult::kClosedUnanswered:
         if (++unanswered >= kUnansweredTries) {
-          std::fprintf(stderr, "orvexky: the running copy of Orvex Ky did not take the command line\n");
-          return Role::kGaveUp;
+          return GiveUp("The running copy of Orvex Ky did not take the command line.");
         }
         break;
       case HandOverResult::kNotListening: break;
@@ -125,10 +127,24 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
   }
 }
 
+CSingleInstance::Role CSingleInstance::GiveUp(std::string reason) {
+  std::fprintf(stderr, "orvexky: %s\n", reason.c_str());
+  gaveUpReason_ = std::move(reason);
+  return Role::kGaveUp;
+}
+
+void CSingleInstance::StopHoldingUnheard() {
+  std::fprintf(stderr, "orvexky: no local socket can be made at %s, so later starts of Orvex Ky cannot hand their "
+                       "files to this copy; they run as copies of their own\n", socket_->FilePath().c_str());
+  listener_.reset();
+  close(lockFd_);
+  lockFd_ = -1;
+}
+
 CSingleInstance::HandOverResult CSingleInstance::HandOver(const std::vector<uint8_t>& block,
                                                           const std::function<void()>& notice) {
   QLocalSocket socket;
-  socket.connectToServer(QString::fromStdString(folder_ + "/" + kInstanceSocketName));
+  socket.connectToServer(QString::fromStdString(socket_->Name()));
   // The first copy may hold the lock a moment before it listens: the caller tries again.
   if (!socket.waitForConnected(250) || !SamePeer(socket)) return HandOverResult::kNotListening;
   socket.write(reinterpret_cast<const char*>(block.data()), static_cast<qint64>(block.size()));
@@ -197,6 +213,7 @@ bool CSingleInstance::IsListening() const { return listener_ && listener_->IsLis
 
 void CSingleInstance::Close() {
   listener_.reset();
+  socket_.reset();
   waiting_.clear();
   if (lockFd_ >= 0) {
     close(lockFd_);

@@ -5,7 +5,8 @@
 // thread, when it can run it (blocks that come during start-up wait for its end); once it has begun to
 // close it takes none: a later start then waits for it to end and runs as the first copy itself. While
 // the lock's holder lives and has not refused, a later start waits for it, however long it takes: it
-// never runs as a second copy. Both ends check that the peer runs as the same user.
+// never runs as a second copy. A copy whose socket cannot listen gives the lock up at once, so that no
+// start waits for a copy that cannot hear it. Both ends check that the peer runs as the same user.
 #pragma once
 
 #include <QObject>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CFolderSocketPath;
 class CHandOffListener;
 
 // Environment variable naming a folder of the user under which the program keeps a private folder of its
@@ -62,9 +64,16 @@ class CSingleInstance : public QObject {
   void Close();
 
   const std::string& Folder() const { return folder_; }
+  // Why Start gave up (a sentence for the user), once it has.
+  const std::string& GaveUpReason() const { return gaveUpReason_; }
 
  private:
   bool TryLock();
+  // The lock is given up when the socket cannot listen: a later start must not wait for a copy that
+  // cannot hear it. Says so on the standard error.
+  void StopHoldingUnheard();
+  // Says the reason on the standard error and keeps it.
+  Role GiveUp(std::string reason);
   enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };
   // Sends the block and waits for the answer as long as the connection stands, calling `notice` while it
   // waits.
@@ -81,11 +90,13 @@ class CSingleInstance : public QObject {
 
   std::string folder_;
   int lockFd_ = -1;
+  std::unique_ptr<CFolderSocketPath> socket_;
   std::unique_ptr<CHandOffListener> listener_;
   std::deque<Block> waiting_;
   Receiver receiver_;
   Gate takes_;
   bool closing_ = false;
+  std::string gaveUpReason_;
 };
 
 // The user id of the process at the other end of a connected local socket; -1 when it cannot be told.

@@ -15,11 +15,14 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
 #include <thread>
 
+#include "picture/bmp_writer.h"
+#include "picture/picture.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -88,6 +91,37 @@ TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
   EXPECT_EQ(received[0], std::vector<std::string>{picture});
   // The first copy still listens for the next start.
   EXPECT_TRUE(first.IsListening());
+}
+
+// A copy whose socket cannot listen (a folder stands where the socket goes) gives the lock up: the
+// program, started later with a file, runs as a copy of its own instead of waiting for one that cannot
+// hear it.
+TEST(SingleInstance, ACopyThatCannotListenKeepsNoStartWaiting) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  testsupport::TempSettingsStore store;
+  const std::string folder = runtime.File("instance") + "/" + kInstanceSubfolderName;
+  ASSERT_TRUE(PreparePrivateFolder(folder));
+  std::filesystem::create_directories(folder + "/" + kInstanceSocketName + "/in-the-way");
+  CSingleInstance deaf(folder);
+  ASSERT_EQ(deaf.Start({}), CSingleInstance::Role::kFirst);
+  EXPECT_FALSE(deaf.IsListening());
+
+  const std::string picture = runtime.File("sunset.bmp");
+  CPicture small;
+  small.Create(4, 3);
+  ASSERT_EQ(WriteBmpFile(picture, &small, nullptr), 1);
+  QProcess later;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
+  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
+  later.setProcessEnvironment(environment);
+  later.start(ProgramPath(), {QString::fromStdString(picture)});
+  ASSERT_TRUE(later.waitForFinished(60000)) << "the later start waited for a copy that cannot hear it: "
+                                            << later.readAllStandardError().toStdString();
+  EXPECT_TRUE(later.readAllStandardOutput().startsWith("main frame shown"));
 }
 
 TEST(SingleInstance, LockLeftByAKilledFirstCopyDoesNotStopTheNextStart) {

@@ -44,7 +44,7 @@ class ProgramTest : public ::testing::Test {
     environment.insert("QT_QPA_PLATFORM", display.empty() ? "offscreen" : "xcb");
     if (!display.empty()) environment.insert("DISPLAY", QString::fromStdString(display));
     environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store_.Path().string()));
-    environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime_.File("instance")));
+    environment.insert(kInstanceFolderVariable, QString::fromStdString(instanceFolder_));
     environment.remove(kQuitWhenShownVariable);
     if (quitWhenShown) environment.insert(kQuitWhenShownVariable, "1");
     process.setProcessEnvironment(environment);
@@ -61,6 +61,7 @@ class ProgramTest : public ::testing::Test {
 
   testsupport::TempSettingsStore store_;
   testsupport::TempFolder runtime_;
+  std::string instanceFolder_ = runtime_.File("instance");
 };
 
 TEST_F(ProgramTest, StartsShowsItsMainFrameAndEndsCleanly) {
@@ -135,6 +136,47 @@ TEST_F(ProgramTest, AStartDuringTheFirstsStartUpHandsOver) {
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(20000));
   EXPECT_EQ(first.exitCode(), 0);
+}
+
+// Under a runtime folder of 120 characters the socket's path is longer than a socket's name holds: the
+// second start, a file on its command line, still hands it to the first at once and ends, and the socket
+// lies where other programs look for it.
+TEST_F(ProgramTest, AStartPairUnderALongRuntimeFolderHandsOver) {
+  const std::string picture = SmallPicture(runtime_);
+  const std::string prefix = runtime_.File("long-");
+  ASSERT_LT(prefix.size(), 120u);
+  instanceFolder_ = prefix + std::string(120 - prefix.size(), 'r');
+  QProcess first;
+  ASSERT_NO_FATAL_FAILURE(StartRunning(first, {QString::fromStdString(picture)}));
+  EXPECT_TRUE(std::filesystem::exists(instanceFolder_ + "/" + kInstanceSubfolderName + "/" + kInstanceSocketName));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == picture; }, 30000));
+  const std::string other = runtime_.File("other.bmp");
+  std::filesystem::copy_file(picture, other);
+  QProcess second;
+  Start(second, {QString::fromStdString(other)}, true);
+  ASSERT_TRUE(second.waitForFinished(30000)) << "the second start waited on a copy that cannot hear it";
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_EQ(second.readAllStandardOutput().toStdString(), "") << "the second start ran as a copy of its own";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ReadSettingString(kRecentFileSection, "File1", "") == other; }, 30000));
+  first.terminate();
+  ASSERT_TRUE(first.waitForFinished(20000));
+  EXPECT_EQ(first.exitCode(), 0);
+}
+
+// A start that waits for a running copy which began to close and does not end gives up after 30 s and
+// says why in a message box on the display, not only on the standard error.
+TEST_F(ProgramTest, AStartThatGivesUpSaysSoInAMessageBox) {
+  testsupport::OwnXServer server("800x600x24");
+  ASSERT_FALSE(server.Display().empty());
+  CSingleInstance closing(instanceFolder_ + "/" + kInstanceSubfolderName);
+  ASSERT_EQ(closing.Start({}), CSingleInstance::Role::kFirst);
+  closing.SetClosing(true);
+  QProcess late;
+  Start(late, {QString::fromStdString(SmallPicture(runtime_))}, true, server.Display());
+  EXPECT_TRUE(testsupport::PressUntilClosed(server.Display(), "^Orvex Ky$", "Return", 60));
+  ASSERT_TRUE(late.waitForFinished(10000));
+  EXPECT_EQ(late.exitCode(), 1);
+  EXPECT_TRUE(late.readAllStandardError().contains("has not ended within 30 s"));
 }
 
 // The running copy is stopped (SIGSTOP) for five seconds while a second start comes: the second waits,

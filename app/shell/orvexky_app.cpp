@@ -40,6 +40,15 @@ constexpr const char* kDisplayWarning =
     "Orvex Ky needs a 64K colors display at least to work. So it may not works correctly using the current "
     "installed display driver";
 
+// A start that gave up says so where its user looks: a user who opened a file from the desktop sees no
+// standard error, so on a display the reason shows in a message box as well.
+void TellStartGaveUp(const std::string& reason) {
+  const QString platform = QGuiApplication::platformName();
+  if (platform == "offscreen" || platform == "minimal") return;
+  QMessageBox box(QMessageBox::Warning, "Orvex Ky", QString::fromStdString(reason), QMessageBox::Ok);
+  box.exec();
+}
+
 }  // namespace
 
 HostSeams& Seams() {
@@ -80,6 +89,7 @@ void COrvexKyApp::BuildSteps() {
         return 0;
       case CSingleInstance::Role::kGaveUp:
         handOffFailed_ = true;
+        TellStartGaveUp(instance_->GaveUpReason());
         return 0;
     }
     return 0;

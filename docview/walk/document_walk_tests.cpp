@@ -1,16 +1,17 @@
 // A seeded random walk over the picture document's commands, in any order, in picture mode and in
 // composition mode: paste and insert, selections and their files, turns, flips, resize, canvas, crop,
 // colour depth, painting strokes of the drawing tools, channel and composition switches, the sprites of a
-// composition (click, move, transform, z-order, group, flatten, delete), saving and opening files, undo and
-// redo, close. After every step the document's invariants are checked, and undo then redo must give back
-// what was shown. Under the sanitizers a freed selection, sprite or picture that the document still reaches
-// fails the walk too.
+// composition (click, move, drag a handle, transform, z-order, group, flatten, delete), saving and opening
+// files, undo and redo, close. After every step the document's invariants are checked, and undo then redo
+// must give back what was shown; in composition mode an enabled Undo must change the composition. Under
+// the sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMouseEvent>
 
 #include <array>
 #include <cstdint>
@@ -48,6 +49,7 @@
 #include "picture/sprite.h"
 #include "platform/clipboard.h"
 #include "testsupport/temp_folder.h"
+#include "vyx/picture_tracker.h"
 #include "vyx/testdata/qt_application.h"
 
 // fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
@@ -103,11 +105,13 @@ PictureState StateOf(const CPicture& picture) {
   return state;
 }
 
-// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels.
+// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels, and
+// which sprite lies where (two sprites alike may swap places).
 struct CompositionState {
   PictureState composite;
   std::vector<SpriteRect> boxes;
   std::vector<PictureState> leaves;
+  std::vector<uint64_t> order;
   bool operator==(const CompositionState&) const = default;
 };
 
@@ -117,7 +121,7 @@ void AddLeaves(const CSprite& sprite, std::vector<PictureState>* leaves) {
 }
 
 CompositionState StateOf(const CComposition& composition) {
-  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}};
+  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}, composition.GetOrder()};
   for (const CSprite* sprite : composition.GetSprites()) {
     state.boxes.push_back(sprite->GetBounds());
     AddLeaves(*sprite, &state.leaves);
@@ -419,12 +423,14 @@ class DocumentWalk {
     return "";
   }
 
-  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it.
+  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it. In
+  // composition mode Undo changes the composition: no step is recorded that changed nothing.
   std::string UndoThenRedoGivesBackWhatWasShown() {
     if (!Doc().IsPictureCommandEnabled(kCmdEditUndo)) return "";
     if (Doc().IsCompositionMode()) {
       const CompositionState before = StateOf(*Doc().GetComposition());
       Doc().RunPictureCommand(kCmdEditUndo);
+      if (StateOf(*Doc().GetComposition()) == before) return "Undo was enabled but changed nothing";
       if (!Doc().RunPictureCommand(kCmdEditRedo)) return "Undo was enabled but did nothing";
       return StateOf(*Doc().GetComposition()) == before ? "" : "undo then redo changed the composition";
     }
@@ -477,6 +483,26 @@ class DocumentWalk {
     for (int n = Between(0, 5); n > 0; --n) event(button | keys, 1);
     event(0, 0);
     SetCurrentTool(kToolNormal, 0);
+  }
+  // A press on one of the handles of the sprites' frame on the canvas, a move with the button held and
+  // a release, as the mouse gives them.
+  void DragTrackerHandle() {
+    CPictureCanvas* canvas = frame_->Form()->Canvas();
+    const CPictureTracker* tracker = canvas->Tracker();
+    if (tracker == nullptr) return;
+    const int handle = Between(0, 7);
+    const QPoint from =
+        ComputeHandleRect(handle, tracker->Left(), tracker->Top(), tracker->Right(), tracker->Bottom()).center();
+    const QPoint to = from + QPoint(Between(-12, 12), Between(-12, 12));
+    detail_ = " " + std::to_string(handle) + " by (" + std::to_string(to.x() - from.x()) + ", " +
+              std::to_string(to.y() - from.y()) + ")";
+    const auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+      QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, {});
+      QApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, to, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
   }
   // A module's sprite service: the sprite is recorded, then changed.
   void ChangeSpriteAsAModule() {
@@ -539,6 +565,7 @@ class DocumentWalk {
          const int dx = Between(-6, 6), dy = Between(-6, 6);
          Doc().FinishRectangleDrag({band.left + dx, band.top + dy, band.right + dx, band.bottom + dy}, false);
        }},
+      {"drag a handle of the frame", kCompositionMode, [this] { DragTrackerHandle(); }},
       {"stroke", kPictureMode, [this] { Stroke(); }},
       {"crop", kPictureMode, [this] { Doc().CropToSelection(); }},
       {"rotate 90", kPictureMode, [this] { Picture(kCmdRotate90); }},
