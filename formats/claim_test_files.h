@@ -2,6 +2,7 @@
 // pictures than their data fills, and metafiles that change their clipping area record after record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <tuple>
@@ -175,6 +176,19 @@ inline std::string EmfWithClips(int side, int clips) {
   emf.Record(39, {1, 0, 0x0000FF, 0}).Record(37, {1}).Record(37, {static_cast<int32_t>(0x80000008u)});
   emf.Record(43, {0, 0, side, side});
   return emf.File(0, 0, side, side);
+}
+
+// A placeable WMF of a side x side page (at 96 units an inch) that makes one region object of `rectangles`
+// rectangles, each reaching from a row and column of its own to the bottom, and selects it `selects` times,
+// then fills the page through it.
+inline std::string WmfSelectingRegion(int side, int rectangles, int selects) {
+  metafile_test::CWmfWriter wmf;
+  std::vector<std::array<int, 4>> staircase;
+  for (int i = 0; i < rectangles; ++i) staircase.push_back({i % side, i % side, i % side + 1, side});
+  wmf.Region(staircase);
+  for (int i = 0; i < selects; ++i) wmf.Record(i % 2 ? 0x012D : 0x012C, {0});  // SelectObject, SelectClipRegion
+  wmf.Brush(0, 0x0000FF).Record(0x012D, {1}).Record(0x041B, {side, side, 0, 0});
+  return wmf.Placeable(0, 0, side, side, 96);
 }
 
 }  // namespace formats_test

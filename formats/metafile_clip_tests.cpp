@@ -3,6 +3,8 @@
 // when its progress asks.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <vector>
@@ -20,26 +22,30 @@ using metafile_test::CEmfWriter;
 using metafile_test::Dword;
 
 constexpr int kWidth = 60, kHeight = 40;
+// The model also holds a margin around the page, where clipping areas keep the parts they have beyond it.
+constexpr int kMargin = 100;
+constexpr int kModelWidth = kWidth + 2 * kMargin, kModelHeight = kHeight + 2 * kMargin;
 
-// The model: the clipping area as a flag a pixel (none: everywhere), the saved areas, and the page's colours.
+// The model: the clipping area as a flag a pixel of the page and its margin (none: everywhere), the saved
+// areas, and the page's colours.
 class CClipModel {
  public:
   CClipModel() : page_(kWidth * kHeight, 0xFFFFFF) {}
 
-  // Pixels [left, right) x [top, bottom) of the page, corners in any order.
+  // Pixels [left, right) x [top, bottom), corners in any order.
   static std::vector<uint8_t> Area(const std::vector<std::array<int, 4>>& rectangles) {
-    std::vector<uint8_t> area(kWidth * kHeight, 0);
+    std::vector<uint8_t> area(kModelWidth * kModelHeight, 0);
     for (const auto& r : rectangles)
-      for (int y = std::max(0, std::min(r[1], r[3])); y < std::min(kHeight, std::max(r[1], r[3])); ++y)
-        for (int x = std::max(0, std::min(r[0], r[2])); x < std::min(kWidth, std::max(r[0], r[2])); ++x)
-          area[y * kWidth + x] = 1;
+      for (int y = std::min(r[1], r[3]); y < std::max(r[1], r[3]); ++y)
+        for (int x = std::min(r[0], r[2]); x < std::max(r[0], r[2]); ++x) area[At(x, y)] = 1;
     return area;
   }
   // Combines the area with the clipping area by a region mode: 1 and, 2 or, 3 xor, 4 difference, 5 copy.
+  // Without a clipping area, the page is what the area is taken from or combined with.
   void Combine(const std::vector<uint8_t>& area, int mode) {
-    std::vector<uint8_t> everywhere(kWidth * kHeight, 1);
     if (!clip_ && mode == 2) return;
-    const std::vector<uint8_t>& current = clip_ && mode != 5 ? *clip_ : everywhere;
+    if (!clip_ && mode == 1) mode = 5;
+    const std::vector<uint8_t>& current = clip_ && mode != 5 ? *clip_ : Area({{0, 0, kWidth, kHeight}});
     std::vector<uint8_t> result(area.size());
     for (size_t i = 0; i < area.size(); ++i) {
       const uint8_t a = current[i], b = area[i];
@@ -49,11 +55,10 @@ class CClipModel {
   }
   void Offset(int dx, int dy) {
     if (!clip_) return;
-    std::vector<uint8_t> moved(kWidth * kHeight, 0);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        if (x - dx >= 0 && x - dx < kWidth && y - dy >= 0 && y - dy < kHeight)
-          moved[y * kWidth + x] = (*clip_)[(y - dy) * kWidth + x - dx];
+    std::vector<uint8_t> moved(clip_->size(), 0);
+    for (int y = -kMargin; y < kHeight + kMargin; ++y)
+      for (int x = -kMargin; x < kWidth + kMargin; ++x)
+        if (Inside(x - dx, y - dy)) moved[At(x, y)] = (*clip_)[At(x - dx, y - dy)];
     clip_ = std::move(moved);
   }
   void Reset() { clip_.reset(); }
@@ -63,14 +68,19 @@ class CClipModel {
     saved_.pop_back();
   }
   size_t Saved() const { return saved_.size(); }
-  void Fill(const std::array<int, 4>& rectangle, uint32_t colour) {
-    const std::vector<uint8_t> area = Area({rectangle});
-    for (size_t i = 0; i < area.size(); ++i)
-      if (area[i] && (!clip_ || (*clip_)[i])) page_[i] = colour;
+  void Fill(const std::array<int, 4>& r, uint32_t colour) {
+    for (int y = std::max(0, std::min(r[1], r[3])); y < std::min(kHeight, std::max(r[1], r[3])); ++y)
+      for (int x = std::max(0, std::min(r[0], r[2])); x < std::min(kWidth, std::max(r[0], r[2])); ++x)
+        if (!clip_ || (*clip_)[At(x, y)]) page_[y * kWidth + x] = colour;
   }
   uint32_t Pixel(int x, int y) const { return page_[y * kWidth + x]; }
 
  private:
+  static bool Inside(int x, int y) {
+    return x >= -kMargin && x < kWidth + kMargin && y >= -kMargin && y < kHeight + kMargin;
+  }
+  static size_t At(int x, int y) { return static_cast<size_t>((y + kMargin) * kModelWidth + x + kMargin); }
+
   std::optional<std::vector<uint8_t>> clip_;
   std::vector<std::optional<std::vector<uint8_t>>> saved_;
   std::vector<uint32_t> page_;  // 0x00BBGGRR
@@ -89,6 +99,7 @@ TEST(MetafileClip, ClipRecordsPaintTheSamePixelsAsAClipMaskDoes) {
     };
     CEmfWriter emf;
     CClipModel model;
+    int movedX = 0, movedY = 0;  // how far the moves took clipping areas, together
     emf.Record(37, {static_cast<int32_t>(0x80000008u)});  // no pen
     for (int step = 0; step < 40; ++step) {
       const std::array<int, 4> r = rectangle();
@@ -102,7 +113,12 @@ TEST(MetafileClip, ClipRecordsPaintTheSamePixelsAsAClipMaskDoes) {
           model.Combine(CClipModel::Area({r}), 4);
           break;
         case 2: {
-          const int dx = static_cast<int>(random() % 21) - 10, dy = static_cast<int>(random() % 21) - 10;
+          // Moves that take areas off the page and back: together they stay within half the margin, so that
+          // an area made at any point moves less than the margin.
+          int dx = static_cast<int>(random() % 61) - 30, dy = static_cast<int>(random() % 61) - 30;
+          if (std::abs(movedX + dx) > kMargin / 2 - 8) dx = -dx;
+          if (std::abs(movedY + dy) > kMargin / 2 - 8) dy = -dy;
+          movedX += dx, movedY += dy;
           emf.Record(26, {dx, dy});
           model.Offset(dx, dy);
           break;
@@ -154,6 +170,92 @@ TEST(MetafileClip, ClipRecordsPaintTheSamePixelsAsAClipMaskDoes) {
       }
     EXPECT_EQ(different, 0) << "seed " << seed;
   }
+}
+
+TEST(MetafileClip, AnAreaMovedOffThePageAndBackKeepsItsPixels) {
+  testsupport::TempFolder folder;
+  // The area (10, 10) to (30, 20) goes 200 pixels right, where a blue fill paints nothing, and comes back for
+  // a red one; an area that is only the part beyond the page's left edge comes back as that part.
+  metafile_test::CWmfWriter wmf;
+  wmf.Record(0x020B, {0, 0}).Record(0x020C, {kHeight, kWidth}).Pen(5, 0, 0).Record(0x012D, {0});
+  wmf.Record(0x0416, {20, 30, 10, 10}).Record(0x0220, {0, 200});
+  wmf.Brush(0, 0xFF0000).Record(0x012D, {1}).Record(0x041B, {kHeight, kWidth, 0, 0});
+  wmf.Record(0x0220, {0, -200}).Brush(0, 0x0000FF).Record(0x012D, {2}).Record(0x041B, {kHeight, kWidth, 0, 0});
+  CEmfWriter emf;
+  emf.Record(37, {static_cast<int32_t>(0x80000008u)}).Record(30, {-20, 10, 5, 20}).Record(26, {-100, 0});
+  emf.Record(39, {1, 0, 0xFF0000, 0}).Record(37, {1}).Record(43, {0, 0, kWidth, kHeight});
+  emf.Record(26, {120, 0}).Record(39, {2, 0, 0x0000FF, 0}).Record(37, {2}).Record(43, {0, 0, kWidth, kHeight});
+  struct Case {
+    const char* name;
+    std::string bytes;
+    PictureLoadFn load;
+    std::array<int, 4> red;  // where the red fill paints
+  } cases[] = {{"moved.wmf", wmf.Plain(), LoadWmfFile, {10, 10, 30, 20}},
+               {"moved.emf", emf.File(0, 0, kWidth, kHeight), LoadEmfFile, {0, 10, 25, 20}}};
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    CPicture picture;
+    ASSERT_EQ(c.load(path.c_str(), &picture, nullptr), 1) << c.name;
+    ASSERT_EQ(picture.GetWidth(), kWidth) << c.name;
+    int wrong = 0;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const bool red = x >= c.red[0] && x < c.red[2] && y >= c.red[1] && y < c.red[3];
+        const uint8_t* p = picture.GetRow(y) + 3 * x;
+        wrong += red ? !(p[0] == 0 && p[1] == 0 && p[2] == 255) : !(p[0] == 255 && p[1] == 255 && p[2] == 255);
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+  }
+}
+
+TEST(MetafileClip, RegionObjectsClipUnderTheMappingOfEachSelect) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("region.wmf");
+  // A window of 120 x -80 units from (originX, 80) on a page of 60 x 40 pixels (120 x 80 units at 192 an
+  // inch): x' = (x - originX) / 2, y' = 40 - y / 2.
+  // The region: a rectangle, one given corner to corner the other way, and one that touches the first.
+  const std::vector<std::array<int, 4>> rectangles = {{10, 10, 50, 30}, {100, 70, 80, 50}, {50, 10, 70, 20}};
+  metafile_test::CWmfWriter wmf;
+  wmf.Record(0x020B, {80, 0}).Record(0x020C, {-80, 120}).Pen(5, 0, 0).Record(0x012D, {0}).Region(rectangles);
+  // Selected (SelectClipRegion) and filled red; moved 10 pixels left by the window, selected again
+  // (SelectObject) and filled blue; back under the first window and selected again for green.
+  const struct {
+    int originX;
+    int function;
+    uint32_t colour;  // 0x00BBGGRR
+  } steps[] = {{0, 0x012C, 0x0000FF}, {20, 0x012D, 0xFF0000}, {0, 0x012C, 0x00FF00}};
+  int slot = 2;
+  for (const auto& step : steps) {
+    wmf.Record(0x020B, {80, step.originX}).Record(step.function, {1});
+    wmf.Brush(0, step.colour).Record(0x012D, {slot++}).Record(0x041B, {-1000, 1000, 1000, -1000});
+  }
+  testsupport::WriteFileBytes(path, wmf.Placeable(0, 0, 120, 80, 192));
+  CPicture picture;
+  ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1);
+  ASSERT_EQ(picture.GetWidth(), kWidth);
+  // A pixel is in the region when the logical point under its centre (never on an edge here) is.
+  auto inside = [&](int x, int y, int originX) {
+    const int lx = 2 * x + 1 + originX, ly = 80 - 2 * y - 1;
+    for (const auto& r : rectangles)
+      if (lx > std::min(r[0], r[2]) && lx < std::max(r[0], r[2]) && ly > std::min(r[1], r[3]) &&
+          ly < std::max(r[1], r[3]))
+        return true;
+    return false;
+  };
+  int wrong = 0, green = 0, blue = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const uint8_t* p = picture.GetRow(y) + 3 * x;
+      const uint32_t colour = p[0] << 16 | p[1] << 8 | p[2];
+      const uint32_t expected = inside(x, y, 0) ? 0x00FF00 : inside(x, y, 20) ? 0xFF0000 : 0xFFFFFF;
+      wrong += colour != expected;
+      green += expected == 0x00FF00;
+      blue += expected == 0xFF0000;
+    }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_GT(green, 0);
+  EXPECT_GT(blue, 0);
 }
 
 TEST(MetafileClip, PlaybackStopsWhenItsProgressAsks) {

@@ -148,7 +148,7 @@ void CMetafilePlayer::SelectObject(uint32_t index) {
   if (object.kind == MetaObject::kPen) state_.pen = object.pen;
   if (object.kind == MetaObject::kBrush) state_.brush = object.brush;
   if (object.kind == MetaObject::kFont) state_.font = object.font;
-  if (object.kind == MetaObject::kRegion) SelectClipRegion(object.region, kClipCopy, false);
+  if (object.kind == MetaObject::kRegion) SelectClipObject(index);
 }
 
 void CMetafilePlayer::SelectStockObject(uint32_t stock) {
@@ -421,14 +421,11 @@ MetaRect CMetafilePlayer::RectangleToPicture(const MetaRect& r, bool deviceUnits
 }
 
 CPixelRegion CMetafilePlayer::RectangleRegion(const std::vector<MetaRect>& rectangles) const {
-  const int width = picture_->GetWidth(), height = picture_->GetHeight();
-  // A pixel is inside when its centre is: columns ceil(left - 0.5) up to ceil(right - 0.5).
-  auto column = [](double v, int limit) {
-    return std::isfinite(v) ? static_cast<int>(std::clamp(std::ceil(v - 0.5), 0.0, static_cast<double>(limit))) : 0;
-  };
+  // A pixel is inside when its centre is: columns ceil(left - 0.5) up to ceil(right - 0.5). Parts beyond the
+  // page are kept, within the regions' reach, for a move that brings them back.
   std::vector<PixelRect> pixels;
   for (const MetaRect& r : rectangles)
-    pixels.push_back({column(r[0], width), column(r[1], height), column(r[2], width), column(r[3], height)});
+    pixels.push_back({FirstCentreFrom(r[0]), FirstCentreFrom(r[1]), FirstCentreFrom(r[2]), FirstCentreFrom(r[3])});
   return CPixelRegion::FromRectangles(pixels);
 }
 
@@ -483,9 +480,30 @@ void CMetafilePlayer::SelectClipRegion(const std::vector<MetaRect>& region, int 
   CombineClip(RectangleRegion(mapped), mode);
 }
 
+CPixelRegion CMetafilePlayer::LogicalRegionToPicture(const CPixelRegion& logical) const {
+  const MetaTransform t = LogicalToPicture();
+  if (t.b == 0 && t.c == 0) return logical.Mapped(t.a, t.e, t.d, t.f);
+  // Turned or slanted: each piece becomes the pixels of its mapped box.
+  std::vector<MetaRect> mapped;
+  for (const PixelRect& r : logical.Rectangles())
+    mapped.push_back(RectangleToPicture({static_cast<double>(r.left), static_cast<double>(r.top),
+                                         static_cast<double>(r.right), static_cast<double>(r.bottom)},
+                                        false));
+  return RectangleRegion(mapped);
+}
+
 void CMetafilePlayer::SelectClipObject(uint32_t index) {
-  if (index < objects_.size() && objects_[index].kind == MetaObject::kRegion)
-    SelectClipRegion(objects_[index].region, kClipCopy, false);
+  if (picture_ == nullptr || index >= objects_.size() || objects_[index].kind != MetaObject::kRegion) return;
+  MetaObject& object = objects_[index];
+  if (!object.region) {  // as an empty region given with the copy mode: no clipping
+    state_.clip.reset();
+    return;
+  }
+  const MetaTransform mapping = LogicalToPicture();
+  if (!object.regionPixels || object.regionPixels->mapping != mapping)
+    object.regionPixels =
+        std::make_shared<const MetaRegionPixels>(MetaRegionPixels{mapping, LogicalRegionToPicture(*object.region)});
+  CombineClip(object.regionPixels->pixels, kClipCopy);
 }
 
 void CMetafilePlayer::OffsetClip(double dx, double dy) {
@@ -494,9 +512,7 @@ void CMetafilePlayer::OffsetClip(double dx, double dy) {
   const CanvasPoint origin = t.Apply(0, 0), moved = t.Apply(dx, dy);
   const long shiftX = std::lround(std::clamp(moved[0] - origin[0], -1.0e6, 1.0e6));
   const long shiftY = std::lround(std::clamp(moved[1] - origin[1], -1.0e6, 1.0e6));
-  CombineClip(state_.clip->Offset(static_cast<int>(shiftX), static_cast<int>(shiftY), picture_->GetWidth(),
-                                  picture_->GetHeight()),
-              kClipCopy);
+  CombineClip(state_.clip->Offset(static_cast<int>(shiftX), static_cast<int>(shiftY)), kClipCopy);
 }
 
 void CMetafilePlayer::SelectClipPath(int mode) {

@@ -39,13 +39,31 @@ using MetaPalette = std::shared_ptr<const std::vector<uint32_t>>;
 // A rectangle: left, top, right, bottom.
 using MetaRect = std::array<double, 4>;
 
+// An affine map: x' = a x + c y + e, y' = b x + d y + f.
+struct MetaTransform {
+  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+  CanvasPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  // this after `first`
+  MetaTransform After(const MetaTransform& first) const;
+  bool operator==(const MetaTransform&) const = default;
+};
+
+// A region object's picture pixels and the mapping they were made under.
+struct MetaRegionPixels {
+  MetaTransform mapping;
+  CPixelRegion pixels;
+};
+
 struct MetaObject {
   enum Kind { kFree, kPen, kBrush, kFont, kRegion, kPalette, kOther };
   Kind kind = kFree;
   MetaPen pen;
   MetaBrush brush;
   MetaFont font;
-  std::vector<MetaRect> region;  // logical units
+  // A region's rectangles joined once, when the object is made, in logical units; null when it has none.
+  std::shared_ptr<const CPixelRegion> region;
+  // Its pixels under the mapping of its last select, which the next select under that mapping copies.
+  std::shared_ptr<const MetaRegionPixels> regionPixels;
   MetaPalette palette;
 };
 
@@ -62,14 +80,6 @@ enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kCli
 
 // ExtTextOut options: the rectangle is filled with the background colour, or clips the text.
 constexpr int kTextOpaque = 2, kTextClipped = 4;
-
-// An affine map: x' = a x + c y + e, y' = b x + d y + f.
-struct MetaTransform {
-  double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-  CanvasPoint Apply(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
-  // this after `first`
-  MetaTransform After(const MetaTransform& first) const;
-};
 
 struct MetaState {
   MetaPen pen;
@@ -147,7 +157,8 @@ class CMetafilePlayer {
   void IntersectClip(const MetaRect& rectangle);
   void ExcludeClip(const MetaRect& rectangle);
   void SelectClipRegion(const std::vector<MetaRect>& region, int mode, bool deviceUnits);
-  // Selects the region object of that slot as the clipping area.
+  // Selects the region object of that slot as the clipping area: its region mapped to the picture, or the
+  // pixels it was last mapped to under the same mapping, at the cost of its spans.
   void SelectClipObject(uint32_t index);
   void OffsetClip(double dx, double dy);
   // The path closed by EndPath becomes the area combined with the clipping area.
@@ -182,6 +193,8 @@ class CMetafilePlayer {
   // The picture's pixels whose centres lie inside the rectangles (picture pixels).
   CPixelRegion RectangleRegion(const std::vector<MetaRect>& rectangles) const;
   MetaRect RectangleToPicture(const MetaRect& logical, bool deviceUnits) const;
+  // The picture's pixels of a region in logical units.
+  CPixelRegion LogicalRegionToPicture(const CPixelRegion& logical) const;
   void CombineClip(const CPixelRegion& area, int mode);
 
   CPicture* picture_;

@@ -1,7 +1,10 @@
 #include "formats/metafile_reader.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,11 @@
 
 namespace {
 
+struct PageSize {
+  int width = 0;
+  int height = 0;
+};
+
 constexpr uint32_t kPlaceableKey = 0x9AC6CDD7;
 constexpr size_t kPlaceableHeaderSize = 22;
 constexpr char kPlaceableName[] = "WMF - Placeable Windows MetaFile (ALDUS)";
@@ -29,11 +37,28 @@ bool ReadWholeFile(const char* path, std::vector<uint8_t>* bytes) {
   return in.Read(bytes->data(), bytes->size());
 }
 
-// Whether the file of that many bytes may have a page of that size: its sides within the limits, and no more
-// page than a file may make beyond what its data fills, since nothing but the header claims it.
-bool ValidSize(double width, double height, uint64_t fileBytes) {
-  return width >= 1 && width <= kMaxPictureSide && height >= 1 && height <= kMaxPictureSide &&
-         PictureFitsFile(static_cast<int64_t>(fileBytes), static_cast<int>(width), static_cast<int>(height));
+// The picture a page of width x height pixels is drawn on. A page larger than a file of that many bytes may
+// make (PictureFitsFile: its pixels bounded by the file's size, at most 32000 a side), since nothing but the
+// header claims it, is drawn at the largest scale whose picture it may make, its shape kept. None for a page
+// under one pixel a side.
+std::optional<PageSize> FitPage(double width, double height, uint64_t fileBytes) {
+  if (!(width >= 1 && height >= 1)) return std::nullopt;
+  const auto scaled = [width, height](double scale) {
+    return PageSize{std::max(1, static_cast<int>(width * scale)), std::max(1, static_cast<int>(height * scale))};
+  };
+  const auto fits = [fileBytes](PageSize page) {
+    return PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(fileBytes, INT64_MAX)), page.width, page.height);
+  };
+  // The page itself, or at the scale that brings its longer side to the limit; beyond that the sides grow
+  // with the scale, so the largest scale that fits lies where halving the interval below it ends.
+  double high = std::min({1.0, kMaxPictureSide / width, kMaxPictureSide / height});
+  if (fits(scaled(high))) return scaled(high);
+  double low = 0;
+  for (int step = 0; step < 64; ++step) {
+    const double middle = (low + high) / 2;
+    (fits(scaled(middle)) ? low : high) = middle;
+  }
+  return scaled(low);
 }
 
 // What a WMF file tells about itself: its kind, picture size and where its records start.
@@ -60,10 +85,11 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
         static_cast<float>(right - left) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
     const float height =
         static_cast<float>(bottom - top) / static_cast<float>(inch) * static_cast<float>(kMetafileResolution);
-    if (!ValidSize(std::trunc(width), std::trunc(height), file.size())) return false;
+    const std::optional<PageSize> page = FitPage(std::trunc(width), std::trunc(height), file.size());
+    if (!page) return false;
     layout->placeable = true;
-    layout->width = static_cast<int>(width);
-    layout->height = static_cast<int>(height);
+    layout->width = page->width;
+    layout->height = page->height;
     layout->body = kPlaceableHeaderSize;
     layout->toPicture.a = layout->width / static_cast<double>(right - left);
     layout->toPicture.d = layout->height / static_cast<double>(bottom - top);
@@ -88,9 +114,11 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   } else {
     return false;
   }
-  if (!ValidSize(std::fabs(width), std::fabs(height), file.size())) return false;
-  layout->width = static_cast<int>(std::fabs(width));
-  layout->height = static_cast<int>(std::fabs(height));
+  const std::optional<PageSize> page =
+      FitPage(std::trunc(std::fabs(width)), std::trunc(std::fabs(height)), file.size());
+  if (!page) return false;
+  layout->width = page->width;
+  layout->height = page->height;
   layout->toPicture.a = layout->width / width;
   layout->toPicture.d = layout->height / height;
   layout->toPicture.e = -left * layout->toPicture.a;
@@ -151,17 +179,18 @@ int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   if (!in.Open(path) || !in.Read(bytes, sizeof bytes) || !ReadEmfHeader(bytes, sizeof bytes, &header)) return 0;
   const int64_t w = static_cast<int64_t>(header.bounds[2]) - header.bounds[0];
   const int64_t h = static_cast<int64_t>(header.bounds[3]) - header.bounds[1];
-  if (!ValidSize(static_cast<double>(w), static_cast<double>(h), in.Length())) return 0;
+  const std::optional<PageSize> page = FitPage(static_cast<double>(w), static_cast<double>(h), in.Length());
+  if (!page) return 0;
   if (picture == nullptr) {
-    if (width) *width = static_cast<int>(w);
-    if (height) *height = static_cast<int>(h);
+    if (width) *width = page->width;
+    if (height) *height = page->height;
     if (bits) *bits = 24;
     StoreFormatName(name, kEmfName);
     return 1;
   }
   std::vector<uint8_t> file;
   if (!ReadWholeFile(path, &file) ||
-      !RenderEnhMetaFile(file.data(), file.size(), header, picture, static_cast<int>(w), static_cast<int>(h), progress))
+      !RenderEnhMetaFile(file.data(), file.size(), header, picture, page->width, page->height, progress))
     return 0;
   picture->SetFormatName(kEmfName);
   return 1;

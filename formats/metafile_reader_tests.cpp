@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <cstring>
 #include <tuple>
 
 #include "formats/format_table.h"
@@ -9,6 +10,7 @@
 #include "formats/metafile_canvas.h"
 #include "formats/metafile_reader.h"
 #include "formats/metafile_test_support.h"
+#include "formats/reader_support.h"
 #include "picture/byte_order.h"
 
 using metafile_test::CEmfWriter;
@@ -160,7 +162,6 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
       plainWrongSize,
       empty.Placeable(0, 0, 2880, 1440, 0),     // no units per inch
       empty.Placeable(2880, 0, 0, 1440, 1440),  // inverted box
-      empty.Placeable(0, 0, 30000, 10, 1),      // far beyond the largest picture
       empty.Plain(),                            // no window and nothing drawn: no size
       cutRecord,                                // a record passes the file's end
   };
@@ -234,11 +235,132 @@ TEST(MetafileReader, EnhancedMetafileSizedByItsBoundsAndDrawn) {
   std::string bytes = testsupport::ReadFileBytes(path);
   std::string badSignature = bytes;
   badSignature[41] = 'X';
-  std::string wide = emf.File(0, 0, 32001, 10);
   std::string cut = bytes.substr(0, bytes.size() - 4);
-  for (const std::string& bad : {badSignature, wide, cut}) {
+  for (const std::string& bad : {badSignature, cut}) {
     testsupport::WriteFileBytes(path, bad);
     EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
+  }
+}
+
+namespace {
+
+// One drawing on a page of width x height units, its shapes placed at fractions of the page: a red rectangle
+// outlined in black, a blue ellipse and a yellow triangle, over a white page that a grey band crosses.
+// `emf` gives its enhanced-metafile records, else Windows-metafile records that set the page as the window.
+std::string PageDrawing(bool emf, int width, int height, int placeableInch = 0) {
+  auto x = [width](double f) { return static_cast<int>(f * width); };
+  auto y = [height](double f) { return static_cast<int>(f * height); };
+  if (emf) {
+    CEmfWriter file;
+    file.Record(39, {1, 0, 0xC0C0C0, 0}).Record(37, {1}).Record(37, {static_cast<int32_t>(0x80000008u)});
+    file.Record(43, {0, y(0.8), width, y(0.9)});
+    file.Record(38, {2, 0, 0, 0, 0}).Record(37, {2}).Record(39, {3, 0, 0x0000FF, 0}).Record(37, {3});
+    file.Record(43, {x(0.1), y(0.1), x(0.6), y(0.5)});
+    file.Record(39, {4, 0, 0xFF0000, 0}).Record(37, {4}).Record(42, {x(0.5), y(0.4), x(0.9), y(0.7)});
+    file.Record(39, {5, 0, 0x00FFFF, 0}).Record(37, {5});
+    file.Record(3, {0, 0, 0, 0, 3, x(0.2), y(0.9), x(0.45), y(0.55), x(0.7), y(0.95)});
+    return file.File(0, 0, width, height);
+  }
+  CWmfWriter file;
+  file.Record(0x020B, {0, 0}).Record(0x020C, {height, width});
+  // A white page first, so that libwmf, which maps the extent of what is drawn, takes the whole page.
+  file.Brush(0, 0xFFFFFF).Pen(5, 0, 0).Record(0x012D, {0}).Record(0x012D, {1}).Record(0x041B, {height, width, 0, 0});
+  file.Brush(0, 0xC0C0C0).Record(0x012D, {2}).Record(0x041B, {y(0.9), width, y(0.8), 0});
+  file.Brush(0, 0x0000FF).Pen(0, 0, 0).Record(0x012D, {3}).Record(0x012D, {4});
+  file.Record(0x041B, {y(0.5), x(0.6), y(0.1), x(0.1)});
+  file.Brush(0, 0xFF0000).Record(0x012D, {5}).Record(0x0418, {y(0.7), x(0.9), y(0.4), x(0.5)});
+  file.Brush(0, 0x00FFFF).Record(0x012D, {6}).Points(0x0324, {{x(0.2), y(0.9)}, {x(0.45), y(0.55)}, {x(0.7), y(0.95)}});
+  return placeableInch > 0 ? file.Placeable(0, 0, width, height, placeableInch) : file.Plain();
+}
+
+// The large picture seen at a small size: the pixel under each small pixel's centre.
+void Sample(const CPicture& large, int width, int height, CPicture* small) {
+  ASSERT_TRUE(small->Create(width, height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const int u = static_cast<int>((x + 0.5) * large.GetWidth() / width);
+      const int v = static_cast<int>((y + 0.5) * large.GetHeight() / height);
+      std::memcpy(small->GetRow(y) + 3 * x, large.GetRow(v) + 3 * u, 3);
+    }
+}
+
+// Share of the pixels of one picture whose colour no pixel of the other has within one pixel of it: edges may
+// move by a pixel between sizes.
+double NearbyDifference(const CPicture& ours, const CPicture& other) {
+  int different = 0;
+  for (int y = 0; y < other.GetHeight(); ++y)
+    for (int x = 0; x < other.GetWidth(); ++x) {
+      bool matched = false;
+      for (int b = std::max(0, y - 1); b <= std::min(other.GetHeight() - 1, y + 1) && !matched; ++b)
+        for (int a = std::max(0, x - 1); a <= std::min(other.GetWidth() - 1, x + 1) && !matched; ++a)
+          matched = Rgb(other, a, b) == Rgb(ours, x, y);
+      different += !matched;
+    }
+  return static_cast<double>(different) / (other.GetWidth() * other.GetHeight());
+}
+
+}  // namespace
+
+TEST(MetafileReader, PagesLargerThanTheFileMayMakeAreDrawnAtTheLargestScaleThatFits) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    bool emf;
+    int width, height, inch;  // the page in its units; a placeable file's units per inch
+    double pixelsPerUnit;     // of the page at full size
+  } cases[] = {
+      {"letter-twips.wmf", false, 12240, 15840, 0, 1},
+      {"letter-himetric.wmf", false, 21590, 27940, 0, 1},
+      {"36-inches.wmf", false, 20736, 20736, 576, 96.0 / 576},
+      {"4000x3000.wmf", false, 4000, 3000, 96, 1},
+      {"a4-600dpi.emf", true, 4960, 7016, 0, 1},
+      {"a0-96dpi.emf", true, 3179, 4494, 0, 1},
+      {"strip.wmf", false, 30000, 10, 1, 96},  // 2,880,000 x 960 pixels
+      {"strip.emf", true, 100000000, 10, 0, 1},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    const std::string bytes = PageDrawing(c.emf, c.width, c.height, c.inch);
+    testsupport::WriteFileBytes(path, bytes);
+    const FormatId format = c.emf ? kFormatEmf : kFormatWmf;
+    int width = 0, height = 0;
+    ASSERT_EQ(kFormatTable[format].info(path.c_str(), &width, &height, nullptr, nullptr), 1) << c.name;
+    CPicture large;
+    ASSERT_EQ(kFormatTable[format].load(path.c_str(), &large, nullptr), 1) << c.name;
+    EXPECT_EQ(std::make_pair(int{large.GetWidth()}, int{large.GetHeight()}), std::make_pair(width, height)) << c.name;
+    // As large as the rule lets a file of its size be, at most 32000 a side, and of the page's shape.
+    const double pageWidth = c.width * c.pixelsPerUnit, pageHeight = c.height * c.pixelsPerUnit;
+    EXPECT_TRUE(PictureFitsFile(static_cast<int64_t>(bytes.size()), width, height)) << c.name;
+    const double grown = 1.01;
+    EXPECT_TRUE(width == kMaxPictureSide || height == kMaxPictureSide ||
+                !PictureFitsFile(static_cast<int64_t>(bytes.size()), static_cast<int>(width * grown),
+                                 static_cast<int>(height * grown)))
+        << c.name;
+    EXPECT_NEAR(width / pageWidth, std::max(1, height) / pageHeight, 2.0 / std::min(width, height) + 1e-6) << c.name;
+    if (height < 100) continue;  // a strip is compared for its size alone
+    const auto at = [&](double fx, double fy) {
+      return Rgb(large, static_cast<int>(fx * width), static_cast<int>(fy * height));
+    };
+    EXPECT_EQ(at(0.3, 0.3), std::vector<int>({255, 0, 0})) << c.name;
+    EXPECT_EQ(at(0.75, 0.6), std::vector<int>({0, 0, 255})) << c.name;
+    EXPECT_EQ(at(0.45, 0.85), std::vector<int>({255, 255, 0})) << c.name;
+    EXPECT_EQ(at(0.05, 0.85), std::vector<int>({192, 192, 192})) << c.name;
+    // The same drawing on a page a few hundred pixels high.
+    const int factor = static_cast<int>(pageHeight / 300);
+    const std::string smallPath = folder.File(std::string("small-") + c.name);
+    testsupport::WriteFileBytes(smallPath, PageDrawing(c.emf, c.width / factor, c.height / factor, c.inch));
+    CPicture small;
+    ASSERT_EQ(kFormatTable[format].load(smallPath.c_str(), &small, nullptr), 1) << c.name;
+    CPicture seen;
+    Sample(large, small.GetWidth(), small.GetHeight(), &seen);
+    EXPECT_LT(NearbyDifference(seen, small), 0.01) << c.name;
+    if (c.emf) continue;
+    // libwmf's drawing of the Windows metafile (as SVG, which fills ellipses), brought to the small size.
+    const std::string svg = folder.File("libwmf.svg"), reference = folder.File("reference.png");
+    ASSERT_EQ(testsupport::RunTool("wmf2svg 2>/dev/null " + ShellQuote(path) + " -o " + ShellQuote(svg)), 0);
+    const std::string size = std::to_string(small.GetWidth()) + "x" + std::to_string(small.GetHeight()) + "!";
+    ASSERT_EQ(testsupport::RunTool("convert " + ShellQuote(svg) + " -resize " + size + " " + ShellQuote(reference)), 0);
+    EXPECT_LT(DifferentShare(seen, reference), 0.03) << c.name;
   }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -59,6 +60,13 @@ class CWmfWriter {
     std::vector<int> words{static_cast<int>(points.size())};
     for (auto [x, y] : points) words.push_back(x), words.push_back(y);
     return Record(function, words);
+  }
+  // A region object of the rectangles (left, top, right, bottom), one scan each.
+  CWmfWriter& Region(const std::vector<std::array<int, 4>>& rectangles) {
+    std::vector<int> words{0, 6, 0, 0, 0, static_cast<int>(rectangles.size()), 2, 0, 0, 0, 0};
+    for (const auto& [left, top, right, bottom] : rectangles)
+      words.insert(words.end(), {2, top, bottom, left, right, 2});
+    return Record(0x06FF, words);
   }
   // The plain file: header, records and the end record.
   std::string Plain() const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -56,6 +57,11 @@ void CombineSpans(std::span<const PixelSpan> first, std::span<const PixelSpan> s
 
 }  // namespace
 
+int FirstCentreFrom(double coordinate) {
+  constexpr double kReach = kRegionReach;
+  return std::isnan(coordinate) ? 0 : static_cast<int>(std::clamp(std::ceil(coordinate - 0.5), -kReach, kReach));
+}
+
 void CPixelRegion::AppendRows(int top, int bottom, std::span<const PixelSpan> spans) {
   if (top >= bottom) return;
   const size_t first = spans_.size();
@@ -92,18 +98,22 @@ CPixelRegion CPixelRegion::FromRectangles(std::span<const PixelRect> rectangles)
   std::sort(edges.begin(), edges.end());
   edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
-  // A sweep down the rows: between two edges the same rectangles cover every row.
+  // A sweep down the rows: between two edges the same rectangles cover every row. The rectangles that do
+  // are kept left to right, so that each band's spans come in order.
   CPixelRegion region;
   std::vector<const PixelRect*> active;
   std::vector<PixelSpan> spans;
   size_t next = 0;
   for (size_t k = 0; k + 1 < edges.size(); ++k) {
     const int top = edges[k];
-    while (next < kept.size() && kept[next].top <= top) active.push_back(&kept[next++]);
     std::erase_if(active, [top](const PixelRect* r) { return r->bottom <= top; });
+    for (; next < kept.size() && kept[next].top <= top; ++next) {
+      const auto place = std::upper_bound(active.begin(), active.end(), kept[next].left,
+                                          [](int left, const PixelRect* r) { return left < r->left; });
+      active.insert(place, &kept[next]);
+    }
     spans.clear();
     for (const PixelRect* r : active) spans.push_back({r->left, r->right});
-    std::sort(spans.begin(), spans.end(), [](const PixelSpan& a, const PixelSpan& b) { return a.left < b.left; });
     region.AppendRows(top, edges[k + 1], spans);
   }
   return region;
@@ -134,16 +144,49 @@ void CPixelRegion::Combine(const CPixelRegion& other, Operation operation, CPixe
   }
 }
 
-CPixelRegion CPixelRegion::Offset(int dx, int dy, int width, int height) const {
+CPixelRegion CPixelRegion::Offset(int dx, int dy) const {
+  const auto moved = [](int v, int d) { return std::clamp(v + d, -kRegionReach, kRegionReach); };
   CPixelRegion result;
   std::vector<PixelSpan> row;
   for (const Band& band : bands_) {
     row.clear();
-    for (const PixelSpan& span : Spans(band))
-      row.push_back({std::clamp(span.left + dx, 0, width), std::clamp(span.right + dx, 0, width)});
-    result.AppendRows(std::clamp(band.top + dy, 0, height), std::clamp(band.bottom + dy, 0, height), row);
+    for (const PixelSpan& span : Spans(band)) row.push_back({moved(span.left, dx), moved(span.right, dx)});
+    result.AppendRows(moved(band.top, dy), moved(band.bottom, dy), row);
   }
   return result;
+}
+
+namespace {
+
+// Where a map along one axis takes [low, high): the pixels whose centres lie between the mapped ends.
+PixelSpan MappedSpan(int low, int high, double scale, double offset) {
+  const double a = scale * low + offset, b = scale * high + offset;
+  return {FirstCentreFrom(std::min(a, b)), FirstCentreFrom(std::max(a, b))};
+}
+
+}  // namespace
+
+CPixelRegion CPixelRegion::Mapped(double scaleX, double offsetX, double scaleY, double offsetY) const {
+  CPixelRegion result;
+  std::vector<PixelSpan> row;
+  // A negative scale turns the order of bands or spans around; pixels stay top down and left to right.
+  const bool flipRows = scaleY < 0, flipColumns = scaleX < 0;
+  for (size_t k = 0; k < bands_.size(); ++k) {
+    const Band& band = bands_[flipRows ? bands_.size() - 1 - k : k];
+    row.clear();
+    for (const PixelSpan& span : Spans(band)) row.push_back(MappedSpan(span.left, span.right, scaleX, offsetX));
+    if (flipColumns) std::reverse(row.begin(), row.end());
+    const PixelSpan rows = MappedSpan(band.top, band.bottom, scaleY, offsetY);
+    result.AppendRows(rows.left, rows.right, row);
+  }
+  return result;
+}
+
+std::vector<PixelRect> CPixelRegion::Rectangles() const {
+  std::vector<PixelRect> rectangles;
+  for (const Band& band : bands_)
+    for (const PixelSpan& span : Spans(band)) rectangles.push_back({span.left, band.top, span.right, band.bottom});
+  return rectangles;
 }
 
 std::span<const PixelSpan> CPixelRegion::RowSpans(int y) const {

@@ -16,6 +16,13 @@ struct PixelRect {
   int bottom = 0;
 };
 
+// How far from the page's origin a region reaches: its columns and rows lie within [-kRegionReach,
+// kRegionReach], so that a clipping area keeps its parts beyond the page until it is moved back.
+inline constexpr int kRegionReach = 1 << 24;
+
+// The first pixel (column or row) whose centre lies at or after the coordinate, within the reach.
+int FirstCentreFrom(double coordinate);
+
 // Columns [left, right) of a row.
 struct PixelSpan {
   int left = 0;
@@ -40,8 +47,14 @@ class CPixelRegion {
     Combine(other, operation, &result);
     return result;
   }
-  // The region moved by (dx, dy), cut to the pixels [0, width) x [0, height).
-  CPixelRegion Offset(int dx, int dy, int width, int height) const;
+  // The region moved by (dx, dy) (each within kRegionReach), its parts moved beyond the reach cut there.
+  CPixelRegion Offset(int dx, int dy) const;
+  // The pixels of a region given in other units, mapped by x' = scaleX x + offsetX and y' = scaleY y + offsetY:
+  // a pixel is inside when its centre is inside the mapped region (on the edge where the map puts the
+  // region's lower coordinates), within the reach. Costs what the region holds.
+  CPixelRegion Mapped(double scaleX, double offsetX, double scaleY, double offsetY) const;
+  // The region as rectangles, one a span of each band.
+  std::vector<PixelRect> Rectangles() const;
 
   // The spans of row y, left to right; none outside the region.
   std::span<const PixelSpan> RowSpans(int y) const;

@@ -166,12 +166,14 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
                                                                     {277, 3, {3}},
                                                                     {279, 4, {27000000}}}),
        kFormatTif, 1},
-      // Metafiles on a 32000 x 32000 page, which nothing but their header claims, and ones that change their
-      // clipping area a thousand times on a 3000 x 3000 page.
-      {"page.wmf", formats_test::WmfWithClips(32000, 10), kFormatWmf, 0},
-      {"page.emf", formats_test::EmfWithClips(32000, 10), kFormatEmf, 0},
+      // Metafiles on a 32000 x 32000 page, which nothing but their header claims (drawn at the scale their
+      // size allows), ones that change their clipping area a thousand times on a 3000 x 3000 page, and one that
+      // selects a region object of 2,650 rectangles 4,000 times.
+      {"page.wmf", formats_test::WmfWithClips(32000, 10), kFormatWmf, 1},
+      {"page.emf", formats_test::EmfWithClips(32000, 10), kFormatEmf, 1},
       {"clips.wmf", formats_test::WmfWithClips(3000, 1000), kFormatWmf, 1},
       {"clips.emf", formats_test::EmfWithClips(3000, 1000), kFormatEmf, 1},
+      {"region-selects.wmf", formats_test::WmfSelectingRegion(3000, 2650, 4000), kFormatWmf, 1},
       // Run-length bitmaps claiming 32000 x 32000 whose codes leave nearly every pixel uncoded: the end-of-bitmap
       // code alone, delta codes, end-of-line codes, the same at 4 bits, and codes that lie past the file's end.
       {"end.rle", formats_test::ClaimingRleBmp(8, 32000, 32000, std::string("\0\1", 2)), kFormatRle, 0},

@@ -94,19 +94,25 @@ MetaObject FontObject(const CRecordWords& w) {
 }
 
 // A region record: after a 22-byte header with the scan count at word 5 come the scans, each a count of
-// coordinates, a top and a bottom, that many coordinates in left-right pairs, and the count again.
+// coordinates, a top and a bottom, that many coordinates in left-right pairs, and the count again. The
+// rectangles (their corners in any order) are joined here, once.
 MetaObject RegionObject(const CRecordWords& w) {
-  MetaObject region;
-  region.kind = MetaObject::kRegion;
+  std::vector<PixelRect> rectangles;
   size_t at = 11;
   for (uint32_t scan = 0, scans = w.Unsigned(5); scan < scans && at + 3 <= w.Count(); ++scan) {
     const size_t count = w.Unsigned(at);
-    const double top = w.Word(at + 1), bottom = w.Word(at + 2);
-    for (size_t k = 0; k + 1 < count && at + 4 + k < w.Count(); k += 2)
-      region.region.push_back({static_cast<double>(w.Word(at + 3 + k)), top, static_cast<double>(w.Word(at + 4 + k)),
-                               bottom});
+    const int top = w.Word(at + 1), bottom = w.Word(at + 2);
+    for (size_t k = 0; k + 1 < count && at + 4 + k < w.Count(); k += 2) {
+      const int left = w.Word(at + 3 + k), right = w.Word(at + 4 + k);
+      rectangles.push_back(
+          {std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom)});
+    }
     at += 4 + count;
   }
+  MetaObject region;
+  region.kind = MetaObject::kRegion;
+  if (!rectangles.empty())
+    region.region = std::make_shared<const CPixelRegion>(CPixelRegion::FromRectangles(rectangles));
   return region;
 }
 

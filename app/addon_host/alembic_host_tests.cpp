@@ -16,9 +16,11 @@
 #include "app/addon_host/module_manager.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/metafile_test_support.h"
 #include "picture/options.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
+#include "platform/ui_hooks.h"
 #include "app/addon_host/testdata/test_product.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
@@ -146,6 +148,39 @@ TEST_F(AlembicThroughHost, EveryFormatSavesThroughTheHostAndReadsBackWithTheSame
   formats_test::ExpectSamePixels(source, folder_.File("saved.ppm"));
   formats_test::ExpectSamePixels(source, folder_.File("saved.psd"));
   EXPECT_EQ(RunTool("pnmfile " + ShellQuote(folder_.File("saved.pbm")) + " | grep -q 'PBM plain, 37 by 23'"), 0);
+}
+
+// Hooks whose loading table asks to stop at the 20th step of a load, as the main window's does once the
+// user holds Escape.
+class CStoppingLoads : public platform::UiHooks {
+ public:
+  const ProgressOps* LoadingProgress() override {
+    steps = 0;
+    return &kTable;
+  }
+  static int Step(int) { return ++steps < 20 ? 1 : 0; }
+  static inline int steps = 0;
+  static constexpr ProgressOps kTable = {nullptr, Step, nullptr};
+};
+
+TEST_F(AlembicThroughHost, AMetafilePlaybackTheLoadingProgressStopsIsCancelledAndMakesNoPicture) {
+  // A placeable metafile of 300 records that each fill the page.
+  metafile_test::CWmfWriter wmf;
+  wmf.Brush(0, 0x0000FF).Record(0x012D, {0});
+  for (int i = 0; i < 300; ++i) wmf.Record(0x041B, {200, 300, 0, 0});
+  const std::string path = folder_.File("long.wmf");
+  testsupport::WriteFileBytes(path, wmf.Placeable(0, 0, 300, 200, 96));
+  CStoppingLoads hooks;
+  platform::InstallUiHooks(&hooks);
+  const ModulePictureResult stopped = LoadPictureWithModules(path, false, nullptr);
+  platform::InstallUiHooks(nullptr);
+  EXPECT_EQ(stopped.picture, nullptr);
+  EXPECT_TRUE(stopped.cancelled) << "a stopped load is not reported as a file that cannot be read";
+  EXPECT_EQ(CStoppingLoads::steps, 21) << "no loader tries the file once the load is stopped";
+  // Left to run, the same load makes the picture.
+  const ModulePictureResult opened = LoadPictureWithModules(path, false, nullptr);
+  ASSERT_NE(opened.picture, nullptr);
+  EXPECT_FALSE(opened.cancelled);
 }
 
 TEST_F(AlembicThroughHost, OptionsDialogListsTheFormatsValuesAndStoresOnlyOnOk) {

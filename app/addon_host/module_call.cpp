@@ -76,6 +76,11 @@ const ProgressOps* HostProgress() {
   return main != nullptr ? main : &SilentProgressOps;
 }
 
+const ProgressOps* HostLoadingProgress() {
+  const ProgressOps* loading = platform::Ui().LoadingProgress();
+  return loading != nullptr ? loading : &SilentProgressOps;
+}
+
 CHostCall::CHostCall(CPicture* picture, const ProgressOps* progress) {
   call_.versionMajor = 1;
   call_.versionMinor = 2;
@@ -109,15 +114,20 @@ ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, 
   ModulePictureResult outcome;
   const bool hostTable = progress == nullptr;
   auto picture = std::make_unique<CPicture>();
-  CHostCall call(picture.get(), hostTable ? HostProgress() : progress);
+  CHostCall call(picture.get(), hostTable ? HostLoadingProgress() : progress);
   HostCall* record = call.Get();
   LoadLoaderModules();
   for (const auto& module : ModuleList()) {
-    if (!ReportStep(record->progress, 0)) break;
+    // A load the progress stops is cancelled: no other loader tries the file, and nothing is reported.
+    if (!ReportStep(record->progress, 0)) {
+      outcome.cancelled = true;
+      break;
+    }
     bool stop = false;
     int index = 0;
     for (CModuleCommand* loader; (loader = module->FindCommand(kCommandLoader, index)) != nullptr; ++index) {
       if (!ReportStep(record->progress, 0)) {
+        outcome.cancelled = true;
         stop = true;
         break;
       }

@@ -18,6 +18,8 @@ inline constexpr const char* kHostReleaseText = "Orvex Ky R1.2";
 
 // The host's progress table: the main window's status text and gauge; silent without a main window.
 const ProgressOps* HostProgress();
+// The same for one picture load, which Escape stops (platform::UiHooks::LoadingProgress).
+const ProgressOps* HostLoadingProgress();
 
 // A HostCall as the host fills it for one picture (or none): version 1.2, the release text, the host
 // service function, the progress table, a description of the picture, the picture's path and two empty
@@ -58,10 +60,10 @@ struct ModulePictureResult {
 
 // Asks every loader command of the module list, in order, to probe the file (13, or 17 when quiet) and
 // lets the first that recognises it, at a size the machine can hold (a size it cannot is noted by the
-// thread's PictureRefusalWatch), read it (10, or 16) into an empty
-// picture, which the reader makes; the read picture then takes the probe's name, path and bit count where
-// the reader gave none, and an opaque alpha plane. A null progress table uses the host's, inside the busy
-// state. A step that answers 0 stops the search.
+// thread's PictureRefusalWatch), read it (10, or 16) into an empty picture, which the reader makes; the read
+// picture then takes the probe's name, path and bit count where the reader gave none, and an opaque alpha
+// plane. A null progress table uses the host's loading table, inside the busy state. A step that answers 0
+// stops the search and the load counts as cancelled.
 ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, const ProgressOps* progress);
 // A loader's or saver's file-dialog filter text (code 14); empty for a generator.
 std::string ModuleFilterText(CModuleCommand& command);

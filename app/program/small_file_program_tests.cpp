@@ -98,9 +98,11 @@ TEST_F(SmallFileProgramTest, FilesNamedOnTheCommandLineOpenOrAreRefusedCheaply) 
     const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
     ExpectWithinTheCostOf(cost, small, name);
   }
-  // The refused files joined no recent-file list; the metafile of a thousand clip records opened.
+  // The refused files joined no recent-file list; the metafiles opened, the 32000-pixel page at the scale
+  // its file allows.
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("clips.emf"));
-  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File2", ""), folder_.File("small.bmp"));
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File2", ""), folder_.File("page.wmf"));
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File3", ""), folder_.File("small.bmp"));
 }
 
 TEST_F(SmallFileProgramTest, CatalogThumbnailsOfSuchFilesAreMadeCheaply) {

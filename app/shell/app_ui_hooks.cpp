@@ -2,10 +2,13 @@
 
 #include <QApplication>
 
+#include <chrono>
+
 #include "include/ovx_dialogs.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/progress_bar.h"
 #include "app/shell/ui_thread.h"
+#include "platform/qt/key_state.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -28,6 +31,27 @@ void ProgressText(const char* text, const char*) {
 
 const ProgressOps kMainWindowProgress = {ProgressRange, ProgressStep, ProgressText};
 
+// A load's stop: Escape asked of the display at most every 50 ms (a step may come far more often), and
+// kept once seen until the next load.
+struct LoadStop {
+  bool asked = false;
+  std::chrono::steady_clock::time_point lastLook;
+};
+LoadStop gLoadStop;
+
+int LoadingStep(int position) {
+  ProgressStep(position);
+  if (!OnUiThread()) return 1;
+  const auto now = std::chrono::steady_clock::now();
+  if (!gLoadStop.asked && now - gLoadStop.lastLook >= std::chrono::milliseconds(50)) {
+    gLoadStop.lastLook = now;
+    gLoadStop.asked = platform::EscapeKeyHeld();
+  }
+  return gLoadStop.asked ? 0 : 1;
+}
+
+const ProgressOps kLoadingProgress = {ProgressRange, LoadingStep, ProgressText};
+
 class CAppUiHooks : public platform::UiHooks {
  public:
   int MessageBox(const std::string& caption, const std::string& text, bool yes, bool ok, bool no) override {
@@ -42,6 +66,10 @@ class CAppUiHooks : public platform::UiHooks {
     if (CProgressBar* bar = MainProgressBar()) bar->SetBusy(busy);
   }
   const ProgressOps* MainWindowProgress() override { return &kMainWindowProgress; }
+  const ProgressOps* LoadingProgress() override {
+    gLoadStop = LoadStop();
+    return &kLoadingProgress;
+  }
 };
 
 CAppUiHooks gHooks;

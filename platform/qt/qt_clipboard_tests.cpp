@@ -13,28 +13,15 @@
 #include <string>
 
 #include "testsupport/outside_tools.h"
-#include "testsupport/own_x_server.h"
+#include "platform/qt/x_test_application.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
 
-testsupport::OwnXServer& Server() {
-  static testsupport::OwnXServer server("320x240x24");
-  return server;
-}
-
 // The clipboard is the X server's, which other programs (xclip) share.
 class QtClipboardTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    ASSERT_FALSE(Server().Display().empty()) << "Xvfb did not start";
-    static int argc = 1;
-    static char name[] = "platform_qt_tests";
-    static char* argv[] = {name, nullptr};
-    setenv("DISPLAY", Server().Display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    if (QGuiApplication::instance() == nullptr) new QGuiApplication(argc, argv);
-  }
+  static void SetUpTestSuite() { ASSERT_FALSE(platform_qt_test::XTestDisplay().empty()) << "Xvfb did not start"; }
   void SetUp() override { QGuiApplication::clipboard()->clear(); }
 
   platform::QtClipboard clipboard_;
@@ -241,7 +228,7 @@ TEST_F(QtClipboardTest, EmptyingRightAfterAnotherProgramTookTheClipboardEmptiesI
   const std::string path = folder.File("block");
   testsupport::WriteFileBytes(path, "placed by another program");
   // Nothing is handled here meanwhile.
-  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(Server().Display(), "text/x-other", path));
+  ASSERT_TRUE(testsupport::PlaceOnX11Clipboard(platform_qt_test::XTestDisplay(), "text/x-other", path));
   ASSERT_TRUE(clipboard_.Open());
   clipboard_.Empty();
   clipboard_.Close();
