@@ -297,7 +297,9 @@ TEST(OutlinePixels, ARectangleIsRepaintedAsItsFourSides) {
       for (const QPoint& p : pixels.byPlace[place]) {
         ASSERT_TRUE(pixels.region.contains(p));
         // Above 1:1 the place runs with the client point.
-        if (c.zoom > 256) ASSERT_EQ((p.x() + p.y()) % 6, place);
+        if (c.zoom > 256) {
+          ASSERT_EQ((p.x() + p.y()) % 6, place);
+        }
       }
   }
 }

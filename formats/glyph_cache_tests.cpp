@@ -102,7 +102,9 @@ TEST(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
                 drawn.Lay(glyph, window);
               });
           EXPECT_LE(handed, 1);
-          if (window.right == 0) EXPECT_EQ(handed, 0) << "nothing is asked for";
+          if (window.right == 0) {
+            EXPECT_EQ(handed, 0) << "nothing is asked for";
+          }
           EXPECT_EQ(drawn.coverage, expected.coverage)
               << "em " << c.em << ", " << c.degrees << " degrees, pen " << c.pen[0] << ", " << c.pen[1] << ", char "
               << static_cast<char>(code) << ", window " << window.left << ", " << window.top;
