@@ -139,6 +139,8 @@ TEST_F(SmallFileProgramTest, AFileItsReaderRefusesCostsNoPictureOfTheSizeItsHead
       {"end-only.bmp", formats_test::ClaimingRleBmp(8, 32000, 32000, std::string("\0\1", 2))},
       {"empty-lines.pcx", formats_test::ClaimingPcx(32000, 0, 100)},
   };
+  // The catalog stores its cache only when the folder holds a picture it can show.
+  std::filesystem::copy_file(folder_.File("small.bmp"), folder.File("small.bmp"));
   const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
   for (const auto& [name, bytes] : files) {
     testsupport::WriteFileBytes(folder.File(name), bytes);
