@@ -370,10 +370,14 @@ bool ForEachEmfRecord(const uint8_t* data, size_t size, Visit visit) {
 
 }  // namespace
 
+bool CheckEmfRecords(const uint8_t* data, size_t size) {
+  return ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) { return true; });
+}
+
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress) {
   // A damaged file is refused before its page is made.
-  if (!ForEachEmfRecord(data, size, [](uint32_t, const CRecordFields&) { return true; })) return false;
+  if (!CheckEmfRecords(data, size)) return false;
   if (!CreateWhitePicture(picture, width, height)) return false;
   CMetafilePlayer player(picture);
   // The frame, in reference device pixels, is stretched onto the picture; without a usable frame the bounds are.

@@ -21,6 +21,9 @@ struct EmfHeader {
 
 // Reads the header from the first 88 bytes; false when its signature is not " EMF".
 bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header);
+// True when every record up to the end record, or up to the data's end, lies whole inside the data: what
+// playback checks before it makes a page, walked through the records' sizes alone.
+bool CheckEmfRecords(const uint8_t* data, size_t size);
 // Makes the picture a white picture of the given size and plays the records onto it, the metafile's frame
 // stretched over the whole picture, with one progress step per record. False when a record passes the end of
 // the data, the picture cannot be made, a step asks to stop or a clipping area grows beyond its bounds.

@@ -173,13 +173,15 @@ namespace {
 
 int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                     char* name) {
-  CByteReader in;
-  uint8_t bytes[kEmfHeaderSize];
+  // The probe refuses what the player would: a header that is not one, or a record that leaves the file.
+  std::vector<uint8_t> file;
   EmfHeader header;
-  if (!in.Open(path) || !in.Read(bytes, sizeof bytes) || !ReadEmfHeader(bytes, sizeof bytes, &header)) return 0;
+  if (!ReadWholeFile(path, &file) || !ReadEmfHeader(file.data(), file.size(), &header) ||
+      !CheckEmfRecords(file.data(), file.size()))
+    return 0;
   const int64_t w = static_cast<int64_t>(header.bounds[2]) - header.bounds[0];
   const int64_t h = static_cast<int64_t>(header.bounds[3]) - header.bounds[1];
-  const std::optional<PageSize> page = FitPage(static_cast<double>(w), static_cast<double>(h), in.Length());
+  const std::optional<PageSize> page = FitPage(static_cast<double>(w), static_cast<double>(h), file.size());
   if (!page) return 0;
   if (picture == nullptr) {
     if (width) *width = page->width;
@@ -188,10 +190,7 @@ int ReadEmfFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
     StoreFormatName(name, kEmfName);
     return 1;
   }
-  std::vector<uint8_t> file;
-  if (!ReadWholeFile(path, &file) ||
-      !RenderEnhMetaFile(file.data(), file.size(), header, picture, page->width, page->height, progress))
-    return 0;
+  if (!RenderEnhMetaFile(file.data(), file.size(), header, picture, page->width, page->height, progress)) return 0;
   picture->SetFormatName(kEmfName);
   return 1;
 }

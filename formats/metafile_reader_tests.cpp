@@ -744,7 +744,7 @@ TEST(MetafileReader, PaletteIndexAndMonochromePatternBrushesPaintInTheirContexts
   ExpectFourCheckers(fromEmf, "emf");
 }
 
-TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedBeforeItsPageIsMade) {
+TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedByProbeAndReaderBeforeItsPageIsMade) {
   TempFolder folder;
   const std::string path = folder.File("cut.emf");
   CEmfWriter emf;
@@ -752,9 +752,7 @@ TEST(MetafileReader, EmfWithARecordPastItsEndIsRefusedBeforeItsPageIsMade) {
   std::string bytes = emf.File(0, 0, 2000, 2000);
   bytes.resize(bytes.size() - 24);  // the end record and half the rectangle are gone
   testsupport::WriteFileBytes(path, bytes);
-  int width = 0;
-  EXPECT_EQ(GetEmfInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 1) << "the header alone describes it";
-  EXPECT_EQ(width, 2000);
+  EXPECT_EQ(GetEmfInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0) << "the probe walks the records too";
   CPicture picture;
   EXPECT_EQ(LoadEmfFile(path.c_str(), &picture, nullptr), 0);
   EXPECT_FALSE(picture.HasPixels());

@@ -11,6 +11,7 @@
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/metafile_test_support.h"
 
 namespace probe_reader_agreement_tests {
 
@@ -48,8 +49,19 @@ std::string MakeCut(int width, int height) {
 }
 
 // The formats whose probe tells what their header says without reading further: the suite's own sprite and
-// composition files, and enhanced metafiles, whose records only the player reads.
-const std::set<int> kHeaderProbes = {kFormatOvc, kFormatOvs, kFormatEmf};
+// composition files.
+const std::set<int> kHeaderProbes = {kFormatOvc, kFormatOvs};
+
+// A plain WMF that draws rectangles and an ellipse, sized by the window it sets or, without one, by the
+// extent of what it draws.
+std::string PlainWmf(bool setsWindow) {
+  metafile_test::CWmfWriter wmf;
+  if (setsWindow) wmf.Record(0x020B, {0, 0}).Record(0x020C, {64, 96});  // SetWindowOrg, SetWindowExt: y, x
+  wmf.Pen(0, 1, 0x000000).Record(0x012D, {0}).Brush(0, 0x00FF00).Record(0x012D, {1});
+  for (int i = 0; i < 40; ++i) wmf.Record(0x041B, {10 + i, 20 + 2 * i, i, i});  // Rectangle: bottom, right, top, left
+  wmf.Record(0x0418, {60, 90, 5, 5});
+  return wmf.Plain();
+}
 
 // One sample of every way the suite's outside tools and writers store a picture, for every other format that
 // has both a probe and a reader.
@@ -100,6 +112,9 @@ std::vector<Sample> MakeSamples(const TempFolder& folder) {
         "a.clp", kFormatClp);
   write(MakeCut(96, 64), "a.cut", kFormatCut);
   write(formats_test::WmfWithClips(300, 4), "a.wmf", kFormatWmf);
+  write(PlainWmf(true), "window.wmf", kFormatWmf);
+  write(PlainWmf(false), "drawn.wmf", kFormatWmf);
+  write(formats_test::EmfWithClips(300, 24), "a.emf", kFormatEmf);
   return samples;
 }
 
