@@ -22,6 +22,7 @@
 #include <iterator>
 #include <memory>
 #include <random>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,8 +215,17 @@ class DocumentWalk {
     const std::vector<size_t>& choices = Doc().IsCompositionMode() ? compositionActions_ : pictureActions_;
     const Action& action = actions_[choices[Between(0, static_cast<int>(choices.size()) - 1)]];
     detail_.clear();
+    recordedNothing_ = false;
+    const CComposition* composition = Doc().IsCompositionMode() ? Doc().GetComposition() : nullptr;
+    const int position = Doc().GetHistory().GetPosition();
+    const std::optional<CompositionState> before =
+        composition != nullptr ? std::optional(StateOf(*composition)) : std::nullopt;
     action.run();
     if (arrived_) Adopt(std::move(arrived_));
+    // A step the history took (recorded, or redone) must have changed the composition.
+    if (before && Doc().IsCompositionMode() && Doc().GetComposition() == composition &&
+        Doc().GetHistory().GetPosition() == position + 1)
+      recordedNothing_ = StateOf(*composition) == *before;
     return action.name + detail_;
   }
 
@@ -261,6 +271,7 @@ class DocumentWalk {
         if (!differs.empty()) return "the display copy does not show the picture at " + differs;
       }
     }
+    if (recordedNothing_) return "a step that changed nothing was recorded for Undo";
     return UndoThenRedoGivesBackWhatWasShown();
   }
 
@@ -423,14 +434,12 @@ class DocumentWalk {
     return "";
   }
 
-  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it. In
-  // composition mode Undo changes the composition: no step is recorded that changed nothing.
+  // Edit > Undo, when enabled, acts, and Edit > Redo then gives back what was shown before it.
   std::string UndoThenRedoGivesBackWhatWasShown() {
     if (!Doc().IsPictureCommandEnabled(kCmdEditUndo)) return "";
     if (Doc().IsCompositionMode()) {
       const CompositionState before = StateOf(*Doc().GetComposition());
       Doc().RunPictureCommand(kCmdEditUndo);
-      if (StateOf(*Doc().GetComposition()) == before) return "Undo was enabled but changed nothing";
       if (!Doc().RunPictureCommand(kCmdEditRedo)) return "Undo was enabled but did nothing";
       return StateOf(*Doc().GetComposition()) == before ? "" : "undo then redo changed the composition";
     }
@@ -527,6 +536,10 @@ class DocumentWalk {
   std::unique_ptr<CChildFrame> frame_;
   std::unique_ptr<COrvexKyPictureDoc> arrived_;
   std::string detail_;  // what the step chose, for the trace
+  // The last step left a step for Undo in the composition's history without changing the composition. (Undo
+  // itself may then still change nothing: a change the history does not record, an alignment say, can put a
+  // sprite back where a recorded step found it.)
+  bool recordedNothing_ = false;
   const std::vector<Action> actions_ = {
       {"paste a sprite", kEither, [this] { Doc().PasteSprite(RandomSprite()); }},
       {"paste", kEither, [this] { Sprite(kCmdEditPaste); }},
