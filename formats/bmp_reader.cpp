@@ -200,11 +200,11 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   // the data codes every pixel: uncompressed rows the file holds, or the runs and absolute runs of
   // run-length data (the pixels its delta, end-of-line and end-of-bitmap codes pass over are not held).
   const uint32_t w = uint32_t(width), h = uint32_t(height);
-  const bool fits = PictureFitsFile(int64_t(dataOffset) + std::max<int64_t>(BytesLeft(input), 0), int(w), int(h));
+  const int64_t left = BytesLeft(input);
+  const bool fits = PictureFitsFile(int64_t(dataOffset) + std::max<int64_t>(left, 0), int(w), int(h));
   const size_t rowBytes = bitCount == 24 ? 3 * size_t(w) : (size_t(bitCount) * w + 7) / 8;
   const size_t padding = (4 - rowBytes % 4) % 4;
   if (compression == 0) {
-    const int64_t left = BytesLeft(input);
     const uint64_t needed = uint64_t(h - 1) * (rowBytes + padding) + rowBytes;
     if (left >= 0 && (uint64_t(left) < rowBytes || (uint64_t(left) < needed && !fits)))
       throw EBmpFileReadError();

@@ -125,15 +125,14 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
   // file is refused and its size not told.
   const int planeRowBytes = (header.width + 15) / 16 * 2;
   const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
-  if (bodySize == 0) return 0;
-  if (!PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height)) {
-    if (header.compression == 0 && bodySize < header.height * rowBytes) return 0;
-    if (header.compression != 0) {
-      if (!in.SeekTo(bodyOffset)) return 0;
-      in.EndAt(bodyOffset + bodySize);
-      if (!PackedRowsWhole(in, static_cast<uint64_t>(header.height), static_cast<size_t>(rowBytes))) return 0;
-    }
-  }
+  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height);
+  // From here on the reader stands in the body and reads nothing past it.
+  if (bodySize == 0 || !in.SeekTo(bodyOffset)) return 0;
+  in.EndAt(bodyOffset + bodySize);
+  const uint64_t rows = static_cast<uint64_t>(header.height);
+  if (!fits && (header.compression == 0 ? bodySize < rows * rowBytes
+                                        : !PackedRowsWhole(in, rows, static_cast<size_t>(rowBytes))))
+    return 0;
   if (picture == nullptr) return 1;
   if (!picture->Create(header.width, header.height)) return 0;
   uint8_t palette[3 * 256] = {};
@@ -150,8 +149,6 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
   }
 
   std::vector<uint8_t> planar(static_cast<size_t>(planeRowBytes) * header.planes);
-  if (!in.SeekTo(bodyOffset)) return 0;
-  in.EndAt(bodyOffset + bodySize);
   ReportRange(progress, 0, header.height);
   for (int y = 0; y < header.height; ++y) {
     if (y % 10 == 0 && !ReportStep(progress, y)) return 0;

@@ -64,11 +64,11 @@ class CCompositionHistory {
   void BeginOrderChange();
   void EndOrderChange();
 
-  // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
-  // that can; 0 when none can.
   // Forgets the latest step, which changed nothing after all.
   void DropLatest();
 
+  // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
+  // that can; 0 when none can.
   int Undo();
   int Redo();
   // Whether Undo and Redo would act on the composition as it is now.
