@@ -129,12 +129,13 @@ void WaitUntilSettled(QRect area = {}, int limit = 8000) {
 }
 
 // Waits until the window is on the screen (mapped and exposed), at most `limit` ms: before then the
-// screen shows what lies under it, which looks settled too.
-void WaitUntilExposed(const QWidget* window, int limit = 8000) {
+// screen shows what lies under it, which looks settled too. False when it did not come up in time.
+bool WaitUntilExposed(const QWidget* window, int limit = 8000) {
   QElapsedTimer elapsed;
   elapsed.start();
   const auto exposed = [window] { return window->windowHandle() != nullptr && window->windowHandle()->isExposed(); };
   while (!exposed() && elapsed.elapsed() < limit) Wait(50);
+  return exposed();
 }
 
 // Photographs a window once it has settled, unless it closed meanwhile. It is brought to the front
@@ -215,8 +216,7 @@ bool Skipped(const QString& text) {
 void PopUp(QMenu* menu, QPoint at) {
   for (int attempt = 0; attempt < 3; ++attempt) {
     menu->popup(at);
-    WaitUntilExposed(menu, 3000);
-    if (menu->isVisible() && menu->windowHandle() != nullptr && menu->windowHandle()->isExposed()) break;
+    if (WaitUntilExposed(menu, 3000) && menu->isVisible()) break;
     menu->hide();
     Wait(200);
   }
