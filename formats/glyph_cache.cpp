@@ -18,10 +18,6 @@ constexpr long kWholeGlyphPixels = 1 << 16;
 constexpr size_t kRenderBudget = size_t{32} << 20;
 constexpr size_t kMostGlyphs = 4096;
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-bool IsEmpty(const PixelRect& r) { return r.left >= r.right || r.top >= r.bottom; }
 bool Holds(const PixelRect& outer, const PixelRect& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
@@ -131,10 +127,10 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
   const PixelRect box{
       static_cast<int>((glyph.box[0] + withinX) >> 6), static_cast<int>(-((glyph.box[3] + withinY + 63) >> 6)),
       static_cast<int>((glyph.box[2] + withinX + 63) >> 6), static_cast<int>(-((glyph.box[1] + withinY) >> 6))};
-  if (IsEmpty(box)) return;
+  if (box.Empty()) return;
   const PixelRect placed = Moved(box, wholeX, wholeY);
-  const PixelRect shown = Moved(Intersect(visible(placed), placed), -wholeX, -wholeY);
-  if (IsEmpty(shown)) return;
+  const PixelRect shown = Moved(Intersection(visible(placed), placed), -wholeX, -wholeY);
+  if (shown.Empty()) return;
 
   const Render* render = nullptr;
   const int place = withinX * 64 + withinY;

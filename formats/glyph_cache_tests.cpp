@@ -33,10 +33,6 @@ std::string FontFile(const char* family) {
   return file;
 }
 
-PixelRect Intersect(const PixelRect& a, const PixelRect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-}
-
 // Coverage laid on a page, kept within a window.
 struct CPage {
   std::vector<int> coverage = std::vector<int>(kWidth * kHeight, 0);
@@ -92,7 +88,7 @@ TEST(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
           cache.Use(face, {matrix.xx, matrix.xy, matrix.yx, matrix.yy});
           int handed = 0;
           cache.Draw(
-              code, c.pen, [&](const PixelRect& box) { return Intersect(box, window); },
+              code, c.pen, [&](const PixelRect& box) { return Intersection(box, window); },
               [&](const GlyphCoverage& glyph) {
                 ++handed;
                 EXPECT_GE(glyph.left, window.left);

@@ -173,9 +173,8 @@ void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, u
 }
 
 PixelRect CMetafileCanvas::DrawableBounds(const PixelRect& box) const {
-  const PixelRect onPicture{std::max(box.left, 0), std::max(box.top, 0), std::min(box.right, int{picture_->GetWidth()}),
-                            std::min(box.bottom, int{picture_->GetHeight()})};
-  if (clip_ == nullptr || onPicture.left >= onPicture.right || onPicture.top >= onPicture.bottom) return onPicture;
+  const PixelRect onPicture = Intersection(box, {0, 0, int{picture_->GetWidth()}, int{picture_->GetHeight()}});
+  if (clip_ == nullptr || onPicture.Empty()) return onPicture;
   return clip_->BoundsWithin(onPicture);
 }
 

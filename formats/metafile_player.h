@@ -190,10 +190,11 @@ class CMetafilePlayer {
   const CPicture* TintedPattern(const std::shared_ptr<const CPicture>& pattern);
   // The canvas draws within the state's clipping area.
   void UseClip() { canvas_.SetClip(state_.clip.get()); }
-  // The picture's pixels whose centres lie inside the rectangles (picture pixels).
+  // The pixels whose centres lie inside the rectangles (picture pixels), those beyond the page too, within the
+  // regions' reach.
   CPixelRegion RectangleRegion(const std::vector<MetaRect>& rectangles) const;
   MetaRect RectangleToPicture(const MetaRect& logical, bool deviceUnits) const;
-  // The picture's pixels of a region in logical units.
+  // The pixels (picture pixels, beyond the page too) of a region in logical units.
   CPixelRegion LogicalRegionToPicture(const CPixelRegion& logical) const;
   void CombineClip(const CPixelRegion& area, int mode);
 

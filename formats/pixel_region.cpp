@@ -89,7 +89,7 @@ CPixelRegion CPixelRegion::FromRectangles(std::span<const PixelRect> rectangles)
   std::vector<PixelRect> kept;
   std::vector<int> edges;
   for (const PixelRect& r : rectangles) {
-    if (r.left >= r.right || r.top >= r.bottom) continue;
+    if (r.Empty()) continue;
     kept.push_back(r);
     edges.push_back(r.top);
     edges.push_back(r.bottom);

@@ -3,6 +3,7 @@
 // another region in time proportional to the two.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,7 +15,13 @@ struct PixelRect {
   int top = 0;
   int right = 0;
   int bottom = 0;
+  bool Empty() const { return left >= right || top >= bottom; }
 };
+
+// The pixels in both rectangles; empty when they do not meet.
+inline PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
 
 // How far from the page's origin a region reaches: its columns and rows lie within [-kRegionReach,
 // kRegionReach], so that a clipping area keeps its parts beyond the page until it is moved back.
