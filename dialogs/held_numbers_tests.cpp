@@ -51,6 +51,14 @@ std::unique_ptr<CVyxWindow> Shown(CPicture*) {
   return dialog;
 }
 
+// A picture dialog attached to the picture with no undo step.
+template <typename Dialog>
+std::unique_ptr<CVyxWindow> AttachedTo(CPicture* picture) {
+  auto dialog = std::make_unique<Dialog>(nullptr);
+  dialog->Attach(picture, {});
+  return dialog;
+}
+
 const DialogRow kDialogs[] = {
     {"Options", Shown<COptionsDlg>},
     {"New composition", Shown<CNewCompositionDlg>},
@@ -71,12 +79,7 @@ const DialogRow kDialogs[] = {
        dialog->show();
        return dialog;
      }},
-    {"Resize",
-     [](CPicture* picture) -> std::unique_ptr<CVyxWindow> {
-       auto dialog = std::make_unique<CResizeDlg>(nullptr);
-       dialog->Attach(picture, {});
-       return dialog;
-     }},
+    {"Resize", AttachedTo<CResizeDlg>},
     {"Canvas",
      [](CPicture* picture) -> std::unique_ptr<CVyxWindow> {
        auto dialog = std::make_unique<CCanvasDlg>(nullptr);
@@ -89,18 +92,8 @@ const DialogRow kDialogs[] = {
        dialog->Attach(picture, nullptr, {});
        return dialog;
      }},
-    {"Color depth",
-     [](CPicture* picture) -> std::unique_ptr<CVyxWindow> {
-       auto dialog = std::make_unique<CColorDepthDlg>(nullptr);
-       dialog->Attach(picture, {});
-       return dialog;
-     }},
-    {"Colors enhancement",
-     [](CPicture* picture) -> std::unique_ptr<CVyxWindow> {
-       auto dialog = std::make_unique<CColorsEnhancementDlg>(nullptr);
-       dialog->Attach(picture, {});
-       return dialog;
-     }},
+    {"Color depth", AttachedTo<CColorDepthDlg>},
+    {"Colors enhancement", AttachedTo<CColorsEnhancementDlg>},
 };
 
 TEST_F(HeldNumbers, EveryNumberEditHoldsTypedAndPastedNumbersToItsRange) {

@@ -1,6 +1,5 @@
 #include "modules/portolan/runtime/runtime_tiff.h"
 
-#include <sys/stat.h>
 #include <tiffio.h>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 
 #include "formats/byte_ranges.h"
 #include "formats/reader_support.h"
+#include "picture/file_helpers.h"
 #include "picture/picture.h"
 
 namespace {
@@ -20,12 +20,6 @@ struct TiffCloser {
 using TiffHandle = std::unique_ptr<TIFF, TiffCloser>;
 
 void QuietTiff(const char*, const char*, va_list) {}
-
-// The file's length in bytes; 0 when it cannot be told.
-uint64_t FileBytes(const std::string& path) {
-  struct stat status {};
-  return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
-}
 
 TiffHandle OpenTiff(const std::string& path) {
   TIFFSetErrorHandler(QuietTiff);
@@ -219,12 +213,12 @@ uint32_t DecodeBand(CTiffBands* bands, uint32_t first, uint32_t rows, uint32_t s
 
 bool DescribeTiffFile(const std::string& path, RuntimeFileInfo* info) {
   const TiffHandle tiff = OpenTiff(path);
-  return tiff && DescribeTiff(tiff.get(), FileBytes(path), info);
+  return tiff && DescribeTiff(tiff.get(), static_cast<uint64_t>(GetFileLength(path)), info);
 }
 
 std::unique_ptr<CPicture> DecodeTiffFile(const std::string& path, RuntimeFileInfo* info) {
   const TiffHandle tiff = OpenTiff(path);
-  const uint64_t fileBytes = FileBytes(path);
+  const uint64_t fileBytes = static_cast<uint64_t>(GetFileLength(path));
   if (!tiff || !DescribeTiff(tiff.get(), fileBytes, info)) return nullptr;
   char message[1024];
   TIFFRGBAImage image{};
