@@ -46,13 +46,6 @@ function(ovx_layer_tests name)
     ORVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORVEX_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Test code keeps line tables only: a stack still shows file and line, and the tests compile a quarter faster.
   target_compile_options(${name} PRIVATE -g1)
-  # CI compiles a test program's files in batches, so the GoogleTest and Qt headers are parsed once a batch
-  # rather than once a file.
-  if(ORVEX_UNITY_TESTS)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-    # A batch includes the files, so GCC would take each for a header whose fixtures have internal linkage.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
-  endif()
   set(lock)
   if(ARG_LOCK)
     set(lock RESOURCE_LOCK ${ARG_LOCK})

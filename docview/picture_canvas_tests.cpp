@@ -19,6 +19,7 @@
 #include "docview/brush_preview.h"
 #include "docview/child_frame.h"
 #include "docview/docview_test_support.h"
+#include "docview/picture_command_ids.h"
 #include "docview/picture_form.h"
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
