@@ -37,6 +37,20 @@ namespace {
 
 const char* ProgramPath() { return ORVEX_BINARY_DIR "/product/programs/orvexky"; }
 
+// Starts the real program offscreen in the working folder, its runtime folder and settings store those of
+// the test; with quitWhenShown it closes as soon as its main frame shows.
+void StartProgram(QProcess& program, const testsupport::TempFolder& runtime, const testsupport::TempSettingsStore& store,
+                  const QStringList& arguments, bool quitWhenShown) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
+  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  if (quitWhenShown) environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(QString::fromStdString(runtime.Path().string()));
+  program.start(ProgramPath(), arguments);
+}
+
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
   lstat(path.c_str(), &info);
@@ -83,13 +97,7 @@ TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
   // The real program, started a second time, finds the lock taken and hands over its argument, given
   // relative to its own working folder.
   QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
-  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  second.setProcessEnvironment(environment);
-  second.setWorkingDirectory(QString::fromStdString(runtime.Path().string()));
-  second.start(ProgramPath(), {"sunset.png"});
+  StartProgram(second, runtime, store, {"sunset.png"}, false);
   ASSERT_TRUE(second.waitForStarted(5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 10000));
   ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
@@ -119,13 +127,7 @@ TEST(SingleInstance, ACopyThatCannotListenKeepsNoStartWaiting) {
   small.Create(4, 3);
   ASSERT_EQ(WriteBmpFile(picture, &small, nullptr), 1);
   QProcess later;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
-  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
-  later.setProcessEnvironment(environment);
-  later.start(ProgramPath(), {QString::fromStdString(picture)});
+  StartProgram(later, runtime, store, {QString::fromStdString(picture)}, true);
   ASSERT_TRUE(later.waitForFinished(60000)) << "the later start waited for a copy that cannot hear it: "
                                             << later.readAllStandardError().toStdString();
   EXPECT_TRUE(later.readAllStandardOutput().startsWith("main frame shown"));
@@ -482,13 +484,7 @@ TEST(SingleInstance, TheProgramRunsWhenItsLockCannotBeMade) {
   ASSERT_TRUE(PreparePrivateFolder(folder));
   std::filesystem::create_directory(folder + "/" + kInstanceLockName);
   QProcess program;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
-  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
-  program.setProcessEnvironment(environment);
-  program.start(ProgramPath(), {});
+  StartProgram(program, runtime, store, {}, true);
   const bool ended = program.waitForFinished(30000);
   if (!ended) program.kill();
   ASSERT_TRUE(ended) << "the start waited for a lock that cannot be made";

@@ -31,7 +31,9 @@
 #include "app/shell/document_list.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/orvexky_app.h"
+#include "dialogs/options_dlg.h"
 #include "docview/catalog_browser.h"
+#include "ovxdlg/message_box_dlg.h"
 #include "picture/bmp_writer.h"
 #include "picture/browser_cache_io.h"
 #include "picture/picture.h"
@@ -50,13 +52,8 @@ using platform::RegistryRoot;
 
 namespace {
 
-// Ids of the windows the commands open: the wallpaper's options, the preferences, the suite's message box.
+// The OK of the wallpaper's options, a window of the logo and wallpaper module.
 constexpr int kWallpaperOk = 1015;
-constexpr int kPreferencesColorCursor = 1450;
-constexpr int kPreferencesApply = 1434;
-constexpr int kPreferencesClose = 1435;
-constexpr int kPreferencesRegister = 1637;
-constexpr int kMessageOk = 1236;
 
 // Runs `act` on the next modal window that holds a control of that id, once its run has started.
 void WhenModalWith(int id, std::function<void(QWidget*)> act) {
@@ -82,7 +79,7 @@ void Press(QWidget* window, int id) {
   QTest::mouseClick(control, Qt::LeftButton);
 }
 
-// The item of the explorer bar under `branch` (a top branch's child) whose text is `text`, searched deep.
+// The item at or below `item` of the explorer bar whose text is `text`.
 QTreeWidgetItem* FindItem(QTreeWidgetItem* item, const QString& text) {
   if (item->text(0) == text) return item;
   for (int i = 0; i < item->childCount(); ++i)
@@ -174,12 +171,12 @@ TEST(UninstallLeftovers, WhatStaysAfterUninstallingIsWhatTheReadmeNames) {
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 
     // The preferences changed and applied, and the picture file types registered.
-    WhenModalWith(kPreferencesApply, [](QWidget* preferences) {
-      Press(preferences, kPreferencesColorCursor);
-      Press(preferences, kPreferencesApply);
+    WhenModalWith(kOptApply, [](QWidget* preferences) {
+      Press(preferences, kOptColorCursor);
+      Press(preferences, kOptApply);
       WhenModalWith(kMessageOk, [](QWidget* box) { Press(box, kMessageOk); });
-      Press(preferences, kPreferencesRegister);
-      Press(preferences, kPreferencesClose);
+      Press(preferences, kOptRegister);
+      Press(preferences, kOptClose);
     });
     ASSERT_TRUE(RunCommand(kCmdPreferences));
 
