@@ -14,9 +14,10 @@ constexpr std::uint32_t kEndSignature = 0x06054B50;
 // The first bytes of an archive written to be split into pieces ("PK00" when it fitted in one).
 constexpr std::uint32_t kSplitSignature = 0x08074B50;
 constexpr std::uint32_t kSplitInOneSignature = 0x30304B50;
-// The ZIP64 end locator, just before the end record, and the value a field holds when ZIP64 records
-// carry it instead.
+// The ZIP64 end locator, just before the end record, which points at the ZIP64 end record, and the value a
+// field holds when ZIP64 records carry it instead.
 constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
 constexpr std::size_t kZip64LocatorSize = 20;
 constexpr std::uint32_t kInZip64 = 0xFFFFFFFF;
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -58,6 +59,20 @@ std::optional<std::size_t> FindEndRecord(const std::vector<unsigned char>& tail)
   return std::nullopt;
 }
 
+// Whether a ZIP64 locator stands just before the end record at that offset and points at a ZIP64 end
+// record: a ZIP64 archive may keep true values in its ordinary end record (a file added from a stream).
+bool IsZip64(int fd, std::uint64_t endOffset) {
+  unsigned char locator[kZip64LocatorSize] = {};
+  if (endOffset < kZip64LocatorSize ||
+      ReadAt(fd, locator, sizeof locator, endOffset - kZip64LocatorSize) != sizeof locator ||
+      Word32(locator) != kZip64LocatorSignature)
+    return false;
+  const std::uint64_t zip64End = Word32(locator + 8) | (static_cast<std::uint64_t>(Word32(locator + 12)) << 32);
+  unsigned char signature[4] = {};
+  return zip64End < endOffset && ReadAt(fd, signature, sizeof signature, zip64End) == sizeof signature &&
+         Word32(signature) == kZip64EndSignature;
+}
+
 std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileSize, std::string* reason) {
   const char* const noEnd = "not an install archive, or a cut or damaged one: no end record closes it";
   unsigned char start[4] = {};
@@ -78,14 +93,7 @@ std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileS
   const std::uint64_t offset = Word32(end + 16);
   if (Word16(end + 4) != 0 || Word16(end + 6) != 0 || Word16(end + 8) != count)
     return Refuse<CentralDirectory>(reason, kSplitArchive);
-  // A ZIP64 archive may keep true values in its end record (a file added from a stream): its locator, just
-  // before the end record, tells it.
-  unsigned char locator[kZip64LocatorSize] = {};
-  const std::uint64_t endOffset = tailOffset + *found;
-  const bool located = endOffset >= kZip64LocatorSize &&
-                       ReadAt(fd, locator, sizeof locator, endOffset - kZip64LocatorSize) == sizeof locator &&
-                       Word32(locator) == kZip64LocatorSignature;
-  if (located || count == 0xFFFF || size == kInZip64 || offset == kInZip64)
+  if (IsZip64(fd, tailOffset + *found) || count == 0xFFFF || size == kInZip64 || offset == kInZip64)
     return Refuse<CentralDirectory>(reason, kZip64Archive);
   if (offset + size != tailOffset + *found)
     return Refuse<CentralDirectory>(
