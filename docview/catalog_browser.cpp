@@ -72,6 +72,13 @@ bool MakePrivateFolder(const std::string& path) {
 
 std::string FallbackFolder() { return platform::UserCacheFolder() + "/" + kFallbackFolderName; }
 
+// A new user may have no cache folder ($XDG_CACHE_HOME or ~/.cache) yet: it is made for the owner alone, as
+// the desktop makes its base folders; an existing one is left as it is.
+void MakeUserCacheBase() {
+  const std::string folder = platform::UserCacheFolder();
+  mkdir(folder.substr(0, folder.rfind('/')).c_str(), 0700);
+}
+
 // Mappings whose folder or file has gone are removed with their file; fallback files that no mapping names
 // are deleted. Only files inside the fallback folder are ever deleted, whatever a mapping names.
 void PruneFallbackCaches() {
@@ -193,6 +200,7 @@ int CBxBrowsePicture::SaveCache() {
     return 1;
   }
   if (WriteBrowserCache(target, items_, &kWorkerProgress) == 1) return 1;
+  MakeUserCacheBase();
   if (!MakePrivateFolder(platform::UserCacheFolder()) || !MakePrivateFolder(FallbackFolder())) return 0;
   const std::string fallback = FallbackCachePath(folder_);
   if (WriteBrowserCache(fallback, items_, &kWorkerProgress) != 1) return 0;

@@ -43,7 +43,8 @@ std::string DesktopExecLine(const std::string& program, const std::vector<std::s
 }
 
 int MakeShortcut(const std::string& folder, const std::string& target, const std::string& linkFolder,
-                 const std::string& linkName, const std::string& description, const ShortcutOptions& options) {
+                 const std::string& linkName, const std::string& description, const ShortcutOptions& options,
+                 std::string* reason) {
   const std::string targetPath = JoinSetupPath(folder, target);
   const std::string linkPath = JoinSetupPath(linkFolder, linkName);
   std::error_code error;
@@ -52,13 +53,16 @@ int MakeShortcut(const std::string& folder, const std::string& target, const std
   if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.resize(dot);
   std::vector<std::string> texts = {targetPath, linkPath, description, name, options.icon};
   texts.insert(texts.end(), options.arguments.begin(), options.arguments.end());
-  for (const std::string& text : texts)
-    if (HoldsLineBreak(text)) return -1;
+  for (const std::string& text : texts) {
+    if (!HoldsLineBreak(text)) continue;
+    if (reason != nullptr) *reason = "a text of it holds a line break";
+    return -1;
+  }
   std::string entry = "[Desktop Entry]\nType=Application\nName=" + EntryString(name) +
                       "\nComment=" + EntryString(description) +
                       "\nExec=" + DesktopExecLine(targetPath, options.arguments) + (options.takesFiles ? " %F" : "") +
                       "\nPath=" + EntryString(FolderOf(targetPath)) + "\nTerminal=false\n";
   if (!options.icon.empty()) entry += "Icon=" + EntryString(options.icon) + "\n";
   std::filesystem::create_directories(FolderOf(linkPath), error);
-  return platform::ReplaceFileContents(linkPath, entry) ? 1 : -1;
+  return platform::ReplaceFileContents(linkPath, entry, reason) ? 1 : -1;
 }

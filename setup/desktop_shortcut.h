@@ -18,6 +18,7 @@ struct ShortcutOptions {
 // Writes linkFolder/linkName (a ".desktop" file, written whole or not at all) starting folder/target with
 // the options, its working folder the target's folder and its name the link name without extension.
 // 1 when written; 0 when the target file does not exist; -1 when a text holds a line break or the file
-// cannot be written.
+// cannot be written (why in `reason`, when asked for).
 int MakeShortcut(const std::string& folder, const std::string& target, const std::string& linkFolder,
-                 const std::string& linkName, const std::string& description, const ShortcutOptions& options);
+                 const std::string& linkName, const std::string& description, const ShortcutOptions& options,
+                 std::string* reason = nullptr);

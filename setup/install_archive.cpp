@@ -4,10 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "platform/text_case.h"
 #include "setup/entry_output.h"
@@ -23,6 +26,42 @@ namespace {
 // than kMaxFolderDepth folders, are refused, so that the walks over the folder tree stay shallow.
 constexpr std::size_t kMaxNameLength = 4095;
 constexpr std::size_t kMaxFolderDepth = 256;
+// The longest file or folder name the file systems take.
+constexpr std::size_t kMaxComponentLength = NAME_MAX;
+
+bool IsFolderRecord(const std::string& name) { return !name.empty() && name.back() == '\\'; }
+
+// Why the setup would refuse to write the file of this name (no folder record), found before anything is
+// written: empty when it takes the name.
+std::string NameRefusal(const std::string& name) {
+  if (name.size() > kMaxNameLength) return "the name is longer than " + std::to_string(kMaxNameLength) + " bytes";
+  std::string why;
+  const auto components = PlainComponents(name, &why);
+  if (!components) return why;
+  for (const std::string& component : *components)
+    if (component.size() > kMaxComponentLength)
+      return "its part " + ShownName(component) + " is longer than the " + std::to_string(kMaxComponentLength) +
+             " bytes a file name may have";
+  return {};
+}
+
+// For each entry, whether it is a file whose name other entries use as a folder ("a" beside "a\b"): the
+// file system cannot hold both.
+std::vector<bool> FilesNamedAsFolders(const std::vector<ArchiveEntry>& entries) {
+  std::vector<std::string_view> names;
+  names.reserve(entries.size());
+  for (const ArchiveEntry& entry : entries) names.push_back(entry.name);
+  std::sort(names.begin(), names.end());
+  std::vector<bool> clashes(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (IsFolderRecord(entries[i].name)) continue;
+    const std::string folder = entries[i].name + '\\';
+    // The first name past the folder's own record, when there is one.
+    const auto after = std::upper_bound(names.begin(), names.end(), std::string_view(folder));
+    clashes[i] = after != names.end() && after->starts_with(folder);
+  }
+  return clashes;
+}
 
 // Names compare without regard to case (ASCII letters fold).
 std::string FoldedName(std::string name) {
@@ -91,8 +130,23 @@ bool InstallArchive::OpenArchive(const std::string& path) {
     ::close(fd);
     return false;
   }
+  // Every name the setup would refuse to write is told here, before anything is written.
+  std::vector<ArchiveEntry> named;
+  named.reserve(entries->size());
   for (const ZipEntry& read : *entries) {
     ArchiveEntry entry{ReplaceChar(read.name, '/', '\\'), read.data, read.executable};
+    if (const std::string refusal = IsFolderRecord(entry.name) ? std::string() : NameRefusal(entry.name); !refusal.empty())
+      RecordFailure(&entry, refusal);
+    else
+      named.push_back(std::move(entry));
+  }
+  const std::vector<bool> namedAsFolders = FilesNamedAsFolders(named);
+  for (std::size_t i = 0; i < named.size(); ++i) {
+    ArchiveEntry& entry = named[i];
+    if (namedAsFolders[i]) {
+      RecordFailure(&entry, "the name is also that of a folder of the archive");
+      continue;
+    }
     const std::size_t lastSlash = entry.name.rfind('\\');
     const std::string folderText = lastSlash == std::string::npos ? std::string() : entry.name.substr(0, lastSlash + 1);
     ArchiveFolder* folder = entry.name.size() > kMaxNameLength ? nullptr : FindFolder(root_, folderText, false);

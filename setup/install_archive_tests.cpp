@@ -242,39 +242,60 @@ TEST(InstallArchive, FilesWithoutEntryRecordsAreNotArchives) {
   EXPECT_FALSE(reader.OpenArchive(folder.File("text.zip")));
 }
 
-// Entry names that would reach outside the target: none of them writes anything anywhere, each counts as
-// a failure, and the harmless entry beside them still lands.
-TEST(InstallArchive, HostileEntryNamesWriteNothingOutsideTheTarget) {
-  const char* hostile[] = {
-      "../escape.txt", "a/../../escape.txt", "a\\..\\..\\escape.txt", "/tmp/escape.txt", "\\escape.txt",
-      "C:\\escape.txt", "c:escape.txt", "./escape.txt", "a//escape.txt", "a/./escape.txt",
-      "esc\nape.txt", "esc\rape.txt", "tab\there.txt", "..", "a/..",
+// Every entry name the setup would refuse to write, one of each kind: each is told with its reason when the
+// archive opens, before anything is written; none of them is extracted nor writes anything anywhere, and
+// the harmless entries beside them still land.
+TEST(InstallArchive, RefusedEntryNamesAreToldWhenTheArchiveOpens) {
+  const std::pair<std::string, const char*> refused[] = {
+      {"../escape.txt", "goes up a folder"},
+      {"a/../../escape.txt", "goes up a folder"},
+      {"a\\..\\..\\escape.txt", "goes up a folder"},
+      {"..", "goes up a folder"},
+      {"a/..", "goes up a folder"},
+      {"/tmp/escape.txt", "the name is absolute"},
+      {"\\escape.txt", "the name is absolute"},
+      {"C:\\escape.txt", "starts with a drive"},
+      {"c:escape.txt", "starts with a drive"},
+      {"./escape.txt", "empty or \".\" folder name"},
+      {"a//escape.txt", "empty or \".\" folder name"},
+      {"a/./escape.txt", "empty or \".\" folder name"},
+      {"esc\nape.txt", "control character"},
+      {"esc\rape.txt", "control character"},
+      {"tab\there.txt", "control character"},
+      {"d/" + std::string(300, 'n'), "(300 bytes) is longer than the 255 bytes a file name may have"},
+      {"clash", "also that of a folder of the archive"},
   };
   testsupport::TempFolder root;
   const fs::path target = root.Path() / "target";
   fs::create_directories(target);
   std::vector<std::pair<std::string, std::string>> entries;
-  for (const char* name : hostile) entries.emplace_back(name, "evil");
+  for (const auto& [name, reason] : refused) entries.emplace_back(name, "evil");
   entries.emplace_back("ok/fine.txt", "fine");
+  entries.emplace_back("clash/inside.txt", "inside");
   WriteFile(root.Path() / "hostile.zip", StoredArchive(entries));
 
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("hostile.zip")));
+  ASSERT_EQ(reader.Failures().size(), std::size(refused));
+  for (std::size_t i = 0; i < std::size(refused); ++i)
+    EXPECT_NE(reader.Failures()[i].find(refused[i].second), std::string::npos) << reader.Failures()[i];
+  EXPECT_EQ(reader.Entries().size(), 2u);
+  EXPECT_EQ(reader.CollectEntries(true, "*.*", true), 4u + 6u);
   for (const bool keepFolders : {true, false}) {
     EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), keepFolders, true, nullptr), 1);
     EXPECT_EQ(ReadFile(target / (keepFolders ? "ok/fine.txt" : "fine.txt")), "fine");
   }
-  EXPECT_EQ(reader.Failures().size(), 2 * std::size(hostile));
+  EXPECT_EQ(reader.Failures().size(), std::size(refused));
   EXPECT_FALSE(fs::exists(root.Path() / "escape.txt"));
   EXPECT_FALSE(fs::exists("/tmp/escape.txt"));
   std::size_t files = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root.Path()))
     files += entry.is_regular_file() ? 1 : 0;
-  EXPECT_EQ(files, 3u);  // the archive and the two fine.txt
+  EXPECT_EQ(files, 5u);  // the archive, and fine.txt and inside.txt twice
 }
 
 // The file system takes names of up to 255 bytes; writing through a temporary first must not shorten
-// that. A longer name fails with the system's reason and leaves nothing behind.
+// that. A longer name is refused when the archive opens.
 TEST(InstallArchive, NamesUpToTheFileSystemsLimitExtract) {
   testsupport::TempFolder root;
   const std::size_t lengths[] = {244, 250, 255, 256};
@@ -283,13 +304,14 @@ TEST(InstallArchive, NamesUpToTheFileSystemsLimitExtract) {
   WriteFile(root.Path() / "long.zip", StoredArchive(files));
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("long.zip")));
+  ASSERT_EQ(reader.Failures().size(), 1u);
+  EXPECT_NE(reader.Failures()[0].find("(258 bytes)"), std::string::npos) << reader.Failures()[0];
+  EXPECT_NE(reader.Failures()[0].find("(256 bytes) is longer than the 255 bytes"), std::string::npos) << reader.Failures()[0];
   const fs::path target = root.Path() / "target";
   EXPECT_EQ(reader.ExtractEntries("*.*", target.string(), true, true, nullptr), 1);
   for (const std::size_t length : {244, 250, 255})
     EXPECT_EQ(ReadFile(target / "d" / std::string(length, 'n')), std::to_string(length)) << length;
-  ASSERT_EQ(reader.Failures().size(), 1u);
-  EXPECT_NE(reader.Failures()[0].find("(258 bytes)"), std::string::npos) << reader.Failures()[0];
-  EXPECT_NE(reader.Failures()[0].find("File name too long"), std::string::npos) << reader.Failures()[0];
+  EXPECT_EQ(reader.Failures().size(), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(target / "d"), fs::directory_iterator()), 3);
 }
 
@@ -299,9 +321,9 @@ std::string Repeated(const std::string& text, int times) {
   return out;
 }
 
-// Names nested as deep as an entry record allows would build a folder tree too deep to walk: empty
-// components collapse, an over-long or over-deep name is refused with its reason, and the rest of the
-// archive is counted and extracted as usual.
+// Names nested as deep as an entry record allows would build a folder tree too deep to walk: an over-long,
+// over-deep or hollow name is refused with its reason when the archive opens, and the rest of the archive is
+// counted and extracted as usual.
 TEST(InstallArchive, OverlongAndOverdeepNamesAreRefusedAndTheRestIsWalked) {
   testsupport::TempFolder root;
   const std::string hollow = "programs/" + std::string(65000, '/');
@@ -312,15 +334,53 @@ TEST(InstallArchive, OverlongAndOverdeepNamesAreRefusedAndTheRestIsWalked) {
                                                      {"programs/ok.txt", "ok"}}));
   InstallArchive reader;
   ASSERT_TRUE(reader.OpenArchive(root.File("deep.zip")));
-  ASSERT_EQ(reader.Failures().size(), 2u);
-  EXPECT_NE(reader.Failures()[0].find("the name is longer than 4095 bytes"), std::string::npos);
-  EXPECT_LT(reader.Failures()[0].size(), 400u);  // the name is cut in the message
-  EXPECT_NE(reader.Failures()[1].find("the name is nested deeper than 256 folders"), std::string::npos);
-  EXPECT_EQ(reader.CollectEntries(true, "programs\\*.*", true), 2u + 2u);
-  EXPECT_EQ(reader.CollectEntries(true, "programs\\sub\\*.*", false), 2u);  // the empty components collapsed
+  const std::vector<std::string>& failures = reader.Failures();
+  ASSERT_EQ(failures.size(), 3u);
+  const auto told = [&](const std::string& reason) {
+    return std::count_if(failures.begin(), failures.end(),
+                         [&](const std::string& failure) { return failure.find(reason) != std::string::npos; });
+  };
+  EXPECT_EQ(told("the name is longer than 4095 bytes"), 1);
+  EXPECT_EQ(told("the name is nested deeper than 256 folders"), 1);
+  EXPECT_EQ(told("empty or \".\" folder name"), 1);
+  for (const std::string& failure : failures) EXPECT_LT(failure.size(), 400u);  // the names are cut in the messages
+  EXPECT_EQ(reader.CollectEntries(true, "programs\\*.*", true), 2u);
   EXPECT_EQ(reader.CollectEntries(true, "programs\\" + Repeated("a\\", 300) + "*.*", true), 0u);
-  EXPECT_EQ(reader.ExtractEntries("programs\\*.*", root.Path().string(), true, false, nullptr), 1);
+  EXPECT_EQ(reader.ExtractEntries("programs\\*.*", root.Path().string(), true, true, nullptr), 1);
   EXPECT_EQ(ReadFile(root.Path() / "programs/ok.txt"), "ok");
+  EXPECT_EQ(failures.size(), 3u);
+}
+
+// Archives the zip tool writes in forms the setup does not read: each is refused when it opens with a reason
+// that names what it is, not as cut or damaged.
+TEST(InstallArchive, Zip64AndSplitArchivesAreNamedAsSuch) {
+  testsupport::TempFolder root;
+  WriteFile(root.Path() / "file.txt", "text of the file\n");
+  std::string noise(200000, '\0');
+  std::mt19937 random(3);
+  for (char& c : noise) c = static_cast<char>(random());
+  WriteFile(root.Path() / "noise.bin", noise);
+  const struct {
+    const char* what;
+    const char* command;  // run in the folder, makes a.zip
+    const char* told;
+  } forms[] = {
+      {"a file added from a stream", "cat file.txt | zip -q a.zip -", "ZIP64 archive"},
+      {"ZIP64 records forced", "zip -q -fz a.zip file.txt", "ZIP64 archive"},
+      {"a split archive in one piece", "zip -q -s 64k a.zip file.txt", "split archive"},
+      {"the last piece of a split archive", "zip -q -s 64k a.zip noise.bin", "split archive"},
+  };
+  ASSERT_EQ(testsupport::RunTool("zip -h > /dev/null"), 0);  // fails loudly when zip is missing
+  for (const auto& form : forms) {
+    SCOPED_TRACE(form.what);
+    for (const char* piece : {"a.zip", "a.z01", "a.z02", "a.z03", "a.z04"}) fs::remove(root.Path() / piece);
+    ASSERT_EQ(testsupport::RunTool("cd " + testsupport::ShellQuote(root.Path().string()) + " && " + form.command), 0);
+    InstallArchive reader;
+    EXPECT_FALSE(reader.OpenArchive(root.File("a.zip")));
+    ASSERT_EQ(reader.Failures().size(), 1u);
+    EXPECT_NE(reader.Failures()[0].find(form.told), std::string::npos) << reader.Failures()[0];
+    EXPECT_EQ(reader.Failures()[0].find("cut or damaged"), std::string::npos) << reader.Failures()[0];
+  }
 }
 
 TEST(InstallArchive, SymbolicLinksInTheTargetAreNeverFollowed) {

@@ -246,7 +246,7 @@ TEST_F(InstallMediumTest, ADamagedProgramsArchiveIsNamedWhenTheDialogOpensAndNot
     hooks.shown.clear();
     CSetupDlg dialog(nullptr, medium.string());
     ASSERT_EQ(hooks.shown.size(), 1u);
-    EXPECT_NE(hooks.shown[0].find("The install medium is damaged"), std::string::npos) << hooks.shown[0];
+    EXPECT_NE(hooks.shown[0].find("The setup cannot use all of the install medium"), std::string::npos) << hooks.shown[0];
     EXPECT_NE(hooks.shown[0].find((medium / "programs.zip").string() + ": "), std::string::npos) << hooks.shown[0];
     EXPECT_NE(hooks.shown[0].find(damage.told), std::string::npos) << hooks.shown[0];
     EXPECT_FALSE(FindControl(&dialog, kGoButton)->isEnabled());

@@ -4,10 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/registry_store.h"
 #include "platform/text_case.h"
 #include "setup/command_line.h"
-#include "setup/desktop_shortcut.h"
 #include "setup/folder_tree.h"
 #include "setup/setup_folders.h"
 #include "setup/setup_keys.h"
@@ -129,7 +127,29 @@ void InstallScript::WriteSetting(const std::string& keyAndValue, const std::stri
   if (!registers_.empty() && !keyAndValue.empty()) path += '\\';
   path += keyAndValue;
   const std::size_t last = path.rfind('\\');
-  platform::RegistryWriteValue(RegistryRoot::CurrentUser, path.substr(0, last), path.substr(last + 1), data);
+  WriteStoreValue(RegistryRoot::CurrentUser, path.substr(0, last), path.substr(last + 1), data, "the setting");
+}
+
+void InstallScript::WriteStoreValue(RegistryRoot root, const std::string& key, const std::string& value,
+                                    const std::string& data, const std::string& what) {
+  if (platform::RegistryWriteValue(root, key, value, data) != platform::kRegistrySuccess)
+    Fail("Cannot write " + what + " " + key + "\\" + value + " in the settings store.");
+}
+
+void InstallScript::MakeMenuEntry(const std::string& folder, const std::string& target, const std::string& linkName,
+                                  const std::string& link, const ShortcutOptions& options) {
+  std::string reason;
+  const int made = MakeShortcut(folder, target, menuGroup_, linkName, FileNameOf(ReplaceChar(target, '\\', '/')), options,
+                                &reason);
+  if (made == 1)
+    LogLine("CreateFile", link);
+  else if (made < 0)
+    Fail("Cannot write the menu entry " + link + ": " + reason + ".");
+}
+
+void InstallScript::LogLine(const char* kind, const std::string& text) {
+  if (log_.IsOpen() && !log_.Add(kind, text))
+    Fail("Cannot record \"" + std::string(kind) + " " + text + "\" in the uninstall log " + log_.Path() + ".");
 }
 
 std::uint64_t InstallScript::RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder) {
@@ -173,17 +193,15 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
       Fail("The shortcut target \"" + value.first + "\" is not a plain name inside " + folder + ".");
       continue;
     }
-    const ShortcutOptions options{{}, ProgramIcon(), true};
-    if (MakeShortcut(folder, value.first, menuGroup_, ReplaceChar(value.second, '\\', '/') + ".desktop",
-                     FileNameOf(ReplaceChar(value.first, '\\', '/')), options) == 1)
-      log_.Add("CreateFile", *link);
+    MakeMenuEntry(folder, value.first, ReplaceChar(value.second, '\\', '/') + ".desktop", *link,
+                  ShortcutOptions{{}, ProgramIcon(), true});
   }
   for (int n = 0;; ++n) {
     const ScriptValue value = SplitScriptValue(Value(section, NumberedKey("VirtualFile", n)));
     if (value.first.empty()) break;
     // The uninstaller deletes what is logged here, so it must name a file inside the section's folder.
     if (const auto file = ResolveUnder(folder, value.first))
-      log_.Add("CreateFile", *file);
+      LogLine("CreateFile", *file);
     else
       Fail("The file \"" + value.first + "\" is not a plain name inside " + folder + ".");
   }
@@ -270,7 +288,8 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
   noteParents(MissingParents(folder));
   // Installing again over an earlier installation keeps the folders that one made above these.
   noteParents(EarlierParents(earlierLog, {menuGroup_, uninstallFolder, folder}));
-  std::filesystem::create_directories(folder, error);
+  if (std::filesystem::create_directories(folder, error); error)
+    Fail("Cannot create the install folder " + folder + ": " + error.message() + ".");
   for (const std::string& component : components) RunScriptSection(component, ScriptMode::kInstall, folder);
   if (!uninstallFolder.empty()) RunScriptSection("Uninstall", ScriptMode::kUninstall, uninstallFolder);
   RunScriptSection("System", ScriptMode::kSystem, SetupSystemFolder());
@@ -280,27 +299,25 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
     const std::string menuName = SplitScriptValue(Value("Uninstall", "MenuName")).first;
     const std::vector<std::string> command = {uninstaller_, log_.Path()};
     const std::string key = std::string(kUninstallKey) + programName_;
-    platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "DisplayName", displayName);
-    platform::RegistryWriteValue(RegistryRoot::LocalMachine, key, "UninstallString", QuoteCommandLine(command));
+    WriteStoreValue(RegistryRoot::LocalMachine, key, "DisplayName", displayName, "the uninstall entry");
+    WriteStoreValue(RegistryRoot::LocalMachine, key, "UninstallString", QuoteCommandLine(command), "the uninstall entry");
     const auto link = menuGroup_.empty() || menuName.empty() ? std::nullopt : ResolveUnder(menuGroup_, menuName + ".desktop");
-    if (link && MakeShortcut(FolderOf(uninstaller_), FileNameOf(uninstaller_), menuGroup_,
-                             ReplaceChar(menuName, '\\', '/') + ".desktop", FileNameOf(uninstaller_),
-                             ShortcutOptions{{log_.Path()}, ProgramIcon(), false}) == 1)
-      log_.Add("CreateFile", *link);
+    if (link)
+      MakeMenuEntry(FolderOf(uninstaller_), FileNameOf(uninstaller_), ReplaceChar(menuName, '\\', '/') + ".desktop", *link,
+                    ShortcutOptions{{log_.Path()}, ProgramIcon(), false});
   }
 
-  if (log_.IsOpen()) {
-    if (!menuGroup_.empty()) log_.Add("CreateDir", menuGroup_);
-    log_.Add("CreateDir", folder);
-    for (const std::string& parent : createdParents) log_.Add("CreateDir", parent);
-    if (!registers_.empty()) log_.Add("CreateReg", registers_);
-    log_.Add("CreateUIReg", programName_);
-  }
+  if (!menuGroup_.empty()) LogLine("CreateDir", menuGroup_);
+  LogLine("CreateDir", folder);
+  for (const std::string& parent : createdParents) LogLine("CreateDir", parent);
+  if (!registers_.empty()) LogLine("CreateReg", registers_);
+  LogLine("CreateUIReg", programName_);
   if (!programName_.empty()) {
     const std::string program = JoinSetupPath(folder, application_);
-    platform::RegistryWriteValue(RegistryRoot::CurrentUser, kInstalledProgramsKey, programName_, program);
-    if (log_.IsOpen()) log_.Add("DataType", program);
+    WriteStoreValue(RegistryRoot::CurrentUser, kInstalledProgramsKey, programName_, program,
+                    "the record of the installed program");
+    LogLine("DataType", program);
   }
-  log_.Close();
+  if (log_.IsOpen() && !log_.Close()) Fail("Cannot write the uninstall log " + log_.Path() + " whole.");
   return 1;
 }

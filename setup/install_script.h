@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/registry_store.h"
+#include "setup/desktop_shortcut.h"
 #include "setup/ini_file.h"
 #include "setup/install_archive.h"
 #include "setup/uninstall_log.h"
@@ -56,7 +58,18 @@ class InstallScript {
   std::vector<InstallArchive*> SectionArchives(const std::string& section);
   void Fail(const std::string& text);
   std::string Value(const std::string& section, const std::string& key) const { return ini_.Get(section, key); }
+  // Writes the value under the suite's keys; a failure is told.
   void WriteSetting(const std::string& keyAndValue, const std::string& data);
+  // Writes a value of the settings store, telling a failure with what the value is for.
+  void WriteStoreValue(platform::RegistryRoot root, const std::string& key, const std::string& value, const std::string& data,
+                       const std::string& what);
+  // Writes a menu entry (a shortcut of MakeShortcut) and logs it; a failure to write it is told, a target
+  // that is not there makes no entry.
+  void MakeMenuEntry(const std::string& folder, const std::string& target, const std::string& linkName,
+                     const std::string& link, const ShortcutOptions& options);
+  // Adds a line to the open uninstall log; a failure is told, since the uninstaller would leave the thing
+  // behind.
+  void LogLine(const char* kind, const std::string& text);
   // The installed program's icon (its path with ".png"), empty while there is none.
   std::string ProgramIcon() const;
 

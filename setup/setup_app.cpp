@@ -35,5 +35,5 @@ int CSetupApp::Run(const std::string& setupFolder) {
   splash.Close([] { QCoreApplication::quit(); });
   QCoreApplication::exec();
   if (result == QDialog::Accepted) StartInstalledProgram(dialog.ProgramToStart());
-  return 0;
+  return result == QDialog::Accepted && dialog.InstallationFailed() ? 1 : 0;
 }

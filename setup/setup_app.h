@@ -14,7 +14,8 @@ class CSetupUiHooks : public platform::UiHooks {
 
 class CSetupApp {
  public:
-  // Runs the whole setup from the folder that holds the install script; answers the program's exit code.
+  // Runs the whole setup from the folder that holds the install script; answers the program's exit code:
+  // 1 when the installation left something undone, else 0.
   int Run(const std::string& setupFolder);
 };
 

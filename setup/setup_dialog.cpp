@@ -26,8 +26,10 @@ namespace {
 constexpr int kPanelWidth = 168;
 constexpr int kPanelHeight = 319;
 constexpr int kMaxFolderLength = 512;
-constexpr const char* kDamagedMedium =
-    "The install medium is damaged: the components that need what follows cannot be installed.";
+// What the setup refuses of the medium is not always damage (an archive in a form it does not read, a name
+// it does not write): the heading says only that it cannot be used.
+constexpr const char* kUnusableMedium =
+    "The setup cannot use all of the install medium: the components that need what follows cannot be installed.";
 
 constexpr DialogControl kControls[] = {
     {kCreditPanel, ControlKind::kText, "", 0, 0, 112, 223},
@@ -136,7 +138,8 @@ CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(
   } else {
     const char* sections[kComponentCount] = {"PROGRAMS", "PLUGINS", "HELPFR", "HELPEN", "SAMPLES"};
     for (int i = 0; i < kComponentCount; ++i) sizes_[i] = script_.RunScriptSection(sections[i], ScriptMode::kSize, "");
-    // A damaged medium is told before GO, which then installs only what can be installed whole.
+    // What the setup cannot use of the medium is told before GO, which then installs only what can be
+    // installed whole.
     DistinctLines all;
     for (const char* section : {"PROGRAMS", "HELPEN", "HELPFR", "PLUGINS", "SAMPLES", "Uninstall", "System"}) {
       std::vector<std::string> refused = script_.CheckSection(section);
@@ -144,7 +147,7 @@ CSetupDlg::CSetupDlg(QWidget* parent, const std::string& setupFolder) : QDialog(
       if (!refused.empty()) refusals_[section] = std::move(refused);
     }
     if (!all.Lines().empty())
-      platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, all.Lines()), false, true, false);
+      platform::Ui().MessageBox("Setup Error", FailureListText(kUnusableMedium, all.Lines()), false, true, false);
   }
   std::uint64_t total = sizes_[kPrograms] + sizes_[kPlugins] + sizes_[kSamples];
   auto* english = qobject_cast<QAbstractButton*>(FindControl(this, kEnglishRadio));
@@ -268,7 +271,7 @@ void CSetupDlg::RefreshGo() {
 
 void CSetupDlg::ApplyMode(bool all) {
   modeAll_ = all;
-  // A component whose archive is damaged can be left out even when nothing of it can be counted.
+  // A component whose archive the setup refuses can be left out even when nothing of it can be counted.
   const auto offered = [this](Component component, const char* section) {
     return sizes_[component] != 0 || refusals_.contains(section);
   };
@@ -295,7 +298,7 @@ void CSetupDlg::closeEvent(QCloseEvent* event) { event->ignore(); }
 
 void CSetupDlg::Install() {
   if (const std::vector<std::string> refusals = RefusalsOfChoice(); !refusals.empty()) {
-    platform::Ui().MessageBox("Setup Error", FailureListText(kDamagedMedium, refusals), false, true, false);
+    platform::Ui().MessageBox("Setup Error", FailureListText(kUnusableMedium, refusals), false, true, false);
     return;
   }
   hide();
@@ -311,7 +314,8 @@ void CSetupDlg::Install() {
   }
   // An installation that failed in part is told, and what it left is not started as if it were whole.
   const std::vector<std::string> failures = script_.Failures();
-  if (!failures.empty()) {
+  installationFailed_ = !failures.empty();
+  if (installationFailed_) {
     platform::Ui().MessageBox("Setup Error", FailureListText("Some parts of Orvex Ky could not be installed:", failures),
                               false, true, false);
   } else if (Checked(kStartCheck)) {

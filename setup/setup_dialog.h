@@ -54,8 +54,11 @@ class CSetupDlg : public QDialog {
   // The setup folder holds the install script, its archives and the read-me pages.
   CSetupDlg(QWidget* parent, const std::string& setupFolder);
 
-  // The program to start after the setup, set by GO when "S&tart Orvex Ky" is checked.
+  // The program to start after the setup, set by GO when "S&tart Orvex Ky" is checked and everything was
+  // installed.
   const std::string& ProgramToStart() const { return programToStart_; }
+  // Whether GO's installation left something undone (and said what).
+  bool InstallationFailed() const { return installationFailed_; }
   // GO: installs the chosen components into the folder of the edit, then ends the dialog with OK.
   void Install();
 
@@ -92,4 +95,5 @@ class CSetupDlg : public QDialog {
   std::map<std::string, std::vector<std::string>> refusals_;  // by section, of the sections that have any
   bool modeAll_ = true;
   std::string programToStart_;
+  bool installationFailed_ = false;
 };

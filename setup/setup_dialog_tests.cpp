@@ -144,9 +144,10 @@ TEST_F(SetupDialogTest, GoInstallsTheChosenComponentsIntoTheFolder) {
   EXPECT_EQ(StartInstalledProgram(dialog.ProgramToStart()), 0);
 }
 
-// A damaged archive is told in the dialog as it opens, before GO; GO stays off while a chosen component
-// needs it and installs nothing, and comes back on once the component is left out.
-TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstallation) {
+// An archive the setup cannot use, damaged, in a form it does not read, or holding a name it would not
+// write, is told in the dialog as it opens, before GO; GO stays off while a chosen component needs it and
+// installs nothing, and comes back on once the component is left out.
+TEST_F(SetupDialogTest, AnArchiveTheSetupCannotUseIsToldBeforeGoWhichCannotStartTheInstallation) {
   struct Damage {
     const char* name;
     std::function<void()> damage;
@@ -165,6 +166,24 @@ TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstalla
          WriteFile(plugins, bytes);
        },
        "plugins.zip: plugins\\a.ovp: CRC-32 mismatch"},
+      {"a name going up",
+       [&] { WriteFile(plugins, StoredArchive({{"plugins/../../escape.ovp", "x"}, {"plugins/b.ovp", ""}})); },
+       "plugins.zip: plugins\\..\\..\\escape.ovp: the name goes up a folder"},
+      {"an absolute name", [&] { WriteFile(plugins, StoredArchive({{"/tmp/escape.ovp", "x"}, {"plugins/b.ovp", ""}})); },
+       "plugins.zip: \\tmp\\escape.ovp: the name is absolute"},
+      {"a 300-byte name",
+       [&] { WriteFile(plugins, StoredArchive({{"plugins/" + std::string(300, 'n'), "x"}, {"plugins/b.ovp", ""}})); },
+       "(300 bytes) is longer than the 255 bytes a file name may have"},
+      {"a ZIP64 archive",
+       [&] {
+         WriteFile(setup_.Path() / "stream.txt", "streamed");
+         ASSERT_EQ(testsupport::RunTool("cd " + testsupport::ShellQuote(setup_.Path().string()) +
+                                        " && zip -q plugins.zip - < stream.txt"),
+                   0);
+       },
+       "plugins.zip: the archive is a ZIP64 archive"},
+      {"a split archive", [&] { Zip(setup_.Path() / "files", "-s 64k", plugins, "plugins/a.ovp"); },
+       "plugins.zip: the archive is a split archive"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -176,7 +195,7 @@ TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstalla
     hooks_.shown.clear();
     CSetupDlg dialog(nullptr, setup_.Path().string());
     ASSERT_EQ(hooks_.shown.size(), 1u);
-    EXPECT_NE(hooks_.shown[0].find("The install medium is damaged"), std::string::npos) << hooks_.shown[0];
+    EXPECT_NE(hooks_.shown[0].find("The setup cannot use all of the install medium"), std::string::npos) << hooks_.shown[0];
     EXPECT_NE(hooks_.shown[0].find(damage.told), std::string::npos) << hooks_.shown[0].substr(0, 400);
     EXPECT_LT(hooks_.shown[0].size(), 600u);
     EXPECT_FALSE(Button(dialog, kGoButton)->isEnabled());
@@ -196,23 +215,21 @@ TEST_F(SetupDialogTest, ADamagedArchiveIsToldBeforeGoWhichCannotStartTheInstalla
   }
 }
 
-// An entry whose file name is longer than the file system takes is refused at GO; the failure box shows
-// its name cut, in the reason as in the entry's own name, so that no line runs past the box's edge.
-TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheFailureBox) {
+// An entry whose file name is longer than the file system takes is refused as the dialog opens; the box
+// shows its name cut, in the reason as in the entry's own name, so that no line runs past the box's edge.
+TEST_F(SetupDialogTest, ARefusedLongNameIsCutInTheBox) {
   WriteFile(setup_.Path() / "programs.zip", StoredArchive({{"programs/" + std::string(300, 'n'), "x"}}));
   WriteFile(setup_.Path() / "orvexky.kst",
             "[Header]\nProgramName=OrvexKy\nApplication=programs/orvexky\n\n[PROGRAMS]\nArchiveFile_0=programs.zip\n"
             "Extract_0=\"programs/*.*\" R\n");
   CSetupDlg dialog(nullptr, setup_.Path().string());
-  SetFolder(dialog, (target_.Path() / "OrvexKy").string());
-  Button(dialog, kGoButton)->click();
   ASSERT_EQ(hooks_.shown.size(), 1u);
   const std::string& box = hooks_.shown[0];
   EXPECT_NE(box.find("(309 bytes)"), std::string::npos) << box;  // the entry's name
   EXPECT_NE(box.find("(300 bytes)"), std::string::npos) << box;  // the file name in the reason
-  EXPECT_NE(box.find("File name too long"), std::string::npos) << box;
+  EXPECT_NE(box.find("is longer than the 255 bytes a file name may have"), std::string::npos) << box;
   EXPECT_EQ(box.find(std::string(61, 'n')), std::string::npos) << box;
-  EXPECT_EQ(dialog.ProgramToStart(), "");  // what was installed in part is not started as if it were whole
+  EXPECT_FALSE(Button(dialog, kGoButton)->isEnabled());
 }
 
 // Each refused entry is a line of the lists the dialog makes once as it opens: ten times the refused entries

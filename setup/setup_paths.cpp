@@ -28,29 +28,36 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::optional<std::vector<std::string>> PlainComponents(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return std::nullopt;
+std::optional<std::vector<std::string>> PlainComponents(std::string_view name, std::string* why) {
+  const auto refuse = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return std::nullopt;
+  };
+  if (name.empty()) return refuse("the name is empty");
+  if (name.front() == '/' || name.front() == '\\') return refuse("the name is absolute: it would write outside the target folder");
   const bool drive = name.size() >= 2 && name[1] == ':' &&
                      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
-  if (drive) return std::nullopt;
+  if (drive) return refuse("the name starts with a drive: it would write outside the target folder");
   std::vector<std::string> components;
   std::string current;
-  auto take = [&]() {
-    if (current.empty() || current == "." || current == "..") return false;
+  // Takes the component read so far; the reason it cannot be taken, or none.
+  auto take = [&]() -> const char* {
+    if (current == "..") return "the name goes up a folder through \"..\": it would write outside the target folder";
+    if (current.empty() || current == ".") return "the name holds an empty or \".\" folder name";
     components.push_back(current);
     current.clear();
-    return true;
+    return nullptr;
   };
   for (const char c : name) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7F) return std::nullopt;
+    if (byte < 0x20 || byte == 0x7F) return refuse("the name holds a control character");
     if (c == '/' || c == '\\') {
-      if (!take()) return std::nullopt;
+      if (const char* reason = take()) return refuse(reason);
     } else {
       current += c;
     }
   }
-  if (!take()) return std::nullopt;
+  if (const char* reason = take()) return refuse(reason);
   return components;
 }
 

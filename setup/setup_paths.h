@@ -17,8 +17,9 @@ std::string FolderOf(const std::string& path);
 std::string FileNameOf(const std::string& path);
 
 // The components of a relative name split on '/' and '\', or nothing when the name is empty, absolute,
-// starts with a drive ("C:"), or holds an empty, "." or ".." component or a control character.
-std::optional<std::vector<std::string>> PlainComponents(std::string_view name);
+// starts with a drive ("C:"), or holds an empty, "." or ".." component or a control character (which of
+// these in `why`, when asked for).
+std::optional<std::vector<std::string>> PlainComponents(std::string_view name, std::string* why = nullptr);
 
 // The base's canonical path joined with a relative name of plain components, when the result still lies
 // under the base once every link on the way is resolved; nothing otherwise (the base itself need not exist).

@@ -11,6 +11,11 @@ bool CUninstallLog::Open(const std::string& path) {
   return IsOpen();
 }
 
+bool CUninstallLog::Close() {
+  if (!file_) return true;
+  return std::fclose(file_.release()) == 0;
+}
+
 std::optional<std::vector<UninstallLogLine>> ReadUninstallLog(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;

@@ -22,7 +22,8 @@ class CUninstallLog {
  public:
   // Creates (or empties) the log file; false when it cannot be written.
   bool Open(const std::string& path);
-  void Close() { file_.reset(); }
+  // False when the file could not be written whole as it closed.
+  bool Close();
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Path() const { return path_; }
   // The open log's identity, which extraction must not replace; nothing while it is closed.

@@ -11,12 +11,24 @@ namespace {
 constexpr std::uint32_t kLocalSignature = 0x04034B50;
 constexpr std::uint32_t kCentralSignature = 0x02014B50;
 constexpr std::uint32_t kEndSignature = 0x06054B50;
+// The first bytes of an archive written to be split into pieces ("PK00" when it fitted in one).
+constexpr std::uint32_t kSplitSignature = 0x08074B50;
+constexpr std::uint32_t kSplitInOneSignature = 0x30304B50;
+// The ZIP64 end locator, just before the end record, which points at the ZIP64 end record, and the value a
+// field holds when ZIP64 records carry it instead.
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064B50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064B50;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::uint32_t kInZip64 = 0xFFFFFFFF;
 constexpr std::size_t kLocalHeaderSize = 30;
 constexpr std::size_t kCentralRecordSize = 46;
 constexpr std::size_t kEndRecordSize = 22;
 constexpr std::size_t kMaxCommentLength = 0xFFFF;
 constexpr std::uint32_t kDescriptorFlag = 0x0008;
 constexpr int kUnixHost = 3;
+
+const char* const kSplitArchive = "the archive is a split archive (written to span several files), which the setup does not read";
+const char* const kZip64Archive = "the archive is a ZIP64 archive, which the setup does not read";
 
 // A record of the central directory: the entry as the directory describes it, and where its local
 // header should begin.
@@ -47,8 +59,26 @@ std::optional<std::size_t> FindEndRecord(const std::vector<unsigned char>& tail)
   return std::nullopt;
 }
 
+// Whether a ZIP64 locator stands just before the end record at that offset and points at a ZIP64 end
+// record: a ZIP64 archive may keep true values in its ordinary end record (a file added from a stream).
+bool IsZip64(int fd, std::uint64_t endOffset) {
+  unsigned char locator[kZip64LocatorSize] = {};
+  if (endOffset < kZip64LocatorSize ||
+      ReadAt(fd, locator, sizeof locator, endOffset - kZip64LocatorSize) != sizeof locator ||
+      Word32(locator) != kZip64LocatorSignature)
+    return false;
+  const std::uint64_t zip64End = Word32(locator + 8) | (static_cast<std::uint64_t>(Word32(locator + 12)) << 32);
+  unsigned char signature[4] = {};
+  return zip64End < endOffset && ReadAt(fd, signature, sizeof signature, zip64End) == sizeof signature &&
+         Word32(signature) == kZip64EndSignature;
+}
+
 std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileSize, std::string* reason) {
   const char* const noEnd = "not an install archive, or a cut or damaged one: no end record closes it";
+  unsigned char start[4] = {};
+  ReadAt(fd, start, sizeof start, 0);
+  if (Word32(start) == kSplitSignature || Word32(start) == kSplitInOneSignature)
+    return Refuse<CentralDirectory>(reason, kSplitArchive);
   const auto tailSize = static_cast<std::size_t>(std::min<std::uint64_t>(fileSize, kEndRecordSize + kMaxCommentLength));
   if (tailSize < kEndRecordSize) return Refuse<CentralDirectory>(reason, noEnd);
   std::vector<unsigned char> tail(tailSize);
@@ -62,9 +92,9 @@ std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileS
   const std::uint64_t size = Word32(end + 12);
   const std::uint64_t offset = Word32(end + 16);
   if (Word16(end + 4) != 0 || Word16(end + 6) != 0 || Word16(end + 8) != count)
-    return Refuse<CentralDirectory>(reason, "the archive spans several files");
-  if (count == 0xFFFF || size == 0xFFFFFFFF || offset == 0xFFFFFFFF)
-    return Refuse<CentralDirectory>(reason, "the archive needs ZIP64 records, which the setup does not read");
+    return Refuse<CentralDirectory>(reason, kSplitArchive);
+  if (IsZip64(fd, tailOffset + *found) || count == 0xFFFF || size == kInZip64 || offset == kInZip64)
+    return Refuse<CentralDirectory>(reason, kZip64Archive);
   if (offset + size != tailOffset + *found)
     return Refuse<CentralDirectory>(
         reason, "the archive is cut or damaged: its central directory does not end where its end record begins");
@@ -94,6 +124,9 @@ std::optional<CentralDirectory> ReadCentralDirectory(int fd, std::uint64_t fileS
     const bool unixMode = static_cast<int>(Word16(record + 4) >> 8) == kUnixHost;
     out.entry.executable = unixMode && ((Word32(record + 38) >> 16) & 0100) != 0;
     out.localOffset = Word32(record + 42);
+    if (out.entry.data.compressedSize == kInZip64 || out.entry.data.uncompressedSize == kInZip64 ||
+        out.localOffset == kInZip64)
+      return Refuse<CentralDirectory>(reason, kZip64Archive);
     at += recordSize;
   }
   if (directory.records.size() != count)
@@ -154,6 +187,8 @@ std::optional<std::vector<ZipEntry>> ReadZipEntries(int archiveFd, std::uint64_t
     local.data.crc32 = Word32(header + 14);
     local.data.compressedSize = Word32(header + 18);
     local.data.uncompressedSize = Word32(header + 22);
+    if (local.data.compressedSize == kInZip64 || local.data.uncompressedSize == kInZip64)
+      return Refuse<Entries>(reason, kZip64Archive);
     if (const std::string what = Disagreement(local, central); !what.empty())
       return refuse(central.name, "its local header and the central directory disagree on its " + what);
     local.data.offset = offset + kLocalHeaderSize + Word16(header + 26) + Word16(header + 28);

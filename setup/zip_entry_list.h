@@ -16,7 +16,8 @@ struct ZipEntry {
 };
 
 // The entries in file order. Nothing, with the reason, when no end record closes the file (a comment of at
-// most 65535 bytes may follow it), the archive spans several files or needs ZIP64 records, the directory
+// most 65535 bytes may follow it), the archive is a split one (written to span several files, also when it
+// fitted in one) or a ZIP64 one (also when its end record holds true values), the directory
 // does not lie whole between the entries and the end record or does not hold the records the end record
 // counts, or the entries and the directory disagree: a local header that the directory does not list or
 // that is damaged, a record of the directory where no local header begins, a name, method, CRC-32 or size

@@ -1,5 +1,7 @@
 #include "app/desktop/folder_socket_path.h"
 
+#include <QString>
+
 #include <fcntl.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -9,11 +11,14 @@ namespace {
 // The longest path a local socket's name holds: its array less the ending zero byte.
 constexpr size_t kLongestSocketName = sizeof(sockaddr_un::sun_path) - 1;
 
+// Whether the toolkit's sockets, which take their names as text, bind and reach exactly these bytes.
+bool KeptAsText(const std::string& path) { return QString::fromStdString(path).toStdString() == path; }
+
 }  // namespace
 
 CFolderSocketPath::CFolderSocketPath(const std::string& folder, const std::string& name)
     : path_(folder + "/" + name) {
-  if (path_.size() <= kLongestSocketName) {
+  if (path_.size() <= kLongestSocketName && KeptAsText(path_)) {
     name_ = path_;
     return;
   }

@@ -11,8 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -30,16 +32,29 @@ std::string DefaultInstanceFolder() {
   return "/tmp/orvexky-" + std::to_string(getuid());
 }
 
-bool PreparePrivateFolder(const std::string& folder) {
-  if (folder.empty()) return false;
+bool PreparePrivateFolder(const std::string& folder, std::string* why) {
+  const auto refuse = [&](const std::string& reason) {
+    if (why != nullptr) *why = "the folder " + folder + " " + reason;
+    return false;
+  };
+  if (folder.empty()) {
+    if (why != nullptr) *why = "no folder is named";
+    return false;
+  }
   const std::string parent = std::filesystem::path(folder).parent_path().string();
   if (!parent.empty()) mkdir(parent.c_str(), 0700);  // an existing parent is left as it is
-  mkdir(folder.c_str(), 0700);
+  const int madeError = mkdir(folder.c_str(), 0700) == 0 ? 0 : errno;
   struct stat info {};
-  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid()) return false;
-  if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0) return false;
+  if (lstat(folder.c_str(), &info) != 0)
+    return refuse(std::string("cannot be made (") + std::strerror(madeError != 0 ? madeError : errno) + ")");
+  if (S_ISLNK(info.st_mode)) return refuse("is a symbolic link");
+  if (!S_ISDIR(info.st_mode)) return refuse("is not a folder");
+  if (info.st_uid != getuid()) return refuse("belongs to another user");
+  if ((info.st_mode & 077) != 0 && chmod(folder.c_str(), 0700) != 0)
+    return refuse(std::string("cannot be closed to other users (") + std::strerror(errno) + ")");
   return true;
 }
+
 long PeerUserId(int socketDescriptor) {
   struct ucred credentials {};
   socklen_t size = sizeof credentials;
@@ -63,22 +78,36 @@ CSingleInstance::CSingleInstance(std::string folder) : folder_(std::move(folder)
 
 CSingleInstance::~CSingleInstance() { Close(); }
 
-bool CSingleInstance::TryLock() {
-  if (lockFd_ >= 0) return true;
+CSingleInstance::LockState CSingleInstance::TryLock(std::string* why) {
+  if (lockFd_ >= 0) return LockState::kTaken;
   const std::string path = folder_ + "/" + kInstanceLockName;
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    *why = "the lock file " + path + " cannot be opened (" + std::strerror(errno) + ")";
+    return LockState::kUnusable;
+  }
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
     close(fd);
-    return false;
+    // Only a lock that another process holds means a running copy; an interrupted try is tried again.
+    if (error == EWOULDBLOCK || error == EINTR) return LockState::kHeld;
+    *why = "the lock file " + path + " cannot be locked (" + std::strerror(error) + ")";
+    return LockState::kUnusable;
   }
   lockFd_ = fd;
-  return true;
+  return LockState::kTaken;
+}
+
+CSingleInstance::Role CSingleInstance::RunAlone(const std::string& why) {
+  std::fprintf(stderr, "orvexky: Orvex Ky runs as a copy of its own, which later starts cannot hand their files to: "
+                       "%s\n", why.c_str());
+  return Role::kFirst;
 }
 
 CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arguments, int noticeMs,
                                              int closingBoundMs) {
-  if (!PreparePrivateFolder(folder_)) return Role::kFirst;
+  std::string why;
+  if (!PreparePrivateFolder(folder_, &why)) return RunAlone(why);
   socket_ = std::make_unique<CFolderSocketPath>(folder_, kInstanceSocketName);
   const std::vector<uint8_t> block = EncodeHandOff(arguments);
   QElapsedTimer waited;
@@ -96,7 +125,9 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
   int unanswered = 0;
   for (;;) {
     // The lock is tried again on every round: a copy that ends or dies while we wait leaves it free.
-    if (TryLock()) {
+    const LockState lock = TryLock(&why);
+    if (lock == LockState::kUnusable) return RunAlone(why);
+    if (lock == LockState::kTaken) {
       listener_ = std::make_unique<CHandOffListener>(this, [this](uint64_t connection,
                                                                   const std::vector<std::string>& handed) {
         Deliver({connection, handed});

@@ -6,7 +6,11 @@
 // close it takes none: a later start then waits for it to end and runs as the first copy itself. While
 // the lock's holder lives and has not refused, a later start waits for it, however long it takes: it
 // never runs as a second copy. A copy whose socket cannot listen gives the lock up at once, so that no
-// start waits for a copy that cannot hear it. Both ends check that the peer runs as the same user.
+// start waits for a copy that cannot hear it. When the private folder or the lock itself cannot be made
+// (a folder in the lock file's place, a path longer than the system takes, a file system without locks, a
+// folder that cannot be written), there is no running copy to hand to: the start runs as a copy of its
+// own, without listening, and says why on the standard error. Both ends check that the peer runs as the
+// same user.
 #pragma once
 
 #include <QObject>
@@ -32,8 +36,8 @@ std::string DefaultInstanceFolder();
 
 // Makes the folder (and a missing parent) when missing and checks it is a real folder of this user that
 // nobody else may enter (a folder of ours with wider rights is narrowed to 0700). False when it cannot be
-// used.
-bool PreparePrivateFolder(const std::string& folder);
+// used, with the reason in `why` when asked for.
+bool PreparePrivateFolder(const std::string& folder, std::string* why = nullptr);
 
 class CSingleInstance : public QObject {
  public:
@@ -50,7 +54,8 @@ class CSingleInstance : public QObject {
 
   // Takes the lock, or hands the arguments to the copy that holds it, waiting for that copy as long as it
   // lives; after `noticeMs` without an answer it says so on the standard error once. A copy that is
-  // closing is waited for until it ends, at most `closingBoundMs` from its first refusal.
+  // closing is waited for until it ends, at most `closingBoundMs` from its first refusal. When the lock
+  // cannot be made at all, this copy runs on its own (kFirst, not listening) and says why.
   Role Start(const std::vector<std::string>& arguments, int noticeMs = 3000, int closingBoundMs = 30000);
   // Called on the user-interface thread, from its event loop, for each block taken: the block's sender
   // is told so just before. Blocks that came before a receiver was set wait for it, unanswered. `takes`,
@@ -68,7 +73,12 @@ class CSingleInstance : public QObject {
   const std::string& GaveUpReason() const { return gaveUpReason_; }
 
  private:
-  bool TryLock();
+  enum class LockState { kTaken, kHeld, kUnusable };
+  // kHeld when another process holds the lock; kUnusable, with the reason, when the lock file cannot be
+  // opened or locked at all.
+  LockState TryLock(std::string* why);
+  // Says on the standard error why this copy runs without the lock, and runs as the first copy.
+  Role RunAlone(const std::string& why);
   // The lock is given up when the socket cannot listen: a later start must not wait for a copy that
   // cannot hear it. Says so on the standard error.
   void StopHoldingUnheard();

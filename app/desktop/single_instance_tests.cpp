@@ -5,17 +5,23 @@
 #include <QProcess>
 #include <QTest>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <random>
@@ -23,12 +29,27 @@
 
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
+#include "testsupport/system_refusals.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
 
 const char* ProgramPath() { return ORVEX_BINARY_DIR "/product/programs/orvexky"; }
+
+// Starts the real program offscreen in the working folder, its runtime folder and settings store those of
+// the test; with quitWhenShown it closes as soon as its main frame shows.
+void StartProgram(QProcess& program, const testsupport::TempFolder& runtime, const testsupport::TempSettingsStore& store,
+                  const QStringList& arguments, bool quitWhenShown) {
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
+  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  if (quitWhenShown) environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
+  program.setProcessEnvironment(environment);
+  program.setWorkingDirectory(QString::fromStdString(runtime.Path().string()));
+  program.start(ProgramPath(), arguments);
+}
 
 mode_t ModeOf(const std::string& path) {
   struct stat info {};
@@ -76,13 +97,7 @@ TEST(SingleInstance, SecondProcessHandsItsFileToTheFirst) {
   // The real program, started a second time, finds the lock taken and hands over its argument, given
   // relative to its own working folder.
   QProcess second;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
-  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  second.setProcessEnvironment(environment);
-  second.setWorkingDirectory(QString::fromStdString(runtime.Path().string()));
-  second.start(ProgramPath(), {"sunset.png"});
+  StartProgram(second, runtime, store, {"sunset.png"}, false);
   ASSERT_TRUE(second.waitForStarted(5000));
   ASSERT_TRUE(QTest::qWaitFor([&] { return !received.empty(); }, 10000));
   ASSERT_TRUE(second.state() == QProcess::NotRunning || second.waitForFinished(5000));
@@ -112,13 +127,7 @@ TEST(SingleInstance, ACopyThatCannotListenKeepsNoStartWaiting) {
   small.Create(4, 3);
   ASSERT_EQ(WriteBmpFile(picture, &small, nullptr), 1);
   QProcess later;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(kInstanceFolderVariable, QString::fromStdString(runtime.File("instance")));
-  environment.insert("ORVEXKY_CONFIG_DIR", QString::fromStdString(store.Path().string()));
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
-  environment.insert("ORVEXKY_QUIT_WHEN_SHOWN", "1");
-  later.setProcessEnvironment(environment);
-  later.start(ProgramPath(), {QString::fromStdString(picture)});
+  StartProgram(later, runtime, store, {QString::fromStdString(picture)}, true);
   ASSERT_TRUE(later.waitForFinished(60000)) << "the later start waited for a copy that cannot hear it: "
                                             << later.readAllStandardError().toStdString();
   EXPECT_TRUE(later.readAllStandardOutput().startsWith("main frame shown"));
@@ -317,6 +326,172 @@ TEST(SingleInstance, ANamedRuntimeFolderIsLeftAsItIs) {
   EXPECT_EQ(ModeOf(folder), 0700u);
   struct stat info {};
   EXPECT_EQ(stat((folder + "/" + kInstanceLockName).c_str(), &info), 0);
+}
+
+// A start in a child process of its own, so that what the child is given (a system call that fails, file
+// permissions that hold for root too) stays there, and a start that would wait for ever is ended.
+struct ChildStart {
+  int role = -1;  // as CSingleInstance::Role; -1 when the start had not ended within the time
+  std::string said;  // its standard error
+};
+
+// `prepare` runs in the child first; when it fails the child ends with kNotPrepared.
+constexpr int kNotPrepared = 100;
+
+ChildStart StartInChild(const std::string& folder, const std::function<bool()>& prepare, int seconds) {
+  int output[2];
+  if (pipe2(output, O_CLOEXEC) != 0) return {};
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(output[1], STDERR_FILENO);
+    if (!prepare()) _exit(kNotPrepared);
+    _exit(static_cast<int>(CSingleInstance(folder).Start({"/pics/a.png"}, 60000, 20000)));
+  }
+  close(output[1]);
+  fcntl(output[0], F_SETFL, O_NONBLOCK);
+  ChildStart start;
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  bool ended = false;
+  // The event loop runs meanwhile: a copy of this process that holds the lock answers the child's hand-off.
+  while (!ended && std::chrono::steady_clock::now() < deadline) {
+    QTest::qWait(20);
+    char bytes[4096];
+    for (ssize_t got; (got = read(output[0], bytes, sizeof bytes)) > 0;) start.said.append(bytes, static_cast<size_t>(got));
+    ended = waitpid(child, &status, WNOHANG) == child;
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+  } else if (WIFEXITED(status)) {
+    start.role = WEXITSTATUS(status);
+  }
+  char bytes[4096];
+  for (ssize_t got; (got = read(output[0], bytes, sizeof bytes)) > 0;) start.said.append(bytes, static_cast<size_t>(got));
+  close(output[0]);
+  return start;
+}
+
+// A folder whose path is `length` bytes long, made of components the file system takes.
+std::string FolderOfLength(const std::string& base, size_t length) {
+  std::string folder = base;
+  while (folder.size() + 1 < length) folder += "/" + std::string(std::min<size_t>(200, length - folder.size() - 1), 'd');
+  return folder;
+}
+
+// When the lock cannot be made at all there is no running copy to hand to: the start runs at once as a copy
+// of its own, without listening, and says why on the standard error, whatever keeps the lock from being
+// made.
+TEST(SingleInstance, AStartWhoseLockCannotBeMadeRunsOnItsOwnAndSaysWhy) {
+  TestApplication();
+  struct Obstacle {
+    const char* what;
+    std::function<std::string(const std::filesystem::path& root)> folder;  // the instance folder, made ready
+    std::function<bool()> inChild;
+    const char* reason;
+  };
+  const auto prepared = [](const std::filesystem::path& root) {
+    const std::string folder = (root / kInstanceSubfolderName).string();
+    EXPECT_TRUE(PreparePrivateFolder(folder));
+    return folder;
+  };
+  const Obstacle obstacles[] = {
+      {"a folder where the lock file goes",
+       [&](const std::filesystem::path& root) {
+         const std::string folder = prepared(root);
+         std::filesystem::create_directory(folder + "/" + kInstanceLockName);
+         return folder;
+       },
+       [] { return true; }, "Is a directory"},
+      {"a lock path longer than the system takes",
+       [](const std::filesystem::path& root) {
+         const std::string folder = FolderOfLength(root.string(), PATH_MAX - 10);
+         std::filesystem::create_directories(folder);
+         return folder;
+       },
+       [] { return true; }, "File name too long"},
+      {"a folder path longer than the system takes",
+       [](const std::filesystem::path& root) { return FolderOfLength(root.string(), PATH_MAX + 100); },
+       [] { return true; }, "File name too long"},
+      {"a file system without locks", prepared, [] { return testsupport::FailSystemCall(SYS_flock, ENOLCK); },
+       "No locks available"},
+      {"a private folder that cannot be written",
+       [&](const std::filesystem::path& root) {
+         const std::string folder = prepared(root);
+         chmod(folder.c_str(), 0500);
+         return folder;
+       },
+       [] { return testsupport::MeetFilePermissions(); }, "Permission denied"},
+      {"a runtime folder that cannot be written",
+       [](const std::filesystem::path& root) {
+         chmod(root.c_str(), 0500);
+         return (root / kInstanceSubfolderName).string();
+       },
+       [] { return testsupport::MeetFilePermissions(); }, "Permission denied"},
+  };
+  for (const Obstacle& obstacle : obstacles) {
+    SCOPED_TRACE(obstacle.what);
+    testsupport::TempFolder runtime;
+    const std::filesystem::path root = runtime.Path() / "runtime";
+    std::filesystem::create_directories(root);
+    const std::string folder = obstacle.folder(root);
+    const auto started = std::chrono::steady_clock::now();
+    const ChildStart start = StartInChild(folder, obstacle.inChild, 10);
+    EXPECT_EQ(start.role, static_cast<int>(CSingleInstance::Role::kFirst)) << "the start did not run: " << start.said;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_NE(start.said.find("runs as a copy of its own"), std::string::npos) << start.said;
+    EXPECT_NE(start.said.find(obstacle.reason), std::string::npos) << start.said;
+    std::error_code ignored;
+    std::filesystem::permissions(root, std::filesystem::perms::owner_all, ignored);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+  }
+}
+
+// Runtime folders of any bytes and any length keep one running copy: a later start, in a process of its own,
+// hands its file to the copy that holds the lock, whose socket lies where other programs look for it.
+TEST(SingleInstance, RuntimeFoldersOfAnyBytesAndLengthKeepOneRunningCopy) {
+  TestApplication();
+  const std::pair<const char*, std::string> folders[] = {
+      {"a folder whose path is not UTF-8", "inst\xFF\xFE" "ance"},
+      {"a folder longer than a socket's name holds", "long-" + std::string(150, 'r')},
+      {"both", "long-\xC3(" + std::string(150, 'r')},
+  };
+  for (const auto& [what, name] : folders) {
+    SCOPED_TRACE(what);
+    testsupport::TempFolder runtime;
+    const std::string folder = runtime.File(name) + "/" + kInstanceSubfolderName;
+    CSingleInstance holder(folder);
+    ASSERT_EQ(holder.Start({}), CSingleInstance::Role::kFirst);
+    EXPECT_TRUE(holder.IsListening());
+    struct stat info {};
+    EXPECT_EQ(lstat((folder + "/" + kInstanceSocketName).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISSOCK(info.st_mode));
+    std::vector<std::vector<std::string>> received;
+    holder.SetReceiver([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
+    const ChildStart later = StartInChild(folder, [] { return true; }, 20);
+    EXPECT_EQ(later.role, static_cast<int>(CSingleInstance::Role::kHandedOff)) << later.said;
+    EXPECT_EQ(received, std::vector<std::vector<std::string>>{{"/pics/a.png"}});
+  }
+}
+
+// The program itself, whose lock file has a folder in its place, shows its main frame at once and says why
+// it runs on its own.
+TEST(SingleInstance, TheProgramRunsWhenItsLockCannotBeMade) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  testsupport::TempSettingsStore store;
+  const std::string folder = runtime.File("instance") + "/" + kInstanceSubfolderName;
+  ASSERT_TRUE(PreparePrivateFolder(folder));
+  std::filesystem::create_directory(folder + "/" + kInstanceLockName);
+  QProcess program;
+  StartProgram(program, runtime, store, {}, true);
+  const bool ended = program.waitForFinished(30000);
+  if (!ended) program.kill();
+  ASSERT_TRUE(ended) << "the start waited for a lock that cannot be made";
+  EXPECT_TRUE(program.readAllStandardOutput().startsWith("main frame shown"));
+  const std::string said = program.readAllStandardError().toStdString();
+  EXPECT_NE(said.find("runs as a copy of its own"), std::string::npos) << said;
+  EXPECT_NE(said.find("Is a directory"), std::string::npos) << said;
 }
 
 }  // namespace
