@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "picture/picture.h"
 
@@ -118,11 +119,13 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
   // The runs of picture columns that show one source column (-1: beyond the source), worked out once for all
-  // rows.
+  // rows, and the stretch of columns that show the source (the source columns only grow or only shrink
+  // along the row).
   struct ColumnRun {
     int left, right, source;
   };
   std::vector<ColumnRun> runs;
+  PixelSpan shown{cover.right, cover.left};
   for (int x = cover.left; x < cover.right; ++x) {
     double u = (x + 0.5 - left) / spanX;
     if (mirrorX) u = 1 - u;
@@ -132,8 +135,15 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
       runs.back().right = x + 1;
     else
       runs.push_back({x, x + 1, sx});
+    if (sx >= 0) shown = {std::min(shown.left, x), x + 1};
   }
-  const CanvasFill black;
+  // Other operations than a copy combine whole stretches with the source row laid out along the covered
+  // columns, laid out again only when the source row changes.
+  const bool copies = rop == kRopSourceCopy;
+  const std::optional<CRasterOperation> operation =
+      copies ? std::nullopt : std::optional<CRasterOperation>(std::in_place, rop, brush ? *brush : CanvasFill(), true);
+  std::vector<uint8_t> laidOut(copies ? 0 : 3 * static_cast<size_t>(cover.right - cover.left));
+  int laidOutRow = -1;
   for (int y = cover.top; y < cover.bottom; ++y) {
     double v = (y + 0.5 - top) / spanY;
     if (mirrorY) v = 1 - v;
@@ -141,22 +151,24 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
     if (sy < 0 || sy >= source.GetHeight()) continue;
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
+    if (!copies && sy != laidOutRow) {
+      for (const ColumnRun& run : runs)
+        for (int x = run.left; run.source >= 0 && x < run.right; ++x)
+          std::memcpy(laidOut.data() + 3 * (x - cover.left), in + 3 * run.source, 3);
+      laidOutRow = sy;
+    }
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
+      if (!copies) {
+        const int from = std::max(begin, shown.left), to = std::min(end, shown.right);
+        if (from < to) operation->Combine(y, from, to, laidOut.data() + 3 * (from - cover.left), out);
+        return;
+      }
       auto run =
           std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
       for (; run != runs.end() && run->left < end; ++run) {
         if (run->source < 0) continue;
         const int from = std::max(begin, run->left), to = std::min(end, run->right);
-        const uint8_t* colour = in + 3 * run->source;
-        if (rop == kRopSourceCopy) {
-          FillColour(out + 3 * from, to - from, colour);
-          continue;
-        }
-        for (int x = from; x < to; ++x) {
-          uint8_t* pixel = out + 3 * x;
-          const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
-          for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, colour[c], pixel[c]);
-        }
+        FillColour(out + 3 * from, to - from, in + 3 * run->source);
       }
     });
   }
@@ -165,10 +177,10 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
 void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush) {
   const PixelRect cover = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
                                 std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
+  const CRasterOperation operation(rop, brush, false);
   for (int y = cover.top; y < cover.bottom; ++y) {
     uint8_t* row = picture_->GetRow(y);
-    ForEachDrawableRun(y, cover.left, cover.right,
-                       [&](int begin, int end) { CombineBrushRun(rop, brush, y, begin, end, row); });
+    ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) { operation.Combine(y, begin, end, row); });
   }
 }
 

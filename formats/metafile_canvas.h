@@ -12,6 +12,7 @@
 #include "formats/brush_runs.h"
 #include "formats/pixel_region.h"
 #include "formats/polygon_spans.h"
+#include "formats/raster_operation.h"
 #include "picture/picture.h"
 
 // The whole part of a count computed from coordinates, kept within [low, high]; a value beyond int or NaN
