@@ -10,10 +10,12 @@
 
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
   ForEachPolygonRow(
-      polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, std::span<const PixelSpan> spans) {
+      polygons, winding, picture_->GetWidth(), picture_->GetHeight(),
+      [&](int y, std::span<const PixelSpan> spans) {
         uint8_t* row = picture_->GetRow(y);
         ForEachDrawableRun(y, spans, [&](int begin, int end) { PaintBrushRun(fill, y, begin, end, row); });
-      });
+      },
+      [this](int y) { return GoesOn(y); });
 }
 
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
@@ -76,13 +78,14 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
     dashes_ = style >= 1 && style <= 4 ? kDashes[style] : kDashes[0];
     dashPosition_ = 0;
     if (points.size() == 1) SetPixel(points[0], colour);
-    for (size_t i = 0; i < segments; ++i) ThinLine(points[i], points[(i + 1) % points.size()], colour);
+    for (size_t i = 0; i < segments && GoesOn(static_cast<int>(i)); ++i)
+      ThinLine(points[i], points[(i + 1) % points.size()], colour);
     return;
   }
   const double half = width / 2;
   CanvasFill fill;
   std::memcpy(fill.colour, colour, 3);
-  for (size_t i = 0; i < segments; ++i) {
+  for (size_t i = 0; i < segments && GoesOn(static_cast<int>(i)); ++i) {
     const CanvasPoint a = points[i], b = points[(i + 1) % points.size()];
     const double dx = b[0] - a[0], dy = b[1] - a[1];
     const double length = std::hypot(dx, dy);
@@ -92,7 +95,7 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
                    true, fill);
     }
   }
-  for (const CanvasPoint& point : points) Disc(point, half, colour);
+  for (size_t i = 0; i < points.size() && GoesOn(static_cast<int>(i)); ++i) Disc(points[i], half, colour);
 }
 
 PixelRect CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
@@ -144,7 +147,7 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
       copies ? std::nullopt : std::optional<CRasterOperation>(std::in_place, rop, brush ? *brush : CanvasFill(), true);
   std::vector<uint8_t> laidOut(copies ? 0 : 3 * static_cast<size_t>(cover.right - cover.left));
   int laidOutRow = -1;
-  for (int y = cover.top; y < cover.bottom; ++y) {
+  for (int y = cover.top; y < cover.bottom && GoesOn(y - cover.top); ++y) {
     double v = (y + 0.5 - top) / spanY;
     if (mirrorY) v = 1 - v;
     const int sy = firstY + std::clamp(static_cast<int>(v * h), 0, h - 1);
@@ -178,7 +181,7 @@ void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, u
   const PixelRect cover = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
                                 std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
   const CRasterOperation operation(rop, brush, false);
-  for (int y = cover.top; y < cover.bottom; ++y) {
+  for (int y = cover.top; y < cover.bottom && GoesOn(y - cover.top); ++y) {
     uint8_t* row = picture_->GetRow(y);
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) { operation.Combine(y, begin, end, row); });
   }
@@ -193,7 +196,7 @@ PixelRect CMetafileCanvas::DrawableBounds(const PixelRect& box) const {
 void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour) {
   const int x0 = std::max(coverage.left, 0), x1 = std::min(coverage.left + coverage.width, int{picture_->GetWidth()});
   const int y0 = std::max(coverage.top, 0), y1 = std::min(coverage.top + coverage.rows, int{picture_->GetHeight()});
-  for (int y = y0; y < y1; ++y) {
+  for (int y = y0; y < y1 && GoesOn(y - y0); ++y) {
     const uint8_t* in = coverage.bits + static_cast<ptrdiff_t>(y - coverage.top) * coverage.pitch - coverage.left;
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, x0, x1, [&](int begin, int end) {

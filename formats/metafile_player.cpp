@@ -71,7 +71,7 @@ MetaTransform MetaTransform::After(const MetaTransform& first) const {
   return r;
 }
 
-CMetafilePlayer::CMetafilePlayer(CPicture* picture) : picture_(picture), canvas_(picture) {}
+CMetafilePlayer::CMetafilePlayer(CPicture* picture) : picture_(picture), canvas_(picture) { canvas_.SetStop(&stop_); }
 
 void CMetafilePlayer::SetWindowIsFrame(int pictureWidth, int pictureHeight) {
   windowIsFrame_ = true;
@@ -522,11 +522,17 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   path_.clear();
   inPath_ = false;
   if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
-  // The path's inside, row by row as a fill would paint it.
+  // The path's inside, row by row as a fill would paint it; an inside larger than all clipping areas may hold
+  // ends playback before it is whole.
   pathArea_.Clear();
-  ForEachPolygonRow(MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(),
-                    picture_->GetHeight(),
-                    [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); });
+  ForEachPolygonRow(
+      MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(), picture_->GetHeight(),
+      [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); },
+      [&](int y) { return pathArea_.Bytes() <= kClipBudget && canvas_.GoesOn(y); });
+  if (pathArea_.Bytes() > kClipBudget) {
+    failed_ = true;
+    return;
+  }
   CombineClip(pathArea_, mode);
 }
 
@@ -587,7 +593,8 @@ void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const
   MetaColour(state_.textColour, colour);
   text_->Draw(
       text, advances, origin, angle, [&](const PixelRect& box) { return canvas_.DrawableBounds(box); },
-      [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
+      [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); },
+      [this] { return stop_.Continue(); });
   state_.clip = clip;
   UseClip();
 }

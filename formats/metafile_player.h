@@ -15,6 +15,7 @@
 #include "formats/metafile_canvas.h"
 #include "formats/metafile_text.h"
 #include "formats/pixel_region.h"
+#include "formats/playback_stop.h"
 #include "picture/picture.h"
 
 struct MetaPen {
@@ -113,6 +114,11 @@ class CMetafilePlayer {
   void SetDeviceResolution(double x, double y) { dpiX_ = x, dpiY_ = y; }
   // WMF files map their window straight onto the picture once they set one.
   void SetWindowIsFrame(int pictureWidth, int pictureHeight);
+  // The progress table whose Step is asked before each record and, at that record's position, from inside
+  // records that paint much; null: playback always goes on.
+  void SetProgress(ProgressOps* progress) { stop_ = CPlaybackStop(progress); }
+  // Steps to the record at `position`; false when playback is to stop.
+  bool NextRecord(int position) { return stop_.NextRecord(position); }
   CanvasPoint ToPicture(double x, double y);
 
   // Objects: WMF takes the lowest free slot, EMF names its slot.
@@ -175,8 +181,8 @@ class CMetafilePlayer {
 
   // The bounds of every logical coordinate met, with a null picture; none when nothing was drawn.
   std::optional<std::array<double, 4>> MeasuredBounds() const;
-  // Whether playback must end: a clipping area grew beyond what drawing can need.
-  bool Failed() const { return failed_; }
+  // Whether playback must end: a clipping area grew beyond what drawing can need, or a step asked to stop.
+  bool Failed() const { return failed_ || stop_.Stopped(); }
 
  private:
   MetaTransform LogicalToPicture() const;
@@ -199,6 +205,7 @@ class CMetafilePlayer {
   void CombineClip(const CPixelRegion& area, int mode);
 
   CPicture* picture_;
+  CPlaybackStop stop_{nullptr};
   CMetafileCanvas canvas_;
   MetaState state_;
   std::vector<MetaState> saved_;

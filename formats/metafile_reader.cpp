@@ -158,7 +158,10 @@ int LoadWmfFileBody(const char* path, CPicture* picture, ProgressOps* progress) 
   player.SetDeviceToPicture(layout.toPicture);
   player.SetWindowIsFrame(layout.width, layout.height);
   WmfPlayback playback;
-  if (!PlayWmfRecords(file.data() + layout.body, file.size() - layout.body, &player, progress, &playback)) return 0;
+  if (!PlayWmfRecords(file.data() + layout.body, file.size() - layout.body, &player, progress, &playback)) {
+    picture->Clear();  // a stopped or failed playback leaves no half-drawn page
+    return 0;
+  }
   picture->SetFormatName(layout.placeable ? kPlaceableName : kPlainName);
   return 1;
 }

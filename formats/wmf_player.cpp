@@ -270,6 +270,7 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (!PlayWmfRecords(data, size, nullptr, nullptr, &count)) return false;
     ReportRange(progress, 0, count.records);
   }
+  if (player) player->SetProgress(progress);
   int counter = 0;
   while (position + 6 <= size) {
     const uint64_t recordBytes = static_cast<uint64_t>(ReadLe32(data + position)) * 2;
@@ -277,7 +278,7 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (recordBytes < 6 || recordBytes > size - position) return false;
     if (function == 0) break;
     if (player) {
-      if (!ReportStep(progress, counter)) return false;
+      if (!player->NextRecord(counter)) return false;
       PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)),
                  result);
       if (player->Failed()) return false;
