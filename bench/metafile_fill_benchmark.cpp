@@ -2,7 +2,8 @@
 // EMF), each kind of brush copied over it and inverting it by PatBlt, a small bitmap stretched over it under
 // raster operations of the source alone, of source and page, and of brush, source and page, polygons of 16,000
 // points whose edges all cross every row, in order or crossing each other, a clip to the path of such a
-// polygon, runs of glyphs at the largest size drawn, and one record of glyphs piled over a 3000 x 3000 page.
+// polygon, runs of glyphs at the largest size drawn, and one record of such glyphs piled over a whole 3000 x 3000
+// page.
 // Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
 #include <benchmark/benchmark.h>
 
@@ -47,7 +48,7 @@ const CMetafileSamples& Metafiles() {
        {"scattered.wmf", WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, true)},
        {"path-clip.emf", EmfZigzagPathClip(kZigzagWidth, kZigzagHeight, kZigzagPoints)},
        {"glyphs.wmf", WmfHugeGlyphs(100, 1, 100, 3)},
-       {"piled-glyphs.wmf", WmfHugeGlyphs(kGlyphPageSide, 1, kPiledGlyphs, 0)}});
+       {"piled-glyphs.wmf", WmfHugeGlyphs(kGlyphPageSide, 1, kPiledGlyphs, 0, kGlyphPageSide - 10)}});
   return files;
 }
 

@@ -27,18 +27,20 @@ inline std::string EmfPageRectangles(int width, int height, int count) {
   return emf.File(0, 0, width, height);
 }
 
-// A placeable WMF of a side x side page holding `records` runs of `glyphs` letters and digits each, in a font
-// of a 30000-pixel em (as large as text is drawn), each glyph `step` pixels on from the one before: the run's
-// middle is at the page's left edge, its baseline far enough below the page that the glyphs cover it.
-inline std::string WmfHugeGlyphs(int side, int records, int glyphs, int step) {
-  static const std::string kCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// A placeable WMF of a side x side page holding `records` runs of `glyphs` characters each, taken in turn from
+// `characters` (letters and digits unless given), in a font of a 30000-pixel em (as large as text is drawn),
+// each glyph `step` pixels on from the one before: the run's middle is at the page's left edge, its baseline
+// `baseline` pixels down the page, below which the glyphs hardly reach.
+inline std::string WmfHugeGlyphs(
+    int side, int records, int glyphs, int step, int baseline = 1000,
+    const std::string& characters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789") {
   metafile_test::CWmfWriter wmf;
   wmf.Font(-30000, 0, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24});
   for (int r = 0; r < records; ++r) {
     std::string text;
-    for (int i = 0; i < glyphs; ++i) text += kCharacters[static_cast<size_t>(r + i) % kCharacters.size()];
+    for (int i = 0; i < glyphs; ++i) text += characters[static_cast<size_t>(r + i) % characters.size()];
     // ExtTextOut: y, x, count, options, the text padded to a word, each glyph's advance.
-    std::string bytes = metafile_test::Word(1000) + metafile_test::Word(-glyphs * step / 2) +
+    std::string bytes = metafile_test::Word(baseline) + metafile_test::Word(-glyphs * step / 2) +
                         metafile_test::Word(glyphs) + metafile_test::Word(0) + text;
     if (bytes.size() % 2) bytes += '\0';
     for (int i = 0; i < glyphs; ++i) bytes += metafile_test::Word(step);

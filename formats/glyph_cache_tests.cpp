@@ -1,6 +1,7 @@
 // Glyph coverage from the cache against FreeType rendering each glyph whole at its pen: the same coverage over
 // the part asked for, for small and huge sizes, pens anywhere within a pixel and off the page, turned runs,
 // and the same glyph asked for again over other parts; a glyph whose box misses the part asked for gives none.
+// Runs of large and small glyphs, drawn band by band, give each pixel the coverage of its glyphs in order.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include <gtest/gtest.h>
@@ -105,6 +106,54 @@ TEST(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
               << "em " << c.em << ", " << c.degrees << " degrees, pen " << c.pen[0] << ", " << c.pen[1] << ", char "
               << static_cast<char>(code) << ", window " << window.left << ", " << window.top;
         }
+    }
+  }
+  FT_Done_Face(face);
+  FT_Done_FreeType(library);
+}
+
+TEST(GlyphCache, RunsGiveEachPixelItsGlyphsCoverageInOrder) {
+  const std::string file = FontFile("Liberation Sans");
+  ASSERT_FALSE(file.empty());
+  FT_Library library = nullptr;
+  ASSERT_EQ(FT_Init_FreeType(&library), 0);
+  FT_Face face = nullptr;
+  ASSERT_EQ(FT_New_Face(library, file.c_str(), 0, &face), 0);
+  {
+    // Glyphs of 400 pixels an em (rendered in parts) and of 12, piled and marching, some coming back to the
+    // same place; the page's edge and a window cut them.
+    const std::u32string codes = U"WgWg@gWWa@W";
+    const PixelRect window{3, 7, kWidth - 5, kHeight - 2};
+    const auto visible = [&](const PixelRect& box) { return Intersection(box, window); };
+    // Each pixel's coverage values in the order they come.
+    using Layers = std::vector<std::vector<int>>;
+    const auto layer = [](Layers* page) {
+      return [page](const GlyphCoverage& glyph) {
+        for (int row = 0; row < glyph.rows; ++row)
+          for (int column = 0; column < glyph.width; ++column)
+            (*page)[static_cast<size_t>((glyph.top + row) * kWidth + glyph.left + column)].push_back(
+                glyph.bits[row * glyph.pitch + column]);
+      };
+    };
+    for (const double em : {400.0, 12.0}) {
+      ASSERT_EQ(FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(em * 64), 72, 72), 0);
+      std::vector<CanvasPoint> pens;
+      for (size_t i = 0; i < codes.size(); ++i)
+        pens.push_back({-0.4 * em + 0.3 + 23.0 * static_cast<double>(i % 4), 0.15 * em + 40.6});
+      Layers byRun(kWidth * kHeight), byGlyph(kWidth * kHeight);
+      CGlyphCache runCache(library), glyphCache(library);
+      runCache.Use(face, {0x10000, 0, 0, 0x10000});
+      runCache.DrawRun(codes, pens, visible, layer(&byRun), [] { return true; });
+      glyphCache.Use(face, {0x10000, 0, 0, 0x10000});
+      for (size_t i = 0; i < codes.size(); ++i) glyphCache.Draw(codes[i], pens[i], visible, layer(&byGlyph));
+      EXPECT_EQ(byRun, byGlyph) << "em " << em;
+      size_t layered = 0;
+      for (const auto& pixel : byRun) layered += pixel.size();
+      EXPECT_GT(layered, 0u) << "em " << em;
+      // A run asked to stop draws nothing more.
+      Layers stopped(kWidth * kHeight);
+      runCache.DrawRun(codes, pens, visible, layer(&stopped), [] { return false; });
+      EXPECT_EQ(stopped, Layers(kWidth * kHeight)) << "em " << em;
     }
   }
   FT_Done_Face(face);

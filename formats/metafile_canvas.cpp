@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <optional>
@@ -196,18 +197,31 @@ PixelRect CMetafileCanvas::DrawableBounds(const PixelRect& box) const {
 void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour) {
   const int x0 = std::max(coverage.left, 0), x1 = std::min(coverage.left + coverage.width, int{picture_->GetWidth()});
   const int y0 = std::max(coverage.top, 0), y1 = std::min(coverage.top + coverage.rows, int{picture_->GetHeight()});
+  const auto word = [](const uint8_t* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
   for (int y = y0; y < y1 && GoesOn(y - y0); ++y) {
     const uint8_t* in = coverage.bits + static_cast<ptrdiff_t>(y - coverage.top) * coverage.pitch - coverage.left;
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, x0, x1, [&](int begin, int end) {
-      for (int x = begin; x < end; ++x) {
-        const int a = in[x];
-        if (a == 0) continue;
-        uint8_t* pixel = out + 3 * x;
-        if (a == 255) {  // fully inked: the blend below gives the colour itself
-          std::memcpy(pixel, colour, 3);
+      for (int x = begin; x < end;) {
+        // Clear coverage is passed over and full coverage takes the colour itself (what the blend below gives
+        // there), eight pixels at a time.
+        int run = x;
+        while (run + 8 <= end && word(in + run) == 0) run += 8;
+        if (run == x) {
+          while (run + 8 <= end && word(in + run) == ~uint64_t{0}) run += 8;
+          FillColour(out + 3 * x, run - x, colour);
+        }
+        if (run > x) {
+          x = run;
           continue;
         }
+        const int a = in[x];
+        uint8_t* pixel = out + 3 * x++;
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
       }
     });
