@@ -522,14 +522,18 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   path_.clear();
   inPath_ = false;
   if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
-  // The path's inside, row by row as a fill would paint it; an inside larger than all clipping areas may hold
-  // ends playback before it is whole.
+  // The path's inside, row by row as a fill would paint it. An inside larger than all clipping areas may hold,
+  // or than one may hold when it becomes the clipping area as it is, ends playback before it is whole.
+  const bool becomesClip = mode == kClipCopy || (!state_.clip && mode == kClipAnd);
+  const auto tooLarge = [&] {
+    return pathArea_.Bytes() > kClipBudget || (becomesClip && pathArea_.SpanCount() > kMostClipSpans);
+  };
   pathArea_.Clear();
   ForEachPolygonRow(
       MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(), picture_->GetHeight(),
       [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); },
-      [&](int y) { return pathArea_.Bytes() <= kClipBudget && canvas_.GoesOn(y); });
-  if (pathArea_.Bytes() > kClipBudget) {
+      [&](int y) { return !tooLarge() && canvas_.GoesOn(y); });
+  if (tooLarge()) {
     failed_ = true;
     return;
   }
