@@ -76,6 +76,21 @@ inline constexpr int kDibPatternBrushStyle = 5;
 inline constexpr uint32_t kDibRgbColours = 0, kDibPaletteIndices = 1;
 inline constexpr int kPatternBrushStyle = 3;
 
+// Mapping modes: logical units are pixels (text), tenths and hundredths of a millimetre, hundredths and
+// thousandths of an inch, twentieths of a point, with y growing upwards in those five fixed ones; or the
+// window's extent mapped onto the viewport's, kept square (isotropic) or not.
+enum MetaMapMode {
+  kMapText = 1,
+  kMapLoMetric = 2,
+  kMapHiMetric = 3,
+  kMapLoEnglish = 4,
+  kMapHiEnglish = 5,
+  kMapTwips = 6,
+  kMapIsotropic = 7,
+  kMapAnisotropic = 8
+};
+inline bool IsFixedMapMode(int mode) { return mode >= kMapLoMetric && mode <= kMapTwips; }
+
 // How a new area combines with the clipping area: the region modes of the record formats.
 enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
 
@@ -86,7 +101,7 @@ struct MetaState {
   MetaPen pen;
   MetaBrush brush;
   bool winding = false;
-  int mapMode = 1;
+  int mapMode = kMapText;
   double windowOrg[2] = {0, 0}, windowExt[2] = {1, 1}, viewportOrg[2] = {0, 0}, viewportExt[2] = {1, 1};
   bool windowExtSet = false;
   MetaTransform world;
@@ -114,6 +129,10 @@ class CMetafilePlayer {
   void SetDeviceResolution(double x, double y) { dpiX_ = x, dpiY_ = y; }
   // WMF files map their window straight onto the picture once they set one.
   void SetWindowIsFrame(int pictureWidth, int pictureHeight);
+  // Plain WMF files take the fixed mapping modes as the display does: logical units to device pixels at its
+  // resolution, y upwards, which the device mapping then places on the picture; with a null picture, what they
+  // draw under those modes is measured in those device pixels.
+  void SetFixedModesToDevice() { fixedModesToDevice_ = true; }
   // The progress table whose Step is asked before each record and, at that record's position, from inside
   // records that paint much; null: playback always goes on.
   void SetProgress(ProgressOps* progress) { stop_ = CPlaybackStop(progress); }
@@ -186,6 +205,8 @@ class CMetafilePlayer {
 
  private:
   MetaTransform LogicalToPicture() const;
+  // Page space (logical after the world transform) to device units by the mapping mode, window and viewport.
+  MetaTransform PageToDevice() const;
   void Fill(const std::vector<std::vector<CanvasPoint>>& logical);
   void Stroke(const std::vector<CanvasPoint>& logical, bool closed);
   void Measure(const std::vector<CanvasPoint>& logical);
@@ -213,6 +234,7 @@ class CMetafilePlayer {
   MetaTransform deviceToPicture_;
   double dpiX_ = 96, dpiY_ = 96;
   bool windowIsFrame_ = false;
+  bool fixedModesToDevice_ = false;
   int frameWidth_ = 0, frameHeight_ = 0;
   bool inPath_ = false;
   std::vector<std::vector<CanvasPoint>> path_;

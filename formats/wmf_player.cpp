@@ -148,13 +148,16 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x020C:
       state.windowExt[0] = w.Word(1), state.windowExt[1] = w.Word(0);
       state.windowExtSet = true;
-      if (!result->window)
+      if (!result->window && !IsFixedMapMode(state.mapMode))
         result->window =
             std::array<double, 4>{state.windowOrg[0], state.windowOrg[1], state.windowExt[0], state.windowExt[1]};
       break;
     case 0x020D: state.viewportOrg[0] = w.Word(1), state.viewportOrg[1] = w.Word(0); break;
     case 0x020E: state.viewportExt[0] = w.Word(1), state.viewportExt[1] = w.Word(0); break;
-    case 0x0103: state.mapMode = w.Word(0); break;
+    case 0x0103:
+      state.mapMode = w.Word(0);
+      result->fixedMapMode = result->fixedMapMode || IsFixedMapMode(state.mapMode);
+      break;
     case 0x0106: state.winding = w.Word(0) == 2; break;
     case 0x0201: state.background = w.Dword(0); break;
     case 0x0102: state.opaqueBackground = w.Word(0) == 2; break;

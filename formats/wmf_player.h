@@ -12,8 +12,11 @@ class CMetafilePlayer;
 
 struct WmfPlayback {
   int records = 0;
-  // The first window origin and extent the records set, when they set one.
+  // The first window origin and extent the records set under a mapping mode that uses a window, when they set
+  // one.
   std::optional<std::array<double, 4>> window;
+  // Whether the records choose a fixed mapping mode (metric, English or twips).
+  bool fixedMapMode = false;
 };
 
 // Checks the 18-byte metafile header at the start of the data; false when it is not a metafile of
