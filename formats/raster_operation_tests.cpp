@@ -13,13 +13,8 @@
 
 namespace raster_operation_tests {
 
-namespace {
-
-constexpr int kWidth = 211;
-
-}  // namespace
-
 TEST(RasterOperation, RunsCombineAsEachPixelWould) {
+  constexpr int kWidth = 211;
   std::mt19937 random(74);
   std::vector<std::unique_ptr<CPicture>> patterns;
   for (const auto& [width, height] : {std::pair{3, 5}, std::pair{8, 8}, std::pair{1, 2}, std::pair{37, 23},

@@ -276,8 +276,9 @@ TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
            20000 * kGlyphPagePixels * kGlyphPixel},
           {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonSide, kPolygonSide, 16000, true), kFormatWmf,
            kPolygonPixels * kFilledPixel},
+          // On the sanitizers' small page the clip to the path fits.
           {"path-clip.emf", formats_test::EmfZigzagPathClip(kPolygonSide, kPolygonSide, 16000), kFormatEmf,
-           kPolygonPixels * kFilledPixel, 0},
+           kPolygonPixels * kFilledPixel, kMeasured ? 0 : 1},
       },
       true);
 }
@@ -324,8 +325,8 @@ TEST(SmallFileCost, RasterOperationsOfEveryBrushAndBitmapCostWhatTheyPaint) {
 }
 
 // One text record of 200 glyphs at the largest size piled over a page of 3200 x 3200 pixels, each covering
-// most of it: the glyph's coverage is made once for the record (a glyph-coverage pixel each), then painted for
-// each of its glyphs (a pixel filled for each pixel it inks).
+// most of it (the sanitizers' small page shows no ink of it): the glyph's coverage is made once for the record
+// (a glyph-coverage pixel each), then painted for each of its glyphs (a pixel filled for each pixel it inks).
 TEST(SmallFileCost, OneLongTextRecordMakesItsGlyphsCoverageOnce) {
   constexpr int kSide = kMeasured ? 3200 : 320, kGlyphs = 200;
   constexpr double kPagePixels = double{kSide} * kSide;
@@ -341,7 +342,9 @@ TEST(SmallFileCost, OneLongTextRecordMakesItsGlyphsCoverageOnce) {
       const uint8_t* pixel = page.GetRow(y) + x;
       inked += pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255 ? 1 : 0;
     }
-  EXPECT_GT(inked, kPagePixels / 10);
+  if (kMeasured) {
+    EXPECT_GT(inked, kPagePixels / 10);
+  }
   ExpectDrawnWithin({{"piled-glyphs.wmf", formats_test::WmfHugeGlyphs(kSide, 1, kGlyphs, 0, kSide - 10, "W"),
                       kFormatWmf, kPagePixels * kGlyphPixel + kGlyphs * inked * kFilledPixel}},
                     false);
