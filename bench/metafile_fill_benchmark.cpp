@@ -59,6 +59,12 @@ void BM_Play(benchmark::State& state, int (*load)(const char*, CPicture*, Progre
   state.SetItemsProcessed(state.iterations() * painted);
 }
 
+// Plays a file whose playback ends refused: the clip to a path whose inside holds more spans than a clipping
+// area may.
+void BM_Refused(benchmark::State& state, const char* name) {
+  PlayMetafile(state, LoadEmfFile, Metafiles().Path(name), 0);
+}
+
 constexpr int64_t kPagePixels = int64_t{kPageSide} * kPageSide;
 BENCHMARK_CAPTURE(BM_Play, WmfPageRectangles, LoadWmfFile, "rectangles.wmf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
@@ -94,8 +100,7 @@ BENCHMARK_CAPTURE(BM_Play, CombPolygon16000Points, LoadWmfFile, "comb.wmf", kZig
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, ScatteredPolygon16000Points, LoadWmfFile, "scattered.wmf", kZigzagCrossings)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Play, PathClip16000Points, LoadEmfFile, "path-clip.emf", kZigzagCrossings)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Refused, PathClip16000Points, "path-clip.emf")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, HugeGlyphs100, LoadWmfFile, "glyphs.wmf", 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, PiledGlyphsOneRecord, LoadWmfFile, "piled-glyphs.wmf", kPiledGlyphs)
     ->Unit(benchmark::kMillisecond);

@@ -121,6 +121,9 @@ class CMetafilePlayer {
   // Draws onto the picture; with a null picture nothing is drawn and the bounds of all coordinates met are
   // gathered instead (MeasuredBounds).
   explicit CMetafilePlayer(CPicture* picture);
+  // The canvas holds on to the player's stop.
+  CMetafilePlayer(const CMetafilePlayer&) = delete;
+  CMetafilePlayer& operator=(const CMetafilePlayer&) = delete;
 
   MetaState& State() { return state_; }
   // Page mapping: logical (after the world transform) to device units, then device units to the picture.
