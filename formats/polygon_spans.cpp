@@ -80,6 +80,10 @@ class CActiveEdges {
   double firstEnd_ = HUGE_VAL;
 };
 
+// Where a row's columns are read one by one rather than through the bits of those crossed: when the edges
+// crossing it are at least one for this many columns of the picture.
+constexpr int kColumnsPerCrossing = 8;
+
 }  // namespace
 
 double TameCoordinate(double v) { return std::isfinite(v) ? std::clamp(v, -1.0e7, 1.0e7) : 0.0; }
@@ -95,9 +99,10 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
   const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom)));
   CActiveEdges active;
   // By column (0 to the width), what the row's crossings there add up to, and a bit for each column that has
-  // crossings: the bits are read back in column order, 64 at a time, so no crossings need sorting.
+  // crossings: the columns are read back in their order, so no crossings need sorting.
   std::vector<int> turns(static_cast<size_t>(width) + 1, 0);
   std::vector<uint64_t> crossed(static_cast<size_t>(width) / 64 + 1, 0);
+  std::vector<int> bounds(static_cast<size_t>(width) + 1);  // the columns where the runs start and end
   std::vector<PixelSpan> spans;
   size_t next = 0;
   for (int y = firstRow; y <= lastRow; ++y) {
@@ -108,30 +113,36 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
       if (edges[next].y1 > centre) active.Add(edges[next], winding);
     if (active.Count() < 2) continue;
     active.Cross(centre, width);
+    // Where the crossings are many for the picture's width, the columns they span are read one by one;
+    // elsewhere only those marked as crossed.
+    const bool everyColumn = static_cast<int64_t>(active.Count()) * kColumnsPerCrossing >= width;
     int first = width, last = 0;
     for (size_t i = 0; i < active.Count(); ++i) {
       const int column = active.Column(i);
       turns[static_cast<size_t>(column)] += active.Turn(i);
-      crossed[static_cast<size_t>(column) / 64] |= uint64_t{1} << (column % 64);
+      if (!everyColumn) crossed[static_cast<size_t>(column) / 64] |= uint64_t{1} << (column % 64);
       first = std::min(first, column), last = std::max(last, column);
     }
     // A pixel is inside by what the crossings at or left of its column add up to; past the last column no
-    // pixel is.
-    spans.clear();
-    int sum = 0, start = -1;
-    for (int word = first / 64; word <= last / 64; ++word) {
-      for (uint64_t bits = std::exchange(crossed[static_cast<size_t>(word)], 0); bits != 0; bits &= bits - 1) {
-        const int column = 64 * word + std::countr_zero(bits);
-        sum += std::exchange(turns[static_cast<size_t>(column)], 0);
-        const bool inside = (winding ? sum != 0 : (sum & 1) != 0) && column < last;
-        if (inside && start < 0) {
-          start = column;
-        } else if (!inside && start >= 0) {
-          spans.push_back({start, column});
-          start = -1;
-        }
-      }
+    // pixel is. The columns where that changes bound the runs, noted without a branch on each.
+    int sum = 0, wasInside = 0;
+    size_t changes = 0;
+    const auto cross = [&](int column) {
+      sum += std::exchange(turns[static_cast<size_t>(column)], 0);
+      const int inside = (winding ? sum != 0 : (sum & 1) != 0) && column < last ? 1 : 0;
+      bounds[changes] = column;
+      changes += static_cast<size_t>(inside ^ wasInside);
+      wasInside = inside;
+    };
+    if (everyColumn) {
+      for (int column = first; column <= last; ++column) cross(column);
+    } else {
+      for (int word = first / 64; word <= last / 64; ++word)
+        for (uint64_t bits = std::exchange(crossed[static_cast<size_t>(word)], 0); bits != 0; bits &= bits - 1)
+          cross(64 * word + std::countr_zero(bits));
     }
+    spans.clear();
+    for (size_t i = 0; i + 1 < changes; i += 2) spans.push_back({bounds[i], bounds[i + 1]});
     if (!spans.empty()) row(y, spans);
   }
 }
