@@ -108,14 +108,16 @@ inline std::string ScatteredDib24(int width, int height) {
 
 // Makes the brush object and selects it; it takes the writer's first object slot.
 inline metafile_test::CWmfWriter& SelectCostBrush(metafile_test::CWmfWriter& wmf, CostBrush brush) {
+  // DIBCreatePatternBrush: the style of a packed bitmap, its colour usage, the bitmap.
+  const auto pattern = [&](int width, int height) {
+    wmf.Bytes(0x0142, metafile_test::Word(5) + metafile_test::Word(0) + ScatteredDib24(width, height));
+  };
   switch (brush) {
     case CostBrush::kSolid: wmf.Brush(0, 0xFF0000); break;
     case CostBrush::kHatchedOpaque: wmf.Record(0x0201, {0x4080, 0x20}).Brush(2, 0x2060A0, 5); break;
     case CostBrush::kHatchedTransparent: wmf.Record(0x0102, {1}).Brush(2, 0x2060A0, 4); break;
-    case CostBrush::kPattern8: wmf.Bytes(0x0142, metafile_test::Word(5) + metafile_test::Word(0) + ScatteredDib24(8, 8)); break;
-    case CostBrush::kPattern37x23:
-      wmf.Bytes(0x0142, metafile_test::Word(5) + metafile_test::Word(0) + ScatteredDib24(37, 23));
-      break;
+    case CostBrush::kPattern8: pattern(8, 8); break;
+    case CostBrush::kPattern37x23: pattern(37, 23); break;
   }
   return wmf.Record(0x012D, {0});
 }

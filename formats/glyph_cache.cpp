@@ -126,7 +126,8 @@ CGlyphCache::Placement CGlyphCache::Place(const Glyph& glyph, CanvasPoint pen) {
   at.wholeX = static_cast<int>(penX >> 6), at.wholeY = static_cast<int>(-(penY >> 6));
   at.box = {static_cast<int>((glyph.box[0] + at.withinX) >> 6),
             static_cast<int>(-((glyph.box[3] + at.withinY + 63) >> 6)),
-            static_cast<int>((glyph.box[2] + at.withinX + 63) >> 6), static_cast<int>(-((glyph.box[1] + at.withinY) >> 6))};
+            static_cast<int>((glyph.box[2] + at.withinX + 63) >> 6),
+            static_cast<int>(-((glyph.box[1] + at.withinY) >> 6))};
   return at;
 }
 

@@ -221,10 +221,12 @@ TEST(MetafileReader, PlainWmfInEachFixedMappingModeIsUprightAndSizedAtTheDisplay
         for (const Block& block : blocks) {
           const bool inside = cx > block.left && cx < block.right && cy > block.top && cy < block.bottom;
           if (inside) expected = block.colour;
+          const bool alongRows = cy > block.top - margin && cy < block.bottom + margin;
+          const bool alongColumns = cx > block.left - margin && cx < block.right + margin;
           for (const double edge : {block.left, block.right})
-            nearEdge = nearEdge || (std::fabs(cx - edge) < margin && cy > block.top - margin && cy < block.bottom + margin);
+            nearEdge = nearEdge || (std::fabs(cx - edge) < margin && alongRows);
           for (const double edge : {block.top, block.bottom})
-            nearEdge = nearEdge || (std::fabs(cy - edge) < margin && cx > block.left - margin && cx < block.right + margin);
+            nearEdge = nearEdge || (std::fabs(cy - edge) < margin && alongColumns);
         }
         if (nearEdge) continue;
         ++compared;

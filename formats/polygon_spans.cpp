@@ -59,15 +59,15 @@ class CActiveEdges {
     turn_.resize(kept), columns_.resize(kept);
   }
   // Each edge's crossing with the row's centre as the first pixel column whose centre lies at or right of it,
-  // kept within 0 and the width.
-  void Cross(double centre, int width) {
+  // kept within [low, high].
+  void Cross(double centre, int low, int high) {
     for (size_t i = 0; i < Count(); ++i) {
       const double left = x0_[i] + (centre - y0_[i]) * across_[i] / down_[i] - 0.5;
       // The ceiling (tamed coordinates lie well within int): truncation, which is the ceiling below zero, and
       // one more above.
       int column = static_cast<int>(left);
       column += column < left ? 1 : 0;
-      columns_[i] = std::clamp(column, 0, width);
+      columns_[i] = std::clamp(column, low, high);
     }
   }
   int Column(size_t i) const { return columns_[i]; }
@@ -97,12 +97,23 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
   for (const Edge& e : edges) bottom = std::max(bottom, e.y1);
   const int firstRow = std::max(0, static_cast<int>(std::floor(edges.front().y0 - 0.5)));
   const int lastRow = std::min(height - 1, static_cast<int>(std::ceil(bottom)));
+  // The columns the edges may cross at, within 0 and the width: those of their ends, and one more each way
+  // for the rounding of a crossing's place, so that the few columns of a small polygon on a wide picture
+  // are all that is set aside.
+  double leftmost = 1e300, rightmost = -1e300;
+  for (const Edge& e : edges) {
+    leftmost = std::min({leftmost, e.x0, e.x1});
+    rightmost = std::max({rightmost, e.x0, e.x1});
+  }
+  const int low = std::clamp(static_cast<int>(std::ceil(leftmost - 0.5)) - 1, 0, width);
+  const int high = std::clamp(static_cast<int>(std::ceil(rightmost - 0.5)) + 1, 0, width);
+  const size_t columns = static_cast<size_t>(high - low) + 1;
   CActiveEdges active;
-  // By column (0 to the width), what the row's crossings there add up to, and a bit for each column that has
+  // By column from `low`, what the row's crossings there add up to, and a bit for each column that has
   // crossings: the columns are read back in their order, so no crossings need sorting.
-  std::vector<int> turns(static_cast<size_t>(width) + 1, 0);
-  std::vector<uint64_t> crossed(static_cast<size_t>(width) / 64 + 1, 0);
-  std::vector<int> bounds(static_cast<size_t>(width) + 1);  // the columns where the runs start and end
+  std::vector<int> turns(columns, 0);
+  std::vector<uint64_t> crossed(columns / 64 + 1, 0);
+  std::vector<int> bounds(columns);  // the columns where the runs start and end
   std::vector<PixelSpan> spans;
   size_t next = 0;
   for (int y = firstRow; y <= lastRow; ++y) {
@@ -112,13 +123,13 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
     for (; next < edges.size() && edges[next].y0 <= centre; ++next)
       if (edges[next].y1 > centre) active.Add(edges[next], winding);
     if (active.Count() < 2) continue;
-    active.Cross(centre, width);
-    // Where the crossings are many for the picture's width, the columns they span are read one by one;
+    active.Cross(centre, low, high);
+    // Where the crossings are many for the columns set aside, the columns they span are read one by one;
     // elsewhere only those marked as crossed.
-    const bool everyColumn = static_cast<int64_t>(active.Count()) * kColumnsPerCrossing >= width;
-    int first = width, last = 0;
+    const bool everyColumn = static_cast<int64_t>(active.Count()) * kColumnsPerCrossing >= high - low;
+    int first = high - low, last = 0;  // from `low`
     for (size_t i = 0; i < active.Count(); ++i) {
-      const int column = active.Column(i);
+      const int column = active.Column(i) - low;
       turns[static_cast<size_t>(column)] += active.Turn(i);
       if (!everyColumn) crossed[static_cast<size_t>(column) / 64] |= uint64_t{1} << (column % 64);
       first = std::min(first, column), last = std::max(last, column);
@@ -130,7 +141,7 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
     const auto cross = [&](int column) {
       sum += std::exchange(turns[static_cast<size_t>(column)], 0);
       const int inside = (winding ? sum != 0 : (sum & 1) != 0) && column < last ? 1 : 0;
-      bounds[changes] = column;
+      bounds[changes] = low + column;
       changes += static_cast<size_t>(inside ^ wasInside);
       wasInside = inside;
     };

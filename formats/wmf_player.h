@@ -23,7 +23,7 @@ struct WmfPlayback {
 // version 0x300 or its header size leaves no room.
 bool CheckWmfHeader(const uint8_t* data, size_t size);
 // Plays the records into the player, reporting one progress step per record and more from inside long
-// records; with a null player only counts. False when a record passes the end of the data or is shorter than its own header, when a step asks
-// to stop, or when the player fails.
+// records; with a null player only counts. False when a record passes the end of the data or is shorter than
+// its own header, when a step asks to stop, or when the player fails.
 bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, ProgressOps* progress,
                     WmfPlayback* result);
