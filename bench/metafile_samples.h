@@ -22,12 +22,13 @@ class CMetafileSamples : public CSampleFolder {
   }
 };
 
-// Plays the file by the loader (LoadWmfFile or LoadEmfFile) once an iteration.
+// Plays the file by the loader (LoadWmfFile or LoadEmfFile) once an iteration; the loader answers `expected`
+// (0 for a file whose playback is refused).
 inline void PlayMetafile(benchmark::State& state, int (*load)(const char*, CPicture*, ProgressOps*),
-                         const std::string& path) {
+                         const std::string& path, int expected = 1) {
   CPicture picture;
   for (auto _ : state) {
-    if (load(path.c_str(), &picture, nullptr) != 1) state.SkipWithError("load failed");
+    if (load(path.c_str(), &picture, nullptr) != expected) state.SkipWithError("unexpected load result");
     benchmark::DoNotOptimize(picture.GetBits());
   }
 }

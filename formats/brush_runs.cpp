@@ -55,46 +55,6 @@ void PaintPatternRun(const CPicture& pattern, int y, int begin, int end, uint8_t
   }
 }
 
-// A raster operation with the pattern fixed to a colour, byte by byte: each result bit is the operation's bit
-// for the destination's bit set or clear, so the result is (D & whenSet) | (~D & whenClear).
-struct RopMasks {
-  uint8_t whenSet[3];
-  uint8_t whenClear[3];
-  uint8_t Apply(int channel, uint8_t destination) const {
-    return static_cast<uint8_t>((destination & whenSet[channel]) | (~destination & whenClear[channel]));
-  }
-};
-
-RopMasks RopMasksFor(uint8_t rop, const uint8_t* colour) {
-  RopMasks masks;
-  for (int c = 0; c < 3; ++c) {
-    masks.whenSet[c] = ApplyRop3(rop, colour[c], 0, 0xFF);
-    masks.whenClear[c] = ApplyRop3(rop, colour[c], 0, 0);
-  }
-  return masks;
-}
-
-// The raster operation of a colour over `count` pixels, sixteen pixels (six 64-bit words) at a time.
-void CombineColourRun(uint8_t rop, const uint8_t* colour, uint8_t* pixels, int count) {
-  constexpr int kBlockBytes = 48;
-  const RopMasks masks = RopMasksFor(rop, colour);
-  uint8_t whenSet[kBlockBytes], whenClear[kBlockBytes];
-  for (int i = 0; i < kBlockBytes; ++i) whenSet[i] = masks.whenSet[i % 3], whenClear[i] = masks.whenClear[i % 3];
-  uint64_t setWords[kBlockBytes / 8], clearWords[kBlockBytes / 8];
-  std::memcpy(setWords, whenSet, kBlockBytes);
-  std::memcpy(clearWords, whenClear, kBlockBytes);
-  const int bytes = 3 * count;
-  int at = 0;
-  for (; at + kBlockBytes <= bytes; at += kBlockBytes)
-    for (int w = 0; w < kBlockBytes / 8; ++w) {
-      uint64_t word;
-      std::memcpy(&word, pixels + at + 8 * w, 8);
-      word = (word & setWords[w]) | (~word & clearWords[w]);
-      std::memcpy(pixels + at + 8 * w, &word, 8);
-    }
-  for (; at < bytes; ++at) pixels[at] = masks.Apply(at % 3, pixels[at]);
-}
-
 }  // namespace
 
 void FillColour(uint8_t* pixels, int count, const uint8_t* colour) {
@@ -103,8 +63,12 @@ void FillColour(uint8_t* pixels, int count, const uint8_t* colour) {
     std::memset(pixels, colour[0], 3 * static_cast<size_t>(count));
     return;
   }
-  // Sixteen pixels are three 16-byte words of the colour repeated.
+  // Sixteen pixels are three 16-byte words of the colour repeated; fewer are set one by one.
   constexpr int kBlockPixels = 16;
+  if (count < kBlockPixels) {
+    for (int x = 0; x < count; ++x) std::memcpy(pixels + 3 * x, colour, 3);
+    return;
+  }
   uint8_t block[3 * kBlockPixels];
   for (int i = 0; i < 3 * kBlockPixels; ++i) block[i] = colour[i % 3];
   int x = 0;
@@ -126,23 +90,4 @@ void PaintBrushRun(const CanvasFill& fill, int y, int begin, int end, uint8_t* r
   if (fill.pattern != nullptr) return PaintPatternRun(*fill.pattern, y, begin, end, row);
   if (fill.hatch >= 0) return PaintHatchRun(fill, y, begin, end, row);
   FillColour(row + 3 * begin, end - begin, fill.colour);
-}
-
-void CombineBrushRun(uint8_t rop, const CanvasFill& fill, int y, int begin, int end, uint8_t* row) {
-  // Copying a brush without gaps is painting it; a transparent hatch's gaps take black here.
-  const bool gaps = fill.pattern == nullptr && fill.hatch >= 0 && !fill.opaque;
-  if (rop == kRopPatternCopy && !gaps) return PaintBrushRun(fill, y, begin, end, row);
-  if (fill.pattern == nullptr && fill.hatch < 0)
-    return CombineColourRun(rop, fill.colour, row + 3 * begin, end - begin);
-  static constexpr uint8_t kBlack[3] = {0, 0, 0};
-  RopMasks masks{};
-  const uint8_t* maskedColour = nullptr;
-  for (int x = begin; x < end; ++x) {
-    const uint8_t* colour = BrushColour(fill, x, y);
-    if (colour == nullptr) colour = kBlack;
-    if (maskedColour == nullptr || std::memcmp(colour, maskedColour, 3) != 0) masks = RopMasksFor(rop, colour);
-    maskedColour = colour;
-    uint8_t* pixel = row + 3 * x;
-    for (int c = 0; c < 3; ++c) pixel[c] = masks.Apply(c, pixel[c]);
-  }
 }

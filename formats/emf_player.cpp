@@ -403,9 +403,12 @@ bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header
 
   ReportRange(progress, 0, static_cast<int>(std::min<uint32_t>(header.records, INT32_MAX)));
   int counter = 0;
-  return ForEachEmfRecord(data, size, [&](uint32_t type, const CRecordFields& fields) {
-    if (!ReportStep(progress, counter++)) return false;
+  player.SetProgress(progress);
+  const bool played = ForEachEmfRecord(data, size, [&](uint32_t type, const CRecordFields& fields) {
+    if (!player.NextRecord(counter++)) return false;
     PlayEnhMetaRecord(&player, static_cast<int>(type), fields);
     return !player.Failed();
   });
+  if (!played) picture->Clear();  // a stopped or failed playback leaves no half-drawn page
+  return played;
 }

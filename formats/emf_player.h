@@ -25,7 +25,8 @@ bool ReadEmfHeader(const uint8_t* data, size_t size, EmfHeader* header);
 // playback checks before it makes a page, walked through the records' sizes alone.
 bool CheckEmfRecords(const uint8_t* data, size_t size);
 // Makes the picture a white picture of the given size and plays the records onto it, the metafile's frame
-// stretched over the whole picture, with one progress step per record. False when a record passes the end of
-// the data, the picture cannot be made, a step asks to stop or a clipping area grows beyond its bounds.
+// stretched over the whole picture, with one progress step per record and more from inside long records.
+// False, and the picture left empty, when a record passes the end of the data, the picture cannot be made, a
+// step asks to stop or a clipping area grows beyond its bounds.
 bool RenderEnhMetaFile(const uint8_t* data, size_t size, const EmfHeader& header, CPicture* picture, int width,
                        int height, ProgressOps* progress);

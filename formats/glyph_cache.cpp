@@ -6,15 +6,18 @@
 #include FT_OUTLINE_H
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
 // Glyphs up to this many pixels are rendered whole, once for each place within a pixel; larger ones over the
-// part drawn. Coverage kept and glyphs loaded stay within these, and a render larger than a quarter of the
-// coverage budget is not kept.
+// part drawn, which runs take this many rows at a time. Coverage kept and glyphs loaded stay within these.
 constexpr long kWholeGlyphPixels = 1 << 16;
+constexpr int kBandRows = 64;
 constexpr size_t kRenderBudget = size_t{32} << 20;
 constexpr size_t kMostGlyphs = 4096;
 
@@ -115,25 +118,34 @@ void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, con
   FT_Outline_Translate(&outline, -moveX, -moveY);
 }
 
+CGlyphCache::Placement CGlyphCache::Place(const Glyph& glyph, CanvasPoint pen) {
+  // The pen in 1/64 pixels on FreeType's axes, split into a whole pixel and a place within it.
+  const FT_Pos penX = std::lround(pen[0] * 64), penY = std::lround(-pen[1] * 64);
+  Placement at;
+  at.withinX = static_cast<int>(penX & 63), at.withinY = static_cast<int>(penY & 63);
+  at.wholeX = static_cast<int>(penX >> 6), at.wholeY = static_cast<int>(-(penY >> 6));
+  at.box = {static_cast<int>((glyph.box[0] + at.withinX) >> 6),
+            static_cast<int>(-((glyph.box[3] + at.withinY + 63) >> 6)),
+            static_cast<int>((glyph.box[2] + at.withinX + 63) >> 6),
+            static_cast<int>(-((glyph.box[1] + at.withinY) >> 6))};
+  return at;
+}
+
+PixelRect CGlyphCache::Placement::Placed() const { return Moved(box, wholeX, wholeY); }
+
 void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<PixelRect(const PixelRect&)>& visible,
                        const std::function<void(const GlyphCoverage&)>& sink) {
   Glyph& glyph = Loaded(code);
   if (glyph.outline == nullptr) return;
-  // The pen in 1/64 pixels on FreeType's axes, split into a whole pixel and a place within it.
-  const FT_Pos penX = std::lround(pen[0] * 64), penY = std::lround(-pen[1] * 64);
-  const int withinX = static_cast<int>(penX & 63), withinY = static_cast<int>(penY & 63);
-  const int wholeX = static_cast<int>(penX >> 6), wholeY = static_cast<int>(-(penY >> 6));
-  // The glyph's pixels from the whole-pixel pen, rows downwards, and the part of them drawn.
-  const PixelRect box{
-      static_cast<int>((glyph.box[0] + withinX) >> 6), static_cast<int>(-((glyph.box[3] + withinY + 63) >> 6)),
-      static_cast<int>((glyph.box[2] + withinX + 63) >> 6), static_cast<int>(-((glyph.box[1] + withinY) >> 6))};
+  const Placement at = Place(glyph, pen);
+  const PixelRect& box = at.box;
   if (box.Empty()) return;
-  const PixelRect placed = Moved(box, wholeX, wholeY);
-  const PixelRect shown = Moved(Intersection(visible(placed), placed), -wholeX, -wholeY);
+  const PixelRect placed = at.Placed();
+  const PixelRect shown = Moved(Intersection(visible(placed), placed), -at.wholeX, -at.wholeY);
   if (shown.Empty()) return;
 
   const Render* render = nullptr;
-  const int place = withinX * 64 + withinY;
+  const int place = at.withinX * 64 + at.withinY;
   const auto kept = glyph.renders.find(place);
   if (kept != glyph.renders.end() && Holds(kept->second.window, shown)) {
     render = &kept->second;
@@ -142,11 +154,6 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
     const PixelRect window = whole ? box : shown;
     const size_t bytes =
         static_cast<size_t>(window.right - window.left) * static_cast<size_t>(window.bottom - window.top);
-    if (bytes > kRenderBudget / 4) {
-      RenderWindow(glyph, withinX, withinY, box, shown, &scratch_);
-      const int width = shown.right - shown.left;
-      return sink({shown.left + wholeX, shown.top + wholeY, width, shown.bottom - shown.top, width, scratch_.data()});
-    }
     if (kept != glyph.renders.end()) {
       renderBytes_ -= kept->second.bits.size();
       glyph.renders.erase(kept);
@@ -154,12 +161,51 @@ void CGlyphCache::Draw(char32_t code, CanvasPoint pen, const std::function<Pixel
     if (renderBytes_ + bytes > kRenderBudget) DropRenders();
     Render& made = glyph.renders[place];
     made.window = window;
-    RenderWindow(glyph, withinX, withinY, box, window, &made.bits);
+    RenderWindow(glyph, at.withinX, at.withinY, box, window, &made.bits);
     renderBytes_ += made.bits.size();
     render = &made;
   }
   const int pitch = render->window.right - render->window.left;
   const uint8_t* first = render->bits.data() + static_cast<ptrdiff_t>(shown.top - render->window.top) * pitch +
                          (shown.left - render->window.left);
-  sink({shown.left + wholeX, shown.top + wholeY, shown.right - shown.left, shown.bottom - shown.top, pitch, first});
+  sink({shown.left + at.wholeX, shown.top + at.wholeY, shown.right - shown.left, shown.bottom - shown.top, pitch,
+        first});
+}
+
+void CGlyphCache::DrawRun(std::span<const char32_t> codes, std::span<const CanvasPoint> pens,
+                          const std::function<PixelRect(const PixelRect&)>& visible,
+                          const std::function<void(const GlyphCoverage&)>& sink, const std::function<bool()>& goesOn) {
+  // The part of each glyph's box that is drawn, the rows they reach, and whether any is rendered in parts.
+  std::vector<PixelRect> shown(codes.size());
+  int top = INT_MAX, bottom = INT_MIN;
+  bool inParts = false;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const Glyph& glyph = Loaded(codes[i]);
+    if (glyph.outline == nullptr) continue;
+    const Placement at = Place(glyph, pens[i]);
+    if (at.box.Empty()) continue;
+    const PixelRect placed = at.Placed();
+    shown[i] = Intersection(visible(placed), placed);
+    if (shown[i].Empty()) continue;
+    inParts = inParts || int64_t{at.box.right - at.box.left} * (at.box.bottom - at.box.top) > kWholeGlyphPixels;
+    top = std::min(top, shown[i].top), bottom = std::max(bottom, shown[i].bottom);
+  }
+  if (!inParts) {
+    for (size_t i = 0; i < codes.size() && goesOn(); ++i)
+      if (!shown[i].Empty()) Draw(codes[i], pens[i], visible, sink);
+    return;
+  }
+  // Band by band, each glyph's coverage over the band is made when the glyph first comes and kept for its
+  // returns; each pixel still gets its glyphs in order.
+  for (int band = top; band < bottom; band += kBandRows) {
+    const int bandBottom = std::min(bottom, band + kBandRows);
+    const auto inBand = [&](const PixelRect& box) {
+      return visible({box.left, std::max(box.top, band), box.right, std::min(box.bottom, bandBottom)});
+    };
+    for (size_t i = 0; i < codes.size(); ++i) {
+      if (shown[i].Empty() || shown[i].bottom <= band || shown[i].top >= bandBottom) continue;
+      if (!goesOn()) return;
+      Draw(codes[i], pens[i], inBand, sink);
+    }
+  }
 }

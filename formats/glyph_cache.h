@@ -1,6 +1,8 @@
 // The glyphs of metafile text, each loaded once for its face, size, turn and character, and its coverage (0
 // clear to 255 inked) rendered once for its place within a pixel: whole for glyphs of ordinary sizes, only
-// over the part that is drawn for larger ones, and not at all for a glyph whose box misses what is drawn.
+// over the part that is drawn for larger ones, and not at all for a glyph whose box misses what is drawn. A run
+// holding larger glyphs is drawn band of rows by band of rows, so that each of its glyphs' coverage is made
+// once for the run, however often the glyph comes, and no more of it is kept than a band's.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +38,12 @@ class CGlyphCache {
   // its box (picture pixels) that `visible` leaves of it; nothing when that part is empty.
   void Draw(char32_t code, CanvasPoint pen, const std::function<PixelRect(const PixelRect&)>& visible,
             const std::function<void(const GlyphCoverage&)>& sink);
+  // The same for each character of a run with its pen, each pixel getting its glyphs in the run's order; the
+  // glyphs end early once `goesOn`, asked before each (and for larger glyphs before each band of each),
+  // answers false.
+  void DrawRun(std::span<const char32_t> codes, std::span<const CanvasPoint> pens,
+               const std::function<PixelRect(const PixelRect&)>& visible,
+               const std::function<void(const GlyphCoverage&)>& sink, const std::function<bool()>& goesOn);
 
  private:
   struct StrikeKey {
@@ -59,6 +68,14 @@ class CGlyphCache {
   };
 
   Glyph& Loaded(char32_t code);
+  // The pixels of the glyph's box (picture pixels) with its pen at `pen`, split into the whole pixel and the
+  // place within it (1/64 pixels, FreeType's axes) that its coverage is rendered for.
+  struct Placement {
+    PixelRect box;  // from the whole-pixel pen, rows downwards
+    int wholeX, wholeY, withinX, withinY;
+    PixelRect Placed() const;
+  };
+  static Placement Place(const Glyph& glyph, CanvasPoint pen);
   // Renders the outline with its pen at (withinX, withinY) in 1/64 pixels, over the window of its pixel box
   // (both in pixels from that pen's whole pixel, rows downwards).
   void RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box, const PixelRect& window,
@@ -73,5 +90,4 @@ class CGlyphCache {
   Strike* strike_ = nullptr;
   size_t glyphCount_ = 0;
   size_t renderBytes_ = 0;
-  std::vector<uint8_t> scratch_;  // coverage too large to keep
 };

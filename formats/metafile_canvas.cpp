@@ -2,17 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "picture/picture.h"
 
 void CMetafileCanvas::FillPolygons(const std::vector<CanvasPolygon>& polygons, bool winding, const CanvasFill& fill) {
   ForEachPolygonRow(
-      polygons, winding, picture_->GetWidth(), picture_->GetHeight(), [&](int y, std::span<const PixelSpan> spans) {
+      polygons, winding, picture_->GetWidth(), picture_->GetHeight(),
+      [&](int y, std::span<const PixelSpan> spans) {
         uint8_t* row = picture_->GetRow(y);
         ForEachDrawableRun(y, spans, [&](int begin, int end) { PaintBrushRun(fill, y, begin, end, row); });
-      });
+      },
+      [this](int y) { return GoesOn(y); });
 }
 
 void CMetafileCanvas::SetPixel(CanvasPoint point, const uint8_t* colour) {
@@ -75,13 +79,14 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
     dashes_ = style >= 1 && style <= 4 ? kDashes[style] : kDashes[0];
     dashPosition_ = 0;
     if (points.size() == 1) SetPixel(points[0], colour);
-    for (size_t i = 0; i < segments; ++i) ThinLine(points[i], points[(i + 1) % points.size()], colour);
+    for (size_t i = 0; i < segments && GoesOn(static_cast<int>(i)); ++i)
+      ThinLine(points[i], points[(i + 1) % points.size()], colour);
     return;
   }
   const double half = width / 2;
   CanvasFill fill;
   std::memcpy(fill.colour, colour, 3);
-  for (size_t i = 0; i < segments; ++i) {
+  for (size_t i = 0; i < segments && GoesOn(static_cast<int>(i)); ++i) {
     const CanvasPoint a = points[i], b = points[(i + 1) % points.size()];
     const double dx = b[0] - a[0], dy = b[1] - a[1];
     const double length = std::hypot(dx, dy);
@@ -91,7 +96,7 @@ void CMetafileCanvas::StrokePolyline(const CanvasPolygon& points, bool closed, d
                    true, fill);
     }
   }
-  for (const CanvasPoint& point : points) Disc(point, half, colour);
+  for (size_t i = 0; i < points.size() && GoesOn(static_cast<int>(i)); ++i) Disc(points[i], half, colour);
 }
 
 PixelRect CMetafileCanvas::Cover(double left, double top, double right, double bottom) const {
@@ -118,11 +123,13 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
   const int w = std::abs(sourceWidth), h = std::abs(sourceHeight);
   const int firstX = std::min(sourceX, sourceX + sourceWidth), firstY = std::min(sourceY, sourceY + sourceHeight);
   // The runs of picture columns that show one source column (-1: beyond the source), worked out once for all
-  // rows.
+  // rows, and the stretch of columns that show the source (the source columns only grow or only shrink
+  // along the row).
   struct ColumnRun {
     int left, right, source;
   };
   std::vector<ColumnRun> runs;
+  PixelSpan shown{cover.right, cover.left};
   for (int x = cover.left; x < cover.right; ++x) {
     double u = (x + 0.5 - left) / spanX;
     if (mirrorX) u = 1 - u;
@@ -132,31 +139,40 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
       runs.back().right = x + 1;
     else
       runs.push_back({x, x + 1, sx});
+    if (sx >= 0) shown = {std::min(shown.left, x), x + 1};
   }
-  const CanvasFill black;
-  for (int y = cover.top; y < cover.bottom; ++y) {
+  // Other operations than a copy combine whole stretches with the source row laid out along the covered
+  // columns, laid out again only when the source row changes.
+  const bool copies = rop == kRopSourceCopy;
+  const std::optional<CRasterOperation> operation =
+      copies ? std::nullopt : std::optional<CRasterOperation>(std::in_place, rop, brush ? *brush : CanvasFill(), true);
+  std::vector<uint8_t> laidOut(copies ? 0 : 3 * static_cast<size_t>(cover.right - cover.left));
+  int laidOutRow = -1;
+  for (int y = cover.top; y < cover.bottom && GoesOn(y - cover.top); ++y) {
     double v = (y + 0.5 - top) / spanY;
     if (mirrorY) v = 1 - v;
     const int sy = firstY + std::clamp(static_cast<int>(v * h), 0, h - 1);
     if (sy < 0 || sy >= source.GetHeight()) continue;
     const uint8_t* in = source.GetRow(sy);
     uint8_t* out = picture_->GetRow(y);
+    if (!copies && sy != laidOutRow) {
+      for (const ColumnRun& run : runs)
+        for (int x = run.left; run.source >= 0 && x < run.right; ++x)
+          std::memcpy(laidOut.data() + 3 * (x - cover.left), in + 3 * run.source, 3);
+      laidOutRow = sy;
+    }
     ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) {
+      if (!copies) {
+        const int from = std::max(begin, shown.left), to = std::min(end, shown.right);
+        if (from < to) operation->Combine(y, from, to, laidOut.data() + 3 * (from - cover.left), out);
+        return;
+      }
       auto run =
           std::upper_bound(runs.begin(), runs.end(), begin, [](int x, const ColumnRun& r) { return x < r.right; });
       for (; run != runs.end() && run->left < end; ++run) {
         if (run->source < 0) continue;
         const int from = std::max(begin, run->left), to = std::min(end, run->right);
-        const uint8_t* colour = in + 3 * run->source;
-        if (rop == kRopSourceCopy) {
-          FillColour(out + 3 * from, to - from, colour);
-          continue;
-        }
-        for (int x = from; x < to; ++x) {
-          uint8_t* pixel = out + 3 * x;
-          const uint8_t* pattern = BrushColour(brush ? *brush : black, x, y);
-          for (int c = 0; c < 3; ++c) pixel[c] = ApplyRop3(rop, pattern ? pattern[c] : 0, colour[c], pixel[c]);
-        }
+        FillColour(out + 3 * from, to - from, in + 3 * run->source);
       }
     });
   }
@@ -165,10 +181,10 @@ void CMetafileCanvas::DrawPicture(const CPicture& source, int sourceX, int sourc
 void CMetafileCanvas::PaintRectangle(CanvasPoint corner1, CanvasPoint corner2, uint8_t rop, const CanvasFill& brush) {
   const PixelRect cover = Cover(std::min(corner1[0], corner2[0]), std::min(corner1[1], corner2[1]),
                                 std::max(corner1[0], corner2[0]), std::max(corner1[1], corner2[1]));
-  for (int y = cover.top; y < cover.bottom; ++y) {
+  const CRasterOperation operation(rop, brush, false);
+  for (int y = cover.top; y < cover.bottom && GoesOn(y - cover.top); ++y) {
     uint8_t* row = picture_->GetRow(y);
-    ForEachDrawableRun(y, cover.left, cover.right,
-                       [&](int begin, int end) { CombineBrushRun(rop, brush, y, begin, end, row); });
+    ForEachDrawableRun(y, cover.left, cover.right, [&](int begin, int end) { operation.Combine(y, begin, end, row); });
   }
 }
 
@@ -181,18 +197,31 @@ PixelRect CMetafileCanvas::DrawableBounds(const PixelRect& box) const {
 void CMetafileCanvas::BlendCoverage(const GlyphCoverage& coverage, const uint8_t* colour) {
   const int x0 = std::max(coverage.left, 0), x1 = std::min(coverage.left + coverage.width, int{picture_->GetWidth()});
   const int y0 = std::max(coverage.top, 0), y1 = std::min(coverage.top + coverage.rows, int{picture_->GetHeight()});
-  for (int y = y0; y < y1; ++y) {
+  const auto word = [](const uint8_t* bytes) {
+    uint64_t value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+  };
+  for (int y = y0; y < y1 && GoesOn(y - y0); ++y) {
     const uint8_t* in = coverage.bits + static_cast<ptrdiff_t>(y - coverage.top) * coverage.pitch - coverage.left;
     uint8_t* out = picture_->GetRow(y);
     ForEachDrawableRun(y, x0, x1, [&](int begin, int end) {
-      for (int x = begin; x < end; ++x) {
-        const int a = in[x];
-        if (a == 0) continue;
-        uint8_t* pixel = out + 3 * x;
-        if (a == 255) {  // fully inked: the blend below gives the colour itself
-          std::memcpy(pixel, colour, 3);
+      for (int x = begin; x < end;) {
+        // Clear coverage is passed over and full coverage takes the colour itself (what the blend below gives
+        // there), eight pixels at a time.
+        int run = x;
+        while (run + 8 <= end && word(in + run) == 0) run += 8;
+        if (run == x) {
+          while (run + 8 <= end && word(in + run) == ~uint64_t{0}) run += 8;
+          FillColour(out + 3 * x, run - x, colour);
+        }
+        if (run > x) {
+          x = run;
           continue;
         }
+        const int a = in[x];
+        uint8_t* pixel = out + 3 * x++;
+        if (a == 0) continue;
         for (int c = 0; c < 3; ++c) pixel[c] = static_cast<uint8_t>((colour[c] * a + pixel[c] * (255 - a) + 127) / 255);
       }
     });

@@ -1,7 +1,7 @@
 // The small rasteriser that metafile playback draws with: filled polygons under either fill rule, solid or
 // hatched, lines one pixel wide or wide with round ends, and scaled bitmaps, all onto a picture. Coordinates
 // are picture pixels as doubles; a pixel is covered when its centre lies inside a shape. Drawing keeps to a
-// clipping area when one is set.
+// clipping area when one is set, and ends early once its playback is stopped: it asks every few rows.
 #pragma once
 
 #include <algorithm>
@@ -11,7 +11,9 @@
 
 #include "formats/brush_runs.h"
 #include "formats/pixel_region.h"
+#include "formats/playback_stop.h"
 #include "formats/polygon_spans.h"
+#include "formats/raster_operation.h"
 #include "picture/picture.h"
 
 // The whole part of a count computed from coordinates, kept within [low, high]; a value beyond int or NaN
@@ -56,8 +58,17 @@ class CMetafileCanvas {
   PixelRect DrawableBounds(const PixelRect& box) const;
   // Drawing leaves alone every pixel outside the region; null draws everywhere. The region stays the caller's.
   void SetClip(const CPixelRegion* region) { clip_ = region; }
+  // The playback whose stop drawing asks; null: drawing always goes on. The stop stays the caller's.
+  void SetStop(CPlaybackStop* stop) { stop_ = stop; }
+  // Whether drawing goes on at step n of a loop (a row, a segment): the stop is asked every few steps and
+  // answered from what it last said between them.
+  bool GoesOn(int step) const {
+    return stop_ == nullptr || (step % kStepsBetweenStopChecks != 0 ? !stop_->Stopped() : stop_->Continue());
+  }
 
  private:
+  static constexpr int kStepsBetweenStopChecks = 16;
+
   bool Visible(int x, int y) const { return clip_ == nullptr || clip_->Contains(x, y); }
   // Calls draw(left, right) for each run of the columns in the spans of row y (left to right, apart or
   // touching) that the clipping area leaves to drawing: the two lists of spans are walked together once.
@@ -92,6 +103,7 @@ class CMetafileCanvas {
 
   CPicture* picture_;
   const CPixelRegion* clip_ = nullptr;
+  CPlaybackStop* stop_ = nullptr;
   // Pixel runs of the dash style, drawn and left in turn; empty for a solid line.
   std::vector<int> dashes_;
   int dashPosition_ = 0;

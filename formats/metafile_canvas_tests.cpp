@@ -1,11 +1,16 @@
 // What the canvas lets a glyph draw: the bounds of the box's pixels on the picture and in the clipping area,
 // against the pixels counted one by one, for seeded random areas with holes and boxes partly off the picture.
+// Bitmaps under every raster operation against ApplyRop3 pixel by pixel, for every brush kind, stretched,
+// shrunk, mirrored, partly beyond the source and the picture, within a clipping area.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "formats/brush_test_support.h"
 #include "formats/metafile_canvas.h"
 
 namespace metafile_canvas_tests {
@@ -62,6 +67,61 @@ TEST(MetafileCanvas, DrawableBoundsAreThoseOfTheBoxsPixelsOnThePictureAndInTheCl
       else
         EXPECT_TRUE(drawable == expected) << "trial " << trial << ", box " << box;
     }
+  }
+}
+
+TEST(MetafileCanvas, BitmapsCombineUnderEveryRasterOperationAsEachPixelWould) {
+  std::mt19937 random(74);
+  std::vector<std::unique_ptr<CPicture>> patterns;
+  patterns.push_back(brush_test::RandomPattern(8, 8, random));
+  patterns.push_back(brush_test::RandomPattern(37, 23, random));
+  const std::vector<CanvasFill> brushes = brush_test::EveryBrushKind(patterns);
+  const std::unique_ptr<CPicture> source = brush_test::RandomPattern(13, 9, random);
+  const CPixelRegion clip = CPixelRegion::FromRectangles(std::vector<PixelRect>{{4, 3, 30, 25}, {20, 10, 47, 38}});
+  CPicture picture, low, high;
+  ASSERT_TRUE(picture.Create(kWidth, kHeight) && low.Create(kWidth, kHeight) && high.Create(kWidth, kHeight));
+  auto fill = [](CPicture* target, auto byte) {
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < 3 * kWidth; ++x) target->GetRow(y)[x] = byte();
+  };
+  // Source rectangles (x, y, width, height; negative extents mirror, some reach beyond the bitmap) onto
+  // destination corners stretching, shrinking, mirroring and passing the picture's edges.
+  const struct Draw {
+    int sourceX, sourceY, sourceWidth, sourceHeight;
+    CanvasPoint corner1, corner2;
+  } draws[] = {{0, 0, 13, 9, {2.3, 1.7}, {47.9, 35.2}}, {3, 2, -3, 5, {40.5, 30.5}, {10.2, 4.4}},
+               {-4, 5, 20, 8, {-6.1, 20.3}, {56.6, 47.0}}, {0, 0, 13, 9, {5.5, 5.5}, {11.2, 9.9}}};
+  for (int rop = 0; rop < 256; ++rop) {
+    const CanvasFill& brush = brushes[static_cast<size_t>(rop) % brushes.size()];
+    const Draw& d = draws[static_cast<size_t>(rop) % std::size(draws)];
+    const bool clipped = rop % 3 == 0;
+    // Where the copied source lands, and what it shows there: the same on a black and on a white picture.
+    for (CPicture* copy : {&low, &high}) {
+      fill(copy, [copy, &low] { return copy == &low ? uint8_t{0} : uint8_t{255}; });
+      CMetafileCanvas canvas(copy);
+      canvas.SetClip(clipped ? &clip : nullptr);
+      canvas.DrawPicture(*source, d.sourceX, d.sourceY, d.sourceWidth, d.sourceHeight, d.corner1, d.corner2);
+    }
+    fill(&picture, [&] { return static_cast<uint8_t>(random()); });
+    std::vector<uint8_t> expected;
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x) {
+        const uint8_t *shown = low.GetRow(y) + 3 * x, *destination = picture.GetRow(y) + 3 * x;
+        const bool covered = std::equal(shown, shown + 3, high.GetRow(y) + 3 * x);
+        const uint8_t* colour = BrushColour(brush, x, y);
+        for (int c = 0; c < 3; ++c)
+          expected.push_back(covered ? ApplyRop3(static_cast<uint8_t>(rop), colour ? colour[c] : 0, shown[c],
+                                                 destination[c])
+                                     : destination[c]);
+      }
+    CMetafileCanvas canvas(&picture);
+    canvas.SetClip(clipped ? &clip : nullptr);
+    canvas.DrawPicture(*source, d.sourceX, d.sourceY, d.sourceWidth, d.sourceHeight, d.corner1, d.corner2,
+                       static_cast<uint8_t>(rop), &brush);
+    std::vector<uint8_t> drawn;
+    for (int y = 0; y < kHeight; ++y) drawn.insert(drawn.end(), picture.GetRow(y), picture.GetRow(y) + 3 * kWidth);
+    ASSERT_EQ(drawn, expected) << "operation " << rop << ", hatch " << brush.hatch << ", draw "
+                               << rop % std::size(draws);
   }
 }
 

@@ -71,7 +71,7 @@ MetaTransform MetaTransform::After(const MetaTransform& first) const {
   return r;
 }
 
-CMetafilePlayer::CMetafilePlayer(CPicture* picture) : picture_(picture), canvas_(picture) {}
+CMetafilePlayer::CMetafilePlayer(CPicture* picture) : picture_(picture), canvas_(picture) { canvas_.SetStop(&stop_); }
 
 void CMetafilePlayer::SetWindowIsFrame(int pictureWidth, int pictureHeight) {
   windowIsFrame_ = true;
@@ -81,27 +81,32 @@ void CMetafilePlayer::SetWindowIsFrame(int pictureWidth, int pictureHeight) {
 
 MetaTransform CMetafilePlayer::LogicalToPicture() const {
   const MetaState& s = state_;
-  MetaTransform page;
-  if (windowIsFrame_) {
+  if (windowIsFrame_ && !(fixedModesToDevice_ && IsFixedMapMode(s.mapMode))) {
     if (!s.windowExtSet) return deviceToPicture_.After(s.world);
+    MetaTransform page;
     page.a = s.windowExt[0] != 0 ? frameWidth_ / s.windowExt[0] : 0;
     page.d = s.windowExt[1] != 0 ? frameHeight_ / s.windowExt[1] : 0;
     page.e = -s.windowOrg[0] * page.a;
     page.f = -s.windowOrg[1] * page.d;
     return page.After(s.world);
   }
+  return deviceToPicture_.After(PageToDevice().After(s.world));
+}
+
+MetaTransform CMetafilePlayer::PageToDevice() const {
+  const MetaState& s = state_;
   double sx = 1, sy = 1;
   switch (s.mapMode) {
-    case 2: sx = dpiX_ / 254, sy = -dpiY_ / 254; break;
-    case 3: sx = dpiX_ / 2540, sy = -dpiY_ / 2540; break;
-    case 4: sx = dpiX_ / 100, sy = -dpiY_ / 100; break;
-    case 5: sx = dpiX_ / 1000, sy = -dpiY_ / 1000; break;
-    case 6: sx = dpiX_ / 1440, sy = -dpiY_ / 1440; break;
-    case 7:
-    case 8:
+    case kMapLoMetric: sx = dpiX_ / 254, sy = -dpiY_ / 254; break;
+    case kMapHiMetric: sx = dpiX_ / 2540, sy = -dpiY_ / 2540; break;
+    case kMapLoEnglish: sx = dpiX_ / 100, sy = -dpiY_ / 100; break;
+    case kMapHiEnglish: sx = dpiX_ / 1000, sy = -dpiY_ / 1000; break;
+    case kMapTwips: sx = dpiX_ / 1440, sy = -dpiY_ / 1440; break;
+    case kMapIsotropic:
+    case kMapAnisotropic:
       sx = s.windowExt[0] != 0 ? s.viewportExt[0] / s.windowExt[0] : 0;
       sy = s.windowExt[1] != 0 ? s.viewportExt[1] / s.windowExt[1] : 0;
-      if (s.mapMode == 7) {
+      if (s.mapMode == kMapIsotropic) {
         const double scale = std::min(std::fabs(sx), std::fabs(sy));
         sx = std::copysign(scale, sx);
         sy = std::copysign(scale, sy);
@@ -109,11 +114,12 @@ MetaTransform CMetafilePlayer::LogicalToPicture() const {
       break;
     default: break;
   }
+  MetaTransform page;
   page.a = sx;
   page.d = sy;
   page.e = s.viewportOrg[0] - s.windowOrg[0] * sx;
   page.f = s.viewportOrg[1] - s.windowOrg[1] * sy;
-  return deviceToPicture_.After(page.After(s.world));
+  return page;
 }
 
 CanvasPoint CMetafilePlayer::ToPicture(double x, double y) { return LogicalToPicture().Apply(x, y); }
@@ -196,7 +202,10 @@ void CMetafilePlayer::RestoreState(int relative) {
 }
 
 void CMetafilePlayer::Measure(const std::vector<CanvasPoint>& logical) {
-  for (const CanvasPoint& p : logical) {
+  const bool device = fixedModesToDevice_ && IsFixedMapMode(state_.mapMode);
+  const MetaTransform toDevice = device ? PageToDevice().After(state_.world) : MetaTransform();
+  for (const CanvasPoint& point : logical) {
+    const CanvasPoint p = toDevice.Apply(point[0], point[1]);
     if (!measured_) {
       bounds_[0] = bounds_[2] = p[0];
       bounds_[1] = bounds_[3] = p[1];
@@ -522,11 +531,21 @@ void CMetafilePlayer::SelectClipPath(int mode) {
   path_.clear();
   inPath_ = false;
   if (picture_ == nullptr || mode < kClipAnd || mode > kClipCopy) return;
-  // The path's inside, row by row as a fill would paint it.
+  // The path's inside, row by row as a fill would paint it. An inside larger than all clipping areas may hold,
+  // or than one may hold when it becomes the clipping area as it is, ends playback before it is whole.
+  const bool becomesClip = mode == kClipCopy || (!state_.clip && mode == kClipAnd);
+  const auto tooLarge = [&] {
+    return pathArea_.Bytes() > kClipBudget || (becomesClip && pathArea_.SpanCount() > kMostClipSpans);
+  };
   pathArea_.Clear();
-  ForEachPolygonRow(MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(),
-                    picture_->GetHeight(),
-                    [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); });
+  ForEachPolygonRow(
+      MapPolygons(LogicalToPicture(), figures), state_.winding, picture_->GetWidth(), picture_->GetHeight(),
+      [&](int y, std::span<const PixelSpan> spans) { pathArea_.AppendRows(y, y + 1, spans); },
+      [&](int y) { return !tooLarge() && canvas_.GoesOn(y); });
+  if (tooLarge()) {
+    failed_ = true;
+    return;
+  }
   CombineClip(pathArea_, mode);
 }
 
@@ -587,7 +606,8 @@ void CMetafilePlayer::Text(double x, double y, const std::u32string& text, const
   MetaColour(state_.textColour, colour);
   text_->Draw(
       text, advances, origin, angle, [&](const PixelRect& box) { return canvas_.DrawableBounds(box); },
-      [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); });
+      [&](const GlyphCoverage& glyph) { canvas_.BlendCoverage(glyph, colour); },
+      [this] { return stop_.Continue(); });
   state_.clip = clip;
   UseClip();
 }

@@ -15,6 +15,7 @@
 #include "formats/metafile_canvas.h"
 #include "formats/metafile_text.h"
 #include "formats/pixel_region.h"
+#include "formats/playback_stop.h"
 #include "picture/picture.h"
 
 struct MetaPen {
@@ -75,6 +76,21 @@ inline constexpr int kDibPatternBrushStyle = 5;
 inline constexpr uint32_t kDibRgbColours = 0, kDibPaletteIndices = 1;
 inline constexpr int kPatternBrushStyle = 3;
 
+// Mapping modes: logical units are pixels (text), tenths and hundredths of a millimetre, hundredths and
+// thousandths of an inch, twentieths of a point, with y growing upwards in those five fixed ones; or the
+// window's extent mapped onto the viewport's, kept square (isotropic) or not.
+enum MetaMapMode {
+  kMapText = 1,
+  kMapLoMetric = 2,
+  kMapHiMetric = 3,
+  kMapLoEnglish = 4,
+  kMapHiEnglish = 5,
+  kMapTwips = 6,
+  kMapIsotropic = 7,
+  kMapAnisotropic = 8
+};
+inline bool IsFixedMapMode(int mode) { return mode >= kMapLoMetric && mode <= kMapTwips; }
+
 // How a new area combines with the clipping area: the region modes of the record formats.
 enum MetaClipMode { kClipAnd = 1, kClipOr = 2, kClipXor = 3, kClipDiff = 4, kClipCopy = 5 };
 
@@ -85,7 +101,7 @@ struct MetaState {
   MetaPen pen;
   MetaBrush brush;
   bool winding = false;
-  int mapMode = 1;
+  int mapMode = kMapText;
   double windowOrg[2] = {0, 0}, windowExt[2] = {1, 1}, viewportOrg[2] = {0, 0}, viewportExt[2] = {1, 1};
   bool windowExtSet = false;
   MetaTransform world;
@@ -105,6 +121,9 @@ class CMetafilePlayer {
   // Draws onto the picture; with a null picture nothing is drawn and the bounds of all coordinates met are
   // gathered instead (MeasuredBounds).
   explicit CMetafilePlayer(CPicture* picture);
+  // The canvas holds on to the player's stop.
+  CMetafilePlayer(const CMetafilePlayer&) = delete;
+  CMetafilePlayer& operator=(const CMetafilePlayer&) = delete;
 
   MetaState& State() { return state_; }
   // Page mapping: logical (after the world transform) to device units, then device units to the picture.
@@ -113,6 +132,15 @@ class CMetafilePlayer {
   void SetDeviceResolution(double x, double y) { dpiX_ = x, dpiY_ = y; }
   // WMF files map their window straight onto the picture once they set one.
   void SetWindowIsFrame(int pictureWidth, int pictureHeight);
+  // Plain WMF files take the fixed mapping modes as the display does: logical units to device pixels at its
+  // resolution, y upwards, which the device mapping then places on the picture; with a null picture, what they
+  // draw under those modes is measured in those device pixels.
+  void SetFixedModesToDevice() { fixedModesToDevice_ = true; }
+  // The progress table whose Step is asked before each record and, at that record's position, from inside
+  // records that paint much; null: playback always goes on.
+  void SetProgress(ProgressOps* progress) { stop_ = CPlaybackStop(progress); }
+  // Steps to the record at `position`; false when playback is to stop.
+  bool NextRecord(int position) { return stop_.NextRecord(position); }
   CanvasPoint ToPicture(double x, double y);
 
   // Objects: WMF takes the lowest free slot, EMF names its slot.
@@ -175,11 +203,13 @@ class CMetafilePlayer {
 
   // The bounds of every logical coordinate met, with a null picture; none when nothing was drawn.
   std::optional<std::array<double, 4>> MeasuredBounds() const;
-  // Whether playback must end: a clipping area grew beyond what drawing can need.
-  bool Failed() const { return failed_; }
+  // Whether playback must end: a clipping area grew beyond what drawing can need, or a step asked to stop.
+  bool Failed() const { return failed_ || stop_.Stopped(); }
 
  private:
   MetaTransform LogicalToPicture() const;
+  // Page space (logical after the world transform) to device units by the mapping mode, window and viewport.
+  MetaTransform PageToDevice() const;
   void Fill(const std::vector<std::vector<CanvasPoint>>& logical);
   void Stroke(const std::vector<CanvasPoint>& logical, bool closed);
   void Measure(const std::vector<CanvasPoint>& logical);
@@ -199,6 +229,7 @@ class CMetafilePlayer {
   void CombineClip(const CPixelRegion& area, int mode);
 
   CPicture* picture_;
+  CPlaybackStop stop_{nullptr};
   CMetafileCanvas canvas_;
   MetaState state_;
   std::vector<MetaState> saved_;
@@ -206,6 +237,7 @@ class CMetafilePlayer {
   MetaTransform deviceToPicture_;
   double dpiX_ = 96, dpiY_ = 96;
   bool windowIsFrame_ = false;
+  bool fixedModesToDevice_ = false;
   int frameWidth_ = 0, frameHeight_ = 0;
   bool inPath_ = false;
   std::vector<std::vector<CanvasPoint>> path_;

@@ -101,8 +101,10 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   // A plain file: memory type 1, version 0x300 and its size in words.
   if (file.size() < 18 || ReadLe16(data) != 1 || ReadLe16(data + 4) != 0x300 || ReadLe32(data + 6) != file.size() / 2)
     return false;
-  // Its size is the first window it sets, else the extent of what it draws.
+  // Its size is the first window it sets, else the extent of what it draws: in device pixels of the display
+  // under the fixed mapping modes (rounded to whole ones), else in logical units.
   CMetafilePlayer measure(nullptr);
+  measure.SetFixedModesToDevice();
   WmfPlayback playback;
   if (!PlayWmfRecords(data, file.size(), &measure, nullptr, &playback)) return false;
   double left, top, width, height;
@@ -114,8 +116,10 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   } else {
     return false;
   }
-  const std::optional<PageSize> page =
-      FitPage(std::trunc(std::fabs(width)), std::trunc(std::fabs(height)), file.size());
+  const auto whole = [&](double extent) {
+    return playback.fixedMapMode ? std::round(std::fabs(extent)) : std::trunc(std::fabs(extent));
+  };
+  const std::optional<PageSize> page = FitPage(whole(width), whole(height), file.size());
   if (!page) return false;
   layout->width = page->width;
   layout->height = page->height;
@@ -157,8 +161,12 @@ int LoadWmfFileBody(const char* path, CPicture* picture, ProgressOps* progress) 
   CMetafilePlayer player(picture);
   player.SetDeviceToPicture(layout.toPicture);
   player.SetWindowIsFrame(layout.width, layout.height);
+  if (!layout.placeable) player.SetFixedModesToDevice();
   WmfPlayback playback;
-  if (!PlayWmfRecords(file.data() + layout.body, file.size() - layout.body, &player, progress, &playback)) return 0;
+  if (!PlayWmfRecords(file.data() + layout.body, file.size() - layout.body, &player, progress, &playback)) {
+    picture->Clear();  // a stopped or failed playback leaves no half-drawn page
+    return 0;
+  }
   picture->SetFormatName(layout.placeable ? kPlaceableName : kPlainName);
   return 1;
 }

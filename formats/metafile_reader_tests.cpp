@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <tuple>
 
 #include "formats/format_table.h"
@@ -171,6 +173,82 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
     EXPECT_EQ(GetWmfInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 0);
   }
+}
+
+// A plain WMF in each fixed mapping mode (y growing upwards) draws a 4 x 3 inch page white, a 1 x 0.5 inch red
+// block at its top left and a 1 x 1 inch blue block at its bottom right: the page is 4 x 3 inches at the
+// display's 96 pixels an inch, upright, each pixel the colour of the block its centre lies in (those within a
+// pixel of a block's edge aside). A file of 100 x 80 mm in tenths of a millimetre comes out 378 x 302.
+TEST(MetafileReader, PlainWmfInEachFixedMappingModeIsUprightAndSizedAtTheDisplaysResolution) {
+  TempFolder folder;
+  const std::string path = folder.File("mapped.wmf");
+  constexpr int kInch = 96;
+  const struct Mode {
+    const char* name;
+    int mode;
+    int unitsPerInch;
+  } modes[] = {{"lometric", 2, 254}, {"himetric", 3, 2540}, {"loenglish", 4, 100}, {"hienglish", 5, 1000},
+               {"twips", 6, 1440}};
+  // Blocks in inches, left, top, right, bottom, and their colours (0x00BBGGRR).
+  const struct Block {
+    double left, top, right, bottom;
+    uint32_t colour;
+  } blocks[] = {{0, 0, 4, 3, 0xFFFFFF}, {0, 0, 1, 0.5, 0x0000FF}, {3, 2, 4, 3, 0xFF0000}};
+  for (const Mode& m : modes) {
+    CWmfWriter wmf;
+    wmf.Record(0x0103, {m.mode}).Pen(5, 0, 0).Record(0x012D, {0});
+    for (size_t b = 0; b < std::size(blocks); ++b) {
+      const Block& block = blocks[b];
+      const auto units = [&](double inches) { return static_cast<int>(std::lround(inches * m.unitsPerInch)); };
+      // Rectangle: bottom, right, top, left; y grows upwards.
+      wmf.Brush(0, block.colour).Record(0x012D, {static_cast<int>(b) + 1});
+      wmf.Record(0x041B, {-units(block.bottom), units(block.right), -units(block.top), units(block.left)});
+    }
+    testsupport::WriteFileBytes(path, wmf.Plain());
+    int width = 0, height = 0;
+    ASSERT_EQ(GetWmfInfo(path.c_str(), &width, &height, nullptr, nullptr), 1) << m.name;
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(4 * kInch, 3 * kInch)) << m.name;
+    CPicture picture;
+    ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1) << m.name;
+    ASSERT_EQ(std::make_pair(int{picture.GetWidth()}, int{picture.GetHeight()}),
+              std::make_pair(4 * kInch, 3 * kInch));
+    int wrong = 0, compared = 0;
+    for (int y = 0; y < picture.GetHeight(); ++y)
+      for (int x = 0; x < picture.GetWidth(); ++x) {
+        const double cx = (x + 0.5) / kInch, cy = (y + 0.5) / kInch, margin = 1.0 / kInch;
+        uint32_t expected = 0;
+        bool nearEdge = false;
+        for (const Block& block : blocks) {
+          const bool inside = cx > block.left && cx < block.right && cy > block.top && cy < block.bottom;
+          if (inside) expected = block.colour;
+          const bool alongRows = cy > block.top - margin && cy < block.bottom + margin;
+          const bool alongColumns = cx > block.left - margin && cx < block.right + margin;
+          for (const double edge : {block.left, block.right})
+            nearEdge = nearEdge || (std::fabs(cx - edge) < margin && alongRows);
+          for (const double edge : {block.top, block.bottom})
+            nearEdge = nearEdge || (std::fabs(cy - edge) < margin && alongColumns);
+        }
+        if (nearEdge) continue;
+        ++compared;
+        const std::vector<int> rgb = Rgb(picture, x, y);
+        wrong += std::vector<int>{static_cast<int>(expected & 0xFF), static_cast<int>((expected >> 8) & 0xFF),
+                                  static_cast<int>(expected >> 16)} != rgb;
+      }
+    EXPECT_EQ(wrong, 0) << m.name;
+    EXPECT_GT(compared, 4 * kInch * 3 * kInch * 9 / 10) << m.name;
+  }
+
+  // 100 x 80 mm with a red block at its top left.
+  CWmfWriter metric;
+  metric.Record(0x0103, {2}).Pen(5, 0, 0).Record(0x012D, {0});
+  metric.Brush(0, 0xFFFFFF).Record(0x012D, {1}).Record(0x041B, {-800, 1000, 0, 0});
+  metric.Brush(0, 0x0000FF).Record(0x012D, {2}).Record(0x041B, {-100, 200, 0, 0});
+  testsupport::WriteFileBytes(path, metric.Plain());
+  CPicture picture;
+  ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1);
+  EXPECT_EQ(std::make_pair(int{picture.GetWidth()}, int{picture.GetHeight()}), std::make_pair(378, 302));
+  EXPECT_EQ(Rgb(picture, 3, 3), std::vector<int>({255, 0, 0}));
+  EXPECT_EQ(Rgb(picture, 3, 298), std::vector<int>({255, 255, 255}));
 }
 
 namespace {

@@ -92,18 +92,25 @@ std::vector<double> CMetafileText::Advances(const std::u32string& text) {
 
 void CMetafileText::Draw(const std::u32string& text, const std::vector<double>& advances, CanvasPoint origin,
                          double angle, const std::function<PixelRect(const PixelRect&)>& visible,
-                         const std::function<void(const GlyphCoverage&)>& sink) {
+                         const std::function<void(const GlyphCoverage&)>& sink,
+                         const std::function<bool()>& goesOn) {
   if (face_ == nullptr) return;
   const double cosine = std::cos(angle), sine = std::sin(angle);
   // FreeType's y axis points up: a counter-clockwise turn on the picture is one there too.
   glyphs_->Use(face_, {static_cast<long>(cosine * 65536), static_cast<long>(-sine * 65536),
                        static_cast<long>(sine * 65536), static_cast<long>(cosine * 65536)});
+  // Pens far outside the picture are not drawn; that also keeps the 26.6 conversion in range.
+  std::u32string codes;
+  std::vector<CanvasPoint> pens;
   double penX = origin[0], penY = origin[1];
   for (size_t i = 0; i < text.size(); ++i) {
-    // Pens far outside the picture are not drawn; that also keeps the 26.6 conversion in range.
-    if (std::fabs(penX) < 1.0e6 && std::fabs(penY) < 1.0e6) glyphs_->Draw(text[i], {penX, penY}, visible, sink);
+    if (std::fabs(penX) < 1.0e6 && std::fabs(penY) < 1.0e6) {
+      codes.push_back(text[i]);
+      pens.push_back({penX, penY});
+    }
     const double advance = i < advances.size() ? advances[i] : 0.0;
     penX += advance * cosine;
     penY -= advance * sine;
   }
+  glyphs_->DrawRun(codes, pens, visible, sink, goesOn);
 }

@@ -46,9 +46,11 @@ class CMetafileText {
   // Renders the characters with their pens at `origin` and then `advances` apart along a baseline turned
   // `angle` radians counter-clockwise (as seen on the picture), handing the sink each glyph's coverage over
   // the part of its box (picture pixels) that `visible` leaves of it; a glyph with none left is not rendered.
+  // Glyphs end early once `goesOn`, asked before each glyph (and each band of rows of larger ones), answers
+  // false.
   void Draw(const std::u32string& text, const std::vector<double>& advances, CanvasPoint origin, double angle,
             const std::function<PixelRect(const PixelRect&)>& visible,
-            const std::function<void(const GlyphCoverage&)>& sink);
+            const std::function<void(const GlyphCoverage&)>& sink, const std::function<bool()>& goesOn);
 
  private:
   struct Library;

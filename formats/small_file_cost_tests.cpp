@@ -3,13 +3,18 @@
 // probe, within a second of processor time and 200 MB of memory, measured in a forked child.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "formats/checksums.h"
 #include "formats/claim_test_files.h"
 #include "formats/drawing_cost_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/metafile_reader.h"
 #include "picture/byte_order.h"
 #include "testsupport/child_cost.h"
 #include "testsupport/outside_tools.h"
@@ -204,55 +209,145 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
   }
 }
 
-// Metafiles of 64 KB whose records paint far more than they hold: whole-page rectangles, raster operations and
-// stretched bitmaps, runs of glyphs at the largest size over a small page, a polygon of 16,000 points whose
-// edges all cross every row. Each costs in
-// proportion to what it paints: pixels filled at memory speed, glyph coverage only where it lands on the page,
-// edge crossings kept in order from row to row.
-TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
+namespace {
+
+// The cost of one pixel filled or combined, of one pixel of glyph coverage made, each a few times what it takes
+// here, and of opening the file and the fonts.
+constexpr double kFilledPixel = 1e-9, kGlyphPixel = 5e-9, kOpening = 0.5;
+
+// A metafile, the processor time its load may take beyond opening it, and whether it opens.
+struct DrawingCase {
+  const char* name;
+  std::string bytes;
+  FormatId id;
+  double seconds;
+  int opens = 1;
+};
+
+// Loads each file in a child: it opens or is refused as the case says, within its time and 200 MB; files of a
+// table of 64 KB files are checked to be that large.
+void ExpectDrawnWithin(const std::vector<DrawingCase>& cases, bool fileOf64Kilobytes) {
   testsupport::TempFolder folder;
-  // The cost of one pixel filled, one pixel of glyph coverage on the page, one edge crossing a row, each a few
-  // times what it takes here, and of opening the file and the fonts.
-  constexpr double kFilledPixel = 1e-9, kGlyphPixel = 5e-9, kEdgeCrossing = 50e-9, kOpening = 0.5;
-  // The sanitizers' build plays the same records onto pages a tenth as wide and high.
-  constexpr int kSide = kMeasured ? 400 : 40, kGlyphSide = kMeasured ? 100 : 10;
-  constexpr int kPolygonWidth = kMeasured ? 2000 : 200, kPolygonHeight = kMeasured ? 1000 : 100;
-  constexpr double kPagePixels = double{kSide} * kSide, kGlyphPagePixels = double{kGlyphSide} * kGlyphSide;
-  const struct Case {
-    const char* name;
-    std::string bytes;
-    FormatId id;
-    double seconds;  // the bound beyond opening
-  } cases[] = {
-      {"rectangles.wmf", formats_test::WmfPageRectangles(kSide, kSide, 4600), kFormatWmf,
-       4600 * kPagePixels * kFilledPixel},
-      {"rectangles.emf", formats_test::EmfPageRectangles(kSide, kSide, 2650), kFormatEmf,
-       2650 * kPagePixels * kFilledPixel},
-      // The brush combined with the page by a raster operation; a small bitmap stretched over the page.
-      {"patblt.wmf", formats_test::WmfPagePatBlts(kSide, kSide, 3600, 0x5A0049), kFormatWmf,
-       3600 * kPagePixels * kFilledPixel},
-      {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kSide, kSide, 760), kFormatWmf,
-       760 * kPagePixels * kFilledPixel},
-      // 20,000 glyphs, each at most the whole page: piled on one place, and marching across it.
-      {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 0), kFormatWmf,
-       20000 * kGlyphPagePixels * kGlyphPixel},
-      {"glyphs-marching.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 3), kFormatWmf,
-       20000 * kGlyphPagePixels * kGlyphPixel},
-      {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonWidth, kPolygonHeight, 16000, true), kFormatWmf,
-       16000.0 * kPolygonHeight * kEdgeCrossing + double{kPolygonWidth} * kPolygonHeight * kFilledPixel},
-  };
-  for (const Case& c : cases) {
+  for (const DrawingCase& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
-    EXPECT_GT(c.bytes.size(), 56u * 1024) << c.name;
-    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    if (fileOf64Kilobytes) {
+      EXPECT_GT(c.bytes.size(), 56u * 1024) << c.name;
+      ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    }
     const Outcome outcome = ProbeAndLoad(c.id, path);
-    EXPECT_EQ(outcome.load, 1) << c.name;
+    EXPECT_EQ(outcome.load, c.opens) << c.name;
     if (kMeasured) {
       EXPECT_LT(outcome.cost.cpuSeconds, kOpening + c.seconds) << c.name;
       EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
     }
   }
+}
+
+}  // namespace
+
+// Metafiles of 64 KB whose records paint far more than they hold: whole-page rectangles, raster operations and
+// stretched bitmaps, runs of glyphs at the largest size over a small page, a polygon of 16,000 points whose
+// edges all cross every row of the largest page such a file may make, and a clip to its path (an area larger
+// than clipping areas may be, which ends the playback). Each costs in proportion to what it paints: pixels
+// filled at memory speed, glyph coverage only where it lands on the page, each row's crossings counted into
+// its columns.
+TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
+  // The sanitizers' build plays the same records onto pages a tenth as wide and high.
+  constexpr int kSide = kMeasured ? 400 : 40, kGlyphSide = kMeasured ? 100 : 10;
+  constexpr int kPolygonSide = kMeasured ? 3000 : 300;
+  constexpr double kPagePixels = double{kSide} * kSide, kGlyphPagePixels = double{kGlyphSide} * kGlyphSide;
+  constexpr double kPolygonPixels = double{kPolygonSide} * kPolygonSide;
+  ExpectDrawnWithin(
+      {
+          {"rectangles.wmf", formats_test::WmfPageRectangles(kSide, kSide, 4600), kFormatWmf,
+           4600 * kPagePixels * kFilledPixel},
+          {"rectangles.emf", formats_test::EmfPageRectangles(kSide, kSide, 2650), kFormatEmf,
+           2650 * kPagePixels * kFilledPixel},
+          // The brush combined with the page by a raster operation; a small bitmap stretched over the page.
+          {"patblt.wmf", formats_test::WmfPagePatBlts(kSide, kSide, 3600, 0x5A0049), kFormatWmf,
+           3600 * kPagePixels * kFilledPixel},
+          {"bitmaps.wmf", formats_test::WmfPageStretchedBitmaps(kSide, kSide, 760), kFormatWmf,
+           760 * kPagePixels * kFilledPixel},
+          // 20,000 glyphs, each at most the whole page: piled on one place, and marching across it.
+          {"glyphs-piled.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 0), kFormatWmf,
+           20000 * kGlyphPagePixels * kGlyphPixel},
+          {"glyphs-marching.wmf", formats_test::WmfHugeGlyphs(kGlyphSide, 10, 2000, 3), kFormatWmf,
+           20000 * kGlyphPagePixels * kGlyphPixel},
+          {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonSide, kPolygonSide, 16000, true), kFormatWmf,
+           kPolygonPixels * kFilledPixel},
+          // On the sanitizers' small page the clip to the path fits.
+          {"path-clip.emf", formats_test::EmfZigzagPathClip(kPolygonSide, kPolygonSide, 16000), kFormatEmf,
+           kPolygonPixels * kFilledPixel, kMeasured ? 0 : 1},
+      },
+      true);
+}
+
+// Metafiles of 64 KB whose records combine each kind of brush (a colour, a hatch over the background colour and
+// over what is there, pattern bitmaps of 8 x 8 and of 37 x 23 pixels) with the page by PatBlt under each class
+// of raster operation (the brush copied, the brush and the page, the page alone), and stretch a bitmap over the
+// page under raster operations of the source alone, of source and page, and of brush, source and page: each
+// combined a word at a time, at memory speed.
+TEST(SmallFileCost, RasterOperationsOfEveryBrushAndBitmapCostWhatTheyPaint) {
+  using formats_test::CostBrush;
+  constexpr int kSide = kMeasured ? 200 : 20, kBitmapSide = kMeasured ? 400 : 40;
+  constexpr int kPatBlts = 3400, kBitmaps = 730;
+  constexpr double kPatBltPixels = double{kPatBlts} * kSide * kSide;
+  constexpr double kBitmapPixels = double{kBitmaps} * kBitmapSide * kBitmapSide;
+  std::vector<DrawingCase> cases;
+  const std::pair<const char*, CostBrush> brushes[] = {{"colour", CostBrush::kSolid},
+                                                        {"opaque-hatch", CostBrush::kHatchedOpaque},
+                                                        {"clear-hatch", CostBrush::kHatchedTransparent},
+                                                        {"pattern8", CostBrush::kPattern8},
+                                                        {"pattern37x23", CostBrush::kPattern37x23}};
+  const std::pair<const char*, uint32_t> patBltOperations[] = {
+      {"patcopy", 0xF00021}, {"patinvert", 0x5A0049}, {"dstinvert", 0x550009}};
+  // The names are kept alive by the table for the cases that point at them.
+  std::vector<std::string> names;
+  names.reserve(std::size(brushes) * std::size(patBltOperations) + 5);
+  for (const auto& [brushName, brush] : brushes)
+    for (const auto& [operationName, rop] : patBltOperations) {
+      names.push_back(std::string(brushName) + "-" + operationName + ".wmf");
+      cases.push_back({names.back().c_str(), formats_test::WmfPagePatBlts(kSide, kSide, kPatBlts, rop, brush),
+                       kFormatWmf, kPatBltPixels * kFilledPixel});
+    }
+  const std::tuple<const char*, uint32_t, CostBrush> bitmapOperations[] = {
+      {"srcinvert", 0x660046, CostBrush::kSolid},        {"srcand", 0x8800C6, CostBrush::kSolid},
+      {"notsrccopy", 0x330008, CostBrush::kSolid},       {"mergecopy", 0xC000CA, CostBrush::kHatchedOpaque},
+      {"psdpxax", 0xB8074A, CostBrush::kPattern37x23}};
+  for (const auto& [operationName, rop, brush] : bitmapOperations) {
+    names.push_back(std::string("bitmaps-") + operationName + ".wmf");
+    cases.push_back({names.back().c_str(),
+                     formats_test::WmfPageStretchedBitmaps(kBitmapSide, kBitmapSide, kBitmaps, rop, brush),
+                     kFormatWmf, kBitmapPixels * kFilledPixel});
+  }
+  ExpectDrawnWithin(cases, true);
+}
+
+// One text record of 200 glyphs at the largest size piled over a page of 3200 x 3200 pixels, each covering
+// most of it (the sanitizers' small page shows no ink of it): the glyph's coverage is made once for the record
+// (a glyph-coverage pixel each), then painted for each of its glyphs (a pixel filled for each pixel it inks).
+TEST(SmallFileCost, OneLongTextRecordMakesItsGlyphsCoverageOnce) {
+  constexpr int kSide = kMeasured ? 3200 : 320, kGlyphs = 200;
+  constexpr double kPagePixels = double{kSide} * kSide;
+  // The pixels one glyph inks, counted on a page it is drawn on alone.
+  testsupport::TempFolder folder;
+  const std::string alone = folder.File("alone.wmf");
+  testsupport::WriteFileBytes(alone, formats_test::WmfHugeGlyphs(kSide, 1, 1, 0, kSide - 10, "W"));
+  CPicture page;
+  ASSERT_EQ(LoadWmfFile(alone.c_str(), &page, nullptr), 1);
+  double inked = 0;
+  for (int y = 0; y < page.GetHeight(); ++y)
+    for (int x = 0; x < 3 * page.GetWidth(); x += 3) {
+      const uint8_t* pixel = page.GetRow(y) + x;
+      inked += pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255 ? 1 : 0;
+    }
+  if (kMeasured) {
+    EXPECT_GT(inked, kPagePixels / 10);
+  }
+  ExpectDrawnWithin({{"piled-glyphs.wmf", formats_test::WmfHugeGlyphs(kSide, 1, kGlyphs, 0, kSide - 10, "W"),
+                      kFormatWmf, kPagePixels * kGlyphPixel + kGlyphs * inked * kFilledPixel}},
+                    false);
 }
 
 }  // namespace small_file_cost_tests

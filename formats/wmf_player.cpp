@@ -148,13 +148,16 @@ void PlayRecord(CMetafilePlayer* player, int function, const CRecordWords& w, Wm
     case 0x020C:
       state.windowExt[0] = w.Word(1), state.windowExt[1] = w.Word(0);
       state.windowExtSet = true;
-      if (!result->window)
+      if (!result->window && !IsFixedMapMode(state.mapMode))
         result->window =
             std::array<double, 4>{state.windowOrg[0], state.windowOrg[1], state.windowExt[0], state.windowExt[1]};
       break;
     case 0x020D: state.viewportOrg[0] = w.Word(1), state.viewportOrg[1] = w.Word(0); break;
     case 0x020E: state.viewportExt[0] = w.Word(1), state.viewportExt[1] = w.Word(0); break;
-    case 0x0103: state.mapMode = w.Word(0); break;
+    case 0x0103:
+      state.mapMode = w.Word(0);
+      result->fixedMapMode = result->fixedMapMode || IsFixedMapMode(state.mapMode);
+      break;
     case 0x0106: state.winding = w.Word(0) == 2; break;
     case 0x0201: state.background = w.Dword(0); break;
     case 0x0102: state.opaqueBackground = w.Word(0) == 2; break;
@@ -270,6 +273,7 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (!PlayWmfRecords(data, size, nullptr, nullptr, &count)) return false;
     ReportRange(progress, 0, count.records);
   }
+  if (player) player->SetProgress(progress);
   int counter = 0;
   while (position + 6 <= size) {
     const uint64_t recordBytes = static_cast<uint64_t>(ReadLe32(data + position)) * 2;
@@ -277,7 +281,7 @@ bool PlayWmfRecords(const uint8_t* data, size_t size, CMetafilePlayer* player, P
     if (recordBytes < 6 || recordBytes > size - position) return false;
     if (function == 0) break;
     if (player) {
-      if (!ReportStep(progress, counter)) return false;
+      if (!player->NextRecord(counter)) return false;
       PlayRecord(player, function, CRecordWords(data + position + 6, static_cast<size_t>((recordBytes - 6) / 2)),
                  result);
       if (player->Failed()) return false;
