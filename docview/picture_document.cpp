@@ -291,6 +291,8 @@ void COrvexKyPictureDoc::SetZoomTitle(int zoom) {
 
 void COrvexKyPictureDoc::RefreshComposition() {
   if (!IsCompositionMode()) return;
+  // A sprite service recorded the sprite before it changed it: the step is done now.
+  history_.CommitStep();
   composition_->RenderAll();
   const int current = composition_->GetCurrent();
   if (current >= 0) SetCurrentSprite(composition_->GetSprite(current), true, false);
