@@ -1,6 +1,7 @@
 // The picture document's composition commands: saving the composition or its composite, grouping,
 // flattening and the order of the sprites, and the record a sprite service makes before it changes a
 // sprite.
+#include <cstdint>
 #include <vector>
 
 #include "docview/document_files.h"
@@ -36,9 +37,11 @@ void COrvexKyPictureDoc::AfterOrderChange(void (CComposition::*change)()) {
 
 void COrvexKyPictureDoc::AfterGrouping(void (CComposition::*change)()) {
   if (!IsCompositionMode()) return;
+  const std::vector<uint64_t> order = composition_->GetOrder();
   (composition_.get()->*change)();
-  // The history finds sprites by identity; grouping makes and unmakes sprites, so its entries go.
-  history_.Clear();
+  // The history finds sprites by identity; grouping makes and unmakes sprites, so its entries go, unless
+  // no sprite was made or unmade.
+  if (composition_->GetOrder() != order) history_.Clear();
   MakeCompositionCurrentSpriteCurrent();
   SetModifiedFlag(true);
 }

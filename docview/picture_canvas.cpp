@@ -406,12 +406,15 @@ int CPictureCanvas::HitTestSprite(int x, int y, bool selectedOnly) const {
 void CPictureCanvas::UpdateCursor(int x, int y) {
   const int tool = Tool();
   if (tracker_ && tool != kToolZoom) {
-    const bool handles = HandlesResize();
+    const CComposition* composition = document_ != nullptr ? document_->GetComposition() : nullptr;
+    const bool several = document_ != nullptr && document_->IsCompositionMode() && composition != nullptr &&
+                         composition->GetSelectedCount() != 1;
     const int handle = tracker_->HitTest(x, y);
-    // Without resize handles only moving over a selected sprite shows.
-    if (handles ? handle != kHandleNone : handle == kHandleMove && HitTestSprite(x, y, true) >= 0) {
+    // With several sprites selected the handles show no resize cursor (a press on them still resizes): only
+    // moving over a selected sprite shows.
+    if (several ? handle == kHandleMove && HitTestSprite(x, y, true) >= 0 : handle != kHandleNone) {
       cursorId_ = -1;
-      setCursor(tracker_->CursorAt(x, y, handles));
+      setCursor(tracker_->CursorAt(x, y, !several));
       return;
     }
   }
@@ -420,19 +423,6 @@ void CPictureCanvas::UpdateCursor(int x, int y) {
     return;
   }
   SetToolCursor(tool, true);
-}
-
-bool CPictureCanvas::HandlesResize() const {
-  if (document_ == nullptr || !document_->IsCompositionMode() || Tool() == kToolSelectRectangle) return true;
-  const CComposition* composition = document_->GetComposition();
-  const CSprite* current = composition != nullptr ? composition->GetCurrentSprite() : nullptr;
-  return composition != nullptr && composition->GetSelectedCount() == 1 && current != nullptr &&
-         current->GetChildCount() == 0;
-}
-
-int CPictureCanvas::OfferedHandleAt(int x, int y) const {
-  const int handle = tracker_ ? tracker_->HitTest(x, y) : kHandleNone;
-  return handle == kHandleMove || HandlesResize() ? handle : kHandleNone;
 }
 
 QRect CPictureCanvas::ClientBoxOf(const CSprite& sprite) const {
@@ -528,7 +518,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
   if (document_ != nullptr) TakePaintingColor(left ? kToolButtonLeft : kToolButtonRight);
   // In composition mode a press off the tracker's handles picks the sprite under it.
   if (document_ != nullptr && document_->IsCompositionMode() && tool != kToolSelectRectangle) {
-    const int handle = OfferedHandleAt(at.x(), at.y());
+    const int handle = tracker_ ? tracker_->HitTest(at.x(), at.y()) : kHandleNone;
     if (handle == kHandleNone || handle == kHandleMove) {
       const QPoint point = ClientToPicture(at.x(), at.y());
       const Qt::KeyboardModifiers keys = event->modifiers();
@@ -536,7 +526,7 @@ void CPictureCanvas::mousePressEvent(QMouseEvent* event) {
                              point.x(), point.y());
     }
   }
-  if (left && OfferedHandleAt(at.x(), at.y()) != kHandleNone && tracker_->Track(at.x(), at.y())) {
+  if (left && tracker_ && tracker_->Track(at.x(), at.y())) {
     update();
     return;
   }

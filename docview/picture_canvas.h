@@ -132,12 +132,6 @@ class CPictureCanvas : public CVyxPicture {
   void ScrollTowardsDraggedEdges(int handle, QRect& rect, int margin);
   // Composition mode: the frames of the selected sprites and the white frames round every sprite.
   void DrawSpriteFrames(QPainter& painter);
-  // Whether the tracker's handles resize what it frames: in composition mode only a lone leaf sprite is
-  // resized (a group or several sprites are only moved), unless the tracker is a selection rectangle.
-  bool HandlesResize() const;
-  // The tracker's part under the client point that a press drags: a handle (0-7) when handles resize,
-  // kHandleMove inside, else kHandleNone.
-  int OfferedHandleAt(int x, int y) const;
   // The sprite's bounds in client coordinates (right and bottom inclusive).
   QRect ClientBoxOf(const CSprite& sprite) const;
   bool ShowsSelectionOutline() const;

@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -85,11 +86,13 @@ class PictureCanvasTest : public ::testing::Test {
     for (QMenu* menu : Canvas()->findChildren<QMenu*>()) menu->close();
     QApplication::processEvents();
   }
-  void UseComposition() {
+  // Two 10 x 10 sprites at (5, 5) and (40, 20); with `third` an 8 x 12 one at (22, 8) above them.
+  void UseComposition(bool third = false) {
     auto composition = std::make_unique<CComposition>();
     composition->AdoptBackground(FilledPicture(60, 40, 0, 0, 0));
     composition->AddSprite(testsupport::MakeSprite(5, 5, 10, 10, {1, 2, 3}), false);
     composition->AddSprite(testsupport::MakeSprite(40, 20, 10, 10, {4, 5, 6}), false);
+    if (third) composition->AddSprite(testsupport::MakeSprite(22, 8, 8, 12, {7, 8, 9}), false);
     composition->DeselectAll();
     document.SetComposition(std::move(composition));
     QApplication::processEvents();
@@ -247,7 +250,7 @@ TEST_F(PictureCanvasTest, SpritesAndShapeDragsGetTheirCursors) {
   MoveTo(8, 8);
   EXPECT_NE(Canvas()->ShownCursorId(), kSpriteCursor) << "the rectangle selection keeps its own cursor";
 
-  // Both sprites selected: the tracker round them resizes nothing, its handles show no resize cursor.
+  // Both sprites selected: the tracker's handles show no resize cursor (a press on one still resizes).
   SetCurrentTool(kToolNormal, 0);
   QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
   QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
@@ -271,8 +274,6 @@ TEST_F(PictureCanvasTest, SpritesAndShapeDragsGetTheirCursors) {
   EXPECT_EQ(Canvas()->cursor().shape(), Qt::SizeFDiagCursor);
 }
 
-// A group, or several sprites, is framed without resize handles: a drag from where a corner handle would
-// be resizes nothing and leaves no step to undo. A lone leaf sprite's corner still resizes it.
 // The canvas fixture over a document whose history keeps steps: the level is set before the document is
 // made.
 struct KeptUndoLevel {
@@ -280,52 +281,110 @@ struct KeptUndoLevel {
   ~KeptUndoLevel() { AppliedOptions().UndoLevel = before; }
   int before;
 };
-class PictureCanvasUndoTest : private KeptUndoLevel, public PictureCanvasTest {};
+class PictureCanvasUndoTest : private KeptUndoLevel, public PictureCanvasTest {
+ protected:
+  // Presses the handle of the canvas's tracker, drags it by the offset and lets it go; whether the pointer
+  // showed a resize cursor over the handle first.
+  bool DragHandle(int handle, QPoint offset) {
+    const CPictureTracker& tracker = *Canvas()->Tracker();
+    const QPoint at =
+        ComputeHandleRect(handle, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
+    Move(at);
+    const Qt::CursorShape shape = Canvas()->cursor().shape();
+    const bool resizeCursor = shape == Qt::SizeFDiagCursor || shape == Qt::SizeBDiagCursor ||
+                              shape == Qt::SizeHorCursor || shape == Qt::SizeVerCursor;
+    QTest::mousePress(Canvas(), Qt::LeftButton, {}, at);
+    Move(at + offset, Qt::LeftButton);
+    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, at + offset);
+    return resizeCursor;
+  }
+  std::vector<SpriteRect> Boxes() const {
+    std::vector<SpriteRect> boxes;
+    for (const CSprite* sprite : document.GetComposition()->GetSprites()) boxes.push_back(sprite->GetBounds());
+    return boxes;
+  }
+  // Each leaf's picture size: what a resize resamples.
+  std::vector<std::pair<int, int>> PictureSizes() const {
+    std::vector<std::pair<int, int>> sizes;
+    for (const CSprite* sprite : document.GetComposition()->GetSprites())
+      sizes.emplace_back(sprite->CPicture::GetWidth(), sprite->CPicture::GetHeight());
+    return sizes;
+  }
+};
 
-TEST_F(PictureCanvasUndoTest, OnlyALoneLeafSpriteIsResizedByItsCorner) {
+// With two or three sprites selected, a drag of any of the tracker's handles resizes them: the tracker's
+// edges that the handle holds follow the pointer, and every selected sprite takes the tracker's new width
+// and height and moves as its top-left corner did. Undo takes the whole drag back as one step; Redo gives
+// it again.
+TEST_F(PictureCanvasUndoTest, SeveralSelectedSpritesResizeByEachHandleAsOneStep) {
+  SetCurrentTool(kToolNormal, 0);
+  const QPoint offset(5, 3);
+  for (const int count : {2, 3}) {
+    for (int handle = 0; handle < 8; ++handle) {
+      const std::string what = std::to_string(count) + " sprites, handle " + std::to_string(handle);
+      UseComposition(count == 3);
+      CComposition& composition = *document.GetComposition();
+      QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+      QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
+      if (count == 3) QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(25, 12));
+      ASSERT_EQ(composition.GetSelectedCount(), count) << what;
+      ASSERT_NE(Canvas()->Tracker(), nullptr) << what;
+      const PictureRect tracker = Canvas()->TrackerPictureRect();
+      const std::vector<SpriteRect> before = Boxes();
+      const std::vector<std::pair<int, int>> sizesBefore = PictureSizes();
+
+      EXPECT_FALSE(DragHandle(handle, offset)) << what << ": several sprites show no resize cursor";
+
+      // Handles 0-3 are the corners from the top-left clockwise, 4-7 the top, right, bottom and left edges.
+      const bool left = handle == 0 || handle == 3 || handle == 7, right = handle == 1 || handle == 2 || handle == 5;
+      const bool top = handle == 0 || handle == 1 || handle == 4, bottom = handle == 2 || handle == 3 || handle == 6;
+      const PictureRect dragged{tracker.left + (left ? offset.x() : 0), tracker.top + (top ? offset.y() : 0),
+                                tracker.right + (right ? offset.x() : 0), tracker.bottom + (bottom ? offset.y() : 0)};
+      EXPECT_EQ(Canvas()->TrackerPictureRect(), dragged) << what;
+      const int width = dragged.right - dragged.left, height = dragged.bottom - dragged.top;
+      const int dx = dragged.left - tracker.left, dy = dragged.top - tracker.top;
+      std::vector<SpriteRect> after = before;
+      std::vector<std::pair<int, int>> sizesAfter = sizesBefore;
+      for (int i = 0; i < composition.GetSpriteCount(false); ++i) {
+        if (!composition.IsSelected(i)) continue;
+        SpriteRect& box = after[static_cast<size_t>(i)];
+        box = {box.left + dx, box.top + dy, box.left + dx + width, box.top + dy + height};
+        sizesAfter[static_cast<size_t>(i)] = {width, height};
+      }
+      EXPECT_EQ(Boxes(), after) << what;
+      EXPECT_EQ(PictureSizes(), sizesAfter) << what;
+
+      ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo)) << what;
+      EXPECT_EQ(Boxes(), before) << what;
+      EXPECT_EQ(PictureSizes(), sizesBefore) << what;
+      EXPECT_FALSE(document.CanUndo()) << what << ": the drag was one step";
+      ASSERT_TRUE(document.RunPictureCommand(kCmdEditRedo)) << what;
+      EXPECT_EQ(Boxes(), after) << what;
+      EXPECT_EQ(PictureSizes(), sizesAfter) << what;
+    }
+  }
+}
+
+// A group's own size does not change: a drag of its tracker's corner moves it only as far as the corner's
+// top-left moved (here not at all) and leaves no step. A lone leaf sprite's corner resizes it.
+TEST_F(PictureCanvasUndoTest, AGroupKeepsItsSizeWhereALoneLeafTakesTheNewOne) {
   UseComposition();
   SetCurrentTool(kToolNormal, 0);
   CComposition& composition = *document.GetComposition();
-  const auto dragCorner = [this] {
-    const CPictureTracker& tracker = *Canvas()->Tracker();
-    const QPoint corner =
-        ComputeHandleRect(2, tracker.Left(), tracker.Top(), tracker.Right(), tracker.Bottom()).center();
-    Move(corner);
-    const bool resizeCursor = Canvas()->cursor().shape() == Qt::SizeFDiagCursor;
-    QTest::mousePress(Canvas(), Qt::LeftButton, {}, corner);
-    Move(corner + QPoint(12, 9), Qt::LeftButton);
-    QTest::mouseRelease(Canvas(), Qt::LeftButton, {}, corner + QPoint(12, 9));
-    return resizeCursor;
-  };
-  const auto boxes = [&composition] {
-    std::vector<SpriteRect> all;
-    for (const CSprite* sprite : composition.GetSprites()) all.push_back(sprite->GetBounds());
-    return all;
-  };
-  const auto selectBoth = [this, &composition] {
-    QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
-    QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
-    ASSERT_EQ(composition.GetSelectedCount(), 2);
-  };
-  ASSERT_NO_FATAL_FAILURE(selectBoth());
-  std::vector<SpriteRect> before = boxes();
-  // The press lands beside the sprites: it picks none.
-  EXPECT_FALSE(dragCorner()) << "several sprites";
-  EXPECT_EQ(boxes(), before) << "several sprites";
-  EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdEditUndo)) << "several sprites";
-
-  ASSERT_NO_FATAL_FAILURE(selectBoth());
+  QTest::mouseClick(Canvas(), Qt::LeftButton, {}, Canvas()->PictureToClient(8, 8));
+  QTest::mouseClick(Canvas(), Qt::LeftButton, Qt::ShiftModifier, Canvas()->PictureToClient(45, 25));
+  ASSERT_EQ(composition.GetSelectedCount(), 2);
   document.GroupSprites();
   QApplication::processEvents();
   ASSERT_EQ(composition.GetSpriteCount(false), 1);
   ASSERT_EQ(composition.GetSelectedCount(), 1);
   ASSERT_NE(Canvas()->Tracker(), nullptr);
   const bool undoAfterGrouping = document.IsPictureCommandEnabled(kCmdEditUndo);
-  before = boxes();
+  std::vector<SpriteRect> before = Boxes();
   const CSprite* group = composition.GetSprites().front();
   const std::pair<int, int> size{group->GetChildren()[0]->GetWidth(), group->GetChildren()[1]->GetWidth()};
-  EXPECT_FALSE(dragCorner()) << "a group";
-  EXPECT_EQ(boxes(), before) << "a group";
+  DragHandle(2, QPoint(12, 9));
+  EXPECT_EQ(Boxes(), before) << "a group";
   EXPECT_EQ(size, std::make_pair(group->GetChildren()[0]->GetWidth(), group->GetChildren()[1]->GetWidth()));
   EXPECT_EQ(document.IsPictureCommandEnabled(kCmdEditUndo), undoAfterGrouping) << "the drag left a step";
 
@@ -336,7 +395,7 @@ TEST_F(PictureCanvasUndoTest, OnlyALoneLeafSpriteIsResizedByItsCorner) {
   ASSERT_EQ(composition.GetSelectedCount(), 1);
   ASSERT_EQ(composition.GetCurrentSprite()->GetChildCount(), 0);
   const int width = composition.GetCurrentSprite()->GetWidth();
-  EXPECT_TRUE(dragCorner()) << "a leaf";
+  EXPECT_TRUE(DragHandle(2, QPoint(12, 9))) << "a leaf";
   EXPECT_GT(composition.GetCurrentSprite()->GetWidth(), width);
   EXPECT_TRUE(document.IsPictureCommandEnabled(kCmdEditUndo));
 }

@@ -35,7 +35,9 @@ void COrvexKyPictureDoc::OnEditDelete() {
   }
   if (picture_.GetWidth() == 0) return;
   const ColorBgr colour = DisplayedColor(DocBackgroundColor(), flags_);
-  if (selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty()) {
+  if (selection_ != nullptr && selection_->HasMask()) {
+    // A selection that holds no pixel has nothing to clear.
+    if (selection_->IsBoxEmpty()) return;
     // Switched-off channels are 0 in the displayed colour and in the display copy alike.
     RunPixelCommand([&colour](uint8_t* shown, const uint8_t*, const uint8_t* mask, int left, int right) {
       for (int x = left; x < right; ++x)

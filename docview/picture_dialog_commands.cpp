@@ -5,7 +5,10 @@
 #include "docview/picture_document.h"
 
 void COrvexKyPictureDoc::AfterPictureDialog(int result) {
-  if (result != 1) return;
+  if (result != 1) {
+    RecordPendingUndo();  // the step is over whatever the dialog answered
+    return;
+  }
   UpdateDisplay();
   OnChangedViewList();
 }

@@ -119,6 +119,7 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
 }
 
 void COrvexKyPictureDoc::UpdateDisplay() {
+  RecordPendingUndo();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (width == 0 || height == 0) return;
@@ -156,8 +157,11 @@ void COrvexKyPictureDoc::UpdateDisplay() {
 }
 
 void COrvexKyPictureDoc::CommitDisplay() {
-  if (IsCompositionMode()) return;
-  if (display_.GetWidth() != picture_.GetWidth() || display_.GetHeight() != picture_.GetHeight()) return;
+  const bool sameSize = display_.GetWidth() == picture_.GetWidth() && display_.GetHeight() == picture_.GetHeight();
+  if (IsCompositionMode() || !sameSize) {
+    RecordPendingUndo();
+    return;
+  }
   const bool floating = currentSprite_ != nullptr;
   if (floating) currentSprite_->RestoreBackground();
   const int left = std::max(0, changed_.left);
@@ -186,11 +190,14 @@ void COrvexKyPictureDoc::CommitDisplay() {
     }
   }
   changed_ = {};
+  RecordPendingUndo();
   if (floating) RedrawFloatingSprite();
   UpdateViews(nullptr, nullptr);
 }
 
 void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
+  // A step begun before and not yet done is settled first: it never takes this one's place.
+  RecordPendingUndo();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (right < 0 || bottom < 0 || left >= width || top >= height) return;
@@ -219,10 +226,17 @@ void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   }
   const bool floating = currentSprite_ != nullptr && !IsCompositionMode();
   if (floating) currentSprite_->RestoreBackground();
-  if (planes != 0) undo_.Push(&picture_, left, top, right, bottom, planes);
+  pendingUndo_ = CaptureUndoEntry(&picture_, left, top, right, bottom, planes);
   if (floating) RedrawFloatingSprite();
-  TellUndoStateChanged();
   SetModifiedFlag(true);
+}
+
+void COrvexKyPictureDoc::RecordPendingUndo() {
+  if (pendingUndo_.flags == 0) return;
+  UndoEntry entry = std::exchange(pendingUndo_, UndoEntry{});
+  if (PictureHoldsEntry(picture_, entry)) return;
+  undo_.Push(std::move(entry));
+  TellUndoStateChanged();
 }
 
 void COrvexKyPictureDoc::TellUndoStateChanged() {
@@ -291,6 +305,8 @@ void COrvexKyPictureDoc::SetZoomTitle(int zoom) {
 
 void COrvexKyPictureDoc::RefreshComposition() {
   if (!IsCompositionMode()) return;
+  // A sprite service recorded the sprite before it changed it: the step is done now.
+  history_.CommitStep();
   composition_->RenderAll();
   const int current = composition_->GetCurrent();
   if (current >= 0) SetCurrentSprite(composition_->GetSprite(current), true, false);

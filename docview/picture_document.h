@@ -85,6 +85,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
 
   void UpdateDisplay();
   void CommitDisplay();
+  // Keeps the rectangle (or with `whole` the whole picture) aside before a step changes it. The step is
+  // recorded for Undo once it is done (the display committed, or the display made again from a changed
+  // picture), and only when the picture no longer holds what was kept.
   void SaveUndo(int left, int top, int right, int bottom, int whole);
   // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
   // height on each side, so that every pixel a stamp centred inside it can touch is kept.
@@ -256,6 +259,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
+  // The step SaveUndo began is done: recorded for Undo when it changed the picture, else forgotten.
+  void RecordPendingUndo();
   // Drops the selection after Copy and Cut, as Select None does.
   void DropSelectionAfterCopy();
   // The composition's current sprite becomes the document's current sprite.
@@ -277,6 +282,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   std::unique_ptr<CComposition> composition_;
   std::unique_ptr<CSelection> selection_;
   CUndoStack undo_;
+  // What SaveUndo kept aside for the step under way; flags 0 when none is.
+  UndoEntry pendingUndo_;
   CCompositionHistory history_;
   ChannelFlags flags_;
   PictureRect changed_;

@@ -93,13 +93,19 @@ TEST_F(PictureDocumentTest, CommitKeepsSwitchedOffChannelsAndClearsThemInTheDisp
 }
 
 TEST_F(PictureDocumentTest, SaveUndoIgnoresRectanglesOutsideAndClampsTheRest) {
+  const uint8_t painted[3] = {1, 2, 3};
   document.SaveUndo(0, 0, -1, 4, 0);
   document.SaveUndo(8, 0, 10, 4, 0);
-  EXPECT_FALSE(document.CanUndo());
   EXPECT_TRUE(document.GetChangedRect().IsEmpty());
+  document.GetDisplay()->SetPixel(0, 0, painted);
+  document.CommitDisplay();
+  EXPECT_FALSE(document.CanUndo());
   document.SaveUndo(-3, 2, 20, 4, 0);
-  EXPECT_TRUE(document.CanUndo());
   EXPECT_EQ(document.GetChangedRect(), (PictureRect{0, 2, 8, 4}));
+  EXPECT_FALSE(document.CanUndo()) << "the step is recorded once it is done";
+  document.GetDisplay()->SetPixel(7, 3, painted);
+  document.CommitDisplay();
+  EXPECT_TRUE(document.CanUndo());
   const UndoEntry* entry = document.GetUndoStack().GetEntry(0);
   ASSERT_NE(entry, nullptr);
   EXPECT_EQ(entry->width, 8);

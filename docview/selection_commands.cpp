@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
@@ -191,17 +192,20 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       MakeCompositionCurrentSpriteCurrent();
       return;
     }
-    CSprite* current = composition_->GetCurrentSprite();
-    if (current == nullptr) return;
-    // Only a lone leaf sprite takes a new size, and never an empty one; a group or several sprites only
-    // move. The history keeps the sprite's state only when the drag changes it.
+    if (composition_->GetCurrentSprite() == nullptr) return;
+    // The selected sprites move with the tracker; a resize gives each of them its new width and height (a
+    // group keeps its size and only moves), and never an empty one. The sprites' states before a resize
+    // make one step.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    const int dx = rect.left - old.left, dy = rect.top - old.top;
-    const bool resizes =
-        resize && !rect.IsEmpty() && composition_->GetSelectedCount() == 1 && current->GetChildCount() == 0;
-    if (resizes && (dx != 0 || dy != 0 || width != current->GetWidth() || height != current->GetHeight()))
-      history_.PushSpriteChange(current, composition_->GetCurrent());
-    composition_->MoveSelected(dx, dy, width, height, resizes);
+    const bool resizes = resize && !rect.IsEmpty();
+    if (resizes) {
+      std::vector<CSprite*> sprites;
+      std::vector<int> indices;
+      CollectSelected(&sprites, &indices);
+      history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+    }
+    composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
+    if (resizes) history_.CommitStep();
     SetModifiedFlag(true);
     SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
     return;

@@ -130,6 +130,7 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
       if (!sprites.empty()) history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
       currentSprite_ = nullptr;
       composition_->RemoveSelected(true);
+      history_.CommitStep();
       MakeCompositionCurrentSpriteCurrent();
       SetModifiedFlag(true);
       return;
@@ -334,47 +335,14 @@ void COrvexKyPictureDoc::SelectNextSprite() {
   SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
 }
 
-namespace {
-
-// What a sprite shows: its place, its size and its pixels with their alpha.
-struct SpriteLook {
-  SpriteRect bounds;
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> bytes;
-  bool operator==(const SpriteLook&) const = default;
-};
-
-SpriteLook LookOf(const CSprite& sprite) {
-  const CPicture& picture = sprite;
-  SpriteLook look{sprite.GetBounds(), picture.GetWidth(), picture.GetHeight(), {}};
-  if (!picture.HasPixels()) return look;
-  for (int y = 0; y < look.height; ++y) {
-    const uint8_t* row = picture.GetRow(y);
-    look.bytes.insert(look.bytes.end(), row, row + static_cast<size_t>(look.width) * 3);
-    if (picture.HasAlpha())
-      look.bytes.insert(look.bytes.end(), picture.GetAlphaRow(y), picture.GetAlphaRow(y) + look.width);
-  }
-  return look;
-}
-
-}  // namespace
-
 void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   CSprite* sprite = currentSprite_;
   if (sprite == nullptr || type < 0 || type > 6) return;
   // Trimming a wholly transparent sprite has nothing to keep: nothing happens.
   if (type == 0 && !HasOpaquePixel(*sprite)) return;
   const SpriteRect before = sprite->GetBounds();
-  // A transform that leaves the sprite as it was (a mirror of a symmetric sprite, a turn by 0 degrees)
-  // leaves no step to undo.
-  SpriteLook look;
-  if (IsCompositionMode()) {
-    look = LookOf(*sprite);
-    history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
-  } else {
-    sprite->RestoreBackground();
-  }
+  if (IsCompositionMode()) history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
+  else sprite->RestoreBackground();
   switch (type) {
     case 0: sprite->FitToOpaque(false); break;
     case 1: sprite->RotateLeft(false); break;
@@ -385,10 +353,9 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
     case 6: FlipPictureVertical(sprite); break;
   }
   if (IsCompositionMode()) {
-    if (LookOf(*sprite) == look) {
-      history_.DropLatest();
-      return;
-    }
+    // A transform that leaves the sprite as it was (a mirror of a symmetric sprite, a turn by 0 degrees)
+    // leaves no step to undo.
+    history_.CommitStep();
     composition_->RenderRect(before);
     composition_->RenderRect(sprite->GetBounds());
   } else {

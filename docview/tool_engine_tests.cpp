@@ -210,7 +210,9 @@ TEST_F(ToolEngineTest, OneUndoStepPerStrokeAndNoneForToolsThatPaintNothing) {
   Stroke(kToolFreehand, {{2, 2}, {10, 4}, {20, 8}, {30, 9}});
   EXPECT_EQ(UndoCount(), 1);
   EXPECT_EQ(PixelOf(*document->GetPicture(), 30, 9), kRed);
-  Stroke(kToolSmudge, {{2, 20}, {10, 20}});
+  Stroke(kToolSmudge, {{2, 20}, {10, 20}});  // over one grey: it changes nothing
+  EXPECT_EQ(UndoCount(), 1);
+  Stroke(kToolLine, {{2, 20}, {10, 20}});
   EXPECT_EQ(UndoCount(), 2);
   Stroke(kToolDropper, {{30, 9}}, kToolButtonRight);
   EXPECT_EQ(background, kRed);

@@ -1,6 +1,7 @@
 #include "picture/composition_history.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "picture/composition.h"
@@ -20,9 +21,31 @@ bool AddCopy(HistorySprites* side, const CSprite* sprite, int index) {
   return true;
 }
 
-bool StoreCopies(HistorySprites* side, CSprite* const* sprites, const int* indices, int count) {
+bool StoreCopies(HistorySprites* side, const CSprite* const* sprites, const int* indices, int count) {
   for (int i = 0; i < count; ++i)
     if (!AddCopy(side, sprites[i], indices[i])) return false;
+  return true;
+}
+
+// Whether two sprites show the same: the same box and, leaf by leaf, the same pixels and alpha.
+bool LookAlike(const CSprite& a, const CSprite& b) {
+  if (!(a.GetBounds() == b.GetBounds()) || a.GetChildCount() != b.GetChildCount()) return false;
+  if (a.GetChildCount() > 0) {
+    return std::equal(a.GetChildren().begin(), a.GetChildren().end(), b.GetChildren().begin(),
+                      [](const CSprite* x, const CSprite* y) { return LookAlike(*x, *y); });
+  }
+  const CPicture& pa = a;
+  const CPicture& pb = b;
+  if (pa.GetWidth() != pb.GetWidth() || pa.GetHeight() != pb.GetHeight() || pa.HasPixels() != pb.HasPixels() ||
+      pa.HasAlpha() != pb.HasAlpha())
+    return false;
+  if (!pa.HasPixels()) return true;
+  const size_t rowBytes = static_cast<size_t>(pa.GetWidth()) * 3;
+  for (int y = 0; y < pa.GetHeight(); ++y) {
+    if (std::memcmp(pa.GetRow(y), pb.GetRow(y), rowBytes) != 0) return false;
+    if (pa.HasAlpha() && std::memcmp(pa.GetAlphaRow(y), pb.GetAlphaRow(y), static_cast<size_t>(pa.GetWidth())) != 0)
+      return false;
+  }
   return true;
 }
 
@@ -37,23 +60,45 @@ CCompositionHistory::~CCompositionHistory() = default;
 void CCompositionHistory::Clear() {
   slots_.clear();
   position_ = 0;
+  pending_.reset();
 }
 
-HistoryEntry* CCompositionHistory::TakeFreshSlot(int kind) {
+HistoryEntry* CCompositionHistory::BeginStep(int kind) {
+  CommitStep();
   if (slotCount_ == 0) return nullptr;
-  // The redo steps go; a full history lets its oldest step go too.
+  pending_ = std::make_unique<HistoryEntry>();
+  pending_->kind = kind;
+  return pending_.get();
+}
+
+void CCompositionHistory::CommitStep() {
+  std::unique_ptr<HistoryEntry> entry = std::move(pending_);
+  if (entry && composition_ != nullptr && StepChangedComposition(*entry)) Record(std::move(entry));
+}
+
+bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
+  if (entry.kind != kHistorySpriteChanged) return CanExchange(entry);
+  HistorySprites changed;
+  for (size_t k = 0; k < entry.hidden.sprites.size(); ++k) {
+    const CSprite* sprite = composition_->GetSprite(composition_->IndexOfSerial(entry.hidden.serials[k]));
+    if (sprite == nullptr || LookAlike(*sprite, *entry.hidden.sprites[k])) continue;
+    changed.sprites.push_back(std::move(entry.hidden.sprites[k]));
+    changed.indices.push_back(entry.hidden.indices[k]);
+    changed.serials.push_back(entry.hidden.serials[k]);
+  }
+  entry.hidden = std::move(changed);
+  return !entry.hidden.sprites.empty();
+}
+
+void CCompositionHistory::Record(std::unique_ptr<HistoryEntry> entry) {
   slots_.resize(static_cast<size_t>(position_));
   if (position_ == slotCount_) {
     slots_.erase(slots_.begin());
     --position_;
   }
-  slots_.push_back(std::make_unique<HistoryEntry>());
-  slots_.back()->kind = kind;
-  return slots_.back().get();
-}
-
-HistoryEntry* CCompositionHistory::PendingSlot() const {
-  return position_ < static_cast<int>(slots_.size()) ? slots_[position_].get() : nullptr;
+  slots_.push_back(std::move(entry));
+  ++position_;
+  ++recorded_;
 }
 
 void CCompositionHistory::DropSlot(int index) {
@@ -62,61 +107,41 @@ void CCompositionHistory::DropSlot(int index) {
 }
 
 void CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {
-  if (sprite == nullptr) return;
-  HistoryEntry* entry = TakeFreshSlot(kHistorySpriteChanged);
-  if (entry == nullptr) return;
-  if (!AddCopy(&entry->hidden, sprite, index)) {
-    slots_[position_].reset();
-    return;
-  }
-  ++position_;
+  if (sprite != nullptr) PushSpriteChange(&sprite, &index, 1);
 }
 
-void CCompositionHistory::DropLatest() {
-  if (position_ == 0) return;
-  --position_;
-  slots_[position_].reset();
+void CCompositionHistory::PushSpriteChange(const CSprite* const* sprites, const int* indices, int count) {
+  HistoryEntry* entry = BeginStep(kHistorySpriteChanged);
+  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
 }
 
-void CCompositionHistory::PushDeletedSprites(CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = TakeFreshSlot(kHistorySpritesDeleted);
-  if (entry == nullptr) return;
-  if (!StoreCopies(&entry->hidden, sprites, indices, count)) {
-    slots_[position_].reset();
-    return;
-  }
-  ++position_;
+void CCompositionHistory::PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count) {
+  HistoryEntry* entry = BeginStep(kHistorySpritesDeleted);
+  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
 }
 
-void CCompositionHistory::BeginFlatten(CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = TakeFreshSlot(kHistoryFlatten);
-  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) slots_[position_].reset();
+void CCompositionHistory::BeginFlatten(const CSprite* const* sprites, const int* indices, int count) {
+  HistoryEntry* entry = BeginStep(kHistoryFlatten);
+  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
 }
 
 void CCompositionHistory::EndFlatten(const CSprite* flattened) {
-  if (PendingSlot() == nullptr || slots_[position_]->kind != kHistoryFlatten) return;
+  if (!pending_ || pending_->kind != kHistoryFlatten) return;
   if (flattened == nullptr) {
-    slots_[position_].reset();
+    pending_.reset();
     return;
   }
-  slots_[position_]->shownSerials = {flattened->GetSerial()};
-  ++position_;
+  pending_->shownSerials = {flattened->GetSerial()};
+  CommitStep();
 }
 
 void CCompositionHistory::BeginOrderChange() {
   if (composition_ == nullptr) return;
-  HistoryEntry* entry = TakeFreshSlot(kHistoryOrderChanged);
+  HistoryEntry* entry = BeginStep(kHistoryOrderChanged);
   if (entry != nullptr) entry->order = composition_->GetOrder();
 }
 
-void CCompositionHistory::EndOrderChange() {
-  if (composition_ == nullptr || PendingSlot() == nullptr || slots_[position_]->kind != kHistoryOrderChanged) return;
-  if (composition_->GetOrder() == slots_[position_]->order) {
-    slots_[position_].reset();  // nothing moved: nothing to undo
-    return;
-  }
-  ++position_;
-}
+void CCompositionHistory::EndOrderChange() { CommitStep(); }
 
 int CCompositionHistory::CanUndo() const {
   for (int i = position_ - 1; i >= 0; --i)
@@ -125,14 +150,15 @@ int CCompositionHistory::CanUndo() const {
 }
 
 int CCompositionHistory::CanRedo() const {
-  return PendingSlot() != nullptr && CanExchange(*slots_[position_]) ? 1 : 0;
+  return position_ < static_cast<int>(slots_.size()) && CanExchange(*slots_[position_]) ? 1 : 0;
 }
 
 int CCompositionHistory::Undo() {
   platform::WaitCursorScope wait;
+  CommitStep();
   while (position_ > 0) {
     HistoryEntry* entry = slots_[position_ - 1].get();
-    if (entry == nullptr || !CanExchange(*entry)) {
+    if (!CanExchange(*entry)) {
       // Its sprites are gone for good: dropped, so that it never stands between Undo and the steps below.
       DropSlot(position_ - 1);
       continue;
@@ -146,6 +172,7 @@ int CCompositionHistory::Undo() {
 
 int CCompositionHistory::Redo() {
   platform::WaitCursorScope wait;
+  CommitStep();
   if (!CanRedo() || !Exchange(*slots_[position_], true)) return 0;
   ++position_;
   return 1;
@@ -157,7 +184,8 @@ bool CCompositionHistory::CanExchange(const HistoryEntry& entry) const {
   auto here = [&composition](uint64_t serial) { return composition.IndexOfSerial(serial) >= 0; };
   switch (entry.kind) {
     case kHistorySpriteChanged:
-      return !entry.hidden.serials.empty() && here(entry.hidden.serials[0]);
+      return !entry.hidden.serials.empty() &&
+             std::all_of(entry.hidden.serials.begin(), entry.hidden.serials.end(), here);
     case kHistoryFlatten:
     case kHistorySpritesDeleted:
       // The shown side is all there and the hidden side all gone, so neither is lost nor doubled.
@@ -173,7 +201,7 @@ bool CCompositionHistory::CanExchange(const HistoryEntry& entry) const {
 
 int CCompositionHistory::Exchange(HistoryEntry& entry, bool forward) {
   switch (entry.kind) {
-    case kHistorySpriteChanged: return ExchangeSprite(entry);
+    case kHistorySpriteChanged: return ExchangeSprites(entry);
     case kHistoryFlatten:
     case kHistorySpritesDeleted: return ExchangeReplacement(entry, forward);
     case kHistoryOrderChanged: return ExchangeOrder(entry);
@@ -181,16 +209,18 @@ int CCompositionHistory::Exchange(HistoryEntry& entry, bool forward) {
   }
 }
 
-int CCompositionHistory::ExchangeSprite(HistoryEntry& entry) {
+int CCompositionHistory::ExchangeSprites(HistoryEntry& entry) {
   CComposition& composition = *composition_;
-  CSprite* sprite = composition.GetSprite(composition.IndexOfSerial(entry.hidden.serials[0]));
-  CSprite* stored = entry.hidden.sprites[0].get();
-  const SpriteRect before = sprite->GetBounds(), after = stored->GetBounds();
-  CSprite temporary(0, 0);
-  if (!temporary.CopyFrom(sprite) || !sprite->CopyFrom(stored) || !stored->CopyFrom(&temporary)) return 0;
-  sprite->SetOwner(&composition);
-  composition.RenderRect(before);
-  composition.RenderRect(after);
+  for (size_t k = 0; k < entry.hidden.sprites.size(); ++k) {
+    CSprite* sprite = composition.GetSprite(composition.IndexOfSerial(entry.hidden.serials[k]));
+    CSprite* stored = entry.hidden.sprites[k].get();
+    const SpriteRect before = sprite->GetBounds(), after = stored->GetBounds();
+    CSprite temporary(0, 0);
+    if (!temporary.CopyFrom(sprite) || !sprite->CopyFrom(stored) || !stored->CopyFrom(&temporary)) return 0;
+    sprite->SetOwner(&composition);
+    composition.RenderRect(before);
+    composition.RenderRect(after);
+  }
   return 1;
 }
 

@@ -5,6 +5,12 @@
 // that undo puts back takes the serial number of the one it replaces. Undo and Redo exchange an entry's state
 // with the composition's, so that Redo gives back exactly what Undo took away, later moves included. Sprites
 // added without a record (pastes, inserts) stay where they are.
+//
+// A step is taken in two halves. The first (PushSpriteChange, PushDeletedSprites, BeginFlatten,
+// BeginOrderChange) keeps the state the step starts from aside and touches none of the steps held; the second
+// (CommitStep, which EndFlatten and EndOrderChange end with) records the step only when the composition no
+// longer shows that state. A step that changes nothing so leaves Undo, Redo and the oldest step as they were.
+// A step begun and not yet committed is committed by the next first half, by Undo and by Redo.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +37,7 @@ struct HistorySprites {
 struct HistoryEntry {
   int kind = kHistorySpriteChanged;
   // The side the composition does not show now: before the step while it is done, after it while undone.
-  // One sprite change keeps one sprite; a flatten and a deletion keep the sprites they took away.
+  // A sprite change keeps the sprites it changed; a flatten and a deletion keep the sprites they took away.
   HistorySprites hidden;
   // Flatten and deletion: the serial numbers of the sprites that replaced the hidden ones (the flattened
   // sprite; none for a deletion).
@@ -53,19 +59,20 @@ class CCompositionHistory {
   CComposition* GetComposition() const { return composition_; }
   void Clear();
 
-  // Before one sprite changes (moved with a resize, transformed, changed by a sprite service).
+  // Before one sprite changes (transformed, changed by a sprite service), or several at once (moved with a
+  // resize), as one step.
   void PushSpriteChange(const CSprite* sprite, int index);
+  void PushSpriteChange(const CSprite* const* sprites, const int* indices, int count);
   // Before the sprites are deleted; sprites and indices in index order.
-  void PushDeletedSprites(CSprite* const* sprites, const int* indices, int count);
+  void PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count);
   // Around a flatten of the selected sprites: the sprites before it, then the sprite it produced.
-  void BeginFlatten(CSprite* const* sprites, const int* indices, int count);
+  void BeginFlatten(const CSprite* const* sprites, const int* indices, int count);
   void EndFlatten(const CSprite* flattened);
   // Around a change of the order of the sprites (front, forward, backward, back).
   void BeginOrderChange();
   void EndOrderChange();
-
-  // Forgets the latest step, which changed nothing after all.
-  void DropLatest();
+  // Records the step begun when it changed the composition; a step that changed nothing is forgotten.
+  void CommitStep();
 
   // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
   // that can; 0 when none can.
@@ -76,17 +83,24 @@ class CCompositionHistory {
   int CanRedo() const;
   int GetPosition() const { return position_; }
   int GetSlotCount() const { return slotCount_; }
+  // The steps recorded since the history was made, those it let go since included: a command that left a
+  // step raised it.
+  uint64_t GetRecordedCount() const { return recorded_; }
 
  private:
-  HistoryEntry* TakeFreshSlot(int kind);
-  // The entry at the position (the step being recorded, or the first redo step); null when there is none.
-  HistoryEntry* PendingSlot() const;
+  // Commits the step begun before and begins one of the kind; null when nothing is recorded (no slots).
+  HistoryEntry* BeginStep(int kind);
+  // Whether the composition no longer shows the state the step began from. A sprite change keeps only the
+  // sprites that changed.
+  bool StepChangedComposition(HistoryEntry& entry) const;
+  // The redo steps go; a full history lets its oldest step go too.
+  void Record(std::unique_ptr<HistoryEntry> entry);
   void DropSlot(int index);
   // Undo and Redo both exchange the entry's hidden state with the composition's; an entry can do so while
   // the sprites it names are where it expects them.
   bool CanExchange(const HistoryEntry& entry) const;
   int Exchange(HistoryEntry& entry, bool forward);
-  int ExchangeSprite(HistoryEntry& entry);
+  int ExchangeSprites(HistoryEntry& entry);
   int ExchangeReplacement(HistoryEntry& entry, bool forward);
   int ExchangeOrder(HistoryEntry& entry);
 
@@ -95,4 +109,7 @@ class CCompositionHistory {
   // Only the steps held: a slot costs nothing until a step fills it.
   std::vector<std::unique_ptr<HistoryEntry>> slots_;
   int position_ = 0;
+  // The step begun and not yet committed, or null.
+  std::unique_ptr<HistoryEntry> pending_;
+  uint64_t recorded_ = 0;
 };

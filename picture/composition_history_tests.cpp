@@ -40,6 +40,7 @@ class CompositionHistoryTest : public ::testing::Test {
     FillPicture(sprite, Bgr{colour, colour, colour});
     sprite->MoveTo(x, sprite->GetY(), false);
     composition_.RenderAll();
+    history_.CommitStep();
   }
   // The selected sprites and their indices, in index order, as the document records them.
   void CollectSelected(std::vector<CSprite*>& sprites, std::vector<int>& indices) const {
@@ -55,6 +56,7 @@ class CompositionHistoryTest : public ::testing::Test {
     CollectSelected(sprites, indices);
     history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
     composition_.RemoveSelected(true);
+    history_.CommitStep();
   }
   void FlattenSelected() {
     std::vector<CSprite*> sprites;
@@ -211,12 +213,75 @@ TEST_F(CompositionHistoryTest, FullHistoryDropsTheOldestAndRecordingDropsRedo) {
   CCompositionHistory largest(std::numeric_limits<int>::max());  // slots are held only as steps fill them
   largest.SetComposition(&composition_);
   largest.PushSpriteChange(composition_.GetSprite(0), 0);
+  composition_.GetSprite(0)->MoveTo(9, 9, false);
+  largest.CommitStep();
   EXPECT_EQ(largest.Undo(), 1);
   EXPECT_EQ(largest.Redo(), 1);
   CCompositionHistory none(0);
   none.SetComposition(&composition_);
   none.PushSpriteChange(composition_.GetSprite(0), 0);
+  composition_.GetSprite(0)->MoveTo(8, 8, false);
+  none.CommitStep();
   EXPECT_EQ(none.CanUndo(), 0);
+}
+
+// A step is recorded only once it turns out to have changed the composition: one that changed nothing
+// leaves Redo, and at a full history the oldest step, where they were. A step begun and never committed
+// is committed by Undo.
+TEST_F(CompositionHistoryTest, AStepThatChangesNothingLeavesRedoAndTheOldestStep) {
+  for (int n = 0; n < 5; ++n) ChangeSprite(0, static_cast<uint8_t>(10 + n), n);
+  ASSERT_EQ(history_.GetPosition(), 5);
+  const auto changeNothing = [this] {
+    history_.PushSpriteChange(composition_.GetSprite(1), 1);
+    history_.CommitStep();
+    composition_.SetSelectedFlag(3);
+    history_.BeginOrderChange();
+    composition_.BringSelectedToFront();
+    history_.EndOrderChange();
+    composition_.DeselectAll();
+    std::vector<CSprite*> none;
+    history_.PushDeletedSprites(none.data(), nullptr, 0);
+    history_.CommitStep();
+  };
+  changeNothing();
+  EXPECT_EQ(history_.GetPosition(), 5);
+  EXPECT_EQ(history_.GetRecordedCount(), 5u);
+  ASSERT_EQ(history_.Undo(), 1);
+  changeNothing();
+  EXPECT_EQ(history_.CanRedo(), 1);
+  for (int n = 0; n < 4; ++n) ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(Colours()[0], 0);  // the oldest step was kept
+  EXPECT_EQ(history_.Undo(), 0);
+
+  history_.PushSpriteChange(composition_.GetSprite(2), 2);
+  composition_.GetSprite(2)->MoveTo(0, 0, false);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(composition_.GetSprite(2)->GetBounds(), (SpriteRect{16, 16, 22, 22}));
+}
+
+// The sprites several sprites were before a change are one step: Undo puts them all back, Redo takes
+// them all forward; only the sprites that changed are kept.
+TEST_F(CompositionHistoryTest, SeveralSpritesChangeAsOneStep) {
+  const std::vector<const CSprite*> sprites{composition_.GetSprite(0), composition_.GetSprite(2),
+                                           composition_.GetSprite(3)};
+  const std::vector<int> indices{0, 2, 3};
+  history_.PushSpriteChange(sprites.data(), indices.data(), 3);
+  composition_.GetSprite(0)->Resize(3, 9, false);
+  composition_.GetSprite(2)->MoveTo(30, 1, false);
+  composition_.RenderAll();
+  history_.CommitStep();
+  ASSERT_EQ(history_.GetPosition(), 1);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(composition_.GetSprite(0)->GetBounds(), (SpriteRect{0, 0, 6, 6}));
+  EXPECT_EQ(composition_.GetSprite(2)->GetBounds(), (SpriteRect{16, 16, 22, 22}));
+  EXPECT_EQ(Colours(), (std::vector<int>{0, 1, 2, 3}));
+  ASSERT_EQ(history_.Redo(), 1);
+  EXPECT_EQ(composition_.GetSprite(0)->GetBounds(), (SpriteRect{0, 0, 3, 9}));
+  EXPECT_EQ(composition_.GetSprite(2)->GetBounds(), (SpriteRect{30, 1, 36, 7}));
+  // The unchanged sprite is no part of the step: a later change of it stays through Undo.
+  composition_.GetSprite(3)->MoveTo(2, 2, false);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(composition_.GetSprite(3)->GetBounds(), (SpriteRect{2, 2, 8, 8}));
 }
 
 }  // namespace

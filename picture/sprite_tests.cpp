@@ -163,6 +163,7 @@ TEST(SpriteTest, QuarterTurnsMapPixelsAndKeepTheCentre) {
   EXPECT_TRUE(testsupport::SamePixels(*sprite, before));
 }
 
+// A turn keeps the sprite's centre: by 0 or 360 degrees, or by 180, the box stays where it was.
 TEST(SpriteTest, TurnByAngle) {
   std::unique_ptr<CSprite> pattern(MakePatternSprite(10, 20, 4, 3));
   std::memset(pattern->GetAlphaPlane(), 255, 12);
@@ -170,14 +171,13 @@ TEST(SpriteTest, TurnByAngle) {
     CSprite sprite(0, 0);
     sprite.CopyFrom(pattern.get());
     sprite.RotateByAngle(angle, false);
-    EXPECT_EQ(sprite.GetBounds(), (SpriteRect{11, 21, 15, 24})) << angle;
+    EXPECT_EQ(sprite.GetBounds(), (SpriteRect{10, 20, 14, 23})) << angle;
     EXPECT_TRUE(testsupport::SamePixels(sprite, *pattern)) << angle;
   }
   CSprite half(0, 0);
   half.CopyFrom(pattern.get());
   half.RotateByAngle(-180, false);
-  ASSERT_EQ(half.GetWidth(), 4);
-  ASSERT_EQ(half.GetHeight(), 3);
+  ASSERT_EQ(half.GetBounds(), (SpriteRect{10, 20, 14, 23}));
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 4; ++x) EXPECT_EQ(PixelAt(half, x, y), PixelAt(*pattern, 3 - x, 2 - y)) << x << "," << y;
 }

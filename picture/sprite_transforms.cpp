@@ -46,6 +46,10 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
   const int W = static_cast<int>(maxX) + 2 - left, H = static_cast<int>(maxY) + 2 - top;
   if (!Create(W, H)) return;
   const int dx = (W - w) / 2, dy = (H - h) / 2;
+  // The larger picture lies centred over the old one, so that the turned sprite keeps its centre and a turn
+  // by 0 or 360 degrees leaves it where it was.
+  x_ -= dx;
+  y_ -= dy;
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
   platform::BeginBusy();
   ReportRange(progress, 0, H);

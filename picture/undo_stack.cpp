@@ -88,30 +88,18 @@ std::vector<CUndoStack*> AllUndoStacks() {
   return g_stacks;
 }
 
-int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags) {
-  if (picture == nullptr || !picture->HasPixels() || flags == 0) return 0;
+UndoEntry CaptureUndoEntry(const CPicture* picture, int x0, int y0, int x1, int y1, int flags) {
+  UndoEntry entry;
+  if (picture == nullptr || !picture->HasPixels() || flags == 0) return entry;
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, static_cast<int>(picture->GetWidth()));
   y1 = std::min(y1, static_cast<int>(picture->GetHeight()));
-  if (x0 >= x1 || y0 >= y1) return 0;
-  if (capacity_ == 0) return 0;
-  // The redo steps go; a full stack lets its oldest step go too.
-  slots_.resize(static_cast<size_t>(top_));
-  if (top_ == capacity_) {
-    slots_.erase(slots_.begin());
-    --top_;
-  }
-  UndoEntry entry;
-  entry.flags = flags;
-  entry.x = x0;
-  entry.y = y0;
-  entry.width = x1 - x0;
-  entry.height = y1 - y0;
-  const size_t size = static_cast<size_t>(entry.width) * entry.height;
+  if (x0 >= x1 || y0 >= y1) return entry;
+  const int width = x1 - x0;
+  const size_t size = static_cast<size_t>(width) * (y1 - y0);
   for (int p = 0; p < 4; ++p)
-    if (HasPlane(flags, p) && !(entry.planes[p] = NewPlane(size))) return 0;
-  const int width = entry.width;
+    if (HasPlane(flags, p) && !(entry.planes[p] = NewPlane(size))) return UndoEntry{};
   for (int y = y0; y < y1; ++y) {
     const uint8_t* row = picture->GetRow(y);
     const uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
@@ -122,9 +110,54 @@ int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, in
       if (entry.planes[3]) entry.planes[3][at + x - x0] = alpha ? alpha[x] : 255;
     }
   }
+  entry.flags = flags;
+  entry.x = x0;
+  entry.y = y0;
+  entry.width = width;
+  entry.height = y1 - y0;
   if (flags == kUndoWholePicture) entry.facts = picture->GetFacts();
+  return entry;
+}
+
+bool PictureHoldsEntry(const CPicture& picture, const UndoEntry& entry) {
+  const bool sameSize = picture.GetWidth() == entry.width && picture.GetHeight() == entry.height;
+  if (entry.flags == kUndoWholePicture && (!sameSize || !(picture.GetFacts() == entry.facts))) return false;
+  if (entry.x < 0 || entry.y < 0 || entry.x + entry.width > picture.GetWidth() ||
+      entry.y + entry.height > picture.GetHeight())
+    return false;
+  for (int y = 0; y < entry.height; ++y) {
+    const uint8_t* row = picture.GetRow(entry.y + y) + 3 * entry.x;
+    const uint8_t* alpha = picture.HasAlpha() ? picture.GetAlphaRow(entry.y + y) + entry.x : nullptr;
+    const size_t at = static_cast<size_t>(y) * entry.width;
+    for (int p = 0; p < 3; ++p) {
+      const uint8_t* plane = entry.planes[p].get();
+      if (plane == nullptr) continue;
+      for (int x = 0; x < entry.width; ++x)
+        if (plane[at + x] != row[3 * x + kPixelByte[p]]) return false;
+    }
+    if (const uint8_t* plane = entry.planes[3].get()) {
+      for (int x = 0; x < entry.width; ++x)
+        if (plane[at + x] != (alpha ? alpha[x] : 255)) return false;
+    }
+  }
+  return true;
+}
+
+int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags) {
+  return Push(CaptureUndoEntry(picture, x0, y0, x1, y1, flags));
+}
+
+int CUndoStack::Push(UndoEntry entry) {
+  if (entry.flags == 0 || capacity_ == 0) return 0;
+  // The redo steps go; a full stack lets its oldest step go too.
+  slots_.resize(static_cast<size_t>(top_));
+  if (top_ == capacity_) {
+    slots_.erase(slots_.begin());
+    --top_;
+  }
   slots_.push_back(std::move(entry));
   ++top_;
+  ++recorded_;
   return 1;
 }
 

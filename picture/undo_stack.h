@@ -1,7 +1,9 @@
 // CUndoStack: the undo and redo levels of one picture document.
 //
-// Before an editing step changes a rectangle of the picture, the document pushes the rectangle's current
-// channels; Undo and Redo exchange a stored rectangle with the picture, so each is the inverse of the other.
+// Before an editing step changes a rectangle of the picture, the document keeps the rectangle's current
+// channels aside (CaptureUndoEntry) and, once the step is done, pushes them only when the picture no longer
+// holds them, so that a step that changes nothing leaves Undo, Redo and the oldest step as they were. Undo and
+// Redo exchange a stored rectangle with the picture, so each is the inverse of the other.
 // Every stack of the process is listed (in creation order) for the undo buffers information window.
 #pragma once
 
@@ -33,6 +35,12 @@ struct UndoEntry {
   PictureFacts facts;
 };
 
+// The rectangle [x0, x1) x [y0, y1) of the picture (clipped to it) in the channels the flags name; an entry
+// with flags 0 when there is nothing to keep (no channel, an empty rectangle) or no memory for it.
+UndoEntry CaptureUndoEntry(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
+// Whether the picture still holds what the entry keeps: for a whole-picture entry its size and file facts too.
+bool PictureHoldsEntry(const CPicture& picture, const UndoEntry& entry);
+
 class CUndoStack {
  public:
   // The capacity is the applied Undo levels option.
@@ -47,6 +55,8 @@ class CUndoStack {
 
   // Stores the rectangle [x0, x1) x [y0, y1) (clipped to the picture); 1, or 0 when nothing was stored.
   int Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
+  // Stores an entry kept aside as the newest step; 1, or 0 when it holds nothing or there are no levels.
+  int Push(UndoEntry entry);
   int Undo(CPicture* picture);
   // Brings a stored step back when CanRedo; always 0.
   int Redo(CPicture* picture);
@@ -58,6 +68,9 @@ class CUndoStack {
   int GetUsedCount() const { return static_cast<int>(slots_.size()); }
   int GetCapacity() const { return capacity_; }
   int GetTop() const { return top_; }
+  // The steps stored since the stack was made, those it let go since included: a command that left a step
+  // raised it.
+  uint64_t GetRecordedCount() const { return recorded_; }
   // Null outside the capacity; an empty entry for a level not used yet.
   const UndoEntry* GetEntry(int index) const;
   // The document picture with the slots from the last down to index applied; null for an empty slot.
@@ -72,6 +85,7 @@ class CUndoStack {
   // Only the steps held: a level costs nothing until a step fills it.
   std::vector<UndoEntry> slots_;
   int top_ = 0;
+  uint64_t recorded_ = 0;
   CPicture* picture_ = nullptr;
 };
 

@@ -509,6 +509,7 @@ TEST_F(PictureDocumentsInProgram, SpriteUndoServiceRecordsARealCompositionStep) 
   EXPECT_EQ(push(sprite), 1);
   EXPECT_EQ(resize(sprite, 8, 6, 0), 1);
   EXPECT_EQ(sprite->GetWidth(), 8);
+  document->RefreshComposition();  // as the host does once the module's work is done
   EXPECT_TRUE(RunCommand(kCmdUndo));
   EXPECT_EQ(document->GetComposition()->GetSprite(0)->GetWidth(), 4);
   EXPECT_TRUE(RunCommand(kCmdRedo));

@@ -3,11 +3,14 @@
 // colour depth, painting strokes of the drawing tools, channel and composition switches, the sprites of a
 // composition (click, move, drag a handle, transform, z-order, group, flatten, delete), saving and opening
 // files, undo and redo, close. After every step the document's invariants are checked, and undo then redo
-// must give back what was shown; in composition mode an enabled Undo must change the composition. Under
-// the sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
+// must give back what was shown. Every step is checked against the document before it: a step recorded
+// for Undo must have changed the document, and a step that changed nothing must leave Undo, Redo and the
+// oldest step as they were, wherever the history stands, full or not. Under the sanitizers a freed
+// selection, sprite or picture that the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
-// well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk.
+// well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk. Every other
+// seed of the range walks with a history of two levels, which is full after two steps.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -44,10 +47,12 @@
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
 #include "engine/tool_state.h"
+#include "picture/composition_history.h"
 #include "picture/options.h"
 #include "picture/picture_painters.h"
 #include "picture/resample.h"
 #include "picture/sprite.h"
+#include "picture/undo_stack.h"
 #include "platform/clipboard.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/picture_tracker.h"
@@ -130,6 +135,51 @@ CompositionState StateOf(const CComposition& composition) {
   return state;
 }
 
+// What a document's history can give back: its picture and, in composition mode, its composition.
+struct DocumentState {
+  PictureState picture;
+  std::optional<CompositionState> composition;
+  bool operator==(const DocumentState&) const = default;
+};
+
+DocumentState StateOf(COrvexKyPictureDoc& document) {
+  DocumentState state{StateOf(*document.GetPicture()), std::nullopt};
+  if (document.IsCompositionMode()) state.composition = StateOf(*document.GetComposition());
+  return state;
+}
+
+// Where the document's two histories stand: the place of Undo, whether Redo acts, the steps held and the
+// steps recorded so far.
+struct HistoryMarks {
+  int undoTop = 0;
+  int undoUsed = 0;
+  uint64_t undoRecorded = 0;
+  int compositionPosition = 0;
+  int compositionCanRedo = 0;
+  uint64_t compositionRecorded = 0;
+  bool operator==(const HistoryMarks&) const = default;
+  bool Recorded(const HistoryMarks& before) const {
+    return undoRecorded != before.undoRecorded || compositionRecorded != before.compositionRecorded;
+  }
+};
+
+HistoryMarks MarksOf(COrvexKyPictureDoc& document) {
+  CUndoStack& undo = document.GetUndoStack();
+  CCompositionHistory& history = document.GetHistory();
+  return {undo.GetTop(), undo.GetUsedCount(), undo.GetRecordedCount(),
+          history.GetPosition(), history.CanRedo(), history.GetRecordedCount()};
+}
+
+// Whether the history of the document's mode holds as many steps as it can.
+bool HistoryIsFull(COrvexKyPictureDoc& document) {
+  if (document.IsCompositionMode()) {
+    const CCompositionHistory& history = document.GetHistory();
+    return history.GetSlotCount() > 0 && history.GetPosition() == history.GetSlotCount();
+  }
+  const CUndoStack& undo = document.GetUndoStack();
+  return undo.GetCapacity() > 0 && undo.GetTop() == undo.GetCapacity();
+}
+
 // The seeds and length of the walks, from the environment where it names them.
 struct WalkPlan {
   uint32_t firstSeed = 0;
@@ -145,6 +195,11 @@ constexpr WalkPlan kCiRange{1001, 1008, 750};
 constexpr WalkPlan kCiRange{1001, 1200, 750};
 #endif
 constexpr int kFixedSteps = 400;
+constexpr int kUndoLevels = 8;
+
+// Every other seed walks with a history that two recorded steps fill, so that steps are taken at a full
+// history about as often as with room in it.
+int UndoLevelsFor(uint32_t seed) { return seed % 2 == 1 ? 2 : kUndoLevels; }
 
 // ORVEX_WALK_STEPS where it is set, else `fallback`.
 int StepsFromEnvironment(int fallback) {
@@ -215,19 +270,16 @@ class DocumentWalk {
     const std::vector<size_t>& choices = Doc().IsCompositionMode() ? compositionActions_ : pictureActions_;
     const Action& action = actions_[choices[Between(0, static_cast<int>(choices.size()) - 1)]];
     detail_.clear();
-    recordedNothing_ = false;
-    const CComposition* composition = Doc().IsCompositionMode() ? Doc().GetComposition() : nullptr;
-    const int position = Doc().GetHistory().GetPosition();
-    const std::optional<CompositionState> before =
-        composition != nullptr ? std::optional(StateOf(*composition)) : std::nullopt;
+    if (HistoryIsFull(Doc())) ++stepsAtFullHistory_;
+    const COrvexKyPictureDoc* document = document_.get();
+    const DocumentState before = StateOf(Doc());
+    const HistoryMarks marks = MarksOf(Doc());
     action.run();
     if (arrived_) Adopt(std::move(arrived_));
-    // A step the history took (recorded, or redone) must have changed the composition.
-    if (before && Doc().IsCompositionMode() && Doc().GetComposition() == composition &&
-        Doc().GetHistory().GetPosition() == position + 1)
-      recordedNothing_ = StateOf(*composition) == *before;
+    historyFault_ = document_.get() == document ? HistoryFault(before, marks, action.movesInHistory) : "";
     return action.name + detail_;
   }
+  int StepsAtFullHistory() const { return stepsAtFullHistory_; }
 
   // The channel switches (red, green, blue, alpha, composition) and the floating or current sprite.
   std::string Describe() {
@@ -271,7 +323,7 @@ class DocumentWalk {
         if (!differs.empty()) return "the display copy does not show the picture at " + differs;
       }
     }
-    if (recordedNothing_) return "a step that changed nothing was recorded for Undo";
+    if (!historyFault_.empty()) return historyFault_;
     return UndoThenRedoGivesBackWhatWasShown();
   }
 
@@ -281,7 +333,19 @@ class DocumentWalk {
     const char* name;
     Mode mode;
     std::function<void()> run;
+    bool movesInHistory = false;  // Undo and Redo: they step through the history without recording
   };
+
+  // A step recorded for Undo must have changed the document; a step that changed nothing must leave the
+  // histories as they were, Redo and the oldest step included (Undo and Redo themselves move in the history
+  // even where the step they take back changes nothing that shows, an alignment having put a sprite back).
+  std::string HistoryFault(const DocumentState& before, const HistoryMarks& marks, bool movesInHistory) {
+    if (!(StateOf(Doc()) == before)) return "";
+    const HistoryMarks now = MarksOf(Doc());
+    if (now.Recorded(marks)) return "a step that changed nothing was recorded for Undo";
+    if (!movesInHistory && !(now == marks)) return "a step that changed nothing changed the history";
+    return "";
+  }
 
   int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
   COrvexKyPictureDoc& Doc() { return *document_; }
@@ -536,10 +600,8 @@ class DocumentWalk {
   std::unique_ptr<CChildFrame> frame_;
   std::unique_ptr<COrvexKyPictureDoc> arrived_;
   std::string detail_;  // what the step chose, for the trace
-  // The last step left a step for Undo in the composition's history without changing the composition. (Undo
-  // itself may then still change nothing: a change the history does not record, an alignment say, can put a
-  // sprite back where a recorded step found it.)
-  bool recordedNothing_ = false;
+  std::string historyFault_;  // what the last step did wrong to the history, or empty
+  int stepsAtFullHistory_ = 0;
   const std::vector<Action> actions_ = {
       {"paste a sprite", kEither, [this] { Doc().PasteSprite(RandomSprite()); }},
       {"paste", kEither, [this] { Sprite(kCmdEditPaste); }},
@@ -623,9 +685,9 @@ class DocumentWalk {
       {"to back", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::back, [this] { Doc().SendSpritesToBack(); }); }},
       {"backward", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::backward, [this] { Doc().MoveSpritesBackward(); }); }},
       {"forward", kCompositionMode, [this] { IfEnabled(&CompositionToolsEnables::forward, [this] { Doc().MoveSpritesForward(); }); }},
-      {"undo", kEither, [this] { Picture(kCmdEditUndo); }},
-      {"undo again", kEither, [this] { Picture(kCmdEditUndo); }},
-      {"redo", kEither, [this] { Picture(kCmdEditRedo); }},
+      {"undo", kEither, [this] { Picture(kCmdEditUndo); }, true},
+      {"undo again", kEither, [this] { Picture(kCmdEditUndo); }, true},
+      {"redo", kEither, [this] { Picture(kCmdEditRedo); }, true},
       {"close", kEither, [this] { Open(Between(0, 1) == 1); }},
   };
   // The actions of each mode, as indices into the list.
@@ -643,8 +705,8 @@ class DocumentWalk {
 // ran before it; settings in a folder of their own.
 class WalkEnvironment {
  public:
-  WalkEnvironment() {
-    AppliedOptions().UndoLevel = 8;
+  explicit WalkEnvironment(int undoLevels) {
+    AppliedOptions().UndoLevel = undoLevels;
     DocPorts() = DocumentPorts{};
     FileLayer() = FileLayerState{};
     platform::InstallClipboardBackend(&clipboard_);
@@ -666,9 +728,14 @@ class WalkEnvironment {
   platform::MemoryClipboard clipboard_;
 };
 
-// Walks one seed; empty when every step kept the document sound, else what broke and the last steps.
-std::string Walk(uint32_t seed, int steps) {
-  WalkEnvironment environment;
+struct WalkOutcome {
+  std::string broken;  // empty when every step kept the document sound, else what broke and the last steps
+  int stepsAtFullHistory = 0;
+};
+
+// Walks one seed with a history of the given levels.
+WalkOutcome Walk(uint32_t seed, int steps, int undoLevels) {
+  WalkEnvironment environment(undoLevels);
   DocumentWalk walk(seed);
   std::vector<std::string> names;
   for (int i = 0; i < steps; ++i) {
@@ -676,11 +743,12 @@ std::string Walk(uint32_t seed, int steps) {
     const std::string broken = walk.BrokenInvariant();
     if (broken.empty()) continue;
     std::ostringstream trace;
-    trace << broken << " after step " << i << " of seed " << seed << " (" << walk.Describe() << "); the last steps:";
+    trace << broken << " after step " << i << " of seed " << seed << " (" << walk.Describe() << ", " << undoLevels
+          << " undo levels); the last steps:";
     for (size_t k = names.size() > 12 ? names.size() - 12 : 0; k < names.size(); ++k) trace << "\n  " << k << ": " << names[k];
-    return trace.str();
+    return {trace.str(), walk.StepsAtFullHistory()};
   }
-  return "";
+  return {"", walk.StepsAtFullHistory()};
 }
 
 // Seeds of walks that once failed stay in this table. Every one of 1-8 found Redo drawing the floating
@@ -694,8 +762,8 @@ constexpr uint32_t kSeeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 28, 46, 54, 72
 // One program run walks the whole table: under the sanitizers starting a program costs as much as a walk.
 TEST(DocumentWalkTest, SeedsThatOnceFailedKeepTheDocumentSound) {
   for (uint32_t seed : kSeeds) {
-    const std::string broken = Walk(seed, StepsFromEnvironment(kFixedSteps));
-    EXPECT_TRUE(broken.empty()) << broken;
+    const WalkOutcome outcome = Walk(seed, StepsFromEnvironment(kFixedSteps), kUndoLevels);
+    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken;
   }
 }
 
@@ -707,9 +775,18 @@ class DocumentWalkRangeTest : public ::testing::TestWithParam<int> {};
 
 TEST_P(DocumentWalkRangeTest, EverySeedOfTheRangeKeepsTheDocumentSound) {
   const WalkPlan plan = PlanFromEnvironment();
+  int shortWalks = 0, stepsAtFullHistory = 0;
   for (uint64_t seed = plan.firstSeed + GetParam(); seed <= plan.lastSeed; seed += kRangeParts) {
-    const std::string broken = Walk(static_cast<uint32_t>(seed), plan.steps);
-    EXPECT_TRUE(broken.empty()) << broken;
+    const int levels = UndoLevelsFor(static_cast<uint32_t>(seed));
+    const WalkOutcome outcome = Walk(static_cast<uint32_t>(seed), plan.steps, levels);
+    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken;
+    if (levels == kUndoLevels) continue;
+    ++shortWalks;
+    stepsAtFullHistory += outcome.stepsAtFullHistory;
+  }
+  // The short histories were walked while full, not only on their way there.
+  if (shortWalks > 0) {
+    EXPECT_GT(stepsAtFullHistory, shortWalks * plan.steps / 10);
   }
 }
 
