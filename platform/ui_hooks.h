@@ -52,6 +52,22 @@ int BeginBusy();
 void EndBusy();
 int BusyLevel();
 
+// Busy state for the life of a scope, when asked for.
+class BusyScope {
+ public:
+  explicit BusyScope(bool on = true) : on_(on) {
+    if (on_) BeginBusy();
+  }
+  ~BusyScope() {
+    if (on_) EndBusy();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool on_;
+};
+
 // Wait cursor for the life of a scope.
 class WaitCursorScope {
  public:
