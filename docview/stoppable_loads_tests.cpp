@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "docview/docview_test_support.h"
-#include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
@@ -51,12 +50,7 @@ class StoppableLoadsTest : public ::testing::Test {
  protected:
   StoppableLoadsTest() {
     // A background of 40 x 100 and one sprite: ten steps of the gauge for the background alone.
-    CComposition composition;
-    composition.AdoptBackground(FilledPicture(40, 100, 1, 2, 3));
-    auto* sprite = new CSprite(3, 4);
-    sprite->Create(5, 5);
-    composition.AddSprite(sprite, false);
-    EXPECT_EQ(WriteCompositionFile(folder.File("scene.ovc"), &composition, nullptr), 1);
+    EXPECT_EQ(WriteOneSpriteComposition(folder.File("scene.ovc"), 40, 100, 3, 4, 5), 1);
     CSprite leaf(2, 2);
     leaf.Create(30, 100);
     EXPECT_EQ(WriteSpriteFile(folder.File("leaf.ovs"), &leaf, nullptr), 1);
