@@ -113,8 +113,35 @@ class CUserLoad {
   const ProgressOps* progress_;
 };
 
+// The table a load reports to: the caller's, or without one the program's, for one load for the user.
+class CLoadTable {
+ public:
+  CLoadTable(const std::string& path, const ProgressOps* caller) : caller_(caller) {
+    if (caller == nullptr) user_.emplace(path);
+  }
+  const ProgressOps* Get() const { return user_ ? user_->Progress() : caller_; }
+
+ private:
+  const ProgressOps* caller_;
+  std::optional<CUserLoad> user_;
+};
+
 // Whether a native reader that did not read the file was stopped: a stopped table goes on answering stop.
 bool ReadWasStopped(int result, const ProgressOps* progress) { return result != 1 && ReportStep(progress, 0) == 0; }
+
+// Draws a read composition's picture from its background and sprites, band by band so that the table can
+// stop it between bands; false when it does.
+bool RenderReadComposition(CComposition* composition, const ProgressOps* progress) {
+  constexpr int kBandRows = 256;
+  const int width = composition->GetBackground()->GetWidth(), height = composition->GetBackground()->GetHeight();
+  composition->Create(width, height);
+  ReportRange(progress, 0, height);
+  for (int top = 0; top < height; top += kBandRows) {
+    if (ReportStep(progress, top) == 0) return false;
+    composition->Render(0, top, width, std::min(height, top + kBandRows));
+  }
+  return true;
+}
 
 // Reads a file of the suite's own as one load for the user; a read the user stopped marks the file layer
 // cancelled, so that nothing is reported.
@@ -274,10 +301,8 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
 
 LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress) {
   LoadedFile loaded;
-  // Without a caller's table the file is one load for the user; the loader modules take their own.
-  std::optional<CUserLoad> load;
-  if (progress == nullptr) load.emplace(path);
-  const ProgressOps* table = load ? load->Progress() : progress;
+  const CLoadTable load(path, progress);
+  const ProgressOps* table = load.Get();
   auto composition = std::make_unique<CComposition>();
   const int compositionRead = ReadCompositionFile(path, composition.get(), table);
   if (compositionRead == 1) {
@@ -305,7 +330,7 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* p
   loaded.cancelled = ReadWasStopped(spriteRead, table);
   if (loaded.cancelled) return loaded;
   ModuleLoadResult result =
-      DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet, progress) : ModuleLoadResult{};
+      DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet, table) : ModuleLoadResult{};
   loaded.cancelled = result.cancelled;
   if (result.picture) {
     loaded.kind = 0;
@@ -315,12 +340,11 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* p
 }
 
 std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress) {
-  LoadedFile loaded = LoadAnyFile(path, quiet, progress);
+  const CLoadTable load(path, progress);
+  LoadedFile loaded = LoadAnyFile(path, quiet, load.Get());
   CPicture* source = nullptr;
   if (loaded.kind == 1) {
-    loaded.composition->Create(loaded.composition->GetBackground()->GetWidth(),
-                               loaded.composition->GetBackground()->GetHeight());
-    loaded.composition->RenderAll();
+    if (!RenderReadComposition(loaded.composition.get(), load.Get())) return nullptr;
     source = loaded.composition.get();
   } else if (loaded.kind == 2) {
     if (FlattenReadSprite(loaded.sprite.get()) != 1) return nullptr;

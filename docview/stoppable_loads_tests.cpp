@@ -3,20 +3,22 @@
 // then leaves no object, no message and no recent-file entry.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "docview/docview_test_support.h"
+#include "picture/composition.h"
 #include "picture/native_records.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 
 namespace stoppable_loads_tests {
 
-// The program's hooks as a load meets them: the texts shown, the busy changes and a loading table whose
-// step asks to stop from the `stopAt`-th step of a load on (never when it is 0).
+// The program's hooks as a load meets them: the texts shown, the busy changes and a loading table that counts
+// the steps of a load and asks to stop from the `stopAt`-th on (never when it is 0).
 class CLoadRecordingHooks : public platform::UiHooks {
  public:
   CLoadRecordingHooks() {
@@ -41,7 +43,7 @@ class CLoadRecordingHooks : public platform::UiHooks {
   static inline int steps = 0;
 
  private:
-  static int Step(int) { return stopAt == 0 || ++steps < stopAt ? 1 : 0; }
+  static int Step(int) { return ++steps < stopAt || stopAt == 0 ? 1 : 0; }
   static void Text(const char* text, const char*) { texts.emplace_back(text); }
   static constexpr ProgressOps kTable = {nullptr, Step, Text};
 };
@@ -136,6 +138,26 @@ TEST_F(StoppableLoadsTest, CompositionsAndSpriteFilesLoadBusyShowingTheirNameAnd
     ports.messages.clear();
   }
   EXPECT_EQ(ports.recent.size(), 5u) << "only the loads left to run joined the recent files";
+}
+
+// A composition read as one picture is drawn band by band: the picture is the one the whole composition
+// draws, and a stop between bands leaves none.
+TEST_F(StoppableLoadsTest, ACompositionReadAsOnePictureIsDrawnWholeAndStopsBetweenBands) {
+  const std::string path = folder.File("tall.ovc");
+  ASSERT_EQ(WriteOneSpriteComposition(path, 20, 600, 3, 250, 12), 1);
+  CComposition whole;
+  ASSERT_EQ(ReadCompositionFile(path, &whole, nullptr), 1);
+  ASSERT_EQ(whole.Create(20, 600), 1);
+  whole.RenderAll();
+  const std::unique_ptr<CPicture> picture = LoadFileAsPicture(path, false);
+  ASSERT_NE(picture, nullptr);
+  ASSERT_EQ(picture->GetHeight(), 600);
+  for (int y = 0; y < 600; ++y)
+    ASSERT_EQ(std::memcmp(picture->GetRow(y), whole.GetRow(y), 3 * 20), 0) << "row " << y;
+  // The last step of the load comes between the last two bands.
+  CLoadRecordingHooks::stopAt = CLoadRecordingHooks::steps;
+  EXPECT_EQ(LoadFileAsPicture(path, false), nullptr);
+  EXPECT_TRUE(ports.messages.empty());
 }
 
 }  // namespace stoppable_loads_tests
