@@ -112,13 +112,17 @@ std::string RunLengthBmp(int width, int height) {
 
 constexpr milliseconds kPressDelay{300};
 constexpr milliseconds kStopBound{500};
+constexpr std::chrono::seconds kLoadStartBound{10};
 
-// Presses Escape in the window `delay` after it is made, posted from another thread: the press waits for the
-// window in the program's queue, where a running load looks for it.
+// Presses Escape in the window `delay` after the program has begun a load (it then is busy), posted from
+// another thread: the press waits for the window in the program's queue, where the running load looks for
+// it.
 class CEscapeLater {
  public:
   CEscapeLater(QObject* window, milliseconds delay)
       : thread_([this, window, delay] {
+          for (const auto start = Clock::now(); platform::BusyLevel() == 0 && Clock::now() - start < kLoadStartBound;)
+            std::this_thread::sleep_for(milliseconds(1));
           std::this_thread::sleep_for(delay);
           pressedAt_ = Clock::now();
           QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
@@ -159,18 +163,18 @@ class StoppingLoadsInProgram : public ProgramFixture {
   }
 };
 
-// Each kind of file the program reads on its user-interface thread, large enough that its load takes
-// seconds: a picture through portolan.ovp, a metafile through alembic.ovp, and the suite's own composition
-// and sprite files.
+// Each kind of file the program reads on its user-interface thread, large enough that reading it takes
+// several seconds (the stop ends it long before): a picture through portolan.ovp, a metafile through
+// alembic.ovp, and the suite's own composition and sprite files.
 TEST_F(StoppingLoadsInProgram, EachKindOfFileStopsWithinHalfASecondOfEscapeAndNoSooner) {
   const struct {
     const char* name;
     std::string bytes;
   } files[] = {
-      {"picture.bmp", RunLengthBmp(10000, 10000)},
-      {"drawing.wmf", formats_test::WmfPageRectangles(3000, 3000, 600)},
-      {"scene.ovc", FlatComposition(12000, 12000)},
-      {"sprites.ovs", FlatSpriteGroup(8, 4000)},
+      {"picture.bmp", RunLengthBmp(14000, 14000)},
+      {"drawing.wmf", formats_test::WmfPageRectangles(3000, 3000, 1200)},
+      {"scene.ovc", FlatComposition(16000, 16000)},
+      {"sprites.ovs", FlatSpriteGroup(20, 4000)},
   };
   for (const auto& [name, bytes] : files) {
     const std::string path = folder_.File(name);
