@@ -274,6 +274,8 @@ void StartBrowse(const std::string& folder, void* owner, BrowseNotifyFn notify, 
 
 void StopBrowse() { StartBrowse(std::string(), nullptr, nullptr, nullptr, nullptr, -1, -1, false); }
 
+void CancelBrowse() { gStop = true; }
+
 bool IsBrowsing() { return gRunning.load(); }
 
 int ReadCacheCellSize(const std::string& folder, int* width, int* height) {

@@ -33,6 +33,9 @@ void StartBrowse(const std::string& folder, void* owner, BrowseNotifyFn notify, 
                  BrowseLoaderFn loader, int cellWidth, int cellHeight, bool rebuild);
 // Stops the running worker and waits until it has ended.
 void StopBrowse();
+// Asks the running worker to stop without waiting for it: it leaves its loaders and scalers at their next
+// step, keeps the thumbnails made so far and notifies its end as always.
+void CancelBrowse();
 // Whether a worker is still running.
 bool IsBrowsing();
 

@@ -120,12 +120,7 @@ TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {
 }
 
 TEST_F(CatalogFormsTest, CompositionGetsAThumbnailAndOpensAsAComposition) {
-  CComposition composition;
-  composition.AdoptBackground(FilledPicture(6, 4, 1, 2, 3));
-  auto* sprite = new CSprite(1, 1);
-  sprite->Create(2, 2);
-  composition.AddSprite(sprite, false);
-  ASSERT_EQ(WriteCompositionFile(folder.File("scene.ovc"), &composition, nullptr), 1);
+  ASSERT_EQ(WriteOneSpriteComposition(folder.File("scene.ovc"), 6, 4, 1, 1, 2), 1);
   document->SetFolder(Folder(), false, false);
   ASSERT_TRUE(BrowseEnded());
   ASSERT_EQ(List()->count(), 3);

@@ -1,5 +1,6 @@
 #include "docview/catalog_frame.h"
 
+#include <QKeyEvent>
 #include <QSplitter>
 
 #include "docview/catalog_browser.h"
@@ -45,4 +46,12 @@ void COrvexKyCatalogFrame::showEvent(QShowEvent* event) {
   sized_ = true;
   const int width = splitter_->width();
   splitter_->setSizes({width / 3, width - width / 3});
+}
+
+void COrvexKyCatalogFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape && IsBrowsing()) {
+    CancelBrowse();
+    return;
+  }
+  CVyxMDIChildFrm::keyPressEvent(event);
 }

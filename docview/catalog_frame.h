@@ -30,6 +30,8 @@ class COrvexKyCatalogFrame : public CVyxMDIChildFrm {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  // Escape in the catalog stops the thumbnails being made.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QSplitter* splitter_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "dialogs/dialog_errors.h"
 #include "docview/document_ports.h"
@@ -11,10 +12,12 @@
 #include "picture/file_helpers.h"
 #include "picture/native_records.h"
 #include "picture/picture_memory.h"
+#include "picture/progress_report.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
 #include "platform/file_handle.h"
+#include "platform/ui_hooks.h"
 
 namespace {
 
@@ -94,6 +97,60 @@ void ReportUnreadFile(const std::string& path, const PictureRefusalWatch& refusa
 COrvexKyPictureDoc* NewDocument() {
   if (!DocPorts().documentCreated) return nullptr;
   return new COrvexKyPictureDoc();
+}
+
+// One file the program loads for the user: the main window's loading table, which Escape stops, shown busy
+// with "Loading "<name>"..." for the life of the scope, as the loader modules' reads are.
+class CUserLoad {
+ public:
+  explicit CUserLoad(const std::string& path) : progress_(platform::Ui().LoadingProgress()) {
+    ReportText(progress_, FormatText("Loading \"%s\"...", FindFileName(path)).c_str(), "Orvex Ky");
+  }
+  const ProgressOps* Progress() const { return progress_; }
+
+ private:
+  platform::BusyScope busy_;
+  const ProgressOps* progress_;
+};
+
+// The table a load reports to: the caller's, or without one the program's, for one load for the user.
+class CLoadTable {
+ public:
+  CLoadTable(const std::string& path, const ProgressOps* caller) : caller_(caller) {
+    if (caller == nullptr) user_.emplace(path);
+  }
+  const ProgressOps* Get() const { return user_ ? user_->Progress() : caller_; }
+
+ private:
+  const ProgressOps* caller_;
+  std::optional<CUserLoad> user_;
+};
+
+// Whether a native reader that did not read the file was stopped: a stopped table goes on answering stop.
+bool ReadWasStopped(int result, const ProgressOps* progress) { return result != 1 && ReportStep(progress, 0) == 0; }
+
+// Draws a read composition's picture from its background and sprites, band by band so that the table can
+// stop it between bands; false when it does.
+bool RenderReadComposition(CComposition* composition, const ProgressOps* progress) {
+  constexpr int kBandRows = 256;
+  const int width = composition->GetBackground()->GetWidth(), height = composition->GetBackground()->GetHeight();
+  composition->Create(width, height);
+  ReportRange(progress, 0, height);
+  for (int top = 0; top < height; top += kBandRows) {
+    if (ReportStep(progress, top) == 0) return false;
+    composition->Render(0, top, width, std::min(height, top + kBandRows));
+  }
+  return true;
+}
+
+// Reads a file of the suite's own as one load for the user; a read the user stopped marks the file layer
+// cancelled, so that nothing is reported.
+template <typename Read>
+int ReadForUser(const std::string& path, Read read) {
+  CUserLoad load(path);
+  const int result = read(load.Progress());
+  FileLayer().cancelled = ReadWasStopped(result, load.Progress());
+  return result;
 }
 
 }  // namespace
@@ -179,9 +236,10 @@ int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
 
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent) {
   auto composition = std::make_unique<CComposition>();
-  const int result = ReadCompositionFile(path, composition.get(), nullptr);
+  const int result = ReadForUser(
+      path, [&](const ProgressOps* progress) { return ReadCompositionFile(path, composition.get(), progress); });
   if (result != 1) {
-    if (!quiet) ShowError(NativeReadMessage(result, false), FindFileName(path));
+    if (!quiet && !FileLayer().cancelled) ShowError(NativeReadMessage(result, false), FindFileName(path));
     return 0;
   }
   composition->SetFilePath(path.c_str());
@@ -199,9 +257,10 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
     }
   }
   CSprite sprite(0, 0);
-  const int result = ReadSpriteFile(path, &sprite, nullptr);
+  const int result =
+      ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, &sprite, progress); });
   if (result != 1) {
-    if (!quiet) ShowError(NativeReadMessage(result, true), FindFileName(path));
+    if (!quiet && !FileLayer().cancelled) ShowError(NativeReadMessage(result, true), FindFileName(path));
     return 0;
   }
   if (FlattenReadSprite(&sprite) != 1) return 0;
@@ -220,10 +279,16 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
     }
   }
   PictureRefusalWatch refusals;
-  if (OpenCompositionFile(path, true, addToRecent) == 1) return 1;
-  if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
-  FileLayer().cancelled = false;
-  ModuleLoadResult loaded = DocPorts().loadPicture ? DocPorts().loadPicture(path, false, nullptr) : ModuleLoadResult{};
+  ModuleLoadResult loaded;
+  {
+    // One busy period for the three readers; a stopped one ends the load.
+    platform::BusyScope busy;
+    if (OpenCompositionFile(path, true, addToRecent) == 1) return 1;
+    if (FileLayer().cancelled) return 0;
+    if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
+    if (FileLayer().cancelled) return 0;
+    if (DocPorts().loadPicture) loaded = DocPorts().loadPicture(path, false, nullptr);
+  }
   FileLayer().cancelled = loaded.cancelled;
   if (!loaded.picture) {
     if (!loaded.cancelled) ReportUnreadFile(path, refusals);
@@ -236,28 +301,36 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
 
 LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress) {
   LoadedFile loaded;
+  const CLoadTable load(path, progress);
+  const ProgressOps* table = load.Get();
   auto composition = std::make_unique<CComposition>();
-  if (ReadCompositionFile(path, composition.get(), progress) == 1) {
+  const int compositionRead = ReadCompositionFile(path, composition.get(), table);
+  if (compositionRead == 1) {
     composition->SetFilePath(path.c_str());
     loaded.kind = 1;
     loaded.composition = std::move(composition);
     return loaded;
   }
   composition.reset();
+  loaded.cancelled = ReadWasStopped(compositionRead, table);
+  if (loaded.cancelled) return loaded;
   {
     platform::UniqueFile file = platform::OpenFile(path, "rb");
     if (!file) return loaded;
   }
   auto sprite = std::make_unique<CSprite>(0, 0);
-  if (ReadSpriteFile(path, sprite.get(), nullptr) == 1) {
+  const int spriteRead = ReadSpriteFile(path, sprite.get(), table);
+  if (spriteRead == 1) {
     sprite->SetFilePath(path.c_str());
     loaded.kind = 2;
     loaded.sprite = std::move(sprite);
     return loaded;
   }
   sprite.reset();
+  loaded.cancelled = ReadWasStopped(spriteRead, table);
+  if (loaded.cancelled) return loaded;
   ModuleLoadResult result =
-      DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet, progress) : ModuleLoadResult{};
+      DocPorts().loadPicture ? DocPorts().loadPicture(path, quiet, table) : ModuleLoadResult{};
   loaded.cancelled = result.cancelled;
   if (result.picture) {
     loaded.kind = 0;
@@ -267,12 +340,11 @@ LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* p
 }
 
 std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress) {
-  LoadedFile loaded = LoadAnyFile(path, quiet, progress);
+  const CLoadTable load(path, progress);
+  LoadedFile loaded = LoadAnyFile(path, quiet, load.Get());
   CPicture* source = nullptr;
   if (loaded.kind == 1) {
-    loaded.composition->Create(loaded.composition->GetBackground()->GetWidth(),
-                               loaded.composition->GetBackground()->GetHeight());
-    loaded.composition->RenderAll();
+    if (!RenderReadComposition(loaded.composition.get(), load.Get())) return nullptr;
     source = loaded.composition.get();
   } else if (loaded.kind == 2) {
     if (FlattenReadSprite(loaded.sprite.get()) != 1) return nullptr;
@@ -347,9 +419,10 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
       continue;
     }
     auto sprite = std::make_unique<CSprite>(0, 0);
-    const int result = ReadSpriteFile(path, sprite.get(), nullptr);
+    const int result =
+        ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, sprite.get(), progress); });
     if (result != 1) {
-      ShowError(NativeReadMessage(result, true), FindFileName(path));
+      if (!FileLayer().cancelled) ShowError(NativeReadMessage(result, true), FindFileName(path));
       continue;
     }
     sprite->SetFilePath(path.c_str());

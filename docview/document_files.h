@@ -54,11 +54,14 @@ struct LoadedFile {
   std::unique_ptr<CComposition> composition;
   std::unique_ptr<CSprite> sprite;
   std::unique_ptr<CPicture> picture;
-  bool cancelled = false;  // a loader module answered -1
+  bool cancelled = false;  // a loader module answered -1, or the progress table asked to stop
 };
-// Touches no state of the file layer: workers call it with their own progress table (null: the program's).
+// Touches no state of the file layer: workers call it with their own progress table (null: the program's
+// loading table, which Escape stops, shown busy with "Loading "<name>"..."). A table that asks to stop ends
+// the whole load, which is then cancelled.
 LoadedFile LoadAnyFile(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
-// A flat picture of any file (a composition rendered whole); null when nothing reads it.
+// A flat picture of any file (a composition rendered whole, with the table asked between bands of rows); null
+// when nothing reads it or the table asks to stop.
 std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet, const ProgressOps* progress = nullptr);
 // File Open: 1 opened what was chosen, 0 nothing chosen, -1 cancelled.
 int LoadFilesWithDialog(bool addToRecent);

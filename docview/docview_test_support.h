@@ -18,7 +18,10 @@
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "include/module_header.h"
+#include "picture/composition.h"
+#include "picture/native_records.h"
 #include "picture/picture_memory.h"
+#include "picture/sprite.h"
 #include "picture/progress_report.h"
 #include "platform/dynamic_library.h"
 #include "testsupport/temp_folder.h"
@@ -64,6 +67,17 @@ inline std::unique_ptr<CPicture> FilledPicture(int width, int height, uint8_t bl
     for (int x = 0; x < width; ++x) row[x * 3] = blue, row[x * 3 + 1] = green, row[x * 3 + 2] = red;
   }
   return picture;
+}
+
+// Writes a composition file of a width x height background in one colour and one blank side x side sprite
+// at (x, y); 1 when written.
+inline int WriteOneSpriteComposition(const std::string& path, int width, int height, int x, int y, int side) {
+  CComposition composition;
+  composition.AdoptBackground(FilledPicture(width, height, 1, 2, 3));
+  auto* sprite = new CSprite(x, y);
+  sprite->Create(side, side);
+  composition.AddSprite(sprite, false);
+  return WriteCompositionFile(path, &composition, nullptr);
 }
 
 // The loader port of the catalog and file preview tests: "W H" text files give their size, anything else

@@ -78,7 +78,12 @@ int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparent
   std::vector<uint8_t> zeroColourRow;  // a row of index 0's colour, made when first needed
   std::vector<uint8_t> indices(width);
   for (uint32_t y = 0; y < height; ++y) {
-    if (y % 10 == 0) ReportStep(progress, static_cast<int>(y));
+    if (y % 10 == 0 && ReportStep(progress, static_cast<int>(y)) == 0) {
+      // Stopped as during the decoding: the job counts as cancelled and nothing half made is left.
+      g_cancelled = true;
+      picture->Clear();
+      return 0;
+    }
     const uint8_t* line = bitmap->Row(y);
     uint8_t* out = picture->GetRow(static_cast<int>(y));
     if (flagged && !rowsWritten[y]) {

@@ -31,7 +31,7 @@ void CodecProgressAdapter(int position, int total, int* cancel);
 // `rowsWritten`, when not empty, flags (one a row, from the top) the rows a decoder wrote to; the others hold
 // index 0 alone and are not read. Without a transparent index the picture is made afresh and such rows are
 // written only when index 0 is not black, so that they cost nothing in the common case. 0 when the bitmap
-// is empty.
+// is empty, and when the codec's progress asks to stop (the picture is then left empty and the job cancelled).
 int CodecBitmapToPicture(CPicture* picture, CodecBitmap* bitmap, int transparentIndex,
                          std::span<const uint8_t> rowsWritten = {});
 // Fills the bitmap from a rectangle of the picture (left = -1: the whole picture; right and bottom exclusive),

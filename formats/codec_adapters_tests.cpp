@@ -4,11 +4,19 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
+#include "formats/bmp_file.h"
+#include "formats/claim_test_files.h"
 #include "formats/codec_bitmap.h"
+#include "formats/gif_file.h"
 #include "formats/graphics_exceptions.h"
+#include "formats/jpeg_file.h"
+#include "formats/png_file.h"
 #include "picture/picture.h"
+#include "testsupport/outside_tools.h"
+#include "testsupport/temp_folder.h"
 
 namespace {
 
@@ -140,4 +148,54 @@ TEST(CodecAdapters, WholePictureRectangleAndDepthsTheBitmapCannotHold) {
   EXPECT_EQ(PictureToCodecBitmap(&bitmap, &picture, 1, -1, 0, 0, 0), 1);
   CPicture empty;
   EXPECT_EQ(PictureToCodecBitmap(&bitmap, &empty, 1, -1, 0, 0, 0), 0);
+}
+
+namespace {
+
+// A table that asks to stop at the first step once the decoded bitmap is being converted for the picture.
+bool g_converting = false;
+int g_conversionSteps = 0;
+int StopWhileConverting(int) {
+  if (!g_converting) return 1;
+  ++g_conversionSteps;
+  return 0;
+}
+void NoteConverting(const char* text, const char*) { g_converting = std::strcmp(text, "Converting data...") == 0; }
+ProgressOps g_stopWhileConverting = {nullptr, StopWhileConverting, NoteConverting};
+
+}  // namespace
+
+// Every decoder whose bitmap holds palette indices or grey levels has them expanded row by row for the
+// picture: a step that asks to stop there ends the load with nothing made, as it does while decoding.
+TEST(CodecAdapters, AStopWhileConvertingEndsEveryLoadWithNothingMade) {
+  testsupport::TempFolder folder;
+  // A run-length coded bitmap: rows of runs of colour 1, then the end of the bitmap.
+  std::string codes;
+  for (int y = 0; y < 60; ++y) codes += std::string("\x28\x01\x00\x00", 4);
+  testsupport::WriteFileBytes(folder.File("rle.bmp"),
+                              formats_test::ClaimingRleBmp(8, 40, 60, codes + std::string("\0\1", 2)));
+  const auto convert = [&folder](const std::string& options, const std::string& target) {
+    return testsupport::RunTool("convert -size 40x60 gradient:red-blue " + options + " " +
+                                testsupport::ShellQuote(folder.File(target)));
+  };
+  ASSERT_EQ(convert("-colors 16", "palette.gif"), 0);
+  ASSERT_EQ(convert("-colors 16 -define png:color-type=3", "palette.png"), 0);
+  ASSERT_EQ(convert("-colorspace gray", "grey.jpg"), 0);
+  const struct {
+    const char* name;
+    int (*load)(const char*, CPicture*, ProgressOps*);
+  } files[] = {
+      {"rle.bmp", LoadBmpFile}, {"palette.gif", LoadGifFile}, {"palette.png", LoadPngFile}, {"grey.jpg", LoadJpegFile}};
+  for (const auto& [name, load] : files) {
+    const std::string path = folder.File(name);
+    g_converting = false;
+    g_conversionSteps = 0;
+    CPicture picture;
+    EXPECT_EQ(load(path.c_str(), &picture, &g_stopWhileConverting), 0) << name;
+    EXPECT_EQ(g_conversionSteps, 1) << name << ": the conversion was not asked";
+    EXPECT_FALSE(picture.HasPixels()) << name;
+    // Left to run, the same file opens.
+    EXPECT_EQ(load(path.c_str(), &picture, nullptr), 1) << name;
+    EXPECT_EQ(picture.GetWidth(), 40) << name;
+  }
 }

@@ -35,8 +35,8 @@ class UiHooks {
   virtual void BusyStateChanged(bool busy) { (void)busy; }
   // The main window's progress table (status text and progress bar); null shows nothing.
   virtual const ProgressOps* MainWindowProgress() { return nullptr; }
-  // The main window's table for one picture load: its step also asks to stop once the user has held Escape
-  // since this call, so that a long load can be stopped.
+  // The main window's table for one load: its step also asks to stop once the user has pressed Escape in one
+  // of the program's windows since this call, so that a long load can be stopped.
   virtual const ProgressOps* LoadingProgress() { return MainWindowProgress(); }
   // The drawing-tool palette's "Undo/Redo Info" button: enabled while at least one picture undo stack exists.
   virtual void EnableUndoInfoButton(bool enable) { (void)enable; }
@@ -51,6 +51,22 @@ UiHooks& Ui();
 int BeginBusy();
 void EndBusy();
 int BusyLevel();
+
+// Busy state for the life of a scope, when asked for.
+class BusyScope {
+ public:
+  explicit BusyScope(bool on = true) : on_(on) {
+    if (on_) BeginBusy();
+  }
+  ~BusyScope() {
+    if (on_) EndBusy();
+  }
+  BusyScope(const BusyScope&) = delete;
+  BusyScope& operator=(const BusyScope&) = delete;
+
+ private:
+  bool on_;
+};
 
 // Wait cursor for the life of a scope.
 class WaitCursorScope {

@@ -13,22 +13,6 @@
 
 namespace {
 
-// Busy state for the life of a scope, when asked for.
-class BusyScope {
- public:
-  explicit BusyScope(bool on) : on_(on) {
-    if (on_) platform::BeginBusy();
-  }
-  ~BusyScope() {
-    if (on_) platform::EndBusy();
-  }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  bool on_;
-};
-
 // Makes the picture a black one of the described size with an opaque alpha plane, named and given the
 // described bit count. False when memory ran out.
 bool PreparePicture(CPicture* picture, const PictureDesc& desc, const std::string& name, const char* path) {
@@ -147,7 +131,7 @@ ModulePictureResult LoadPictureWithModules(const std::string& path, bool quiet, 
       record->code = quiet ? kCallReadQuiet : kCallRead;
       int read = 0;
       {
-        BusyScope busy(hostTable);
+        platform::BusyScope busy(hostTable);
         const std::string text = "Loading \"" + FindFileName(path) + "\"...";
         ReportText(record->progress, text.c_str(), "Orvex Ky");
         read = loader->Run(record);
@@ -185,7 +169,7 @@ ModulePictureResult RunGeneratorCommand(CModuleCommand& command) {
   const int settings = command.Run(record);
   outcome.cancelled = settings == -1;
   if (settings == 1 && IsAcceptedPictureSize(record->desc->width, record->desc->height)) {
-    BusyScope busy(true);
+    platform::BusyScope busy;
     ReportText(record->progress, "Generating new picture...", "Orvex Ky");
     if (PreparePicture(picture.get(), *record->desc, call.NameOut(), call.Path())) {
       record->code = kCallRead;
@@ -206,7 +190,7 @@ ModuleSaveResult SaveWithModule(CModuleCommand& command, CPicture* picture, cons
   record->param = command.Param();
   record->code = kCallSave;
   {
-    BusyScope busy(true);
+    platform::BusyScope busy;
     ReportText(record->progress, "Saving picture...", "Orvex Ky");
     outcome.result = command.Run(record);
   }
@@ -233,7 +217,7 @@ void ApplyModuleCommand(CModuleCommand& command, CServiceDocument* document) {
   record->param = command.Param();
   record->code = kCallOptions;
   if (command.Run(record) != 1) return;
-  BusyScope busy(true);
+  platform::BusyScope busy;
   const std::string text = "Applying \"" + command.Text() + "\"...";
   ReportText(record->progress, text.c_str(), "Orvex Ky");
   const bool composition = document->InCompositionMode();

@@ -2,13 +2,11 @@
 
 #include <QApplication>
 
-#include <chrono>
-
 #include "include/ovx_dialogs.h"
 #include "app/shell/main_frame.h"
 #include "app/shell/progress_bar.h"
 #include "app/shell/ui_thread.h"
-#include "platform/qt/key_state.h"
+#include "platform/qt/load_stop.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -31,23 +29,10 @@ void ProgressText(const char* text, const char*) {
 
 const ProgressOps kMainWindowProgress = {ProgressRange, ProgressStep, ProgressText};
 
-// A load's stop: Escape asked of the display at most every 50 ms (a step may come far more often), and
-// kept once seen until the next load.
-struct LoadStop {
-  bool asked = false;
-  std::chrono::steady_clock::time_point lastLook;
-};
-LoadStop gLoadStop;
-
+// A load's step also tells whether the user has pressed Escape in one of the program's windows.
 int LoadingStep(int position) {
   ProgressStep(position);
-  if (!OnUiThread()) return 1;
-  const auto now = std::chrono::steady_clock::now();
-  if (!gLoadStop.asked && now - gLoadStop.lastLook >= std::chrono::milliseconds(50)) {
-    gLoadStop.lastLook = now;
-    gLoadStop.asked = platform::EscapeKeyHeld();
-  }
-  return gLoadStop.asked ? 0 : 1;
+  return platform::LoadStopRequested() ? 0 : 1;
 }
 
 const ProgressOps kLoadingProgress = {ProgressRange, LoadingStep, ProgressText};
@@ -67,7 +52,7 @@ class CAppUiHooks : public platform::UiHooks {
   }
   const ProgressOps* MainWindowProgress() override { return &kMainWindowProgress; }
   const ProgressOps* LoadingProgress() override {
-    gLoadStop = LoadStop();
+    platform::BeginStoppableLoad();
     return &kLoadingProgress;
   }
 };
