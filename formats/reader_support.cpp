@@ -31,7 +31,10 @@ bool ReadExactly(std::FILE* file, void* destination, size_t count) {
 
 bool PictureFitsFile(int64_t codedBytes, int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-  const uint64_t pictureBytes = uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height);
+  return PictureBytesFitFile(codedBytes, uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height));
+}
+
+bool PictureBytesFitFile(int64_t codedBytes, uint64_t pictureBytes) {
   const uint64_t fileShare = static_cast<uint64_t>(std::max<int64_t>(codedBytes, 0)) * kPictureBytesPerFileByte;
   return pictureBytes <= std::max(kPictureBytesAnyFileMay, fileShare);
 }

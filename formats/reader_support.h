@@ -26,6 +26,8 @@ bool ReadExactly(std::FILE* file, void* destination, size_t count);
 // metafile's page): the picture's pixels may take at most 64 times those bytes, or 32 MB, whichever is
 // larger. Beyond that a few bytes could ask for gigabytes.
 bool PictureFitsFile(int64_t codedBytes, int width, int height);
+// The same rule for `pictureBytes` bytes of pixels that the coded bytes decode into, whatever their shape.
+bool PictureBytesFitFile(int64_t codedBytes, uint64_t pictureBytes);
 
 // Reads a file forward through a fixed buffer, for decoders that take a few bytes at a time.
 class CBufferedInput {

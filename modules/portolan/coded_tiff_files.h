@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -140,6 +141,63 @@ inline constexpr uint16_t kUnknownCoding = 60000;
 inline std::string OneStripTiff(uint16_t compression, uint32_t width, uint32_t height, size_t bytes) {
   const std::string data = WithGarbage(std::string(bytes, '\0'), {0, bytes});
   return StripsTiff(data, compression, width, height, height, static_cast<uint32_t>(bytes));
+}
+
+// A ZSTD frame of run-length blocks that decodes to `bytes` zero bytes: four bytes for each 128 KB.
+inline std::string ZstdZeros(uint64_t bytes) {
+  constexpr uint64_t kBlock = 128 * 1024;
+  std::string frame("\x28\xB5\x2F\xFD\x00\x38", 6);  // no content size, a window of 128 KB
+  for (uint64_t left = bytes; left > 0;) {
+    const uint64_t size = std::min(left, kBlock);
+    left -= size;
+    const uint32_t header = (left == 0 ? 1u : 0u) | 1u << 1 | static_cast<uint32_t>(size) << 3;
+    frame += std::string{static_cast<char>(header & 255), static_cast<char>(header >> 8 & 255),
+                         static_cast<char>(header >> 16 & 255), '\0'};
+  }
+  return frame;
+}
+
+// Writes a TIFF of width x height in the coding, 8-bit RGB (or grey when `samples` is 1), in one tile of
+// tileSide x tileSide whose stored bytes are `stream`; false when libtiff cannot write it.
+inline bool WriteOneTileTiff(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
+                             uint32_t tileSide, const std::string& stream, uint16_t samples = 3) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
+  TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  const bool written =
+      TIFFWriteRawTile(tiff, 0, const_cast<char*>(stream.data()), static_cast<tmsize_t>(stream.size())) ==
+      static_cast<tmsize_t>(stream.size());
+  TIFFClose(tiff);
+  return written;
+}
+
+// Writes a white bilevel page of width x height pixels in the coding (a fax coding, or LZW), all in one strip,
+// or in strips of `rowsPerStrip` rows; false when libtiff cannot write it.
+inline bool WriteBilevelPage(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
+                             uint32_t rowsPerStrip = 0) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  if (tiff == nullptr) return false;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  const std::vector<uint8_t> row((width + 7) / 8, 0);
+  bool written = true;
+  for (uint32_t y = 0; y < height && written; ++y)
+    written = TIFFWriteScanline(tiff, const_cast<uint8_t*>(row.data()), y, 0) == 1;
+  TIFFClose(tiff);
+  return written;
 }
 
 }  // namespace coded_tiff
