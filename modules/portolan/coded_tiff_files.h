@@ -179,17 +179,20 @@ inline bool WriteOneTileTiff(const std::string& path, uint16_t compression, uint
   return written;
 }
 
-// Writes a white bilevel page of width x height pixels in the coding (a fax coding, or LZW), all in one strip,
-// or in strips of `rowsPerStrip` rows; false when libtiff cannot write it.
+// Writes a white bilevel page of width x height pixels in the coding (a fax coding, LZW, or none), all in one
+// strip, or in strips of `rowsPerStrip` rows, its bits 0 for white, or (`palette`) indices of a two-colour
+// palette; false when libtiff cannot write it.
 inline bool WriteBilevelPage(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
-                             uint32_t rowsPerStrip = 0) {
+                             uint32_t rowsPerStrip = 0, bool palette = false) {
   TIFF* tiff = TIFFOpen(path.c_str(), "w");
   if (tiff == nullptr) return false;
   TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
   TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
   TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
   TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISWHITE);
+  uint16_t white[2] = {65535, 0};
+  if (palette) TIFFSetField(tiff, TIFFTAG_COLORMAP, white, white, white);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
   TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   const std::vector<uint8_t> row((width + 7) / 8, 0);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/format_table.h"
 #include "modules/portolan/portolan_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
