@@ -16,23 +16,32 @@
 
 namespace coded_tiff {
 
+// Opens a TIFF for writing ("w", or "w8" for BigTIFF) with the tags of a width x height picture of contiguous
+// samples of `bits` bits under the photometric and the coding; null when it cannot be opened.
+inline TIFF* OpenForPicture(const std::string& path, uint32_t width, uint32_t height, uint16_t bits,
+                            uint16_t samples, uint16_t photometric, uint16_t compression, const char* mode = "w") {
+  TIFF* tiff = TIFFOpen(path.c_str(), mode);
+  if (tiff == nullptr) return nullptr;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  return tiff;
+}
+
 // Writes an 8-bit RGB TIFF of width x height in the coding, `rowsPerStrip` rows a strip, each strip a
 // stream of its own (JPEG strips carry their tables), stored in the orientation; `fill` gives each row's
 // pixels. False when libtiff cannot write it.
 inline bool WriteRgbTiff(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
                          uint32_t rowsPerStrip, const std::function<void(uint32_t y, uint8_t* row)>& fill,
                          uint16_t orientation = ORIENTATION_TOPLEFT) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  TIFF* tiff = OpenForPicture(path, width, height, 8, 3, PHOTOMETRIC_RGB, compression);
   if (tiff == nullptr) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0);
   std::vector<uint8_t> row(3 * size_t{width});
   bool written = true;
@@ -161,17 +170,11 @@ inline std::string ZstdZeros(uint64_t bytes) {
 // tileSide x tileSide whose stored bytes are `stream`; false when libtiff cannot write it.
 inline bool WriteOneTileTiff(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
                              uint32_t tileSide, const std::string& stream, uint16_t samples = 3) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  TIFF* tiff = OpenForPicture(path, width, height, 8, samples, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB,
+                              compression);
   if (tiff == nullptr) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
   TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   const bool written =
       TIFFWriteRawTile(tiff, 0, const_cast<char*>(stream.data()), static_cast<tmsize_t>(stream.size())) ==
       static_cast<tmsize_t>(stream.size());
@@ -184,17 +187,12 @@ inline bool WriteOneTileTiff(const std::string& path, uint16_t compression, uint
 // palette; false when libtiff cannot write it.
 inline bool WriteBilevelPage(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
                              uint32_t rowsPerStrip = 0, bool palette = false) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  TIFF* tiff = OpenForPicture(path, width, height, 1, 1, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISWHITE,
+                              compression);
   if (tiff == nullptr) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISWHITE);
   uint16_t white[2] = {65535, 0};
   if (palette) TIFFSetField(tiff, TIFFTAG_COLORMAP, white, white, white);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   const std::vector<uint8_t> row((width + 7) / 8, 0);
   bool written = true;
   for (uint32_t y = 0; y < height && written; ++y)

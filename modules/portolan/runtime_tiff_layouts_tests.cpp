@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "formats/format_table.h"
+#include "modules/portolan/coded_tiff_files.h"
 #include "modules/portolan/portolan_test_support.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
@@ -108,16 +109,10 @@ std::vector<uint8_t> PictureRows(Pixels pixels, size_t rowBytes) {
 
 // Writes the picture of the pixel kind in the coding and layout; false when libtiff cannot.
 bool WriteLayout(const std::string& path, uint16_t coding, Pixels pixels, const Layout& layout) {
-  TIFF* tiff = TIFFOpen(path.c_str(), layout.bigTiff ? "w8" : "w");
-  if (tiff == nullptr) return false;
   const SampleFormat format = FormatOf(pixels);
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, format.bits);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, format.samples);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, format.photometric);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, coding);
+  TIFF* tiff = coded_tiff::OpenForPicture(path, kWidth, kHeight, format.bits, format.samples, format.photometric,
+                                          coding, layout.bigTiff ? "w8" : "w");
+  if (tiff == nullptr) return false;
   if (coding == COMPRESSION_JPEG) {
     TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 90);
     if (pixels == Pixels::kYCbCr) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
