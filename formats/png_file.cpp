@@ -114,14 +114,18 @@ int IsPngFile(const char* path) {
   return std::memcmp(bytes, kPngSignature, sizeof bytes) == 0 ? 1 : 0;
 }
 
+bool PngDataCanFillPicture(CStream& stream) {
+  PngReader header;
+  ReadHeaderOnly(stream, &header);
+  return header.headerWidth == -1 || StreamCanHoldPngRows(stream, header);
+}
+
 int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
   SetCodecProgress(progress);
   SetRememberedTotal(100);
   ReportRange(progress, 0, 100);
   SetRememberedTotal(-1);
-  PngReader header;
-  ReadHeaderOnly(stream, &header);
-  if (header.headerWidth != -1 && !StreamCanHoldPngRows(stream, header)) return 0;
+  if (!PngDataCanFillPicture(stream)) return 0;
   PngReader reader;
   reader.progress = CodecProgressAdapter;
   reader.callerWord = 0;

@@ -171,16 +171,31 @@ std::string WithoutFirstSegment(const std::string& jpeg) {
   return jpeg.substr(0, 2) + jpeg.substr(4 + length);
 }
 
+// An icon file whose one image is the given PNG file.
+std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
+  const std::string bytes = testsupport::ReadFileBytes(png);
+  std::string icon("\0\0\1\0\1\0", 6);
+  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
+  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
+                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
+  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  const std::string path = folder.File("png.ico");
+  testsupport::WriteFileBytes(path, icon + bytes);
+  return path;
+}
+
 // The commands a TIFF file reaches: the TIFF loader, and the ones that take whatever the runtime recognises.
 const std::vector<uint32_t> kRuntimeCommands = {kFormatTif, kFormatWmf, kFormatIco, kFormatIcw};
 // The command a JPEG file reaches, whose built-in reader hands the runtime what it refuses.
 const std::vector<uint32_t> kJpegCommand = {kFormatJpg};
+const std::vector<uint32_t> kIconCommand = {kFormatIco};
 
 // TIFF files of a few hundred bytes to a few dozen kilobytes, in the codings whose expansion has no bound
 // (where this libtiff has them), damaged, sharing one stream between all their strips, in one tile far larger
 // than their picture (whole or cut), padded behind strips that code one row, or in a coding no library
 // knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings; JPEG files the runtime reads,
-// padded by comments or arithmetic-coded garbage: every command that takes them describes and opens them, or
+// padded by comments or arithmetic-coded garbage; an icon whose PNG image is padded by text: every command that takes them describes and opens them, or
 // its probe and read refuse them, within a second of processor time and 200 MB for all its commands
 // together, measured in a child. A refused read leaves no picture.
 TEST_F(PortolanLoaders, FilesOfTheRuntimesCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
@@ -251,8 +266,13 @@ TEST_F(PortolanLoaders, FilesOfTheRuntimesCodingsClaimingHugePicturesCostLittleT
                    coded_tiff::WithGarbage(arithmetic.substr(0, scan + 2 + scanHeader) + std::string(154, '\0'),
                                            {scan + 2 + scanHeader, 154}),
                    0, kJpegCommand});
+  // An icon whose PNG image codes two rows of 20000 x 20000, padded by 55 KB of text.
+  const std::string padded = folder_.File("padded.png");
+  testsupport::WriteFileBytes(padded, formats_test::PaddedPng(20000, 55000));
+  cases.push_back({"padded-png-icon", testsupport::ReadFileBytes(PngIcon(folder_, padded, 0)), 0, kIconCommand});
   for (const Case& c : cases) {
-    const std::string path = folder_.File(c.name + (c.commands == kJpegCommand ? ".jpg" : ".tif"));
+    const std::string extension = c.commands == kJpegCommand ? ".jpg" : c.commands == kIconCommand ? ".ico" : ".tif";
+    const std::string path = folder_.File(c.name + extension);
     testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
     // 0 when every command answers as expected, else 1 + the first command that does not.
@@ -436,20 +456,6 @@ TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
   testsupport::WriteFileBytes(junk, std::string("\0\0\1\0\1\0\40\40\0\0\1\0\40\0\377\377\0\0\26\0\0\0", 22));
   Call broken(kCallProbe, kFormatIco, junk);
   EXPECT_EQ(broken.Run(kCommandLoader), 0);
-}
-
-// An icon file whose one image is the given PNG file.
-std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
-  const std::string bytes = testsupport::ReadFileBytes(png);
-  std::string icon("\0\0\1\0\1\0", 6);
-  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
-  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
-                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
-  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
-  const std::string path = folder.File("png.ico");
-  testsupport::WriteFileBytes(path, icon + bytes);
-  return path;
 }
 
 TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlpha) {

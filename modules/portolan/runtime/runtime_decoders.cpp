@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/png_file.h"
+#include "formats/stream.h"
 #include "modules/portolan/runtime/runtime_jpeg.h"
 #include "modules/portolan/runtime/runtime_tiff.h"
 #include "picture/picture.h"
@@ -150,8 +152,11 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   return picture;
 }
 
-// A PNG-coded icon image with its stored colours and its alpha.
+// A PNG-coded icon image with its stored colours and its alpha; none when its image data cannot fill the
+// picture it claims and the picture is larger than a cut file of that data may make.
 std::unique_ptr<CPicture> DecodeIconPng(const uint8_t* data, uint32_t size) {
+  CStream stream;
+  if (!stream.OpenMemory(data, size) || !PngDataCanFillPicture(stream)) return nullptr;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
