@@ -524,6 +524,12 @@ TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {
 // the host reads them, measured in a child, each costs its picture (192 MB) and little more, with the pages'
 // rows decoded a band at a time rather than through a raster of the whole strip.
 TEST_F(PortolanLoaders, AOneStripBilevelPageCostsItsPictureAndLittleMore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' build, with its shadow memory and checks, reads the pages for the faults it finds.
+  constexpr bool kMeasured = false;
+#else
+  constexpr bool kMeasured = true;
+#endif
   constexpr uint32_t kSide = 8000;
   constexpr long kPictureKilobytes = long{kSide} * kSide * 3 / 1024;
   const std::string small = folder_.File("small.tif");
@@ -541,8 +547,10 @@ TEST_F(PortolanLoaders, AOneStripBilevelPageCostsItsPictureAndLittleMore) {
     ASSERT_TRUE(coded_tiff::WriteBilevelPage(path, coding, kSide, kSide));
     const testsupport::ChildCost cost = read(path, kSide);
     EXPECT_EQ(cost.result, 0) << coding;
-    EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + kPictureKilobytes + 150 * 1024) << coding;
-    EXPECT_LT(cost.cpuSeconds, 2.0) << coding;
+    if (kMeasured) {
+      EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + kPictureKilobytes + 150 * 1024) << coding;
+      EXPECT_LT(cost.cpuSeconds, 2.0) << coding;
+    }
   }
 }
 
