@@ -306,3 +306,21 @@ TEST_F(RuntimeTiffLayouts, CutAndDamagedCopiesAreDescribedExactlyWhenTheyOpen) {
   EXPECT_GT(opened, 10);
   EXPECT_GT(refused, 10);
 }
+
+// Files stored in each orientation that keeps rows as rows, in strips and in tiles, open turned upright as
+// ImageMagick turns them.
+TEST_F(RuntimeTiffLayouts, StoredOrientationsOpenUpright) {
+  for (const uint16_t orientation : {ORIENTATION_TOPRIGHT, ORIENTATION_BOTRIGHT, ORIENTATION_BOTLEFT}) {
+    const std::string strips = folder_.File("strips.tif"), tiles = folder_.File("tiles.tif");
+    ASSERT_FALSE(coded_tiff::WriteCoded(strips, COMPRESSION_LZW, 70, 51, 16, false, orientation).empty());
+    ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 16 -l 16 " + testsupport::ShellQuote(strips) + " " +
+                                   testsupport::ShellQuote(tiles)),
+              0);
+    for (const std::string& path : {strips, tiles}) {
+      CPicture picture;
+      ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << orientation;
+      EXPECT_EQ(testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(path)), 0)
+          << orientation << " " << path;
+    }
+  }
+}

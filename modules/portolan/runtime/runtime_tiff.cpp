@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -268,20 +269,20 @@ class CTiffBands {
   // then, opaque elsewhere).
   void Store(uint32_t first, uint32_t rows) {
     const uint32_t width = rows_->Width(), height = rows_->Height();
-    const bool flipsColumns = rows_->FlipsColumns(), associated = rows_->Associated();
+    const bool associated = rows_->Associated();
     auto pictureRow = [&](uint32_t y) {
       return static_cast<int>(rows_->FlipsRows() ? height - 1 - (first + y) : first + y);
     };
-    auto rasterPixel = [&](uint32_t y, uint32_t x) {
-      return raster_[size_t{width} * y + (flipsColumns ? width - 1 - x : x)];
-    };
+    // A raster row is read from its right end for a file whose rows run from right to left.
+    const ptrdiff_t step = rows_->FlipsColumns() ? -1 : 1;
+    auto rowStart = [&](uint32_t y) { return &raster_[size_t{width} * y + (step < 0 ? width - 1 : 0)]; };
     unsigned allAlpha = picture_->HasAlpha() ? 0 : 255;
     for (uint32_t y = 0; y < rows; ++y) {
+      const uint32_t* pixel = rowStart(y);
       uint8_t* dst = picture_->GetRow(pictureRow(y));
-      for (uint32_t x = 0; x < width; ++x, dst += 3) {
-        const uint32_t pixel = rasterPixel(y, x);
-        uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(pixel)), static_cast<uint8_t>(TIFFGetG(pixel)),
-                           static_cast<uint8_t>(TIFFGetR(pixel)), static_cast<uint8_t>(TIFFGetA(pixel))};
+      for (uint32_t x = 0; x < width; ++x, dst += 3, pixel += step) {
+        uint8_t bgra[4] = {static_cast<uint8_t>(TIFFGetB(*pixel)), static_cast<uint8_t>(TIFFGetG(*pixel)),
+                           static_cast<uint8_t>(TIFFGetR(*pixel)), static_cast<uint8_t>(TIFFGetA(*pixel))};
         if (associated) UndoAssociatedAlpha(bgra);
         std::memcpy(dst, bgra, 3);
         allAlpha &= bgra[3];
@@ -289,8 +290,9 @@ class CTiffBands {
     }
     if (allAlpha == 255 || !picture_->CreateAlpha()) return;
     for (uint32_t y = 0; y < rows; ++y) {
+      const uint32_t* pixel = rowStart(y);
       uint8_t* alpha = picture_->GetAlphaRow(pictureRow(y));
-      for (uint32_t x = 0; x < width; ++x) alpha[x] = static_cast<uint8_t>(TIFFGetA(rasterPixel(y, x)));
+      for (uint32_t x = 0; x < width; ++x, pixel += step) alpha[x] = static_cast<uint8_t>(TIFFGetA(*pixel));
     }
   }
 
