@@ -78,7 +78,8 @@ bool AcceptDirectBitmap(std::FILE* file, const uint8_t* info, DirectLayout* layo
   if (length < 0 || position < 0 || position >= length) return false;
   // The last row needs no padding.
   const uint64_t needed = static_cast<uint64_t>(height - 1) * layout->stride + static_cast<uint64_t>(width) * bits / 8;
-  return static_cast<uint64_t>(length - position) >= needed || PictureFitsFile(length, layout->width, layout->height);
+  return static_cast<uint64_t>(length - position) >= needed ||
+         PictureFitsFile(length - position, layout->width, layout->height);
 }
 
 // Reads the pixels of a bitmap the direct path accepted into the picture, which has the layout's size.

@@ -201,7 +201,7 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   // run-length data (the pixels its delta, end-of-line and end-of-bitmap codes pass over are not held).
   const uint32_t w = uint32_t(width), h = uint32_t(height);
   const int64_t left = BytesLeft(input);
-  const bool fits = PictureFitsFile(int64_t(dataOffset) + std::max<int64_t>(left, 0), int(w), int(h));
+  const bool fits = PictureFitsFile(std::max<int64_t>(left, 0), int(w), int(h));
   const size_t rowBytes = bitCount == 24 ? 3 * size_t(w) : (size_t(bitCount) * w + 7) / 8;
   const size_t padding = (4 - rowBytes % 4) % 4;
   if (compression == 0) {

@@ -33,7 +33,7 @@ int ReadClipboardFileBody(const char* path, CPicture* picture, int* width, int* 
 
   // The bitmap's bytes that the file holds. A bitmap whose rows they do not all hold (a file cut short, or a
   // data length short of its rows) opens with the rows they hold, the rest zero bytes (black, or colour 0),
-  // when its colour table is whole and its picture fits the file; else it is refused.
+  // when its colour table is whole and its picture fits the rows' bytes; else it is refused.
   const uint64_t held = std::min<uint64_t>(dataLength, in.Remaining());
   uint8_t dibHeader[kDibHeaderSize];
   DibExtent extent;
@@ -43,7 +43,8 @@ int ReadClipboardFileBody(const char* path, CPicture* picture, int* width, int* 
   const int32_t storedHeight = static_cast<int32_t>(ReadLe32(dibHeader + 8));
   const int pictureHeight = storedHeight < 0 ? -storedHeight : storedHeight;
   if (held < extent.size &&
-      (held <= extent.pixelOffset || !PictureFitsFile(static_cast<int64_t>(in.Length()), storedWidth, pictureHeight)))
+      (held <= extent.pixelOffset ||
+       !PictureFitsFile(static_cast<int64_t>(held - extent.pixelOffset), storedWidth, pictureHeight)))
     return 0;
 
   if (picture) {

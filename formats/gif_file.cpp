@@ -10,6 +10,7 @@
 #include "formats/header_read.h"
 #include "formats/reader_support.h"
 #include "formats/stream.h"
+#include "formats/stream_walker.h"
 #include "picture/picture.h"
 
 namespace {
@@ -25,13 +26,47 @@ uint64_t MostGifPixels(uint64_t bytes) {
   return growing * (growing + 1) / 2 + full * kEntries;
 }
 
-// Whether the file can hold the image its header claims, or is cut short of it with an image no larger than a
-// cut file may make (it opens with the rows it holds).
-bool FileCanHoldGifImage(const CStream& stream, const GifReader& header) {
-  const int64_t length = stream.InputLength();
+// Skips the sub-blocks the walker stands at, up to the empty one that ends them; answers the bytes they hold,
+// counted until `enough` answers true of the count.
+template <class Enough>
+uint64_t SkipSubBlocks(CStreamWalker& in, Enough enough) {
+  uint64_t bytes = 0;
+  for (int size = in.Next(); size > 0 && !enough(bytes); size = in.Next()) {
+    const uint64_t skipped = in.SkipUpTo(static_cast<uint64_t>(size));
+    bytes += skipped;
+    if (skipped < static_cast<uint64_t>(size)) break;
+  }
+  return bytes;
+}
+
+// The bytes of LZW data the first image holds in its sub-blocks (extensions, comments and the colour tables
+// code no pixel), walking from the stream's position (the file's start), which is kept, until `enough`
+// answers true of the count or the data ends.
+template <class Enough>
+uint64_t GifImageDataBytes(CStream& stream, Enough enough) {
+  CStreamWalker in(stream);
+  if (!in.Skip(10)) return 0;
+  const int screenFlags = in.Next();
+  if (screenFlags < 0 || !in.Skip(2) || ((screenFlags & 0x80) && !in.Skip(3u << ((screenFlags & 7) + 1)))) return 0;
+  int block = in.Next();
+  // Extensions (a label, then sub-blocks) and the stray zeros the reader passes over, up to the image.
+  for (; block == 0x21 || block == 0; block = in.Next())
+    if (block == 0x21 && in.Next() >= 0) SkipSubBlocks(in, [](uint64_t) { return false; });
+  if (block != 0x2C || !in.Skip(8)) return 0;
+  const int imageFlags = in.Next();
+  if (imageFlags < 0 || ((imageFlags & 0x80) && !in.Skip(3u << ((imageFlags & 7) + 1))) || in.Next() < 0) return 0;
+  return SkipSubBlocks(in, enough);
+}
+
+// Whether the first image's LZW data can code the image its header claims, or falls short of it with an image
+// no larger than a cut file of that data may make (it opens with the rows it holds).
+bool FileCanHoldGifImage(CStream& stream, const GifReader& header) {
   const uint64_t pixels = static_cast<uint64_t>(header.imageWidth) * static_cast<uint64_t>(header.imageHeight);
-  return length < 0 || MostGifPixels(static_cast<uint64_t>(length)) >= pixels ||
-         PictureFitsFile(length, header.imageWidth, header.imageHeight);
+  const auto enough = [&](uint64_t bytes) {
+    return MostGifPixels(bytes) >= pixels ||
+           PictureFitsFile(static_cast<int64_t>(bytes), header.imageWidth, header.imageHeight);
+  };
+  return enough(GifImageDataBytes(stream, enough));
 }
 
 }  // namespace

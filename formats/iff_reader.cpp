@@ -121,11 +121,11 @@ int ReadIlbmFileBody(const char* path, CPicture* picture, ProgressOps* progress,
   }
 
   // A body that does not code every row whole (raw rows it does not hold, or ByteRun data that ends first)
-  // opens with the rows it holds while the picture fits the file; beyond that, or with no byte at all, the
+  // opens with the rows it holds while the picture fits the body's bytes; beyond that, or with no byte at all, the
   // file is refused and its size not told.
   const int planeRowBytes = (header.width + 15) / 16 * 2;
   const uint64_t rowBytes = static_cast<uint64_t>(planeRowBytes) * header.planes;
-  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height);
+  const bool fits = PictureFitsFile(static_cast<int64_t>(bodySize), header.width, header.height);
   // From here on the reader stands in the body and reads nothing past it.
   if (bodySize == 0 || !in.SeekTo(bodyOffset)) return 0;
   in.EndAt(bodyOffset + bodySize);

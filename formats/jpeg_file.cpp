@@ -8,6 +8,7 @@
 #include "formats/companion_runtime.h"
 #include "formats/format_table.h"
 #include "formats/header_read.h"
+#include "formats/jpeg_coded_data.h"
 #include "formats/jpeg_reader.h"
 #include "formats/jpeg_writer.h"
 #include "formats/reader_support.h"
@@ -56,23 +57,6 @@ int EncodeJpegJob(CStream& stream, const std::string& status, CPicture* picture,
   return stream.WriteFailed() || CodecJobCancelled() ? 0 : 1;
 }
 
-// Whether the stream, from its position on, holds at least one bit for each block of the frame that the
-// header (read from that position by ReadHeaderOnly; kUnknown sides without a frame header) claims, as
-// Huffman-coded data must (every block codes its DC difference), or, for a file cut short, the picture is no
-// larger than a cut file may make. The fewest blocks the frame can have count the components whose sampling
-// factors are not yet known as subsampled four times over where that gives fewer.
-bool StreamCanHoldFrame(const CStream& stream, const JpegReader& header) {
-  const long start = stream.Tell();
-  if (header.width == JpegReader::kUnknown || header.height == JpegReader::kUnknown) return true;
-  const uint64_t columns = (uint64_t{header.width} + 7) / 8, rows = (uint64_t{header.height} + 7) / 8;
-  const uint64_t blocks = header.bitsPerPixel <= 8
-                              ? columns * rows
-                              : std::max(columns * ((rows + 3) / 4), ((columns + 3) / 4) * rows);
-  const int64_t length = stream.InputLength();
-  return length < 0 || static_cast<uint64_t>(length - start) * 8 >= blocks ||
-         PictureFitsFile(length, static_cast<int>(header.width), static_cast<int>(header.height));
-}
-
 }  // namespace
 
 int IsJpegFile(const char* path, int requireJfif) {
@@ -93,11 +77,9 @@ int DecodeJpeg(CStream& stream, CPicture* picture, ProgressOps* progress) {
   reader.progress = CodecProgressAdapter;
   reader.callerWord = 0;
   CodecBitmap bitmap;
-  // A file too short for the picture its frame claims is refused before the bitmap is made; damaged data
-  // keeps the rows decoded before it.
-  JpegReader header;
-  ReadHeaderOnly(stream, &header);
-  if (!StreamCanHoldFrame(stream, header)) return 0;
+  // A file whose scans are too short for the picture its frame claims is refused before the bitmap is made;
+  // damaged data keeps the rows decoded before it.
+  if (!JpegScansCanFillFrame(stream)) return 0;
   try {
     reader.ReadImage(stream, bitmap);
   } catch (...) {
@@ -125,7 +107,7 @@ int GetJpegInfo(const char* path, int* width, int* height, int* bits, char* name
     JpegReader reader;
     ReadHeaderOnly(stream, &reader);
     if (reader.width == JpegReader::kUnknown || reader.height == JpegReader::kUnknown ||
-        !StreamCanHoldFrame(stream, reader) || !DecodesFirstRow<JpegReader>(stream))
+        !JpegScansCanFillFrame(stream) || !DecodesFirstRow<JpegReader>(stream))
       return 0;
     if (width) *width = static_cast<int>(reader.width);
     if (height) *height = static_cast<int>(reader.height);

@@ -63,7 +63,7 @@ bool DecodePcxLine(CBufferedInput& input, int bytesPerLine, Paint&& paint) {
 bool AcceptPcxFile(std::FILE* file, const PcxHeader& header) {
   const int64_t length = FileLength(file);
   if (header.bytesPerLine < 1 || length < kPcxHeaderSize + kPcxPaletteSize) return false;
-  if (PictureFitsFile(length, header.width, header.height)) return true;
+  if (PictureFitsFile(length - kPcxHeaderSize - kPcxPaletteSize, header.width, header.height)) return true;
   if (header.bytesPerLine < header.width) return false;
   CBufferedInput input(file);
   for (int r = 0; r < header.height; ++r)

@@ -13,6 +13,7 @@
 #include "formats/png_writer.h"
 #include "formats/reader_support.h"
 #include "formats/stream.h"
+#include "formats/stream_walker.h"
 #include "picture/file_helpers.h"
 #include "picture/picture.h"
 
@@ -70,19 +71,38 @@ int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, 
   return stream.WriteFailed() ? 0 : 1;
 }
 
-// Whether the stream can hold the rows its header claims, a filter byte and the samples of each: deflate
-// gives at most 1032 bytes for each byte it stores. A file cut short of them opens (with the rows it holds)
-// only while its picture is no larger than a cut file may make.
-bool StreamCanHoldPngRows(const CStream& stream, const PngReader& header) {
+// The bytes of image data the stream's IDAT chunks hold (other chunks code no pixel), walking its chunks from
+// its position (the file's start), which is kept, until `enough` answers true of the count or the data ends.
+template <class Enough>
+uint64_t PngImageDataBytes(CStream& stream, Enough enough) {
+  CStreamWalker in(stream);
+  uint64_t bytes = 0;
+  if (!in.Skip(sizeof kPngSignature)) return 0;
+  for (int64_t length = in.Be32(); length >= 0 && !enough(bytes); length = in.Be32()) {
+    char type[4];
+    for (char& c : type) c = static_cast<char>(in.Next());
+    const uint64_t held = in.SkipUpTo(static_cast<uint64_t>(length));
+    if (std::memcmp(type, "IDAT", 4) == 0) bytes += held;
+    if (held < static_cast<uint64_t>(length) || std::memcmp(type, "IEND", 4) == 0 || !in.Skip(4)) break;
+  }
+  return bytes;
+}
+
+// Whether the image data can hold the rows the header claims, a filter byte and the samples of each: deflate
+// gives at most 1032 bytes for each byte it stores. Image data short of them opens (with the rows it holds)
+// only while the picture is no larger than a cut file of that data may make.
+bool StreamCanHoldPngRows(CStream& stream, const PngReader& header) {
   static constexpr int kChannels[7] = {1, 1, 3, 1, 2, 1, 4};  // by colour type
   const int type = header.headerColorType;
   const uint64_t channels = type >= 0 && type <= 6 ? kChannels[type] : 1;
   const uint64_t pixelBits = static_cast<uint64_t>(header.headerBitDepth) * channels;
   const uint64_t rowBytes = 1 + (static_cast<uint64_t>(header.headerWidth) * pixelBits + 7) / 8;
   const uint64_t rawBytes = static_cast<uint64_t>(header.headerHeight) * rowBytes;
-  const int64_t length = stream.InputLength();
-  return length < 0 || static_cast<uint64_t>(length) * 1032 >= rawBytes ||
-         PictureFitsFile(length, header.headerWidth, header.headerHeight);
+  const auto enough = [&](uint64_t bytes) {
+    return bytes * 1032 >= rawBytes ||
+           PictureFitsFile(static_cast<int64_t>(bytes), header.headerWidth, header.headerHeight);
+  };
+  return enough(PngImageDataBytes(stream, enough));
 }
 
 }  // namespace
@@ -94,14 +114,18 @@ int IsPngFile(const char* path) {
   return std::memcmp(bytes, kPngSignature, sizeof bytes) == 0 ? 1 : 0;
 }
 
+bool PngDataCanFillPicture(CStream& stream) {
+  PngReader header;
+  ReadHeaderOnly(stream, &header);
+  return header.headerWidth == -1 || StreamCanHoldPngRows(stream, header);
+}
+
 int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress) {
   SetCodecProgress(progress);
   SetRememberedTotal(100);
   ReportRange(progress, 0, 100);
   SetRememberedTotal(-1);
-  PngReader header;
-  ReadHeaderOnly(stream, &header);
-  if (header.headerWidth != -1 && !StreamCanHoldPngRows(stream, header)) return 0;
+  if (!PngDataCanFillPicture(stream)) return 0;
   PngReader reader;
   reader.progress = CodecProgressAdapter;
   reader.callerWord = 0;

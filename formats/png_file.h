@@ -12,6 +12,10 @@ int IsPngFile(const char* path);
 int LoadPngFile(const char* path, CPicture* picture, ProgressOps* progress);
 int GetPngInfo(const char* path, int* width, int* height, int* bits, char* name);
 
+// Whether the PNG stream, from its position on (which is kept), holds image data that can fill the picture its
+// header claims, or falls short of it with a picture no larger than a cut file of that data may make; true
+// for a header the decoder refuses anyway.
+bool PngDataCanFillPicture(CStream& stream);
 // Decodes the open stream into the picture. A cancel (EGraphicsAbort) is passed on to the caller.
 int DecodePng(CStream& stream, CPicture* picture, ProgressOps* progress);
 // Encodes a rectangle of the picture (left = -1: all of it) at level 0 to 3 (other values: 2). 0 on any

@@ -211,14 +211,14 @@ int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* 
     if (separator == '\r' && in.Byte() != '\n') in.Unread();
   }
   // Each sample takes at least one byte (a bit for binary bitmaps). A file too short for its picture opens
-  // with the rows it holds while the picture fits the file; beyond that, or with no byte of samples at all
+  // with the rows it holds while the picture fits the samples' bytes; beyond that, or with no byte of samples at all
   // (a plain header's separator is still unread), it is refused before a picture is made for it, and its
   // size is not told.
   const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
   const uint64_t samples = kind == kPnmPixmap ? 3 * pixels : pixels;
   if (in.Remaining() < (header.binary ? 1u : 2u)) return 0;
   if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining() &&
-      !PictureFitsFile(static_cast<int64_t>(in.Length()), static_cast<int>(header.width),
+      !PictureFitsFile(static_cast<int64_t>(in.Remaining()), static_cast<int>(header.width),
                        static_cast<int>(header.height)))
     return 0;
   if (width) *width = static_cast<int>(header.width);

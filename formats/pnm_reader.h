@@ -17,7 +17,7 @@ int ReadPnmToken(CByteReader& in, std::string& text, int maximum);
 
 // Loads a file of the given kind into the picture, or with a null picture only reports size, depth and
 // description. 1 when the file is of that kind; a file cut short of its samples opens with the rows it holds
-// (the rest black) while its picture fits the file (PictureFitsFile).
+// (the rest black) while its picture fits the samples' bytes (PictureFitsFile).
 int ReadPnmFile(int kind, const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height,
                 int* bits, char* name);
 

@@ -186,4 +186,49 @@ TEST(ProbeReaderAgreement, CutAndDamagedFilesOfEveryFormatAreDescribedExactlyWhe
   EXPECT_GT(files, 600);
 }
 
+// Files whose probes once described pictures their readers then refused: run-length TGAs whose last packet
+// passes the picture's end, a run or raw pixels (which the reader refuses), and TIFFs whose strips lie past
+// the file's end, all of them (no row of the picture is held) or all but the first.
+TEST(ProbeReaderAgreement, PacketsPastThePictureAndStripsPastTheFileAreJudgedAlike) {
+  TempFolder folder;
+  auto tga = [](const std::string& packets) {
+    std::string header(18, '\0');
+    header[2] = 10;
+    header.replace(12, 2, formats_test::Word(4));
+    header.replace(14, 2, formats_test::Word(2));
+    header[16] = 24;
+    header[17] = 0x20;  // rows from the top
+    return header + packets;
+  };
+  const std::string pixel = "\x10\x20\x30";
+  auto strips = [](uint32_t first, uint32_t second) {
+    return formats_test::Tiff(std::string(24, '\x44'), {{256, 4, {4}},
+                                                         {257, 4, {4}},
+                                                         {258, 3, {8, 8, 8}},
+                                                         {262, 3, {2}},
+                                                         {273, 4, {first, second}},
+                                                         {277, 3, {3}},
+                                                         {278, 4, {2}},
+                                                         {279, 4, {24, 24}}});
+  };
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+    const char* outcome;
+  } cases[] = {
+      {"whole.tga", tga("\x87" + pixel), kFormatTga, "probe 1 4x2, load 1 4x2"},
+      {"repeat.tga", tga("\x89" + pixel), kFormatTga, "probe 0, load 0"},
+      {"raw.tga", tga("\x06" + pixel + pixel + pixel + pixel + pixel + pixel + pixel + "\x01" + pixel + pixel),
+       kFormatTga, "probe 0, load 0"},
+      {"no-strip.tif", strips(100000, 200000), kFormatTif, "probe 0, load 0"},
+      {"one-strip.tif", strips(8, 200000), kFormatTif, "probe 1 4x4, load 1 4x4"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    EXPECT_EQ(ProbeAndLoad(kFormatTable[c.id], path), c.outcome) << c.name;
+  }
+}
+
 }  // namespace probe_reader_agreement_tests

@@ -115,10 +115,10 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   const uint64_t rows = static_cast<uint64_t>(header.channels) * header.height;
   // Raw rows take their width, PackBits rows a two-byte count each. A file whose data does not code every
   // sample of the channels the picture shows (raw rows it does not hold, or PackBits rows that end first)
-  // opens with the rows it holds while the picture fits the file; beyond that, or when its counts are cut or
+  // opens with the rows it holds while the picture fits the bytes of its image data; beyond that, or when its counts are cut or
   // no byte of samples follows them, it is refused before a picture is made for it.
   const int storedChannels = header.mode == kModeRgb ? 3 : 1;
-  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Length()), header.width, header.height);
+  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Remaining()), header.width, header.height);
   if (compression == 0 && rows * header.width > in.Remaining() && !fits) return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
   if (in.AtEnd()) return 0;

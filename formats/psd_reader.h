@@ -15,7 +15,7 @@ bool ReadPsdBlock(CByteReader& in, std::vector<uint8_t>* block);
 
 // Loads the file into the picture, or with a null picture only reports size, depth and description. A file
 // cut short of its samples opens with the rows it holds (samples it lacks are 0) while its picture fits the
-// file (PictureFitsFile).
+// bytes of its image data (PictureFitsFile).
 int ReadPsdFile(const char* path, CPicture* picture, ProgressOps* progress, int* width, int* height, int* bits,
                 char* name);
 

@@ -29,10 +29,13 @@ bool ReadExactly(std::FILE* file, void* destination, size_t count) {
   return std::fread(destination, 1, count, file) == count;
 }
 
-bool PictureFitsFile(int64_t fileBytes, int width, int height) {
+bool PictureFitsFile(int64_t codedBytes, int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return false;
-  const uint64_t pictureBytes = uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height);
-  const uint64_t fileShare = static_cast<uint64_t>(std::max<int64_t>(fileBytes, 0)) * kPictureBytesPerFileByte;
+  return PictureBytesFitFile(codedBytes, uint64_t{ComputeDibStride(24, width)} * static_cast<uint64_t>(height));
+}
+
+bool PictureBytesFitFile(int64_t codedBytes, uint64_t pictureBytes) {
+  const uint64_t fileShare = static_cast<uint64_t>(std::max<int64_t>(codedBytes, 0)) * kPictureBytesPerFileByte;
   return pictureBytes <= std::max(kPictureBytesAnyFileMay, fileShare);
 }
 

@@ -21,10 +21,13 @@ int64_t FileLength(std::FILE* file);
 // Reads exactly `count` bytes at the current position; false (with what arrived stored) when fewer arrive.
 bool ReadExactly(std::FILE* file, void* destination, size_t count);
 
-// Whether a file of `fileBytes` bytes may make a width x height picture that its data does not fill (a file
-// cut short of the rows it claims, a metafile's page): the picture's pixels may take at most 64 times the
-// file's size, or 32 MB, whichever is larger. Beyond that a few bytes could ask for gigabytes.
-bool PictureFitsFile(int64_t fileBytes, int width, int height);
+// Whether `codedBytes` bytes of a file's picture data (the coded bytes it holds: never its comments, text or
+// padding) may make a width x height picture that they do not fill (a file cut short of the rows it claims, a
+// metafile's page): the picture's pixels may take at most 64 times those bytes, or 32 MB, whichever is
+// larger. Beyond that a few bytes could ask for gigabytes.
+bool PictureFitsFile(int64_t codedBytes, int width, int height);
+// The same rule for `pictureBytes` bytes of pixels that the coded bytes decode into, whatever their shape.
+bool PictureBytesFitFile(int64_t codedBytes, uint64_t pictureBytes);
 
 // Reads a file forward through a fixed buffer, for decoders that take a few bytes at a time.
 class CBufferedInput {

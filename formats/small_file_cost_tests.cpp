@@ -15,6 +15,7 @@
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
 #include "formats/metafile_reader.h"
+#include "formats/padded_files.h"
 #include "picture/byte_order.h"
 #include "testsupport/child_cost.h"
 #include "testsupport/outside_tools.h"
@@ -47,10 +48,12 @@ using formats_test::Word;
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
-// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them.
-std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3) {
+// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them behind
+// `resources` bytes of image resources.
+std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3, size_t resources = 0) {
   return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
-         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) + Be32(0) + Be32(0) + Be16(0) +
+         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) +
+         Be32(static_cast<uint32_t>(resources)) + std::string(resources, '\x52') + Be32(0) + Be16(0) +
          std::string(pixels, '\x10');
 }
 
@@ -61,11 +64,14 @@ std::string ClaimingClp(int width, int height, size_t pixels) {
   return std::string("\x50\xC3\x01\x00", 4) + Word(8) + Dword(static_cast<uint32_t>(dib.size())) + Dword(14) + dib;
 }
 
-// An uncompressed 24-plane ILBM claiming width x height whose body holds `body` bytes.
-std::string ClaimingIff(int width, int height, size_t body) {
+// A 24-plane ILBM claiming width x height whose body holds `body` bytes, uncompressed or in ByteRun packets,
+// behind an annotation chunk of `annotation` bytes when that is not 0.
+std::string ClaimingIff(int width, int height, size_t body, bool byteRun = false, size_t annotation = 0) {
   std::string bmhd = Be16(width) + Be16(height) + std::string(4, '\0') + std::string(1, '\x18') +
-                     std::string(1, '\0') + std::string(1, '\0') + std::string(9, '\0');
-  const std::string chunks = "ILBM" + std::string("BMHD") + Be32(20) + bmhd + "BODY" +
+                     std::string(1, '\0') + std::string(1, byteRun ? '\1' : '\0') + std::string(9, '\0');
+  const std::string note =
+      annotation != 0 ? "ANNO" + Be32(static_cast<uint32_t>(annotation)) + std::string(annotation, 'a') : "";
+  const std::string chunks = "ILBM" + std::string("BMHD") + Be32(20) + bmhd + note + "BODY" +
                              Be32(static_cast<uint32_t>(body)) + std::string(body, '\x33');
   return "FORM" + Be32(static_cast<uint32_t>(chunks.size())) + chunks;
 }
@@ -202,6 +208,59 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
     if (c.opens == 0) {
       EXPECT_TRUE(outcome.emptyOnFailure) << c.name << ": a refused load leaves no picture";
     }
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
+// Files that code a row or two of a huge picture, padded to tens of kilobytes by what codes no pixel: a GIF
+// comment, a PNG text chunk, JPEG comment segments, TIFF bytes no strip takes, bytes behind a run-length
+// bitmap's end code, an IFF annotation, Photoshop image resources. Each reader judges a file by the bytes it
+// codes, so probe and reader refuse them at once as files too short for their pictures.
+TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
+  testsupport::TempFolder folder;
+  const std::string jpeg = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 16x16 plasma: ppm:- | cjpeg > " + testsupport::ShellQuote(jpeg)), 0);
+  std::string packBitsRow, runLengthRow;
+  for (int i = 0; i < 20000 * 3 / 128; ++i) packBitsRow += "\x81\x40";
+  for (int i = 0; i < 20000 / 250; ++i) runLengthRow += "\xFA\x01";
+  constexpr size_t kPadding = 58000;
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+  } cases[] = {
+      {"padded.gif", formats_test::PaddedGif(12000, kPadding), kFormatGif},
+      {"padded.png", formats_test::PaddedPng(20000, kPadding), kFormatPng},
+      {"padded.jpg", formats_test::PaddedJpeg(testsupport::ReadFileBytes(jpeg), 10000, 10000, kPadding), kFormatJpg},
+      {"padded.tif", formats_test::Tiff(packBitsRow + std::string(kPadding, '\0'),
+                                        {{256, 4, {20000}},
+                                         {257, 4, {20000}},
+                                         {258, 3, {8, 8, 8}},
+                                         {259, 3, {32773}},
+                                         {262, 3, {2}},
+                                         {273, 4, {8}},
+                                         {277, 3, {3}},
+                                         {279, 4, {static_cast<uint32_t>(packBitsRow.size())}}}),
+       kFormatTif},
+      {"padded.rle",
+       formats_test::ClaimingRleBmp(8, 20000, 20000, runLengthRow + std::string("\0\0\0\1", 4) +
+                                                         std::string(kPadding, '\0')),
+       kFormatRle},
+      {"padded.iff", ClaimingIff(20000, 20000, 100, true, kPadding), kFormatIff},
+      {"padded.psd", ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    ASSERT_GT(c.bytes.size(), kPadding) << c.name;
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.info, 0) << c.name;
+    EXPECT_EQ(outcome.load, 0) << c.name;
+    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
     if (kMeasured) {
       EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
       EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;

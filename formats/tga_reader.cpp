@@ -169,7 +169,8 @@ std::vector<uint8_t> ReadTgaPalette(const char* path) {
 namespace {
 
 // The pixels that run-length packets from the file's position code before the data ends, counted until they
-// reach `most`; a raw packet cut short codes its whole pixels.
+// reach `most`, past it when the last packet counted passes it; a raw packet cut short codes its whole
+// pixels.
 int64_t RunLengthPixels(std::FILE* file, size_t pixelBytes, int64_t most) {
   CBufferedInput input(file);
   int64_t coded = 0;
@@ -188,8 +189,9 @@ int64_t RunLengthPixels(std::FILE* file, size_t pixelBytes, int64_t most) {
 }
 
 // Whether the reader opens the file, which stands behind its header (where it is left): a picture of at least
-// one pixel whose data gives its first row a pixel, and either a picture no larger than a cut file may make or
-// data that codes every pixel (every raw pixel held, or run-length packets that cover the picture).
+// one pixel whose data gives its first row a pixel and whose run-length packets do not pass its end, and either
+// a picture no larger than a cut file of its pixel data may make or data that codes every pixel (every raw
+// pixel held, or run-length packets that cover the picture).
 bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   if (header.width == 0 || header.height == 0) return false;
   const int64_t length = FileLength(file);
@@ -201,11 +203,13 @@ bool AcceptTgaFile(std::FILE* file, const TgaHeader& header) {
   const bool runLength = header.imageType == 10;
   const int64_t firstPixel = runLength ? 1 + pixelBytes : header.depth == 32 ? 4 : 1;
   if (available < firstPixel) return false;
-  if (PictureFitsFile(length, header.width, header.height)) return true;
-  if (!runLength) return available >= pixels * pixelBytes;
-  const bool whole = std::fseek(file, static_cast<long>(palette), SEEK_CUR) == 0 &&
-                     RunLengthPixels(file, static_cast<size_t>(pixelBytes), pixels) >= pixels;
-  return std::fseek(file, position, SEEK_SET) == 0 && whole;
+  const bool fits = PictureFitsFile(available, header.width, header.height);
+  if (!runLength) return fits || available >= pixels * pixelBytes;
+  if (std::fseek(file, static_cast<long>(palette), SEEK_CUR) != 0) return false;
+  const int64_t coded = RunLengthPixels(file, static_cast<size_t>(pixelBytes), pixels);
+  if (std::fseek(file, position, SEEK_SET) != 0) return false;
+  // A last packet that passes the picture's end makes the reader refuse the file.
+  return coded <= pixels && (fits || coded == pixels);
 }
 
 // Fills the freshly made picture from the file, which stands at the palette or the pixel data.

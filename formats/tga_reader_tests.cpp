@@ -119,10 +119,12 @@ TEST(TgaReader, RunsCrossRowEndsButNeverLeaveThePicture) {
   EXPECT_EQ(picture.GetRow(1)[0], 1);
   EXPECT_EQ(picture.GetRow(1)[3], 9);
 
-  // One pixel more than the picture holds: the failed load leaves the picture empty.
+  // One pixel more than the picture holds: the probe and the load refuse it before a picture is made.
   testsupport::WriteFileBytes(path, TgaHeaderBytes(10, 24, 2, 2) + char(0x84) + Pixel24(1, 2, 3));
-  EXPECT_EQ(LoadTgaFile(path.c_str(), &picture, nullptr), 0);
-  EXPECT_FALSE(picture.HasPixels());
+  CPicture refused;
+  EXPECT_EQ(LoadTgaFile(path.c_str(), &refused, nullptr), 0);
+  EXPECT_FALSE(refused.HasPixels());
+  EXPECT_EQ(GetTgaInfo(path.c_str(), nullptr, nullptr, nullptr, nullptr), 0);
 }
 
 TEST(TgaReader, CancelAndEmptyDataGiveZero) {

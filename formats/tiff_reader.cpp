@@ -316,7 +316,8 @@ TiffReader::PlanResult TiffReader::PlanPixels(PixelPlan* plan) const {
   // The bytes of each strip the reader takes: what its byte count says, within the file and within what
   // its rows can use, so that no strip is read past its data. Strips that share their bytes hold them once
   // between them: a file whose strips cannot hold the picture it claims opens (with the rows they hold) only
-  // when the picture is no larger than a cut file may make.
+  // when the picture is no larger than a cut file of those bytes may make, and not at all when no strip
+  // holds a byte of the file.
   const size_t rowBytes = static_cast<size_t>((static_cast<uint64_t>(width) * pixelBits + 7) / 8);
   const uint64_t packBitsRuns = (rowBytes + 127) / 128;
   const bool packed = compression == kCompressionPackBits;
@@ -333,8 +334,9 @@ TiffReader::PlanResult TiffReader::PlanPixels(PixelPlan* plan) const {
     stripBytes[s] = std::min({static_cast<uint64_t>(t.stripByteCounts.values[s]), available, rows * mostRowBytes});
     ranges[s] = {offset, stripBytes[s]};
   }
-  if (DistinctBytes(std::move(ranges)) < length * leastRowBytes &&
-      !PictureFitsFile(fileLength_, static_cast<int>(width), static_cast<int>(length)))
+  const uint64_t held = DistinctBytes(std::move(ranges));
+  if (held == 0 || (held < length * leastRowBytes &&
+                    !PictureFitsFile(static_cast<int64_t>(held), static_cast<int>(width), static_cast<int>(length))))
     return PlanResult::kRefused;
 
   plan->width = width;

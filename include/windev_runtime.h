@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include "include/progress_ops.h"
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -40,6 +42,14 @@ typedef struct WDBitmap {
 typedef int (*WDGetBitmapProc)(intptr_t handle, WDBitmap* bitmap);
 // Frees the bitmap; 1 when the handle was live.
 typedef int (*WDDeleteBitmapProc)(intptr_t handle);
+// Hands the bitmap's pixels over without a copy: a block to be freed with free, of 40 bytes of room for a
+// header and then the bitmap's rows (`bits` pointed 40 bytes into it). The bitmap keeps its description and
+// alpha until it is deleted, but no longer its bits. Null when the handle is not live or its pixels were
+// handed over already.
+typedef uint8_t* (*WDTakeBitmapPixelsProc)(intptr_t handle);
+// The progress table the next loads report to (null for none): GRELT_LOAD of a TIFF file calls its Step
+// between bands of rows with the rows done, and when Step answers 0 stops, giving a 0 handle.
+typedef void (*WDSetProgressProc)(ProgressOps* progress);
 
 #ifdef __cplusplus
 }

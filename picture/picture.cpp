@@ -77,6 +77,12 @@ int CPicture::AdoptPixels(MallocBlock block, int width, int height) {
   return 1;
 }
 
+MallocBlock CPicture::ReleasePixels() {
+  bits_ = nullptr;
+  rows_.clear();
+  return std::move(dib_);
+}
+
 void CPicture::DescribeBlock(int width, int height) {
   const uint32_t stride = ComputeDibStride(24, width);
   const size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);

@@ -82,6 +82,10 @@ class CPicture {
   // is cleared first and one of the same size keeps its alpha plane, palette and texts. 0 (the block freed)
   // for a null block or a size outside 1..32000.
   int AdoptPixels(MallocBlock block, int width, int height);
+  // Gives the pixel block away, as AdoptPixels takes it; the picture is left without pixels (HasPixels
+  // answers 0) but keeps its size, alpha plane and texts until it is cleared or made again. Null for a
+  // picture without pixels.
+  MallocBlock ReleasePixels();
   // Makes this picture a 24-bit copy of a packed DIB of `size` bytes; 0 for a block it cannot take.
   int LoadDib(const uint8_t* dib, size_t size);
 

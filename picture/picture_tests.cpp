@@ -83,6 +83,23 @@ TEST(PictureTest, AdoptedBlockBecomesThePixelsWithoutACopy) {
   EXPECT_EQ(picture.GetFormatName(), "Raw Memory");
 }
 
+TEST(PictureTest, ReleasedPixelsPassToAnotherPictureWithoutACopy) {
+  CPicture source;
+  ASSERT_EQ(source.Create(3, 2), 1);
+  ASSERT_EQ(source.CreateAlpha(), 1);
+  source.GetRow(0)[2] = 200;
+  source.GetAlphaRow(1)[2] = 7;
+  uint8_t* bits = source.GetBits();
+  CPicture target;
+  ASSERT_EQ(target.AdoptPixels(source.ReleasePixels(), 3, 2), 1);
+  EXPECT_EQ(target.GetBits(), bits);
+  EXPECT_EQ(target.GetRow(0)[2], 200);
+  EXPECT_FALSE(source.HasPixels());
+  ASSERT_TRUE(source.HasAlpha());  // the alpha plane stays until the source is cleared
+  EXPECT_EQ(source.GetAlphaRow(1)[2], 7);
+  EXPECT_EQ(source.ReleasePixels(), nullptr);
+}
+
 TEST(PictureTest, TopLeftPixelIsInTheLastDibRow) {
   CPicture picture;
   picture.Create(2, 2);

@@ -3,6 +3,7 @@
 // the program at most a second of processor time and 200 MB beyond what it costs with a small picture.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -12,11 +13,13 @@
 #include "app/desktop/single_instance.h"
 #include "app/shell/orvexky_app.h"
 #include "formats/claim_test_files.h"
+#include "formats/padded_files.h"
 #include "modules/portolan/coded_tiff_files.h"
 #include "picture/bmp_writer.h"
 #include "picture/picture.h"
 #include "picture/settings.h"
 #include "testsupport/child_cost.h"
+#include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -35,6 +38,10 @@ class SmallFileProgramTest : public ::testing::Test {
         // A thousand clip records on a page of 1000 x 1000: the records' cost, not that of showing a large
         // picture, which a loaded machine can take a second for.
         {"clips.emf", formats_test::EmfWithClips(1000, 1000)},
+        // A row or two of a huge picture coded, padded to 60 KB by a comment, a text chunk, comment segments.
+        {"padded.gif", formats_test::PaddedGif(12000, 58000)},
+        {"padded.png", formats_test::PaddedPng(20000, 58000)},
+        {"padded.jpg", formats_test::PaddedJpeg(SmallJpeg(), 10000, 10000, 58000)},
     };
     for (const auto& [name, bytes] : files) testsupport::WriteFileBytes(folder_.File(name), bytes);
     // TIFF files for the companion runtime, in codings whose expansion has no bound: 300 bytes of garbage
@@ -46,9 +53,29 @@ class SmallFileProgramTest : public ::testing::Test {
         {"shared-lzma.tif", coded_tiff::SharedStreamTiff(scratch.File("stream.tif"), COMPRESSION_LZMA, 32000, 8)},
         {"unknown.tif", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000)}};
     for (const auto& [name, bytes] : runtimeTiffs) testsupport::WriteFileBytes(folder_.File(name), bytes);
+    // A 64 x 64 picture in one ZSTD tile of 20000 x 20000 whose 37 KB code all of it.
+    EXPECT_TRUE(coded_tiff::WriteOneTileTiff(folder_.File("tile-zstd.tif"), COMPRESSION_ZSTD, 64, 64, 20000,
+                                             coded_tiff::ZstdZeros(uint64_t{20000} * 20000 * 3)));
+    // 154 bytes of arithmetic-coded garbage behind a frame claiming 32000 x 32000.
+    std::string arithmetic = SmallJpeg("-arithmetic");
+    arithmetic.replace(arithmetic.find("\xFF\xC9") + 5, 4, std::string("\x7D\x00\x7D\x00", 4));
+    const size_t scan = arithmetic.find("\xFF\xDA");
+    const size_t data =
+        scan + 2 + (static_cast<uint8_t>(arithmetic[scan + 2]) << 8 | static_cast<uint8_t>(arithmetic[scan + 3]));
+    testsupport::WriteFileBytes(folder_.File("garbage-arithmetic.jpg"),
+                                coded_tiff::WithGarbage(arithmetic.substr(0, data) + std::string(154, '\0'), {data, 154}));
     CPicture small;
     small.Create(40, 30);
     EXPECT_EQ(WriteBmpFile(folder_.File("small.bmp"), &small, nullptr), 1);
+  }
+
+  // The bytes cjpeg writes for a 16 x 16 picture with the options.
+  std::string SmallJpeg(const std::string& options = "") {
+    const std::string path = scratch_.File("small.jpg");
+    EXPECT_EQ(testsupport::RunTool("convert -size 16x16 plasma: ppm:- | cjpeg " + options + " > " +
+                                   testsupport::ShellQuote(path)),
+              0);
+    return testsupport::ReadFileBytes(path);
   }
 
   // The program with the argument, until `finished` or its end, in offscreen windows with a settings store
@@ -80,6 +107,7 @@ class SmallFileProgramTest : public ::testing::Test {
 
   testsupport::TempSettingsStore store_;
   testsupport::TempFolder runtime_;
+  testsupport::TempFolder scratch_;
   testsupport::TempFolder folder_;
 };
 
@@ -94,7 +122,8 @@ void ExpectWithinTheCostOf(const testsupport::ChildCost& cost, const testsupport
 TEST_F(SmallFileProgramTest, FilesNamedOnTheCommandLineOpenOrAreRefusedCheaply) {
   const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
   ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("small.bmp"));
-  for (const char* name : {"huge.bmp", "shared.tif", "page.wmf", "clips.emf"}) {
+  for (const char* name :
+       {"huge.bmp", "shared.tif", "padded.gif", "padded.png", "padded.jpg", "page.wmf", "clips.emf"}) {
     const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
     ExpectWithinTheCostOf(cost, small, name);
   }
@@ -119,7 +148,8 @@ TEST_F(SmallFileProgramTest, CatalogThumbnailsOfSuchFilesAreMadeCheaply) {
 // its own size, which only the runtime reads, opens.
 TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply) {
   const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
-  for (const char* name : {"garbage-zstd.tif", "shared-lzma.tif", "unknown.tif"}) {
+  for (const char* name :
+       {"garbage-zstd.tif", "shared-lzma.tif", "unknown.tif", "tile-zstd.tif", "garbage-arithmetic.jpg"}) {
     const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
     ExpectWithinTheCostOf(cost, small, name);
   }
@@ -128,6 +158,21 @@ TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply)
   ASSERT_FALSE(coded_tiff::WriteCoded(whole, COMPRESSION_ZSTD, 64, 64, 64).empty());
   OpenFromCommandLine(whole);
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), whole);
+}
+
+// A valid bilevel page of 8000 x 8000 pixels in one strip, fax-coded in a few kilobytes, costs the program what
+// the same page costs it uncompressed in strips the built-in reader takes, and little more: the runtime decodes
+// it a band of rows at a time, and its picture becomes the program's without a copy.
+TEST_F(SmallFileProgramTest, AOneStripBilevelPageCostsWhatItsPictureCosts) {
+  const std::string plain = folder_.File("plain-page.tif"), fax = folder_.File("fax-page.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(plain, COMPRESSION_NONE, 8000, 8000, 256, true));
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(fax, COMPRESSION_CCITTFAX4, 8000, 8000));
+  const testsupport::ChildCost picture = OpenFromCommandLine(plain);
+  ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), plain);
+  const testsupport::ChildCost cost = OpenFromCommandLine(fax);
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), fax);
+  EXPECT_LT(cost.peakKilobytes, picture.peakKilobytes + 150 * 1024);
+  EXPECT_LT(cost.cpuSeconds, picture.cpuSeconds + 1.0);
 }
 
 // Files whose probes once described pictures their readers then refused: the program makes no picture of

@@ -5,6 +5,7 @@
 
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -15,23 +16,32 @@
 
 namespace coded_tiff {
 
+// Opens a TIFF for writing ("w", or "w8" for BigTIFF) with the tags of a width x height picture of contiguous
+// samples of `bits` bits under the photometric and the coding; null when it cannot be opened.
+inline TIFF* OpenForPicture(const std::string& path, uint32_t width, uint32_t height, uint16_t bits,
+                            uint16_t samples, uint16_t photometric, uint16_t compression, const char* mode = "w") {
+  TIFF* tiff = TIFFOpen(path.c_str(), mode);
+  if (tiff == nullptr) return nullptr;
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, samples);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
+  return tiff;
+}
+
 // Writes an 8-bit RGB TIFF of width x height in the coding, `rowsPerStrip` rows a strip, each strip a
 // stream of its own (JPEG strips carry their tables), stored in the orientation; `fill` gives each row's
 // pixels. False when libtiff cannot write it.
 inline bool WriteRgbTiff(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
                          uint32_t rowsPerStrip, const std::function<void(uint32_t y, uint8_t* row)>& fill,
                          uint16_t orientation = ORIENTATION_TOPLEFT) {
-  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  TIFF* tiff = OpenForPicture(path, width, height, 8, 3, PHOTOMETRIC_RGB, compression);
   if (tiff == nullptr) return false;
-  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
-  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
-  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
-  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
-  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
-  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
   TIFFSetField(tiff, TIFFTAG_ORIENTATION, orientation);
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
-  TIFFSetField(tiff, TIFFTAG_COMPRESSION, compression);
   if (compression == COMPRESSION_JPEG) TIFFSetField(tiff, TIFFTAG_JPEGTABLESMODE, 0);
   std::vector<uint8_t> row(3 * size_t{width});
   bool written = true;
@@ -140,6 +150,55 @@ inline constexpr uint16_t kUnknownCoding = 60000;
 inline std::string OneStripTiff(uint16_t compression, uint32_t width, uint32_t height, size_t bytes) {
   const std::string data = WithGarbage(std::string(bytes, '\0'), {0, bytes});
   return StripsTiff(data, compression, width, height, height, static_cast<uint32_t>(bytes));
+}
+
+// A ZSTD frame of run-length blocks that decodes to `bytes` zero bytes: four bytes for each 128 KB.
+inline std::string ZstdZeros(uint64_t bytes) {
+  constexpr uint64_t kBlock = 128 * 1024;
+  std::string frame("\x28\xB5\x2F\xFD\x00\x38", 6);  // no content size, a window of 128 KB
+  for (uint64_t left = bytes; left > 0;) {
+    const uint64_t size = std::min(left, kBlock);
+    left -= size;
+    const uint32_t header = (left == 0 ? 1u : 0u) | 1u << 1 | static_cast<uint32_t>(size) << 3;
+    frame += std::string{static_cast<char>(header & 255), static_cast<char>(header >> 8 & 255),
+                         static_cast<char>(header >> 16 & 255), '\0'};
+  }
+  return frame;
+}
+
+// Writes a TIFF of width x height in the coding, 8-bit RGB (or grey when `samples` is 1), in one tile of
+// tileSide x tileSide whose stored bytes are `stream`; false when libtiff cannot write it.
+inline bool WriteOneTileTiff(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
+                             uint32_t tileSide, const std::string& stream, uint16_t samples = 3) {
+  TIFF* tiff = OpenForPicture(path, width, height, 8, samples, samples == 1 ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB,
+                              compression);
+  if (tiff == nullptr) return false;
+  TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
+  TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
+  const bool written =
+      TIFFWriteRawTile(tiff, 0, const_cast<char*>(stream.data()), static_cast<tmsize_t>(stream.size())) ==
+      static_cast<tmsize_t>(stream.size());
+  TIFFClose(tiff);
+  return written;
+}
+
+// Writes a white bilevel page of width x height pixels in the coding (a fax coding, LZW, or none), all in one
+// strip, or in strips of `rowsPerStrip` rows, its bits 0 for white, or (`palette`) indices of a two-colour
+// palette; false when libtiff cannot write it.
+inline bool WriteBilevelPage(const std::string& path, uint16_t compression, uint32_t width, uint32_t height,
+                             uint32_t rowsPerStrip = 0, bool palette = false) {
+  TIFF* tiff = OpenForPicture(path, width, height, 1, 1, palette ? PHOTOMETRIC_PALETTE : PHOTOMETRIC_MINISWHITE,
+                              compression);
+  if (tiff == nullptr) return false;
+  uint16_t white[2] = {65535, 0};
+  if (palette) TIFFSetField(tiff, TIFFTAG_COLORMAP, white, white, white);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
+  const std::vector<uint8_t> row((width + 7) / 8, 0);
+  bool written = true;
+  for (uint32_t y = 0; y < height && written; ++y)
+    written = TIFFWriteScanline(tiff, const_cast<uint8_t*>(row.data()), y, 0) == 1;
+  TIFFClose(tiff);
+  return written;
 }
 
 }  // namespace coded_tiff

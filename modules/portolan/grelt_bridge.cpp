@@ -27,6 +27,8 @@ struct Runtime {
   WSIPPARTAGEProc sharing = nullptr;
   WDGetBitmapProc getBitmap = nullptr;
   WDDeleteBitmapProc deleteBitmap = nullptr;
+  WDTakeBitmapPixelsProc takePixels = nullptr;
+  WDSetProgressProc setProgress = nullptr;
   bool started = false;
   bool open = false;
   std::string libraryPath;
@@ -117,31 +119,41 @@ int QueryInfoChecked(const char* path, char* name, int* width, int* height, int*
   return 1;
 }
 
-int LoadChecked(CPicture* picture, const char* path, char* name, int* width, int* height, int* bits) {
+// Runs the runtime's load of the file with the progress table, which it reports to between bands of rows and
+// whose Step answering 0 stops it; the bitmap handle, 0 when there is none.
+intptr_t RunLoad(const char* path, const ProgressOps* progress) {
+  std::string answer;
+  runtime.setProgress(const_cast<ProgressOps*>(progress));
+  const bool answered = Send(std::string("AFFICHE,GreltNomFichier=") + path) &&
+                        Send("AFFICHE,GreltAfficheProgress=0") && Send("EXECUTE,GRELT_LOAD") &&
+                        Send("RECUPERE,GreltHandle", &answer);
+  runtime.setProgress(nullptr);
+  intptr_t handle = 0;
+  if (!answered || std::from_chars(answer.data(), answer.data() + answer.size(), handle).ec != std::errc()) return 0;
+  return handle;
+}
+
+int LoadChecked(CPicture* picture, const char* path, char* name, int* width, int* height, int* bits,
+                const ProgressOps* progress) {
   int w = 0, h = 0, b = 0;
   if (picture == nullptr || !QueryInfoChecked(path, name, &w, &h, &b)) return 0;
   SetOutputs(width, height, bits, w, h, b);
   std::lock_guard guard(runtime.lock);
-  std::string answer;
-  if (!Send(std::string("AFFICHE,GreltNomFichier=") + path) || !Send("AFFICHE,GreltAfficheProgress=0") ||
-      !Send("EXECUTE,GRELT_LOAD") || !Send("RECUPERE,GreltHandle", &answer))
-    return 0;
-  intptr_t handle = 0;
-  if (std::from_chars(answer.data(), answer.data() + answer.size(), handle).ec != std::errc() || handle == 0)
-    return 0;
+  const intptr_t handle = RunLoad(path, progress);
+  if (handle == 0) return 0;
   WDBitmap bitmap{};
   int loaded = 0;
-  // Rows the runtime holds no pixels for are left to a fresh picture's black, untouched.
-  const bool cut = runtime.getBitmap(handle, &bitmap) && bitmap.heldRows < bitmap.height;
-  if (cut) picture->Clear();
-  if (bitmap.bits != nullptr && picture->Create(bitmap.width, bitmap.height)) {
-    const size_t rowBytes = 3 * static_cast<size_t>(bitmap.width);
-    for (uint32_t y = 0; y < bitmap.heldRows; ++y)
-      std::memcpy(picture->GetRow(static_cast<int>(y)), bitmap.bits + static_cast<size_t>(bitmap.stride) * (bitmap.height - 1 - y),
-                  rowBytes);
-    loaded = bitmap.alpha == nullptr || picture->CreateAlpha() ? 1 : 0;
-    if (bitmap.alpha != nullptr && loaded)
-      std::memcpy(picture->GetAlphaPlane(), bitmap.alpha, static_cast<size_t>(bitmap.width) * bitmap.height);
+  // The runtime's pixel block becomes the picture's without a copy: its rows the runtime holds no pixels for
+  // are black, untouched.
+  if (runtime.getBitmap(handle, &bitmap) && bitmap.bits != nullptr) {
+    const int pictureWidth = static_cast<int>(bitmap.width), pictureHeight = static_cast<int>(bitmap.height);
+    loaded = picture->AdoptPixels(MallocBlock(runtime.takePixels(handle)), pictureWidth, pictureHeight);
+    picture->FreeAlpha();
+    if (loaded && bitmap.alpha != nullptr) {
+      loaded = picture->CreateAlpha();
+      if (loaded) std::memcpy(picture->GetAlphaPlane(), bitmap.alpha, size_t{bitmap.width} * bitmap.height);
+    }
+    if (!loaded) picture->Clear();
   }
   runtime.deleteBitmap(handle);
   Send("EXECUTE,GRELT_RAZ");
@@ -168,7 +180,8 @@ int StartGreltBridge() {
   if (!Bind(&runtime.init, "WDInitInstance") || !Bind(&runtime.call, "WDCALLC") ||
       !Bind(&runtime.finish, "FinInstance") || !Bind(&runtime.longText, "AffTexteLongC") ||
       !Bind(&runtime.sharing, "WSIPPARTAGE") || !Bind(&runtime.getBitmap, "WDGetBitmap") ||
-      !Bind(&runtime.deleteBitmap, "WDDeleteBitmap") || runtime.init() != 1) {
+      !Bind(&runtime.deleteBitmap, "WDDeleteBitmap") || !Bind(&runtime.takePixels, "WDTakeBitmapPixels") ||
+      !Bind(&runtime.setProgress, "WDSetProgress") || runtime.init() != 1) {
     runtime.library.Close();
     return 0;
   }
@@ -212,7 +225,7 @@ int GreltLoadPicture(CPicture* picture, const char* path, char* name, int* width
                      const ProgressOps* progress) {
   if (!runtime.started || !ReportStep(progress, 0)) return 0;
   if (path == nullptr || !FirstBytesAllowLibrary(path)) return 0;
-  return LoadChecked(picture, path, name, width, height, bits);
+  return LoadChecked(picture, path, name, width, height, bits, progress);
 }
 
 int GreltJpegInfo(const char* path, char* name, int* width, int* height, int* bits) {
@@ -225,7 +238,7 @@ int GreltLoadJpeg(const char* path, CPicture* picture, ProgressOps* progress, ch
   if (!runtime.started || !ReportStep(progress, 0)) return 0;
   if (path == nullptr || !StartsAsJpeg(path)) return 0;
   char found[256] = {};
-  if (LoadChecked(picture, path, found, width, height, bits) != 1) return 0;
+  if (LoadChecked(picture, path, found, width, height, bits, progress) != 1) return 0;
   if (name) StoreFormatName(name, found);
   return 1;
 }

@@ -2,12 +2,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "formats/claim_test_files.h"
 #include "formats/format_table.h"
 #include "formats/format_test_support.h"
+#include "formats/padded_files.h"
 #include "modules/portolan/coded_tiff_files.h"
 #include "modules/portolan/portolan_test_support.h"
 #include "testsupport/child_cost.h"
@@ -25,16 +28,6 @@ using testsupport::ShellQuote;
 // Largest difference of one sample between the picture and ImageMagick's decoding of a file.
 int LargestDifference(const CPicture& picture, const std::string& path) {
   return testsupport::LargestDifference(picture, testsupport::DecodeWithImageMagick(path));
-}
-
-// Probes, then reads as the host does: 1 and the picture when both succeed.
-int ProbeAndRead(uint32_t param, const std::string& path, CPicture* picture, std::string* name = nullptr) {
-  Call probe(kCallProbe, param, path);
-  if (probe.Run(kCommandLoader) != 1) return 0;
-  if (name) *name = probe.name;
-  Call read(kCallRead, param, path, picture);
-  read.desc = probe.desc;
-  return read.Run(kCommandLoader);
 }
 
 TEST(PortolanHeader, NamesTheModuleAndListsEighteenCommands) {
@@ -172,18 +165,44 @@ TEST_F(PortolanLoaders, TiffStripsSharingTheirBytesAreRefusedAtOnce) {
   }
 }
 
+// The file's bytes without the segment that follows its start marker.
+std::string WithoutFirstSegment(const std::string& jpeg) {
+  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
+  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+}
+
+// An icon file whose one image is the given PNG file.
+std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
+  const std::string bytes = testsupport::ReadFileBytes(png);
+  std::string icon("\0\0\1\0\1\0", 6);
+  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
+  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
+                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
+                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
+  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
+  const std::string path = folder.File("png.ico");
+  testsupport::WriteFileBytes(path, icon + bytes);
+  return path;
+}
+
 // The commands a TIFF file reaches: the TIFF loader, and the ones that take whatever the runtime recognises.
-constexpr uint32_t kRuntimeCommands[] = {kFormatTif, kFormatWmf, kFormatIco, kFormatIcw};
+const std::vector<uint32_t> kRuntimeCommands = {kFormatTif, kFormatWmf, kFormatIco, kFormatIcw};
+// The command a JPEG file reaches, whose built-in reader hands the runtime what it refuses.
+const std::vector<uint32_t> kJpegCommand = {kFormatJpg};
+const std::vector<uint32_t> kIconCommand = {kFormatIco};
 
 // TIFF files of a few hundred bytes to a few dozen kilobytes, in the codings whose expansion has no bound
-// (where this libtiff has them), damaged, sharing one stream between all their strips, or in a coding no
-// library knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings: every command that
-// takes them describes and opens them, or its probe and read refuse them, within a second of processor time
-// and 200 MB for all four commands together, measured in a child. A refused read leaves no picture.
-TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
+// (where this libtiff has them), damaged, sharing one stream between all their strips, in one tile far larger
+// than their picture (whole or cut), padded behind strips that code one row, or in a coding no library
+// knows, most claiming 32000 x 32000 pixels, and garbage in bounded codings; JPEG files the runtime reads,
+// padded by comments or arithmetic-coded garbage; an icon whose PNG image is padded by text: every command that takes them describes and opens them, or
+// its probe and read refuse them, within a second of processor time and 200 MB for all its commands
+// together, measured in a child. A refused read leaves no picture.
+TEST_F(PortolanLoaders, FilesOfTheRuntimesCodingsClaimingHugePicturesCostLittleThroughEveryCommand) {
   struct Case {
     std::string name, bytes;
     int opens;  // the probe's and the read's answer
+    std::vector<uint32_t> commands = kRuntimeCommands;
   };
   std::vector<Case> cases;
   for (const uint16_t coding :
@@ -210,18 +229,61 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
   cases.push_back({"deflate-garbage", coded_tiff::OneStripTiff(COMPRESSION_ADOBE_DEFLATE, 4000, 4000, 50000), 0});
   cases.push_back({"unknown", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 32000, 32000, 4000), 0});
   cases.push_back({"unknown-100", coded_tiff::OneStripTiff(coded_tiff::kUnknownCoding, 100, 100, 30000), 0});
+  // A 64 x 64 picture in one tile of 20000 x 20000 (1.2 GB) whose 37 KB of ZSTD code all of it, whole and cut
+  // to 20 KB; the same tile in LZW garbage.
+  const std::string tile = folder_.File("tile.tif");
+  ASSERT_TRUE(coded_tiff::WriteOneTileTiff(tile, COMPRESSION_ZSTD, 64, 64, 20000,
+                                           coded_tiff::ZstdZeros(uint64_t{20000} * 20000 * 3)));
+  cases.push_back({"zstd-tile", testsupport::ReadFileBytes(tile), 0});
+  cases.push_back({"zstd-tile-cut", testsupport::ReadFileBytes(tile).substr(0, 20000), 0});
+  ASSERT_TRUE(coded_tiff::WriteOneTileTiff(tile, COMPRESSION_LZW, 64, 64, 20000,
+                                           coded_tiff::WithGarbage(std::string(60000, '\0'), {0, 60000})));
+  cases.push_back({"lzw-tile", testsupport::ReadFileBytes(tile), 0});
+  // One row of 20000 pixels in each bounded coding, claiming 20000 rows, and 60 KB of bytes no strip takes.
+  for (const uint16_t coding : {COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS, COMPRESSION_ZSTD}) {
+    const std::string row = coded_tiff::WriteCoded(folder_.File("row.tif"), coding, 20000, 1, 1, true);
+    cases.push_back({"padded-" + std::to_string(coding),
+                     coded_tiff::WithClaimedSize(row, 20000, 20000) + std::string(60000, '\0'), 0});
+  }
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(tile, COMPRESSION_CCITTFAX4, 20000, 1));  // one row
+  cases.push_back({"padded-g4", coded_tiff::WithClaimedSize(testsupport::ReadFileBytes(tile), 20000, 20000) +
+                                    std::string(60000, '\0'),
+                   0});
+  // JPEG files without an application segment: one padded by 60 KB of comments behind a 16 x 16 picture's
+  // scans, claiming 10000 x 10000; 154 bytes of arithmetic-coded garbage claiming 32000 x 32000.
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 16, 16), "", "ppm:s.ppm");
+  const std::string jpeg = folder_.File("s.jpg");
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(jpeg)), 0);
+  cases.push_back({"padded-jpeg",
+                   WithoutFirstSegment(formats_test::PaddedJpeg(testsupport::ReadFileBytes(jpeg), 10000, 10000, 60000)),
+                   0, kJpegCommand});
+  ASSERT_EQ(RunTool("cjpeg -arithmetic " + ShellQuote(ppm) + " > " + ShellQuote(jpeg)), 0);
+  std::string arithmetic = testsupport::ReadFileBytes(jpeg);
+  arithmetic.replace(arithmetic.find("\xFF\xC9") + 5, 4, std::string("\x7D\x00\x7D\x00", 4));
+  const size_t scan = arithmetic.find("\xFF\xDA");
+  const size_t scanHeader = static_cast<uint8_t>(arithmetic[scan + 2]) << 8 | static_cast<uint8_t>(arithmetic[scan + 3]);
+  cases.push_back({"arithmetic-garbage",
+                   coded_tiff::WithGarbage(arithmetic.substr(0, scan + 2 + scanHeader) + std::string(154, '\0'),
+                                           {scan + 2 + scanHeader, 154}),
+                   0, kJpegCommand});
+  // An icon whose PNG image codes two rows of 20000 x 20000, padded by 55 KB of text.
+  const std::string padded = folder_.File("padded.png");
+  testsupport::WriteFileBytes(padded, formats_test::PaddedPng(20000, 55000));
+  cases.push_back({"padded-png-icon", testsupport::ReadFileBytes(PngIcon(folder_, padded, 0)), 0, kIconCommand});
   for (const Case& c : cases) {
-    const std::string path = folder_.File(c.name + ".tif");
+    const std::string extension = c.commands == kJpegCommand ? ".jpg" : c.commands == kIconCommand ? ".ico" : ".tif";
+    const std::string path = folder_.File(c.name + extension);
     testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
     // 0 when every command answers as expected, else 1 + the first command that does not.
     const testsupport::ChildCost cost = testsupport::RunInChild([&] {
-      for (int i = 0; i < 4; ++i) {
-        Call probe(kCallProbe, kRuntimeCommands[i], path);
+      for (size_t i = 0; i < c.commands.size(); ++i) {
+        Call probe(kCallProbe, c.commands[i], path);
         CPicture picture;
-        Call read(kCallRead, kRuntimeCommands[i], path, &picture);
+        Call read(kCallRead, c.commands[i], path, &picture);
         const int described = probe.Run(kCommandLoader), opened = read.Run(kCommandLoader);
-        if (described != c.opens || opened != c.opens || (opened == 0 && picture.HasPixels())) return 1 + i;
+        if (described != c.opens || opened != c.opens || (opened == 0 && picture.HasPixels()))
+          return 1 + static_cast<int>(i);
       }
       return 0;
     });
@@ -232,8 +294,8 @@ TEST_F(PortolanLoaders, TiffCodingsClaimingHugePicturesCostLittleThroughEveryCom
 }
 
 // A strip that fails to decode ends the read: in the first strip the file is refused; later, the rows
-// decoded before it are kept and the rows below stay black, when a cut file of its size may make the
-// picture (a 4000 x 3000 picture, 36 MB, from a plain file of a few dozen kilobytes may not).
+// decoded before it are kept and the rows below stay black, as the probe, which decodes only the first rows,
+// expects (a 4000 x 3000 picture, 36 MB, whose few dozen kilobytes of Deflate strips can fill it, too).
 TEST_F(PortolanLoaders, ATiffStripThatFailsToDecodeEndsTheRead) {
   struct Case {
     uint16_t coding, orientation;
@@ -271,15 +333,10 @@ TEST_F(PortolanLoaders, ATiffStripThatFailsToDecodeEndsTheRead) {
   Call whole(kCallProbe, kFormatTif, path);
   ASSERT_EQ(whole.Run(kCommandLoader), 1);
   testsupport::WriteFileBytes(path, coded_tiff::WithGarbage(large, coded_tiff::StripSpans(path).at(5)));
-  CPicture refused;
-  EXPECT_EQ(ProbeAndRead(kFormatTif, path, &refused), 0);
-  EXPECT_FALSE(refused.HasPixels());
-}
-
-// The file's bytes without the segment that follows its start marker.
-std::string WithoutFirstSegment(const std::string& jpeg) {
-  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
-  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+  CPicture cut;
+  ASSERT_EQ(ProbeAndRead(kFormatTif, path, &cut), 1);
+  EXPECT_EQ(cut.GetRow(79)[0], 128);
+  EXPECT_EQ(cut.GetRow(80)[0], 0);
 }
 
 // The file's bytes with a plain JFIF segment put in front of its own segments.
@@ -351,23 +408,35 @@ TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
   EXPECT_FALSE(refused.HasPixels());
 }
 
-// An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims
-// 32000 x 32000 pixels: it opens at that size with the rows its data reaches, paying only for those.
-TEST_F(PortolanLoaders, ACutArithmeticJpegPaysOnlyForTheRowsItHolds) {
+// An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims more
+// than it holds: at 32000 x 32000 pixels it is held to a cut file's size and refused at once; at 3000 x 3000
+// (27 MB) it opens with the rows its data reaches, black below.
+TEST_F(PortolanLoaders, ACutArithmeticJpegIsHeldToACutFilesSize) {
   const std::string ppm = Convert(folder_, MakeSource(folder_, 64, 48), "", "ppm:s.ppm");
   const std::string path = folder_.File("arithmetic.jpg");
   ASSERT_EQ(RunTool("cjpeg -arithmetic " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
-  std::string claim = testsupport::ReadFileBytes(path);
-  const size_t frame = claim.find("\xFF\xC9");
+  const std::string whole = testsupport::ReadFileBytes(path);
+  const size_t frame = whole.find("\xFF\xC9");
   ASSERT_NE(frame, std::string::npos);
-  claim.replace(frame + 5, 4, std::string("\x7D\x00\x7D\x00", 4));  // height and width 32000
-  testsupport::WriteFileBytes(path, claim.substr(0, claim.size() - 40));
+  auto claiming = [&](const char* sides) {
+    std::string claim = whole;
+    claim.replace(frame + 5, 4, std::string(sides, 4));
+    return claim.substr(0, claim.size() - 40);
+  };
+  testsupport::WriteFileBytes(path, claiming("\x7D\x00\x7D\x00"));  // height and width 32000
   const testsupport::ChildCost cost = testsupport::RunInChild([&] {
     CPicture picture;
-    return ProbeAndRead(kFormatJpg, path, &picture) == 1 && picture.GetWidth() == 32000 ? 0 : 1;
+    return ProbeAndRead(kFormatJpg, path, &picture) + (picture.HasPixels() ? 2 : 0);
   });
   EXPECT_EQ(cost.result, 0);
-  EXPECT_LT(cost.peakKilobytes, 256 * 1024) << "peak " << cost.peakKilobytes << " KB";
+  EXPECT_LT(cost.cpuSeconds, 1.0);
+  EXPECT_LT(cost.peakKilobytes, 200 * 1024) << "peak " << cost.peakKilobytes << " KB";
+  testsupport::WriteFileBytes(path, claiming("\x0B\xB8\x0B\xB8"));  // 3000
+  CPicture picture;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &picture), 1);
+  EXPECT_EQ(picture.GetWidth(), 3000);
+  EXPECT_NE(std::count(picture.GetRow(0), picture.GetRow(0) + 9000, 0), 9000);
+  EXPECT_EQ(std::count(picture.GetRow(2999), picture.GetRow(2999) + 9000, 0), 9000);
 }
 
 TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
@@ -387,20 +456,6 @@ TEST_F(PortolanLoaders, IconsOpenThroughTheIconCommandAndMetafilesAreRefused) {
   testsupport::WriteFileBytes(junk, std::string("\0\0\1\0\1\0\40\40\0\0\1\0\40\0\377\377\0\0\26\0\0\0", 22));
   Call broken(kCallProbe, kFormatIco, junk);
   EXPECT_EQ(broken.Run(kCommandLoader), 0);
-}
-
-// An icon file whose one image is the given PNG file.
-std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
-  const std::string bytes = testsupport::ReadFileBytes(png);
-  std::string icon("\0\0\1\0\1\0", 6);
-  const uint32_t size = static_cast<uint32_t>(bytes.size()), offset = 22;
-  const uint8_t entry[16] = {static_cast<uint8_t>(side), static_cast<uint8_t>(side), 0, 0, 1, 0, 32, 0,
-                             static_cast<uint8_t>(size), static_cast<uint8_t>(size >> 8), static_cast<uint8_t>(size >> 16),
-                             static_cast<uint8_t>(size >> 24), offset, 0, 0, 0};
-  icon.append(reinterpret_cast<const char*>(entry), sizeof entry);
-  const std::string path = folder.File("png.ico");
-  testsupport::WriteFileBytes(path, icon + bytes);
-  return path;
 }
 
 TEST_F(PortolanLoaders, TransparentTiffsAndPngIconsKeepTheirStoredColoursAndAlpha) {
@@ -463,6 +518,95 @@ TEST_F(PortolanLoaders, AStopAskedAtTheFirstStepLoadsNothing) {
   read.record.progress = &stop;
   EXPECT_EQ(read.Run(kCommandLoader), 0);
   EXPECT_FALSE(picture.HasPixels());
+}
+
+// Valid bilevel pages of 8000 x 8000 pixels in one strip, fax-coded (a few kilobytes) and LZW-coded: read as
+// the host reads them, measured in a child, each costs its picture (192 MB) and little more, with the pages'
+// rows decoded a band at a time rather than through a raster of the whole strip.
+TEST_F(PortolanLoaders, AOneStripBilevelPageCostsItsPictureAndLittleMore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  // The sanitizers' build, with its shadow memory and checks, reads the pages for the faults it finds.
+  constexpr bool kMeasured = false;
+#else
+  constexpr bool kMeasured = true;
+#endif
+  constexpr uint32_t kSide = 8000;
+  constexpr long kPictureKilobytes = long{kSide} * kSide * 3 / 1024;
+  const std::string small = folder_.File("small.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(small, COMPRESSION_CCITTFAX4, 16, 16));
+  // 0 when the page opens white to its last row.
+  auto read = [](const std::string& path, int side) {
+    return testsupport::RunInChild([&] {
+      CPicture picture;
+      return ProbeAndRead(kFormatTif, path, &picture) == 1 && picture.GetRow(side - 1)[0] == 255 ? 0 : 1;
+    });
+  };
+  const testsupport::ChildCost base = read(small, 16);
+  for (const uint16_t coding : {COMPRESSION_CCITTFAX4, COMPRESSION_LZW}) {
+    const std::string path = folder_.File("page" + std::to_string(coding) + ".tif");
+    ASSERT_TRUE(coded_tiff::WriteBilevelPage(path, coding, kSide, kSide));
+    const testsupport::ChildCost cost = read(path, kSide);
+    EXPECT_EQ(cost.result, 0) << coding;
+    if (kMeasured) {
+      EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + kPictureKilobytes + 150 * 1024) << coding;
+      EXPECT_LT(cost.cpuSeconds, 2.0) << coding;
+    }
+  }
+}
+
+// A progress table that notes the positions its Step is given and when they come, and answers 0 (stop) from
+// the step after `stopAfter` on.
+struct StepLog {
+  using Clock = std::chrono::steady_clock;
+  static inline std::vector<int> positions;
+  static inline std::vector<Clock::time_point> times;
+  static inline size_t stopAfter = SIZE_MAX;
+  static int Step(int position) {
+    positions.push_back(position);
+    times.push_back(Clock::now());
+    return positions.size() > stopAfter ? 0 : 1;
+  }
+  static void Start(size_t stop) {
+    positions.clear();
+    times.clear();
+    stopAfter = stop;
+  }
+  static inline const ProgressOps kTable{[](int, int) {}, Step, [](const char*, const char*) {}};
+};
+
+// TIFF files the runtime decodes, a one-strip bilevel page and a file of tiles, report their rows to the
+// loader's progress table between bands of rows, at most half a second apart, up to the last row; a Step that
+// answers 0 stops the read at once, with no picture.
+TEST_F(PortolanLoaders, TheRuntimesTiffReportsItsBandsAndStopsWhenAsked) {
+  const std::string page = folder_.File("page.tif"), strips = folder_.File("strips.tif");
+  const std::string tiles = folder_.File("tiles.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(page, COMPRESSION_CCITTFAX4, 8000, 8000));
+  ASSERT_FALSE(coded_tiff::WriteCoded(strips, COMPRESSION_LZW, 3000, 3000, 16).empty());
+  ASSERT_EQ(RunTool("tiffcp -c lzw -t -w 256 -l 256 " + ShellQuote(strips) + " " + ShellQuote(tiles)), 0);
+  for (const std::string& path : {page, tiles}) {
+    const int height = path == page ? 8000 : 3000;
+    StepLog::Start(SIZE_MAX);
+    CPicture picture;
+    Call read(kCallRead, kFormatTif, path, &picture);
+    read.record.progress = &StepLog::kTable;
+    ASSERT_EQ(read.Run(kCommandLoader), 1) << path;
+    ASSERT_GE(StepLog::positions.size(), 5u) << path;
+    EXPECT_TRUE(std::is_sorted(StepLog::positions.begin(), StepLog::positions.end())) << path;
+    EXPECT_EQ(StepLog::positions.back(), height) << path;
+    for (size_t i = 2; i < StepLog::times.size(); ++i)
+      EXPECT_LT(StepLog::times[i] - StepLog::times[i - 1], std::chrono::milliseconds(500)) << path << " step " << i;
+
+    // The bridge's own first step, then the runtime's first band, then a stop.
+    StepLog::Start(2);
+    CPicture stopped;
+    Call stop(kCallRead, kFormatTif, path, &stopped);
+    stop.record.progress = &StepLog::kTable;
+    EXPECT_EQ(stop.Run(kCommandLoader), 0) << path;
+    const auto after = StepLog::Clock::now() - StepLog::times.back();
+    EXPECT_EQ(StepLog::positions.size(), 3u) << path;
+    EXPECT_LT(after, std::chrono::milliseconds(500)) << path;
+    EXPECT_FALSE(stopped.HasPixels()) << path;
+  }
 }
 
 // The product folder without the runtime: the init tells the user and goes on without the bridge.

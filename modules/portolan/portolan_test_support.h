@@ -60,6 +60,16 @@ struct Call {
   char text[kHostCallTextSize] = {};
 };
 
+// Probes, then reads as the host does: 1 and the picture when both succeed.
+inline int ProbeAndRead(uint32_t param, const std::string& path, CPicture* picture, std::string* name = nullptr) {
+  Call probe(kCallProbe, param, path);
+  if (probe.Run(kCommandLoader) != 1) return 0;
+  if (name) *name = probe.name;
+  Call read(kCallRead, param, path, picture);
+  read.desc = probe.desc;
+  return read.Run(kCommandLoader);
+}
+
 // A settings store of its own and the module's init run on the build's product folder; exit afterwards.
 class PortolanFixture : public ::testing::Test {
  protected:

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "formats/png_file.h"
+#include "formats/stream.h"
 #include "modules/portolan/runtime/runtime_jpeg.h"
 #include "modules/portolan/runtime/runtime_tiff.h"
 #include "picture/picture.h"
@@ -39,8 +41,9 @@ std::vector<uint8_t> ReadAll(const std::string& path) {
 Kind KindOf(const std::string& path) {
   const std::vector<uint8_t> b = ReadHead(path, 6);
   if (b.size() >= 4 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return Kind::kJpeg;
-  if (b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && b[2] == 42 && b[3] == 0) ||
-                        (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && b[3] == 42)))
+  // Classic TIFF (42) and BigTIFF (43), in either byte order.
+  if (b.size() >= 4 && ((b[0] == 'I' && b[1] == 'I' && (b[2] == 42 || b[2] == 43) && b[3] == 0) ||
+                        (b[0] == 'M' && b[1] == 'M' && b[2] == 0 && (b[3] == 42 || b[3] == 43))))
     return Kind::kTiff;
   if (b.size() >= 6 && Le16(b.data()) == 0 && Le16(b.data() + 2) == 1 && Le16(b.data() + 4) > 0) return Kind::kIcon;
   if (b.size() >= 4 && (Le32(b.data()) == 0x9AC6CDD7u || (Le16(b.data()) <= 2 && Le16(b.data() + 2) == 9)))
@@ -149,8 +152,11 @@ std::unique_ptr<CPicture> DecodeIconDib(const uint8_t* data, uint32_t size) {
   return picture;
 }
 
-// A PNG-coded icon image with its stored colours and its alpha.
+// A PNG-coded icon image with its stored colours and its alpha; none when its image data cannot fill the
+// picture it claims and the picture is larger than a cut file of that data may make.
 std::unique_ptr<CPicture> DecodeIconPng(const uint8_t* data, uint32_t size) {
+  CStream stream;
+  if (!stream.OpenMemory(data, size) || !PngDataCanFillPicture(stream)) return nullptr;
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&image, data, size)) return nullptr;
@@ -200,7 +206,8 @@ std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInf
   return picture;
 }
 
-std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info, bool pixels) {
+std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info, bool pixels,
+                                 ProgressOps* progress) {
   const Kind kind = KindOf(path);
   std::unique_ptr<CPicture> picture;
   RuntimeFileInfo found;
@@ -212,7 +219,8 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
       break;
     case Kind::kTiff:
       found.word = "TIF";
-      known = pixels ? (picture = DecodeTiffFile(path, &found)) != nullptr : DescribeTiffFile(path, &found);
+      known = pixels ? (picture = DecodeTiffFile(path, &found, progress)) != nullptr
+                     : DescribeTiffFile(path, &found);
       break;
     case Kind::kIcon:
       found.word = IsIcwName(path) ? "ICW" : "ICO";
@@ -233,17 +241,17 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
 RuntimeFileInfo DescribeRuntimeFile(const std::string& path) {
   RuntimeFileInfo info;
   try {
-    Decode(path, &info, false);
+    Decode(path, &info, false, nullptr);
   } catch (...) {
     info = RuntimeFileInfo();
   }
   return info;
 }
 
-std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows) {
+std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows, ProgressOps* progress) {
   RuntimeFileInfo info;
   try {
-    std::unique_ptr<CPicture> picture = Decode(path, &info, true);
+    std::unique_ptr<CPicture> picture = Decode(path, &info, true, progress);
     *heldRows = info.heldRows;
     return picture;
   } catch (...) {

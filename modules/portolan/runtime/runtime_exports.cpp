@@ -73,3 +73,13 @@ OVX_EXPORT int WDDeleteBitmap(intptr_t handle) {
   std::lock_guard lock(instanceLock);
   return instance != nullptr && instance->DeleteBitmap(handle) ? 1 : 0;
 }
+
+OVX_EXPORT uint8_t* WDTakeBitmapPixels(intptr_t handle) {
+  std::lock_guard lock(instanceLock);
+  return instance != nullptr ? instance->TakePixels(handle).release() : nullptr;
+}
+
+OVX_EXPORT void WDSetProgress(ProgressOps* progress) {
+  std::lock_guard lock(instanceLock);
+  if (instance != nullptr) instance->SetProgress(progress);
+}

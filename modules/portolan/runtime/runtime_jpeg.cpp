@@ -6,9 +6,10 @@
 
 #include <jpeglib.h>
 #include <jerror.h>
-#include <sys/stat.h>
 
+#include "formats/jpeg_coded_data.h"
 #include "formats/reader_support.h"
+#include "formats/stream.h"
 #include "picture/picture.h"
 
 namespace {
@@ -23,15 +24,10 @@ struct JumpingErrorManager {
 
 void JumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->back, 1); }
 
-// Warnings are not shown; the one that says the data ended early is noted. Arithmetic-coded data has no
-// floor of bits a block, so a cut file may claim any size: a progressive one, whose every block libjpeg
-// would hold and turn into pixels whatever the file holds, ends the load there.
+// Warnings are not shown; the one that says the data ended early is noted.
 void NoteEndOfData(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<JumpingErrorManager*>(info->err);
-  if (level >= 0 || errors->base.msg_code != JWRN_JPEG_EOF) return;
-  errors->dataEnded = true;
-  const auto* reader = reinterpret_cast<j_decompress_ptr>(info);
-  if (reader->arith_code && reader->progressive_mode) JumpBack(info);
+  if (level < 0 && errors->base.msg_code == JWRN_JPEG_EOF) errors->dataEnded = true;
 }
 
 // CMYK as Adobe applications write it (inverted: 255 is no ink) to RGB the way djpeg converts it.
@@ -45,25 +41,10 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-// Huffman-coded data holds at least one bit for each block of each component, unless the file is cut short,
-// which may make a picture only as large as a cut file may; arithmetic-coded data has no such floor (a file
-// of a few hundred bytes can hold a plain 8000 x 8000 picture).
-bool FileCanHoldBlocks(const jpeg_decompress_struct& reader, uint64_t fileBytes) {
-  if (reader.arith_code) return true;
-  uint64_t blocks = 0;
-  for (int c = 0; c < reader.num_components; ++c)
-    blocks += static_cast<uint64_t>(reader.comp_info[c].width_in_blocks) * reader.comp_info[c].height_in_blocks;
-  return fileBytes * 8 >= blocks || PictureFitsFile(static_cast<int64_t>(fileBytes),
-                                                    static_cast<int>(reader.image_width),
-                                                    static_cast<int>(reader.image_height));
-}
-
-// Decodes the open file of that many bytes into `picture` (header only when it is null); false on any
-// libjpeg error, or when the file is too short for the picture it claims, which is then never made. The
+// Decodes the open file into `picture` (header only when it is null); false on any libjpeg error. The
 // picture and the CMYK row buffer are made before the jump point is set, so an error leaves nothing behind
 // that a jump could skip.
-bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture* picture,
-            std::vector<uint8_t>* cmykRow) {
+bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vector<uint8_t>* cmykRow) {
   jpeg_decompress_struct reader{};
   JumpingErrorManager errors{};
   reader.err = jpeg_std_error(&errors.base);
@@ -86,11 +67,9 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
   info->width = static_cast<int>(reader.image_width);
   info->height = static_cast<int>(reader.image_height);
   info->bits = grey ? 8 : 24;
-  // A file too short for its picture is described as unreadable, as decoding refuses it.
-  const bool held = FileCanHoldBlocks(reader, fileBytes);
-  if (!held || picture == nullptr) {
+  if (picture == nullptr) {
     jpeg_destroy_decompress(&reader);
-    return held;
+    return true;
   }
   if (!picture->Create(info->width, info->height)) {
     jpeg_destroy_decompress(&reader);
@@ -104,9 +83,9 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
     JSAMPROW target = ink ? cmykRow->data() : row;
     if (jpeg_read_scanlines(&reader, &target, 1) != 1) break;
     if (ink) CmykRowToBgr(cmykRow->data(), row, reader.output_width);
-    // Rows of arithmetic-coded data past its end are left as the picture's untouched black, so that a cut
-    // file pays only for the rows it holds.
-    if (errors.dataEnded && reader.arith_code) break;
+    // Rows of sequential arithmetic-coded data past its end are left as the picture's untouched black (every
+    // row of a progressive file holds what its scans gave before the end).
+    if (errors.dataEnded && reader.arith_code && !reader.progressive_mode) break;
   }
   info->heldRows = static_cast<int>(reader.output_scanline);
   if (reader.output_scanline == reader.output_height) jpeg_finish_decompress(&reader);
@@ -117,12 +96,14 @@ bool Decode(std::FILE* file, uint64_t fileBytes, RuntimeJpegInfo* info, CPicture
 }  // namespace
 
 std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels) {
+  // A file whose scans are too short for the picture its frame claims is described as unreadable, as
+  // decoding refuses it, and the picture is never made.
+  CStream stream;
+  if (!stream.OpenFile(path, 1) || !JpegScansCanFillFrame(stream)) return nullptr;
   FileHandle file = OpenReadFile(path.c_str());
-  struct stat status {};
-  if (!file || fstat(fileno(file.get()), &status) != 0) return nullptr;
+  if (!file) return nullptr;
   auto picture = std::make_unique<CPicture>();
   std::vector<uint8_t> cmykRow;
-  if (!Decode(file.get(), static_cast<uint64_t>(status.st_size), info, pixels ? picture.get() : nullptr, &cmykRow))
-    return nullptr;
+  if (!Decode(file.get(), info, pixels ? picture.get() : nullptr, &cmykRow)) return nullptr;
   return picture;
 }

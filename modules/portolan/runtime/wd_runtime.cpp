@@ -42,7 +42,7 @@ bool CWdRuntime::Execute(const std::string& procedure) {
   }
   if (procedure == "GRELT_LOAD") {
     Decoded decoded;
-    decoded.picture = DecodeRuntimeFile(Variable(kFileVariable), &decoded.heldRows);
+    decoded.picture = DecodeRuntimeFile(Variable(kFileVariable), &decoded.heldRows, progress_);
     intptr_t handle = 0;
     if (decoded.picture) {
       handle = nextHandle_++;
@@ -105,6 +105,11 @@ const CWdRuntime::Decoded* CWdRuntime::Bitmap(intptr_t handle) const {
 }
 
 bool CWdRuntime::DeleteBitmap(intptr_t handle) { return bitmaps_.erase(handle) > 0; }
+
+MallocBlock CWdRuntime::TakePixels(intptr_t handle) {
+  const auto found = bitmaps_.find(handle);
+  return found != bitmaps_.end() ? found->second.picture->ReleasePixels() : nullptr;
+}
 
 std::string CWdRuntime::Variable(const std::string& name) const {
   const auto found = variables_.find(name);

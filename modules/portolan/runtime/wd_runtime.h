@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "include/progress_ops.h"
 #include "picture/picture.h"
 
 // The first line of a procedure library file; each further line "PROCEDURE <name>" declares one.
@@ -35,6 +36,12 @@ class CWdRuntime {
   };
   const Decoded* Bitmap(intptr_t handle) const;
   bool DeleteBitmap(intptr_t handle);
+  // Gives the bitmap's pixel block away (see CPicture::ReleasePixels); the bitmap keeps its description and
+  // alpha plane until it is deleted. Null for a handle that is not live or whose block is given already.
+  MallocBlock TakePixels(intptr_t handle);
+  // The progress table the loads report to from now on (null for none); its Step answering 0 stops a load,
+  // which then gives no bitmap.
+  void SetProgress(ProgressOps* progress) { progress_ = progress; }
   std::string Variable(const std::string& name) const;
 
  private:
@@ -46,4 +53,5 @@ class CWdRuntime {
   std::map<std::string, std::string> variables_;
   std::map<intptr_t, Decoded> bitmaps_;
   intptr_t nextHandle_ = 1;
+  ProgressOps* progress_ = nullptr;
 };

@@ -1,0 +1,111 @@
+#include "formats/jpeg_coded_data.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "formats/reader_support.h"
+#include "formats/stream_walker.h"
+
+namespace {
+
+struct Frame {
+  int width = 0, height = 0;
+  bool arithmetic = false;
+  uint64_t blocks = 0;  // of every component, each in its own non-interleaved count (the fewest)
+};
+
+bool IsFrameMarker(int marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// Reads a frame header's fields behind its marker; false when it is cut short or names no component.
+bool ReadFrame(CStreamWalker& in, int marker, Frame* frame) {
+  const int length = in.Be16();
+  if (length < 8 || in.Next() < 0) return false;  // the sample precision
+  frame->height = in.Be16();
+  frame->width = in.Be16();
+  const int components = in.Next();
+  if (frame->width < 0 || frame->height < 0 || components < 1 || length < 8 + 3 * components) return false;
+  int sampling[256][2] = {};
+  int most[2] = {1, 1};
+  for (int c = 0; c < components; ++c) {
+    const int id = in.Next(), factors = in.Next(), table = in.Next();
+    if (id < 0 || factors < 0 || table < 0) return false;
+    sampling[c][0] = std::clamp(factors >> 4, 1, 4);
+    sampling[c][1] = std::clamp(factors & 15, 1, 4);
+    most[0] = std::max(most[0], sampling[c][0]);
+    most[1] = std::max(most[1], sampling[c][1]);
+  }
+  for (int c = 0; c < components; ++c) {
+    auto blocksAcross = [&](int side, int axis) {
+      const uint64_t samples = (uint64_t(side) * sampling[c][axis] + most[axis] - 1) / most[axis];
+      return (samples + 7) / 8;
+    };
+    frame->blocks += blocksAcross(frame->width, 0) * blocksAcross(frame->height, 1);
+  }
+  frame->arithmetic = marker >= 0xC9;
+  return in.Skip(static_cast<uint64_t>(length - 8 - 3 * components));
+}
+
+// The marker code behind the 0xFF the reader stands at and any fill bytes; -1 when it stands at no marker.
+int ReadMarker(CStreamWalker& in) {
+  if (in.Next() != 0xFF) return -1;
+  int code = in.Next();
+  while (code == 0xFF) code = in.Next();
+  return code;
+}
+
+// Counts the bytes of entropy-coded data up to the marker that ends it, which is read and answered (-1 when
+// the data ends first); restart markers within it are passed over, a stuffed 0xFF 0x00 counts as one byte.
+int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
+  for (int byte = in.Next(); byte >= 0; byte = in.Next()) {
+    if (byte != 0xFF) {
+      ++*bytes;
+      continue;
+    }
+    int code = in.Next();
+    while (code == 0xFF) code = in.Next();
+    if (code == 0) {
+      ++*bytes;
+    } else if (code < 0xD0 || code > 0xD7) {
+      return code;
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool JpegScansCanFillFrame(CStream& stream) {
+  CStreamWalker in(stream);
+  Frame frame;
+  bool framed = false;
+  uint64_t scanBytes = 0;
+  auto filled = [&] {
+    return (!frame.arithmetic && scanBytes * 8 >= frame.blocks) ||
+           PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scanBytes, INT64_MAX)), frame.width,
+                           frame.height);
+  };
+  bool enough = false;
+  int marker = ReadMarker(in) == 0xD8 ? ReadMarker(in) : -1;
+  while (marker >= 0 && marker != 0xD9 && !enough) {
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      marker = ReadMarker(in);
+      continue;
+    }
+    if (IsFrameMarker(marker) && !framed) {
+      framed = ReadFrame(in, marker, &frame);
+      marker = framed ? ReadMarker(in) : -1;
+      continue;
+    }
+    const int length = in.Be16();
+    if (length < 2 || !in.Skip(static_cast<uint64_t>(length - 2))) break;
+    if (marker != 0xDA) {
+      marker = ReadMarker(in);
+      continue;
+    }
+    marker = CountEntropyData(in, &scanBytes);
+    enough = framed && filled();
+  }
+  return !framed || enough || filled();
+}
