@@ -144,6 +144,21 @@ TEST(ApplicationSettings, PaletteCountIsKeptWithinItsRange) {
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{0, 0, 0}));
 }
 
+TEST(ApplicationSettings, StoredColoursAreHeldToAByteNotCutToOne) {
+  TestApplication();
+  testsupport::TempSettingsStore store;
+  WriteSettingString("Options", "ForegroundColor.Red", "300");
+  WriteSettingString("Options", "ForegroundColor.Green", "-5");
+  WriteSettingString("Options", "ForegroundColor.Blue", "99999999999");
+  WriteSettingString("Options", "BackgroundColor.Red", "256");
+  WriteSettingString("CurrentPalette", "n Entries", "2");
+  WriteSettingString("CurrentPalette", "Entrie1", "300 -5 20");
+  LoadApplicationSettings();
+  EXPECT_EQ(UiState().foreground, (ColorBytes{255, 0, 255}));
+  EXPECT_EQ(UiState().background, (ColorBytes{0, 0, 255}));
+  EXPECT_EQ(UiState().palette.GetEntries()[1], (PaletteEntry{20, 0, 255}));
+}
+
 TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {
   TestApplication();
   testsupport::TempSettingsStore store;
