@@ -30,6 +30,7 @@
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
 #include "vyx/system_fonts.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/window_text.h"
 
 namespace {
@@ -295,6 +296,25 @@ TEST_F(Glimmet, OverlayPanelEditsAndHandleDrags) {
   });
   ASSERT_EQ(overlay.Run(*screen, &area), 1);
   EXPECT_EQ(area.right, 180);
+}
+
+TEST_F(Glimmet, OverlayPanelFieldsShowTheHeldNumberOfWhatReachesThem) {
+  auto screen = Filled(800, 600, 200, 100);
+  CCaptureAreaDlg overlay;
+  CaptureArea area;
+  QTimer::singleShot(0, [&overlay] {
+    // The fields follow each other (the area keeps a least size), so each shows some held number.
+    CAreaCoordinatesDlg* panel = overlay.Panel();
+    for (CVyxEdit* edit : vyx_test::NumberFields(*panel, "Capture area"))
+      for (const QString& text : vyx_test::kUnheldNumbers) {
+        edit->selectAll();
+        edit->insert(text);
+        vyx_test::EndTyping(edit);
+        vyx_test::ExpectHeldNumbersShown(*panel, "Capture area after " + vyx_test::Quoted(text));
+      }
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+  });
+  EXPECT_NE(overlay.Run(*screen, &area), 1);
 }
 
 TEST_F(Glimmet, OverlayCursorsFollowTheRectanglesHandles) {
