@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include "app/shell/mdi_client.h"
@@ -88,6 +90,38 @@ TEST(ToolWindowPlacement, WindowsAreRestoredWhereTheyWereSaved) {
   const std::string palettePos = ReadSettingString(kWindowsPosSection, "Palette", "");
   EXPECT_EQ(palettePos.substr(palettePos.size() - 2), " 0");
   EXPECT_EQ(ReadSettingString(kWindowsPosSection, "Shape", "none"), "none");
+  ForgetToolWindows();
+  for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
+}
+
+// Restored windows keep the placement rule of their saved places; growing for a longer title later keeps
+// one that lay on the screen on it and leaves one saved partly off it where it was.
+TEST(ToolWindowPlacement, RestoredWindowsThatGrowKeepTheirSavedPlacesRule) {
+  TestApplication();
+  testsupport::TempSettingsStore store;
+  static const DialogTemplate kTemplate{"Tool", 240, 30, kDialogToolWindow, "Ms Sans Serif", 8, {}};
+  for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo})
+    RegisterToolWindowBuilder(id, [](QWidget* parent) { return new CVyxWindow(&kTemplate, parent); });
+  WriteSettingString(kWindowsPosSection, "Palette", "5000 5000 1");
+  WriteSettingString(kWindowsPosSection, "Info", "-50 -20 1");
+  QWidget frame;
+  CreateToolWindows(&frame);
+  CVyxWindow* palette = GetToolWindow(ToolWindowId::kPalette);
+  CVyxWindow* info = GetToolWindow(ToolWindowId::kInfo);
+  ASSERT_NE(palette, nullptr);
+  ASSERT_NE(info, nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(palette->frameGeometry().bottomRight(), screen.bottomRight());
+  EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(-50, -20));
+  const QString title = QString("Orvex Ky - ") + QString("abcdefg").repeated(6);
+  for (CVyxWindow* window : {palette, info}) {
+    const int before = window->height();
+    window->SetTitle(title);
+    EXPECT_GT(window->height(), before);
+  }
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(palette->frameGeometry()));
+  EXPECT_EQ(info->frameGeometry().left(), -50);
+  EXPECT_LT(info->frameGeometry().top(), -20) << "grown about its middle where it was saved";
   ForgetToolWindows();
   for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
 }
