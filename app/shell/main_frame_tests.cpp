@@ -425,8 +425,10 @@ TEST_F(MainFrameTest, ALongRecentPathLeavesTheFileMenuASensibleWidthWithItsShort
   EXPECT_LT(file->sizeHint().width(), screen * 2 / 3);
   EXPECT_LT(file->sizeHint().width(), ordinary + 100);
   file->resize(file->sizeHint());
-  for (QAction* action : file->actions())
-    if (!action->shortcut().isEmpty()) EXPECT_LE(file->actionGeometry(action).right(), file->width()) << action->text().toStdString();
+  for (QAction* action : file->actions()) {
+    if (action->shortcut().isEmpty()) continue;
+    EXPECT_LE(file->actionGeometry(action).right(), file->width()) << action->text().toStdString();
+  }
 }
 
 TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {
