@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <memory>
+
 #include "app/shell/mdi_client.h"
 #include "app/shell/ui_state.h"
 #include "engine/paint_host.h"
@@ -75,14 +77,15 @@ class RestoredToolWindows : public ::testing::Test {
   void Create(const DialogTemplate* dialog) {
     for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo})
       RegisterToolWindowBuilder(id, [dialog](QWidget* parent) { return new CVyxWindow(dialog, parent); });
-    CreateToolWindows(&frame_);
+    frame_ = std::make_unique<QWidget>();
+    CreateToolWindows(frame_.get());
     palette_ = GetToolWindow(ToolWindowId::kPalette);
     info_ = GetToolWindow(ToolWindowId::kInfo);
     ASSERT_NE(palette_, nullptr);
     ASSERT_NE(info_, nullptr);
   }
   testsupport::TempSettingsStore store_;
-  QWidget frame_;
+  std::unique_ptr<QWidget> frame_;
   CVyxWindow* palette_ = nullptr;
   CVyxWindow* info_ = nullptr;
 };
