@@ -110,7 +110,7 @@ int StoredColorMode() {
   return mode == 0 || mode == 2 || mode == 3 ? mode : 1;
 }
 ColorRef StoredColor(const char* value, int fallback) {
-  return static_cast<ColorRef>(ReadSettingInt(kBrushOptionsSection, value, fallback));
+  return static_cast<ColorRef>(ReadSettingInt(kBrushOptionsSection, value, fallback, 0, kLargestColorRef));
 }
 
 // The program's paint brush as the window's edits show it (percentages rounded back from its fractions).

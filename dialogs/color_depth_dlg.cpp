@@ -1,5 +1,8 @@
 #include "dialogs/color_depth_dlg.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "engine/color_reduction.h"
@@ -45,6 +48,7 @@ constexpr std::pair<const char*, int> kDepths[] = {
     {"32728 Colors (15 bits)", 32728}, {"65536 Colors (16 bits)", 65536},
     {"16 Million Colors (24 bits)", 0}, {"Other...", -1},
 };
+constexpr int kOtherDepthItem = static_cast<int>(std::size(kDepths)) - 1;
 
 }  // namespace
 
@@ -78,18 +82,15 @@ void CColorDepthDlg::OnInitDialog() {
   auto* list = dynamic_cast<CVyxComboBox*>(GetDlgItem(kDepthList));
   for (auto [text, value] : kDepths) list->AddString(text, value);
   const int depth = ReadSettingInt(kSection, "ColorDepth", 0);
-  list->setCurrentIndex(-1);
-  for (int i = 0; i < static_cast<int>(std::size(kDepths)); ++i)
-    if (kDepths[i].second == depth) {
-      list->setCurrentIndex(i);
-      break;
-    }
+  // A stored depth that names no item shows "Other...", which is what it reads as.
+  const auto item = std::find_if(std::begin(kDepths), std::end(kDepths), [depth](const auto& d) { return d.second == depth; });
+  list->setCurrentIndex(item != std::end(kDepths) ? static_cast<int>(item - std::begin(kDepths)) : kOtherDepthItem);
   QObject::connect(list, &QComboBox::currentIndexChanged, this, [this] { DepthRule(); });
   auto* count = dynamic_cast<CVyxEdit*>(GetDlgItem(kDepthCount));
-  count->SetInt(ReadSettingInt(kSection, "n Colors", 256));
   auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kDepthCountSpin));
   spin->SetBuddy(count);
   spin->SetRange(1, kMaxPictureSide);
+  count->SetInt(ReadSettingInt(kSection, "n Colors", 256, 1, kMaxPictureSide));
   dynamic_cast<CVyxRadio*>(GetDlgItem(ReadSettingInt(kSection, "DitherMode", 1) ? kDepthErrorDithering : kDepthNearest))
       ->SetCheck(1, 1);
   const int palette = ReadSettingInt(kSection, "PaletteType", 1);

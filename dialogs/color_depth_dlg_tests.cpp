@@ -77,6 +77,18 @@ TEST_F(ColorDepthDialog, ListedDepthsAndOtherReduceTheColours) {
   EXPECT_EQ(Colours(), 1u);
 }
 
+TEST_F(ColorDepthDialog, AStoredDepthThatNamesNoItemShowsOtherWithItsCountHeld) {
+  Fill(8, 8);
+  WriteSettingString("ColorChange", "ColorDepth", "99999999999");
+  WriteSettingString("ColorChange", "n Colors", "99999999999");
+  CColorDepthDlg dialog(nullptr);
+  dialog.Attach(&picture_, {});
+  EXPECT_EQ(vyx_test::Control<CVyxComboBox>(dialog, kDepthList)->currentText(), "Other...");
+  EXPECT_EQ(Edit(dialog, kDepthCount)->text(), "32000");
+  EXPECT_TRUE(dialog.GetDlgItem(kDepthCount)->isEnabled());
+  dialog.close();
+}
+
 TEST_F(ColorDepthDialog, TwentyFourBitsStoresTheChoiceWithoutTouchingThePicture) {
   Fill(8, 8);
   input_.saveUndo = [this] { ++snapshots_; };

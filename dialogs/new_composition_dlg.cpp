@@ -88,27 +88,25 @@ bool CNewCompositionDlg::Checked(int id) const { return dynamic_cast<CVyxRadio*>
 
 void CNewCompositionDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
-  const int rgb[] = {ReadSettingInt(kSection, "Red", 255), ReadSettingInt(kSection, "Green", 255),
-                     ReadSettingInt(kSection, "Blue", 255)};
-  dynamic_cast<CVyxEdit*>(GetDlgItem(kCompositionWidth))->SetInt(ReadSettingInt(kSection, "Width", 640));
-  dynamic_cast<CVyxEdit*>(GetDlgItem(kCompositionHeight))->SetInt(ReadSettingInt(kSection, "Height", 480));
-  for (int i = 0; i < 3; ++i) dynamic_cast<CVyxEdit*>(GetDlgItem(kColourEdits[i]))->SetInt(rgb[i]);
-  const QColor colour(std::clamp(rgb[0], 0, 255), std::clamp(rgb[1], 0, 255), std::clamp(rgb[2], 0, 255));
+  const std::tuple<int, int, int, const char*, int> spins[] = {
+      {kCompositionWidth, kCompositionWidthSpin, kMaxPictureSide, "Width", 640},
+      {kCompositionHeight, kCompositionHeightSpin, kMaxPictureSide, "Height", 480},
+      {kCompositionRed, kCompositionRedSpin, 255, "Red", 255},
+      {kCompositionGreen, kCompositionGreenSpin, 255, "Green", 255},
+      {kCompositionBlue, kCompositionBlueSpin, 255, "Blue", 255}};
+  for (auto [edit, spin, top, value, fallback] : spins) {
+    auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
+    auto* box = dynamic_cast<CVyxEdit*>(GetDlgItem(edit));
+    arrows->SetBuddy(box);
+    arrows->SetRange(0, top);
+    box->SetInt(ReadSettingInt(kSection, value, fallback, 0, top));
+  }
+  const QColor colour(Value(kCompositionRed), Value(kCompositionGreen), Value(kCompositionBlue));
   dynamic_cast<CVyxColor*>(GetDlgItem(kCompositionWell))->SetColor(QColorToColorRef(colour));
   auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kCompositionView));
   view->surroundColor = colour;
   const int help[] = {kCompositionHelp};
   SetPictureButtonKeys(*this, kCompositionPane, help, kCompositionAbout);
-  const std::tuple<int, int, int> spins[] = {{kCompositionWidth, kCompositionWidthSpin, kMaxPictureSide},
-                                             {kCompositionHeight, kCompositionHeightSpin, kMaxPictureSide},
-                                             {kCompositionRed, kCompositionRedSpin, 255},
-                                             {kCompositionGreen, kCompositionGreenSpin, 255},
-                                             {kCompositionBlue, kCompositionBlueSpin, 255}};
-  for (auto [edit, spin, top] : spins) {
-    auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
-    arrows->SetBuddy(dynamic_cast<CVyxEdit*>(GetDlgItem(edit)));
-    arrows->SetRange(0, top);
-  }
   for (int id : kColourEdits)
     QObject::connect(dynamic_cast<CVyxEdit*>(GetDlgItem(id)), &QLineEdit::textChanged, this, [this] { ColourEdited(); });
   for (int i = 0; i < 9; ++i)

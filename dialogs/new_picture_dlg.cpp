@@ -80,10 +80,12 @@ void CNewPictureDlg::OnInitDialog() {
   for (auto [edit, spin, value, fallback] : {std::tuple{kNewPictureWidth, kNewPictureWidthSpin, "Width", 640},
                                              std::tuple{kNewPictureHeight, kNewPictureHeightSpin, "Height", 480}}) {
     auto* box = dynamic_cast<CVyxEdit*>(GetDlgItem(edit));
-    box->SetInt(ClampPictureSide(ReadSettingInt(kSection, value, fallback)));
     auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
     arrows->SetBuddy(box);
     arrows->SetRange(0, kMaxPictureSide);
+    // The spins reach 0, but a side is held to what a picture may have, and shown so.
+    box->SetRange(1, kMaxPictureSide);
+    box->SetInt(ReadSettingInt(kSection, value, fallback));
     QObject::connect(box, &QLineEdit::textChanged, this, [this] { ShowMemory(); });
   }
   int kind = ReadSettingInt(kSection, "BackgroundColor", 0);
@@ -95,13 +97,13 @@ void CNewPictureDlg::OnInitDialog() {
                                                {kNewPictureBlackSwatch, 0}};
   for (auto [id, colour] : swatches) dynamic_cast<CVyxColor*>(GetDlgItem(id))->SetColor(colour);
   dynamic_cast<CVyxColor*>(GetDlgItem(kNewPictureCustomWell))
-      ->SetColor(static_cast<ColorRef>(ReadSettingInt(kSection, "CustomColor", 0)));
+      ->SetColor(static_cast<ColorRef>(ReadSettingInt(kSection, "CustomColor", 0, 0, kLargestColorRef)));
   ShowMemory();
 }
 
 PictureSize CNewPictureDlg::TypedSize() const {
-  return {ClampPictureSide(dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureWidth))->GetInt()),
-          ClampPictureSide(dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureHeight))->GetInt())};
+  return {dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureWidth))->GetInt(),
+          dynamic_cast<CVyxEdit*>(GetDlgItem(kNewPictureHeight))->GetInt()};
 }
 
 void CNewPictureDlg::ShowMemory() {

@@ -104,9 +104,12 @@ void CResizeDlg::OnInitDialog() {
     auto* arrows = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spin));
     arrows->SetBuddy(box);
     arrows->SetRange(1, top);
-    // The percent spins step up to the current size, but larger percentages may be typed: the pixel
-    // sizes they give are held instead.
-    if (top != kMaxPictureSide) box->SetRange(1, INT_MAX);
+    // The percent spins step up to the current size, but larger percentages, and fractions, may be
+    // typed: the pixel sizes they give are held instead.
+    if (top != kMaxPictureSide) {
+      box->SetDecimal(true);
+      box->SetRange(1, INT_MAX);
+    }
     const bool pixels = top == kMaxPictureSide;
     QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit] {
       pixels ? PixelsEdited(width, edit) : PercentEdited(width, edit);

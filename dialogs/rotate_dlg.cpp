@@ -211,7 +211,9 @@ void CRotateDlg::OnInitDialog() {
     arrows->SetBuddy(dynamic_cast<CVyxEdit*>(GetDlgItem(edit)));
     arrows->SetRange(-limit, limit);
   }
-  // The spin steps within one turn either way, but any typed angle is taken: the engine folds it.
+  // The spin steps within one turn either way, but any typed angle is taken: the engine folds it. The
+  // angle is kept with its decimals.
+  dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetDecimal(true);
   dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetRange(INT_MIN, INT_MAX);
   const auto edited = [this](int id, auto handler) {
     QObject::connect(dynamic_cast<CVyxEdit*>(GetDlgItem(id)), &QLineEdit::textChanged, this, [this, handler] {
@@ -232,7 +234,7 @@ void CRotateDlg::Reset() {
   dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetFloat(ReadSettingFloat(kSection, "Angle", 0), -1);
   for (int i = 0; i < 4; ++i)
     dynamic_cast<CVyxCheckBox*>(GetDlgItem(kBoxIds[i]))->SetCheck(ReadSettingInt(kSection, kBoxNames[i], kBoxDefaults[i]) != 0);
-  dynamic_cast<CVyxColor*>(GetDlgItem(kRotateColor))->SetColor(static_cast<ColorRef>(ReadSettingInt(kSection, "BkColor", 0)));
+  dynamic_cast<CVyxColor*>(GetDlgItem(kRotateColor))->SetColor(static_cast<ColorRef>(ReadSettingInt(kSection, "BkColor", 0, 0, kLargestColorRef)));
   const bool repeat = Checked(kRotateRepeat);
   GetDlgItem(kRotateColor)->setEnabled(!repeat);
   GetDlgItem(kRotateColorLabel)->setEnabled(!repeat);

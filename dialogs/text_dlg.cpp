@@ -122,17 +122,7 @@ void CTextDlg::OnInitDialog() {
   for (auto [id, key] : alignments) Item<COvXButton>(this, id)->SetThemeImages(key, false);
   Item<COvXButton>(this, kTextAlignCentre)->MoveNextTo(GetDlgItem(kTextAlignLeft), kMoveRightOf);
   Item<COvXButton>(this, kTextAlignRight)->MoveNextTo(GetDlgItem(kTextAlignCentre), kMoveRightOf);
-  Item<CVyxEdit>(this, kTextWidth)->SetText(QString::fromStdString(ReadSettingString(kTextSection, "Width", "0")));
-  Item<CVyxEdit>(this, kTextHeight)->SetText(QString::fromStdString(ReadSettingString(kTextSection, "Height", "24")));
-  for (int i = 0; i < 4; ++i)
-    Item<CVyxCheckBox>(this, kAttributeBoxes[i])->SetCheck(ReadSettingInt(kTextSection, kAttributeValues[i], 0) != 0);
-  const char* channels[3] = {"Red", "Green", "Blue"};
-  for (int i = 0; i < 3; ++i)
-    Item<CVyxEdit>(this, kColourEdits[i])->SetText(QString::fromStdString(ReadSettingString(kTextSection, channels[i], "0")));
-  SetMode(ReadSettingInt(kTextSection, "Mode", kTextLeft));
-  Item<QPlainTextEdit>(this, kTextFontPreview)
-      ->setPlainText(QString::fromStdString(ReadSettingString(kTextSection, "PreviewText", kDefaultPreviewText)));
-  Item<QPlainTextEdit>(this, kTextText)->setPlainText(QString::fromStdString(ReadSettingString(kTextSection, "Text", "Enter Text Here")));
+  // The ranges come first, so that every stored number is shown held.
   const std::tuple<int, int, int> spins[] = {{kTextWidth, kTextWidthSpin, kMaxTextSize},
                                              {kTextHeight, kTextHeightSpin, kMaxTextSize},
                                              {kTextRed, kTextRedSpin, 255},
@@ -144,6 +134,17 @@ void CTextDlg::OnInitDialog() {
     arrows->SetRange(0, high);
     QObject::connect(Item<CVyxEdit>(this, edit), &QLineEdit::textChanged, this, [this] { UpdateFont(); });
   }
+  Item<CVyxEdit>(this, kTextWidth)->SetText(QString::fromStdString(ReadSettingString(kTextSection, "Width", "0")));
+  Item<CVyxEdit>(this, kTextHeight)->SetText(QString::fromStdString(ReadSettingString(kTextSection, "Height", "24")));
+  for (int i = 0; i < 4; ++i)
+    Item<CVyxCheckBox>(this, kAttributeBoxes[i])->SetCheck(ReadSettingInt(kTextSection, kAttributeValues[i], 0) != 0);
+  const char* channels[3] = {"Red", "Green", "Blue"};
+  for (int i = 0; i < 3; ++i)
+    Item<CVyxEdit>(this, kColourEdits[i])->SetText(QString::fromStdString(ReadSettingString(kTextSection, channels[i], "0")));
+  SetMode(ReadSettingInt(kTextSection, "Mode", kTextLeft));
+  Item<QPlainTextEdit>(this, kTextFontPreview)
+      ->setPlainText(QString::fromStdString(ReadSettingString(kTextSection, "PreviewText", kDefaultPreviewText)));
+  Item<QPlainTextEdit>(this, kTextText)->setPlainText(QString::fromStdString(ReadSettingString(kTextSection, "Text", "Enter Text Here")));
   QObject::connect(fonts, &QComboBox::currentIndexChanged, this, [this] { UpdateFont(); });
   QObject::connect(swatches, &QComboBox::activated, this, [this] { ColorChosen(); });
   ready_ = true;
@@ -175,9 +176,7 @@ void CTextDlg::TextColor(uint8_t* bgr) const { Item<CVyxColor>(this, kTextColorB
 
 void CTextDlg::UpdateFont() {
   if (!ready_) return;
-  // The colour edits are bytes whatever was typed.
-  Item<CVyxColor>(this, kTextColorBox)->SetRGB(std::clamp(Number(kTextRed), 0, 255), std::clamp(Number(kTextGreen), 0, 255),
-                                                std::clamp(Number(kTextBlue), 0, 255));
+  Item<CVyxColor>(this, kTextColorBox)->SetRGB(Number(kTextRed), Number(kTextGreen), Number(kTextBlue));
   previewFont_ = TextFont(Style(), false);
   for (int id : {kTextFontPreview, kTextText}) Item<QPlainTextEdit>(this, id)->setFont(previewFont_);
   Item<CVyxSysButton>(this, kTextReset)->EnableWindow(true);

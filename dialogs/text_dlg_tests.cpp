@@ -165,4 +165,27 @@ TEST_F(TextWindow, OkRendersTheChosenTextAndEveryCloseStoresTheSettings) {
   EXPECT_EQ(ReadSettingString(kTextSection, "Height", ""), "18");
 }
 
+TEST_F(TextWindow, StoredNumbersBeyondTheirRangesAreShownHeldAndStillRender) {
+  // What an older version or a hand-edited settings file may leave.
+  const std::pair<const char*, const char*> stored[] = {{"Width", "-5"},         {"Height", "12.7"},
+                                                        {"Red", "99999999999"}, {"Green", "abc"},
+                                                        {"Blue", "-99999999999"}};
+  for (auto [value, text] : stored) WriteSettingString(kTextSection, value, text);
+  WriteSettingString(kTextSection, "FontName", "DejaVu Sans");
+  CTextDlg window(nullptr);
+  QTimer::singleShot(0, &window, [&] {
+    const std::pair<int, const char*> shown[] = {
+        {kTextWidth, "0"}, {kTextHeight, "12"}, {kTextRed, "255"}, {kTextGreen, "0"}, {kTextBlue, "0"}};
+    for (auto [id, text] : shown) EXPECT_EQ(Edit(window, id)->text().toStdString(), text) << id;
+    EXPECT_EQ(window.PreviewFont().pixelSize(), 16);
+    vyx_test::Control<QPlainTextEdit>(window, kTextText)->setPlainText("Ok");
+    Click(window, kTextOk);
+  });
+  const std::unique_ptr<CSprite> sprite = window.Run();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_TRUE(hooks_.messages.empty());
+  const uint8_t red[3] = {0, 0, 255};
+  EXPECT_TRUE(Measure(*sprite, red).oneColour);
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "vyx/check_box.h"
 #include "vyx/control_room.h"
 #include "vyx/push_buttons.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -175,6 +176,14 @@ TEST_F(CompositionToolsWindowTest, SizeFieldsApplyAndUndo) {
   EXPECT_FALSE(document.IsPictureCommandEnabled(kCmdEditUndo));
   EXPECT_EQ(document.GetComposition()->GetSprite(0)->GetWidth(), 100);
   EXPECT_EQ(document.GetComposition()->GetSprite(0)->GetHeight(), 50);
+}
+
+TEST_F(CompositionToolsWindowTest, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  OpenComposition({MakeSprite(2, 2, 100, 50, {9, 9, 9})});
+  active = &document;
+  document.ClickSprite(0, 3, 3);
+  window->UpdateControls();
+  vyx_test::ExpectNumbersHeld(*window, "Composition tools");
 }
 
 TEST_F(CompositionToolsWindowTest, ToolButtonsLatchAndAlignmentMovesTheSprite) {

@@ -23,6 +23,7 @@
 #include "vyx/picture_bitmap.h"
 #include "vyx/picture_view.h"
 #include "vyx/progress.h"
+#include "vyx/window_placement.h"
 
 namespace {
 
@@ -102,9 +103,14 @@ void CFilePreviewDlg::PlaceBeside(QWidget* selector) {
   int side = frame.height();
   if (frame.right() + 1 + side > area.right() + 1) side = area.width() - frame.width();
   side = std::max(side, kMinimumSide);
-  selector->move(frame.left() - side / 2, frame.top());
-  const QRect moved = selector->frameGeometry();
-  setGeometry(moved.right() + 1, moved.bottom() + 1 - side, side, side);
+  // The selector moves left by half the side and the preview stands at its right edge; the pair is then
+  // kept on the screen together.
+  const QRect moved = frame.translated(-side / 2, 0);
+  const QRect preview(moved.right() + 1, moved.bottom() + 1 - side, side, side);
+  const QRect pair = moved.united(preview);
+  const QPoint shift = KeptWithin(pair, AvailableAreaAt(pair)).topLeft() - pair.topLeft();
+  selector->move(moved.topLeft() + shift);
+  setGeometry(preview.translated(shift));
   stackUnder(selector);
 }
 

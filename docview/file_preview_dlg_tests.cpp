@@ -132,6 +132,17 @@ TEST_F(FilePreviewTest, ClosingTheSelectorDuringALoadReturnsOnlyOnceTheLoaderEnd
   QApplication::processEvents();  // a late delivery would reach a window that has gone
 }
 
+TEST_F(FilePreviewTest, ASelectorAtTheLeftEdgeAndItsPreviewStayOnTheScreenTogether) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QWidget& selector = *selectorWindow;
+  selector.setGeometry(screen.left(), screen.top() + 40, 300, 200);
+  Window()->PlaceBeside(&selector);
+  EXPECT_TRUE(screen.contains(selector.frameGeometry()));
+  EXPECT_TRUE(screen.contains(Window()->geometry()));
+  EXPECT_EQ(Window()->geometry().x(), selector.frameGeometry().right() + 1);
+  EXPECT_EQ(Window()->geometry().bottom(), selector.frameGeometry().bottom());
+}
+
 TEST_F(FilePreviewTest, ASelectorNearTheRightEdgeGetsASmallerSquare) {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   QWidget& selector = *selectorWindow;

@@ -63,7 +63,8 @@ void FillGradientRamp(CPicture* picture, ColorRef top, ColorRef middle, ColorRef
 CustomColors ReadCustomColors() {
   CustomColors colors;
   for (int i = 0; i < kCustomColorCount; ++i)
-    colors.cells[i] = static_cast<ColorRef>(ReadStoredInt("C" + std::to_string(i), static_cast<int>(kDefaultCustomColor)));
+    colors.cells[i] = static_cast<ColorRef>(
+        std::clamp(ReadStoredInt("C" + std::to_string(i), static_cast<int>(kDefaultCustomColor)), 0, 0xFFFFFF));
   colors.next = ((ReadStoredInt("Index", 0) % kCustomColorCount) + kCustomColorCount) % kCustomColorCount;
   return colors;
 }

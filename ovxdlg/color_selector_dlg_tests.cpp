@@ -12,6 +12,7 @@
 #include "vyx/push_buttons.h"
 #include "vyx/spin_button.h"
 #include "vyx/system_fonts.h"
+#include "vyx/testdata/held_numbers.h"
 
 namespace {
 
@@ -102,6 +103,14 @@ TEST_F(ColorSelectorFixture, TypedValuesTakeTheirLowByteAndSpinsStayInRange) {
     Click(dialog, kColorOk);
   });
   EXPECT_EQ(ovxDlgOpenColorDialog(0, "Orvex Ky - Select Color"), MakeColorRef(44, 0, 0));
+}
+
+TEST_F(ColorSelectorFixture, EveryValueFieldShowsTheHeldNumberOfWhatReachesIt) {
+  WhenModal([&](QWidget* dialog) {
+    vyx_test::ExpectNumbersHeld(*dialog, "Color selector");
+    Click(dialog, kColorCancel);
+  });
+  ovxDlgOpenColorDialog(0, "Select Color");
 }
 
 TEST_F(ColorSelectorFixture, DraggingOverThePaletteFollowsAndTheGradientKeepsItsRamp) {

@@ -85,7 +85,7 @@ void LoadOptions(OptionsRecord& record) {
   for (const ColorOption& color : kPatternColors)
     for (int channel = 2; channel >= 0; --channel)
       (record.*color.field)[channel] = static_cast<std::uint8_t>(
-          ReadRegistryInt(kRoot, kOptionsKey, std::string(color.prefix) + kChannels[channel], color.defaultValue));
+          ReadRegistryInt(kRoot, kOptionsKey, std::string(color.prefix) + kChannels[channel], color.defaultValue, 0, 255));
   if (FileExists(record.HTMLViewer) == 0) record.UseDefaultHTMLViewer = 1;
   UpdateHelpViewer(record);
 }

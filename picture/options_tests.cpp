@@ -58,6 +58,15 @@ TEST_F(OptionsTest, StoredValuesAreTakenAsTheyAre) {
   EXPECT_EQ(GridWidth, 25);
 }
 
+TEST_F(OptionsTest, StoredPatternColoursAreHeldToAByteNotCutToOne) {
+  WriteRegistryInt(kUser, kOptionsKey, "PatternColor1_Red", 300);
+  WriteRegistryInt(kUser, kOptionsKey, "PatternColor1_Green", -5);
+  WriteRegistryString(kUser, kOptionsKey, "PatternColor1_Blue", "99999999999");
+  OptionsRecord record;
+  LoadOptions(record);
+  EXPECT_EQ(record.PatternColor1, (std::array<std::uint8_t, 3>{255, 0, 255}));
+}
+
 TEST_F(OptionsTest, AViewerThatIsNoFileSelectsTheDefaultViewer) {
   testsupport::TempFolder folder;
   testsupport::WriteFileBytes(folder.File("viewer"), "#!/bin/sh\n");

@@ -1,5 +1,7 @@
 #include "picture/registry.h"
 
+#include <algorithm>
+
 #include "platform/numbers.h"
 
 std::string RegistryKeyPath(const std::string& path) {
@@ -25,6 +27,11 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& path, const
 
 int ReadRegistryInt(RegistryRoot root, const std::string& path, const std::string& value, int defaultValue) {
   return platform::ParseIntPrefix(ReadRegistryString(root, path, value, "")).value_or(defaultValue);
+}
+
+int ReadRegistryInt(RegistryRoot root, const std::string& path, const std::string& value, int defaultValue, int lower,
+                    int upper) {
+  return std::clamp(ReadRegistryInt(root, path, value, defaultValue), lower, upper);
 }
 
 long WriteRegistryString(RegistryRoot root, const std::string& path, const std::string& value,

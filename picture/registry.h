@@ -30,6 +30,9 @@ std::string ReadRegistryString(RegistryRoot root, const std::string& path, const
 // The value read as "%d" does (a missing value reads as empty text); the default when the text does not
 // start with a number.
 int ReadRegistryInt(RegistryRoot root, const std::string& path, const std::string& value, int defaultValue);
+// The same number held to lower..upper: a stored number beyond the range reads as the bound it passed.
+int ReadRegistryInt(RegistryRoot root, const std::string& path, const std::string& value, int defaultValue, int lower,
+                    int upper);
 
 // Create every missing key of the path, then store the text (or the number's "%d" text). The store's
 // status: kRegistrySuccess (0) when stored.

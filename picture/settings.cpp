@@ -1,5 +1,7 @@
 #include "picture/settings.h"
 
+#include <algorithm>
+
 #include "picture/registry.h"
 #include "picture/string_utils.h"
 #include "platform/numbers.h"
@@ -14,6 +16,10 @@ std::string ReadSettingString(const std::string& section, const std::string& val
 
 int ReadSettingInt(const std::string& section, const std::string& value, int defaultValue) {
   return platform::ParseIntPrefix(ReadSettingString(section, value, platform::FormatInt(defaultValue))).value_or(0);
+}
+
+int ReadSettingInt(const std::string& section, const std::string& value, int defaultValue, int lower, int upper) {
+  return std::clamp(ReadSettingInt(section, value, defaultValue), lower, upper);
 }
 
 double ReadSettingFloat(const std::string& section, const std::string& value, double defaultValue) {

@@ -20,6 +20,9 @@ std::string ReadSettingString(const std::string& section, const std::string& val
 // Reads the text as ReadSettingString does with the default's "%d" text and converts it as atoi does:
 // a text that is not a number gives 0.
 int ReadSettingInt(const std::string& section, const std::string& value, int defaultValue);
+// The same number held to lower..upper: a stored number beyond the range, as an older version or a
+// hand-edited settings file may leave, reads as the bound it passed.
+int ReadSettingInt(const std::string& section, const std::string& value, int defaultValue, int lower, int upper);
 // The same with the default's "%f" text, converted as atof does.
 double ReadSettingFloat(const std::string& section, const std::string& value, double defaultValue);
 

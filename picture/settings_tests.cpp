@@ -23,6 +23,22 @@ TEST(SettingsTest, MissingValuesGiveDefaultsAndIntegersReadAsAtoi) {
   EXPECT_EQ(ReadRegistryString(RegistryRoot::CurrentUser, "Software\\Brelix\\OrvexKy\\Options\\", "Tolerance", ""), "-3");
 }
 
+TEST(SettingsTest, RangedReadsHoldWhatAnOlderVersionOrAHandEditedFileLeft) {
+  testsupport::TempSettingsStore store;
+  const struct {
+    const char* stored;
+    int held;
+  } cases[] = {{"300", 255}, {"-5", 0}, {"99999999999", 255}, {"-99999999999", 0}, {"12.7", 12}, {"abc", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    WriteSettingString("Options", "ForegroundColor.Red", c.stored);
+    EXPECT_EQ(ReadSettingInt("Options", "ForegroundColor.Red", 7, 0, 255), c.held) << c.stored;
+    EXPECT_EQ(ReadRegistryInt(RegistryRoot::CurrentUser, SettingSectionPath("Options"), "ForegroundColor.Red", 7, 0, 255),
+              std::string(c.stored) == "abc" || *c.stored == '\0' ? 7 : c.held)
+        << c.stored << ": the registry layer gives the default for a text that is no number";
+  }
+  EXPECT_EQ(ReadSettingInt("Options", "Missing", 300, 0, 255), 255) << "the default is held too";
+}
+
 TEST(SettingsTest, AnEmptySectionNamesTheProductKey) {
   testsupport::TempSettingsStore store;
   WriteSettingString("", "BrowseFolder", "/pictures");

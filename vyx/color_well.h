@@ -18,6 +18,8 @@ class CPicture;
 
 // A colour as 0x00BBGGRR.
 using ColorRef = uint32_t;
+// White, the largest colour value: a stored colour is held to 0..this.
+inline constexpr int kLargestColorRef = 0xFFFFFF;
 inline QColor ColorRefToQColor(ColorRef c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 inline ColorRef QColorToColorRef(const QColor& c) {
   return static_cast<ColorRef>(c.red()) | static_cast<ColorRef>(c.green()) << 8 | static_cast<ColorRef>(c.blue()) << 16;

@@ -29,6 +29,7 @@ CVyxSpinButton::CVyxSpinButton(QWidget* parent) : QWidget(parent) {
 void CVyxSpinButton::SetRange(int lower, int upper) {
   lower_ = lower;
   upper_ = upper;
+  ranged_ = true;
   position_ = Clamp(position_);
   if (buddy_ != nullptr) buddy_->SetSpinRange(lower_, upper_);
 }
@@ -44,21 +45,26 @@ int CVyxSpinButton::Clamp(int position) const {
 
 void CVyxSpinButton::SetPos(int position) {
   position_ = Clamp(position);
-  if (buddy_ != nullptr) buddy_->SetInt(position_);
+  // The edit shows the position unless it shows that number already: an edit with bounds of its own keeps
+  // a number beyond the spin's, and a decimal field its fraction.
+  if (buddy_ == nullptr || (!buddy_->text().isEmpty() && buddy_->GetInt() == position)) return;
+  buddy_->SetInt(buddy_->Range() ? position : position_);
 }
 
 int CVyxSpinButton::GetPos() const { return buddy_ != nullptr ? Clamp(buddy_->GetInt()) : position_; }
 
 void CVyxSpinButton::SetBuddy(CVyxEdit* edit) {
   buddy_ = edit;
-  if (buddy_ != nullptr) buddy_->SetSpinRange(lower_, upper_);
+  // The edit is held to the window's range, never to the spin's default one before that arrives.
+  if (buddy_ != nullptr && ranged_) buddy_->SetSpinRange(lower_, upper_);
 }
 
 void CVyxSpinButton::Step(int direction) {
   const int toward = upper_ >= lower_ ? direction : -direction;
   const int from = GetPos();
-  SetPos(from + toward);
-  if (position_ == from) return;
+  const int to = Clamp(from + toward);
+  if (to == from) return;
+  SetPos(to);
   if (CVyxListener* window = ParentListener(this)) window->OnValueChanged(this);
 }
 

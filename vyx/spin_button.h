@@ -15,11 +15,11 @@ class CVyxSpinButton : public QWidget {
   // The up arrow steps toward `upper`, which may lie below `lower`.
   void SetRange(int lower, int upper);
   void GetRange(int* lower, int* upper) const;
-  // Clamped to the range; the linked edit shows it.
+  // Clamped to the range; the linked edit shows it (held to the edit's own range, when it has one).
   void SetPos(int position);
   // With a linked edit, its number (clamped to the range) is the position.
   int GetPos() const;
-  // The linked edit holds what is typed into it to the spin's range.
+  // The linked edit holds what is typed into it to the spin's range (once the spin has been given one).
   void SetBuddy(CVyxEdit* edit);
   CVyxEdit* GetBuddy() const { return buddy_; }
   // One step up (+1) or down (-1): the new position, written to the edit; the window is told.
@@ -38,6 +38,7 @@ class CVyxSpinButton : public QWidget {
 
   int lower_ = 0;
   int upper_ = 100;
+  bool ranged_ = false;
   int position_ = 0;
   CVyxEdit* buddy_ = nullptr;
   int held_ = 0;

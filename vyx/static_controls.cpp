@@ -1,10 +1,12 @@
 #include "vyx/static_controls.h"
 
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
 
+#include "platform/numbers.h"
 #include "vyx/control_geometry.h"
 #include "vyx/control_paint.h"
 #include "vyx/dialog_template.h"
@@ -97,10 +99,20 @@ void CVyxLine::paintEvent(QPaintEvent*) {
 CVyxEdit::CVyxEdit(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
   setFrame(false);  // the window frames it
   SetOwner(this);
-  QObject::connect(this, &QLineEdit::editingFinished, this, [this] { HoldTypedNumber(); });
+  QObject::connect(this, &QLineEdit::editingFinished, this, [this] { ShowHeld(); });
 }
 
 CVyxEdit::~CVyxEdit() { SetOwner(nullptr); }
+
+std::optional<HeldNumber> CVyxEdit::Rule() const {
+  if (!range_) return std::nullopt;
+  return HeldNumber{range_->first, range_->second, decimal_};
+}
+
+int CVyxEdit::SetText(const QString& text) {
+  CVyxListener::SetText(HeldText(text));
+  return 0;
+}
 
 void CVyxEdit::SetRange(int lower, int upper) {
   ownRange_ = true;
@@ -111,34 +123,46 @@ void CVyxEdit::SetSpinRange(int lower, int upper) {
   if (!ownRange_) HoldTo(lower, upper);
 }
 
-void CVyxEdit::HoldTo(int lower, int upper) { range_ = std::minmax(lower, upper); }
+void CVyxEdit::HoldTo(int lower, int upper) {
+  const std::pair<int, int> range = std::minmax(lower, upper);
+  if (range_ == range) return;
+  range_ = range;
+  // An edit still empty waits for its value; one that has it shows it held at once.
+  if (!text().isEmpty()) ShowHeld();
+}
 
-int CVyxEdit::HoldInt(int value) const { return range_ ? std::clamp(value, range_->first, range_->second) : value; }
+void CVyxEdit::SetDecimal(bool decimal) {
+  decimal_ = decimal;
+  if (!text().isEmpty()) ShowHeld();
+}
 
-double CVyxEdit::HoldFloat(double value) const {
-  return range_ ? std::clamp(value, static_cast<double>(range_->first), static_cast<double>(range_->second)) : value;
+int CVyxEdit::GetInt() const {
+  const std::optional<HeldNumber> rule = Rule();
+  return rule ? rule->Whole(text()) : TypedInt();
 }
 
 double CVyxEdit::GetFloat() const {
-  if (!range_) return CVyxListener::GetFloat();
-  // A whole part beyond the range (a number too long for a float among them) reads as the bound it passed.
-  const int whole = TypedInt();
-  if (whole != HoldInt(whole)) return HoldInt(whole);
-  return HoldFloat(CVyxListener::GetFloat());
+  const std::optional<HeldNumber> rule = Rule();
+  return rule ? rule->Value(text()) : CVyxListener::GetFloat();
 }
 
-void CVyxEdit::SetFloat(double value, int decimals) {
-  CVyxListener::SetFloat(HoldFloat(value), decimals);
+void CVyxEdit::SetInt(int value) { SetText(QString::fromStdString(platform::FormatInt(value))); }
+
+void CVyxEdit::SetFloat(double value, int decimals) { SetText(FloatText(value, decimals)); }
+
+QString CVyxEdit::HeldText(const QString& text) const {
+  const std::optional<HeldNumber> rule = Rule();
+  return rule && !(keepBlank_ && text.isEmpty()) ? rule->Shown(text) : text;
 }
 
-void CVyxEdit::HoldTypedNumber() {
-  if (!range_) return;
-  const int whole = TypedInt();
-  if (whole != HoldInt(whole)) {
-    SetInt(whole);
-  } else if (const double typed = CVyxListener::GetFloat(); typed != GetFloat()) {
-    SetFloat(typed, -1);
-  }
+void CVyxEdit::ShowHeld() {
+  if (range_) CVyxListener::SetText(HeldText(text()));
+}
+
+void CVyxEdit::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  // Typing ends when the edit loses the focus, whether or not a validator found the text acceptable.
+  ShowHeld();
 }
 
 CVyxGroupBox::CVyxGroupBox(const QString& title, QWidget* parent)

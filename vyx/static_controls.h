@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "vyx/caption_bar.h"
+#include "vyx/held_number.h"
 #include "vyx/listener.h"
 #include "vyx/win_rect.h"
 
@@ -64,18 +65,16 @@ class CVyxLine : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 };
 
-// An edit may hold a range (its spin control's): every number read from it or written into it is held to
-// the range, however it was typed, pasted or read back from the settings, and a number outside the range is
-// put right in the edit when typing ends.
+// An edit with a range is a number field: whatever reaches it (typed, pasted, set by code, read back from
+// the settings) reads as a number held to the range (HeldNumber), and the field shows that number: at once
+// when code sets it or the range arrives, and when typing ends for what was typed or pasted.
 class CVyxEdit : public QLineEdit, public CVyxListener {
  public:
   explicit CVyxEdit(const QString& text = QString(), QWidget* parent = nullptr);
   ~CVyxEdit() override;
 
-  int SetText(const QString& text) {
-    CVyxListener::SetText(text);
-    return 0;
-  }
+  // A number field shows the text's held number.
+  int SetText(const QString& text);
   // The edit's own bounds (in either order), for an edit whose typed numbers may go beyond its spin's.
   void SetRange(int lower, int upper);
   // The spin's bounds, held unless the edit has bounds of its own.
@@ -85,24 +84,36 @@ class CVyxEdit : public QLineEdit, public CVyxListener {
     range_.reset();
     ownRange_ = false;
   }
+  // A decimal field keeps fractions; a number field is otherwise whole.
+  void SetDecimal(bool decimal);
+  bool IsDecimal() const { return decimal_; }
+  // An empty field that keeps its blank says that no value is given (sides whose values differ); any other
+  // empty field shows its held number once typing ends.
+  void SetKeepBlank(bool keep) { keepBlank_ = keep; }
+  bool KeepsBlank() const { return keepBlank_; }
   const std::optional<std::pair<int, int>>& Range() const { return range_; }
-  int GetInt() const { return HoldInt(TypedInt()); }
+  int GetInt() const;
   // The number as typed, before it is held.
   int TypedInt() const { return CVyxListener::GetInt(); }
   double GetFloat() const;
-  void SetInt(int value) { CVyxListener::SetInt(HoldInt(value)); }
+  void SetInt(int value);
   void SetFloat(double value, int decimals);
+  // What the field shows for a text: the text's held number, or the text itself when the edit holds none.
+  QString HeldText(const QString& text) const;
+
+ protected:
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  int HoldInt(int value) const;
-  double HoldFloat(double value) const;
-  // Puts a typed number outside the range right.
-  void HoldTypedNumber();
-
+  std::optional<HeldNumber> Rule() const;
+  // Puts the held number in place of a text that does not show it.
+  void ShowHeld();
   void HoldTo(int lower, int upper);
 
   std::optional<std::pair<int, int>> range_;
   bool ownRange_ = false;
+  bool decimal_ = false;
+  bool keepBlank_ = false;
 };
 
 class CVyxGroupBox : public QGroupBox {

@@ -18,6 +18,7 @@
 #include "vyx/system_fonts.h"
 #include "vyx/system_look.h"
 #include "vyx/theme_client.h"
+#include "vyx/window_placement.h"
 #include "vyx/window_text.h"
 #include "vyx/zoom_animation.h"
 
@@ -114,12 +115,13 @@ void CVyxWindow::Create() {
         const int id = ControlId(child);
         connect(button, &QAbstractButton::clicked, this, [this, id] { OnCommand(id); });
       }
-    // Centred over the parent window, or on the screen.
+    // Centred over the parent window, or on the screen, and on the screen either way.
     const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
     const QRect area = over != nullptr ? over->frameGeometry()
                        : QGuiApplication::primaryScreen() != nullptr ? QGuiApplication::primaryScreen()->availableGeometry()
                                                                        : QRect(0, 0, 800, 600);
-    move(area.center() - QPoint(width() / 2, height() / 2));
+    const QRect centred(area.center() - QPoint(width() / 2, height() / 2), size);
+    move(isWindow() ? KeptWithin(centred, AvailableAreaAt(centred)).topLeft() : centred.topLeft());
   }
   OnInitDialog();
   // The window's own set-up may have resized controls (a themed button takes its picture's size).
@@ -131,7 +133,7 @@ void CVyxWindow::OnInitDialog() {
   WinRect caption;
   caption_->GetRects(&caption, nullptr);
   const int growth = caption.Height() + 6;
-  setGeometry(x(), y() - growth / 2, width(), height() + growth);
+  GrowTo({x(), y() - growth / 2, width(), height() + growth});
 
   childIds_.clear();
   controlsById_.clear();
@@ -188,9 +190,14 @@ void CVyxWindow::MakeRoomForControls() {
   }
   if (room.wider == 0 && room.taller == 0) return;
   for (QWidget* control : controls) control->move(control->x() + room.shift, control->y() + room.down);
-  setGeometry(x() - room.wider / 2, y() - room.taller / 2, width() + room.wider, height() + room.taller);
+  GrowTo({x() - room.wider / 2, y() - room.taller / 2, width() + room.wider, height() + room.taller});
   caption_->Update();
   caption_->Refresh();
+}
+
+void CVyxWindow::GrowTo(const QRect& grown) {
+  // A window on the screen stays on it as it grows about its middle.
+  setGeometry(isWindow() ? GrownWithin(geometry(), grown, AvailableAreaAt(geometry())) : grown);
 }
 
 void CVyxWindow::SetTitle(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 
 #include <memory>
 #include <unordered_map>
@@ -90,6 +91,8 @@ class CVyxWindow : public QDialog, public CVyxListener {
   // on the frame: they move right or down, and the window grows, until every shown one stands in its
   // control area. Once the controls are framed the window only grows.
   void MakeRoomForControls();
+  // Takes the grown rectangle, kept within the screen's available area when the window lay within it.
+  void GrowTo(const QRect& grown);
   void InvalidateCaption();
   void DrawPanelBorder(QPainter& painter, const CVyxFloatPanel& panel, int ring);
 

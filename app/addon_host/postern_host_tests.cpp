@@ -13,6 +13,7 @@
 #include "vyx/check_box.h"
 #include "vyx/color_well.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 
 namespace postern_host_tests {
 
@@ -141,6 +142,13 @@ TEST_F(PosternWindow, TheMixFollowsChannelsGreyAndTransparency) {
   EXPECT_EQ(Preview(dialog, 3, 4, 0), filtered + (target - filtered) * t / 255);
   EXPECT_EQ(Preview(dialog, 3, 4, 1), Preview(dialog, 3, 4, 2));
   dialog.grab().save(QString(ORVEX_BINARY_DIR) + "/tests/postern_window.png");
+}
+
+TEST_F(PosternWindow, TheTransparencyShowsTheHeldNumberOfWhatReachesIt) {
+  CHostCall call(&document_.picture);
+  CPosternDlg dialog(&database_, call.Get());
+  dialog.show();
+  vyx_test::ExpectNumbersHeld(dialog, "Plug-in filters");
 }
 
 TEST_F(PosternWindow, TheCheckerWellsStartWithTheModulesPatternColours) {

@@ -20,7 +20,6 @@
 #include "picture/selection.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
-#include "platform/numbers.h"
 #include "platform/ui_hooks.h"
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
@@ -252,21 +251,18 @@ void CFiltersDlg::OnInitDialog() {
   for (int row = 0; row < kRows; ++row) {
     auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kFiltersParamSpins[row]));
     auto* edit = dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersParamEdit0 + row));
+    // The filters read their numbers as decimals.
+    edit->SetDecimal(true);
     spin->SetBuddy(edit);
     QObject::connect(edit, &QLineEdit::textChanged, this, [this, row, edit](const QString& text) {
       if (initialising_ || !working_) return;
-      const int slot = first_ + row;
-      // A number typed beyond the row's range reaches the filter as the bound it passed, even when Apply
-      // comes before the edit puts it right.
-      const int typed = edit->TypedInt();
-      const std::string value = typed != edit->GetInt() ? std::to_string(edit->GetInt()) : text.toStdString();
-      if (value.size() >= kFilterTextSize) return;
-      std::memcpy(working_->record.parameters[slot].value, value.c_str(), value.size() + 1);
-      Changed();
+      // A numeric row hands the filter the number it holds, even when Apply comes before typing ends.
+      if (WriteParameter(first_ + row, edit->HeldText(text))) Changed();
     });
   }
   auto* transparency = dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersTransparency));
   auto* transparencySpin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(kFiltersTransparencySpin));
+  transparency->SetDecimal(true);
   transparencySpin->SetBuddy(transparency);
   transparencySpin->SetRange(0, 100);
   QObject::connect(transparency, &QLineEdit::textChanged, this, [this] {
@@ -327,8 +323,7 @@ void CFiltersDlg::ResetSettings() {
   SetChecked(kFiltersNegative, record.mask->negative != 0);
   SetChecked(kFiltersStretch, record.mask->stretch != 0);
   SetChecked(kFiltersRepeat, record.mask->stretch == 0);
-  dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersTransparency))
-      ->setText(QString::fromStdString(platform::FormatInt(static_cast<int>(record.transparency))));
+  dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersTransparency))->SetInt(static_cast<int>(record.transparency));
   int highest = 0;
   for (int slot = 1; slot < HostSlotCount(record.parameterCount); ++slot)
     if (record.parameters[slot].name[0] != '\0') highest = slot;
@@ -370,15 +365,24 @@ void CFiltersDlg::ShowRows() {
     if (!used) continue;
     button->setText(QString::fromUtf8(parameter->name, static_cast<int>(strnlen(parameter->name, kFilterTextSize))));
     const QString value = QString::fromUtf8(parameter->value, static_cast<int>(strnlen(parameter->value, kFilterTextSize)));
-    if (edit->text() != value) edit->setText(value);
-    if (!hasSpin) edit->ClearRange();
-    if (hasSpin) {
+    if (hasSpin)
       spin->SetRange(lower, upper);
-      spin->SetPos(platform::ParseIntPrefix(value.toStdString()).value_or(0));
-      if (edit->text() != value) edit->setText(value);
-    }
+    else
+      edit->ClearRange();
+    // Set only when the edit shows another value, so that typing is not disturbed; the spin's position
+    // follows its edit. A numeric row holds the filter's number as it shows it.
+    const QString held = edit->HeldText(value);
+    if (edit->HeldText(edit->text()) != held) edit->SetText(held);
+    if (held != value) WriteParameter(slot, held);
   }
   initialising_ = wasInitialising;
+}
+
+bool CFiltersDlg::WriteParameter(int slot, const QString& text) {
+  const std::string value = text.toStdString();
+  if (value.size() >= kFilterTextSize) return false;
+  std::memcpy(working_->record.parameters[slot].value, value.c_str(), value.size() + 1);
+  return true;
 }
 
 void CFiltersDlg::ShowOptions() {
@@ -399,9 +403,7 @@ void CFiltersDlg::WriteMask() {
   mask.mode = Checked(kFiltersXAlpha) ? 1 : 2;
   mask.negative = Checked(kFiltersNegative) ? 1 : 0;
   mask.stretch = Checked(kFiltersStretch) ? 1 : 0;
-  const auto percent = platform::ParseDoublePrefix(
-      dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersTransparency))->text().toStdString());
-  working_->record.transparency = static_cast<float>(std::clamp(percent.value_or(0.0), 0.0, 100.0));
+  working_->record.transparency = static_cast<float>(dynamic_cast<CVyxEdit*>(GetDlgItem(kFiltersTransparency))->GetFloat());
   auto* masks = dynamic_cast<CDocumentCombo*>(GetDlgItem(kFiltersMaskCombo));
   mask.mask = masks != nullptr ? masks->GetSelectedPicture() : nullptr;
   for (int id : {kFiltersClipMap, kFiltersXAlpha, kFiltersNegative, kFiltersStretch, kFiltersRepeat, kFiltersMaskSave,

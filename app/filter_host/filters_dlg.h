@@ -92,6 +92,8 @@ class CFiltersDlg : public CVyxWindow {
   int LoadPlugin(const std::string& path);
   void ResetSettings();
   void ShowRows();
+  // Writes a parameter's value text; false when it is too long for the record.
+  bool WriteParameter(int slot, const QString& text);
   void ShowOptions();
   void WriteMask();
   void Changed();

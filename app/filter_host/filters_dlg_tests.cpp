@@ -27,6 +27,7 @@
 #include "platform/clipboard.h"
 #include "picture/clipboard_transfer.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 using testsupport::AddonPath;
@@ -123,6 +124,25 @@ TEST_F(FiltersDlgTest, RowsOptionsPreviewAndApply) {
   EXPECT_EQ(bgr[1], 0);
   EXPECT_EQ(bgr[2], 255);
   EXPECT_EQ(ReadSettingInt("FiltersOptions", "EnablePreview", 0), 1);
+}
+
+TEST_F(FiltersDlgTest, NumericRowsAndTheTransparencyShowHeldNumbersAndHandThemToTheFilter) {
+  EXPECT_EQ(RunDialog(1, [&](CFiltersDlg& dialog) {
+              // Amount (row 1) and the transparency keep fractions, as the filters read decimals.
+              vyx_test::ExpectNumbersHeld(dialog, "Filters", {kFiltersParamEdit0 + 1, kFiltersTransparency});
+              auto* amount = dynamic_cast<CVyxEdit*>(dialog.GetDlgItem(kFiltersParamEdit0 + 1));
+              amount->selectAll();
+              amount->insert("abc");
+              EXPECT_STREQ(dialog.WorkingCopy()->parameters[1].value, "0");
+              auto* transparency = dynamic_cast<CVyxEdit*>(dialog.GetDlgItem(kFiltersTransparency));
+              transparency->selectAll();
+              transparency->insert(QString(10000, QChar('9')));
+              EXPECT_EQ(dialog.WorkingCopy()->transparency, 100.0f);
+              vyx_test::EndTyping(transparency);
+              EXPECT_EQ(transparency->text(), "100");
+              Click(dialog, kFiltersCancel);
+            }),
+            2);
 }
 
 TEST_F(FiltersDlgTest, TypingRestartsThePreviewOnlyAfterAPause) {

@@ -27,6 +27,7 @@
 #include "app/shell/program_resources.h"
 #include "app/shell/printing_commands.h"
 #include "app/shell/progress_bar.h"
+#include "app/shell/recent_file_text.h"
 #include "app/shell/scanner_acquisition.h"
 #include "app/shell/tool_windows.h"
 #include "app/shell/ui_state.h"
@@ -184,7 +185,9 @@ void CMainFrame::ListRecentFiles(QMenu* file) {
   int number = 0;
   for (const std::string& path : files) {
     const int id = kFirstRecentFileCommand + number;
-    QAction* item = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(QString::fromStdString(path)), file);
+    // A '&' of the path is shown, not taken for the entry's key.
+    const QString shown = ShortenedPath(QString::fromStdString(path)).replace('&', QStringLiteral("&&"));
+    QAction* item = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(shown), file);
     item->setData(id);
     item->setEnabled(QueryCommandState(id).enabled);
     file->insertAction(exit, item);

@@ -8,11 +8,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTest>
 #include "vyx/tool_bar.h"
 
 #include <atomic>
+#include <filesystem>
 #include <stdexcept>
 #include <thread>
 
@@ -23,6 +26,7 @@
 #include "app/shell/orvexky_app.h"
 #include "app/shell/picture_box.h"
 #include "app/shell/progress_bar.h"
+#include "app/shell/recent_file_text.h"
 #include "app/desktop/single_instance.h"
 #include "app/shell/status_text.h"
 #include "app/shell/termination_signal.h"
@@ -363,6 +367,68 @@ TEST_F(MainFrameTest, HandedOverAndDroppedPathsOpen) {
   EXPECT_EQ(std::count_if(items.begin(), items.end(), [](QAction* a) { return ActionCommandId(a) == kFirstRecentFileCommand; }), 1);
   FindCommandAction(file, kFirstRecentFileCommand + 1)->trigger();
   EXPECT_EQ(opened_, std::vector<std::string>{files[1]});
+}
+
+TEST(RecentFileText, LongPathsAreShortenedInTheirMiddle) {
+  const QString folder = "/home/someone/" + QString(100, QChar('f'));
+  const struct {
+    const char* what;
+    QString path;
+    QString shown;
+  } cases[] = {
+      {"short", "/home/someone/picture.png", "/home/someone/picture.png"},
+      {"exactly as long as shown", QString(48, QChar('a')), QString(48, QChar('a'))},
+      {"long folder", folder + "/picture.png", "/home/someone/fffffffffffffffffff.../picture.png"},
+      {"long file name", "/home/" + QString(60, QChar('n')) + ".png", "/home/nnnnnnnnnnnnnnnnn...nnnnnnnnnnnnnnnnnn.png"},
+      {"no folder", QString(30, QChar('x')) + QString(30, QChar('y')),
+       QString(23, QChar('x')) + "..." + QString(22, QChar('y'))},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShortenedPath(c.path).toStdString(), c.shown.toStdString()) << c.what;
+    EXPECT_LE(ShortenedPath(c.path).size(), kRecentFilePathLength) << c.what;
+  }
+  // A cut never splits a character written as a surrogate pair.
+  const QString faces = QString::fromUtf8("/pictures/") + QString::fromUtf8("\U0001F600").repeated(40) + "/a.png";
+  for (int length : {20, 21, 22, 23}) {
+    const QString shown = ShortenedPath(faces, length);
+    EXPECT_EQ(QString::fromUtf8(shown.toUtf8()), shown) << length;
+  }
+}
+
+TEST_F(MainFrameTest, ALongRecentPathLeavesTheFileMenuASensibleWidthWithItsShortcutKeysInSight) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  testsupport::TempFolder pictures;
+  // 300 characters: folders of 60 and a long file name with a '&' in it.
+  std::filesystem::path folder = pictures.Path();
+  while (folder.string().size() < 180) folder /= std::string(60, 'd');
+  std::filesystem::create_directories(folder);
+  std::string path = (folder / "holiday & friends.png").string();
+  path.insert(folder.string().size() + 1, std::string(300 - path.size(), 'p'));
+  ASSERT_EQ(path.size(), 300u);
+  testsupport::WriteFileBytes(path, "x");
+  const std::string shortPath = pictures.File("a.png");
+  testsupport::WriteFileBytes(shortPath, "x");
+  ASSERT_EQ(app_->AddToRecentFileList(shortPath), 1);
+  QMenu* file = qobject_cast<QMenu*>(app_->Frame()->ActionFor(kCmdExit)->parent());
+  ASSERT_NE(file, nullptr);
+  emit file->aboutToShow();
+  const int ordinary = file->sizeHint().width();
+  ASSERT_EQ(app_->AddToRecentFileList(path), 1);
+  emit file->aboutToShow();
+  QAction* entry = FindCommandAction(file, kFirstRecentFileCommand);
+  ASSERT_NE(entry, nullptr);
+  // The start of the folder and the end of the long file name, its '&' shown rather than taken for a key.
+  const QString whole = QString::fromStdString(path);
+  EXPECT_EQ(entry->text().toStdString(), ("&1 " + whole.left(23) + "..." + "pholiday && friends.png").toStdString());
+  // The menu grows by the entry at most, never to the screen's width, and every shortcut key shows in it.
+  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
+  EXPECT_LT(file->sizeHint().width(), screen * 2 / 3);
+  EXPECT_LT(file->sizeHint().width(), ordinary + 100);
+  file->resize(file->sizeHint());
+  for (QAction* action : file->actions()) {
+    if (action->shortcut().isEmpty()) continue;
+    EXPECT_LE(file->actionGeometry(action).right(), file->width()) << action->text().toStdString();
+  }
 }
 
 TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {

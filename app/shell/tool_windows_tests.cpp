@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
+
+#include <memory>
 
 #include "app/shell/mdi_client.h"
 #include "app/shell/ui_state.h"
@@ -62,25 +66,40 @@ TEST(ToolWindowPlacement, StoredPositionsAreClampedOntoTheScreen) {
   EXPECT_EQ(FormatWindowPos({12, -3, true}), "12 -3 1");
 }
 
-TEST(ToolWindowPlacement, WindowsAreRestoredWhereTheyWereSaved) {
-  TestApplication();
-  testsupport::TempSettingsStore store;
-  static const DialogTemplate kTemplate{"Orvex Ky - Test", 80, 40, kDialogToolWindow, "Ms Sans Serif", 8, {}};
-  for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo})
-    RegisterToolWindowBuilder(id, [](QWidget* parent) { return new CVyxWindow(&kTemplate, parent); });
-  WriteSettingString(kWindowsPosSection, "Info", "40 60 1");
-  QWidget frame;
-  CreateToolWindows(&frame);
-  CVyxWindow* palette = GetToolWindow(ToolWindowId::kPalette);
-  CVyxWindow* info = GetToolWindow(ToolWindowId::kInfo);
-  ASSERT_NE(palette, nullptr);
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(GetToolWindow(ToolWindowId::kShape), nullptr);
-  EXPECT_TRUE(palette->isVisible());
-  EXPECT_TRUE(info->isVisible());
-  EXPECT_EQ(info->frameGeometry().topLeft(), QPoint(40, 60));
+// The Palette and Info windows built from one template, with the saved places written before.
+class RestoredToolWindows : public ::testing::Test {
+ protected:
+  void SetUp() override { TestApplication(); }
+  void TearDown() override {
+    ForgetToolWindows();
+    for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
+  }
+  void Create(const DialogTemplate* dialog) {
+    for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo})
+      RegisterToolWindowBuilder(id, [dialog](QWidget* parent) { return new CVyxWindow(dialog, parent); });
+    frame_ = std::make_unique<QWidget>();
+    CreateToolWindows(frame_.get());
+    palette_ = GetToolWindow(ToolWindowId::kPalette);
+    info_ = GetToolWindow(ToolWindowId::kInfo);
+    ASSERT_NE(palette_, nullptr);
+    ASSERT_NE(info_, nullptr);
+  }
+  testsupport::TempSettingsStore store_;
+  std::unique_ptr<QWidget> frame_;
+  CVyxWindow* palette_ = nullptr;
+  CVyxWindow* info_ = nullptr;
+};
 
-  info->move(70, 90);
+TEST_F(RestoredToolWindows, WindowsAreRestoredWhereTheyWereSaved) {
+  static const DialogTemplate kTemplate{"Orvex Ky - Test", 80, 40, kDialogToolWindow, "Ms Sans Serif", 8, {}};
+  WriteSettingString(kWindowsPosSection, "Info", "40 60 1");
+  ASSERT_NO_FATAL_FAILURE(Create(&kTemplate));
+  EXPECT_EQ(GetToolWindow(ToolWindowId::kShape), nullptr);
+  EXPECT_TRUE(palette_->isVisible());
+  EXPECT_TRUE(info_->isVisible());
+  EXPECT_EQ(info_->frameGeometry().topLeft(), QPoint(40, 60));
+
+  info_->move(70, 90);
   ToggleToolWindow(ToolWindowId::kPalette);
   EXPECT_FALSE(IsToolWindowVisible(ToolWindowId::kPalette));
   SaveToolWindowPositions();
@@ -88,8 +107,27 @@ TEST(ToolWindowPlacement, WindowsAreRestoredWhereTheyWereSaved) {
   const std::string palettePos = ReadSettingString(kWindowsPosSection, "Palette", "");
   EXPECT_EQ(palettePos.substr(palettePos.size() - 2), " 0");
   EXPECT_EQ(ReadSettingString(kWindowsPosSection, "Shape", "none"), "none");
-  ForgetToolWindows();
-  for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
+}
+
+// Restored windows keep the placement rule of their saved places; growing for a longer title later keeps
+// one that lay on the screen on it and leaves one saved partly off it where it was.
+TEST_F(RestoredToolWindows, WindowsThatGrowKeepTheirSavedPlacesRule) {
+  static const DialogTemplate kTemplate{"Tool", 240, 30, kDialogToolWindow, "Ms Sans Serif", 8, {}};
+  WriteSettingString(kWindowsPosSection, "Palette", "5000 5000 1");
+  WriteSettingString(kWindowsPosSection, "Info", "-50 -20 1");
+  ASSERT_NO_FATAL_FAILURE(Create(&kTemplate));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  EXPECT_EQ(palette_->frameGeometry().bottomRight(), screen.bottomRight());
+  EXPECT_EQ(info_->frameGeometry().topLeft(), QPoint(-50, -20));
+  const QString title = QString("Orvex Ky - ") + QString("abcdefg").repeated(6);
+  for (CVyxWindow* window : {palette_, info_}) {
+    const int before = window->height();
+    window->SetTitle(title);
+    EXPECT_GT(window->height(), before);
+  }
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(palette_->frameGeometry()));
+  EXPECT_EQ(info_->frameGeometry().left(), -50);
+  EXPECT_LT(info_->frameGeometry().top(), -20) << "grown about its middle where it was saved";
 }
 
 // A hidden tool window is built and laid out at start as its first show would lay it out, without being
@@ -142,6 +180,21 @@ TEST(ApplicationSettings, PaletteCountIsKeptWithinItsRange) {
   ASSERT_EQ(UiState().palette.GetCount(), 256);
   EXPECT_EQ(UiState().palette.GetEntries()[1], (PaletteEntry{30, 20, 10}));
   EXPECT_EQ(UiState().palette.GetEntries()[2], (PaletteEntry{0, 0, 0}));
+}
+
+TEST(ApplicationSettings, StoredColoursAreHeldToAByteNotCutToOne) {
+  TestApplication();
+  testsupport::TempSettingsStore store;
+  WriteSettingString("Options", "ForegroundColor.Red", "300");
+  WriteSettingString("Options", "ForegroundColor.Green", "-5");
+  WriteSettingString("Options", "ForegroundColor.Blue", "99999999999");
+  WriteSettingString("Options", "BackgroundColor.Red", "256");
+  WriteSettingString("CurrentPalette", "n Entries", "2");
+  WriteSettingString("CurrentPalette", "Entrie1", "300 -5 20");
+  LoadApplicationSettings();
+  EXPECT_EQ(UiState().foreground, (ColorBytes{255, 0, 255}));
+  EXPECT_EQ(UiState().background, (ColorBytes{0, 0, 255}));
+  EXPECT_EQ(UiState().palette.GetEntries()[1], (PaletteEntry{20, 0, 255}));
 }
 
 TEST(ApplicationSettings, SavedSettingsReadBackTheSame) {

@@ -26,9 +26,9 @@ bool NeedsCompositionTools(const CActiveDocument& document) {
 
 ColorBytes ReadColor(const char* name, int defaultValue) {
   const std::string prefix = name;
-  const int red = ReadSettingInt(kOptionsSection, prefix + ".Red", defaultValue);
-  const int green = ReadSettingInt(kOptionsSection, prefix + ".Green", defaultValue);
-  const int blue = ReadSettingInt(kOptionsSection, prefix + ".Blue", defaultValue);
+  const int red = ReadSettingInt(kOptionsSection, prefix + ".Red", defaultValue, 0, 255);
+  const int green = ReadSettingInt(kOptionsSection, prefix + ".Green", defaultValue, 0, 255);
+  const int blue = ReadSettingInt(kOptionsSection, prefix + ".Blue", defaultValue, 0, 255);
   return {static_cast<uint8_t>(blue), static_cast<uint8_t>(green), static_cast<uint8_t>(red)};
 }
 
@@ -166,14 +166,16 @@ void LoadApplicationSettings() {
   state.pageSetup.type = ReadSettingInt(kPageSetupSection, "Type", 1);
   state.pageSetup.alignment = ReadSettingInt(kPageSetupSection, "Alignment", 4);
   // The tolerance the colour tools read is a byte, whatever the stored text says.
-  Tolerance = static_cast<uint8_t>(std::clamp(ReadSettingInt(kOptionsSection, "Tolerance", 0), 0, 255));
+  Tolerance = static_cast<uint8_t>(ReadSettingInt(kOptionsSection, "Tolerance", 0, 0, 255));
   const int count = ClampPaletteCount(ReadSettingInt(kPaletteSection, kPaletteCountValue, 256));
   state.palette.SetSize(count);
   for (int i = 0; i < count; ++i) {
     const std::string text = ReadSettingString(kPaletteSection, "Entrie" + std::to_string(i), "0 0 0");
     int red = 0, green = 0, blue = 0;
     std::sscanf(text.c_str(), "%d %d %d", &red, &green, &blue);
-    state.palette.SetColor(i, static_cast<uint8_t>(red), static_cast<uint8_t>(green), static_cast<uint8_t>(blue));
+    // Held to a byte like every stored colour, never cut to its low byte.
+    const auto byte = [](int value) { return static_cast<uint8_t>(std::clamp(value, 0, 255)); };
+    state.palette.SetColor(i, byte(red), byte(green), byte(blue));
   }
 }
 

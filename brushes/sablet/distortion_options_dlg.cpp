@@ -63,6 +63,8 @@ DistortionOptionsDlg::~DistortionOptionsDlg() = default;
 void DistortionOptionsDlg::OnInitDialog() {
   CVyxWindow::OnInitDialog();
   for (int row = 0; row < kRows; ++row) {
+    // The factors are decimals, shown with their decimals.
+    Edit(row)->SetDecimal(true);
     Spin(row)->SetBuddy(Edit(row));
     Spin(row)->SetRange(-kSpinLimit, kSpinLimit);
     QObject::connect(Edit(row), &QLineEdit::textEdited, this, [this] { Apply(); });

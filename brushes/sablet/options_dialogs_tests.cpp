@@ -19,6 +19,7 @@
 #include "picture/settings.h"
 #include "testsupport/picture_fixtures.h"
 #include "vyx/testdata/control_fixture.h"
+#include "vyx/testdata/held_numbers.h"
 
 namespace {
 
@@ -125,6 +126,16 @@ TEST_F(OptionsDialogs, PreviewFollowsTheParametersOnlyWhenEnabled) {
     Type(Edit(*window, kParamEdit0 + 1), "120");
     window->grab().save(QString(shot) + "/distortion_options.png");
   }
+}
+
+TEST_F(OptionsDialogs, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  DistortionOptionsDlg* ripple = Open(kRipple);
+  ASSERT_NE(ripple, nullptr);
+  // Every row keeps the decimals of its factor, the hidden fourth too.
+  vyx_test::ExpectNumbersHeld(*ripple, "Ripple", {kParamEdit0, kParamEdit0 + 1, kParamEdit0 + 2, kParamEdit0 + 3});
+  PatternOptionsDlg pattern(&message_, nullptr);
+  pattern.show();
+  vyx_test::ExpectNumbersHeld(pattern, "Pattern options");
 }
 
 TEST_F(OptionsDialogs, PatternOptionsApplyStoresAndCancelKeeps) {

@@ -24,6 +24,7 @@
 #include "vyx/color_well.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/modal_driving.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -193,6 +194,30 @@ TEST_F(BxBackFixture, RandomDialogStartsFromTheRegistryAndStoresOnOk) {
   EXPECT_EQ(ReadModuleSettingInt("Random", "bGray", 0), 1);
 }
 
+TEST_F(BxBackFixture, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  // Stored values beyond every range, as a hand-edited settings file may leave.
+  for (const char* value : {"Width", "Height", "Seed"}) WriteModuleSettingString("Random", value, "99999999999");
+  RandomSettings random;
+  CheckerboardSettings checkerboard;
+  GradientSettings gradient;
+  int width = 640, height = 480;
+  SquareCorners corners{};
+  const std::pair<const char*, std::function<int()>> dialogs[] = {
+      {"Random", [&] { return CRandomDlg().Run(&random); }},
+      {"Checkerboard", [&] { return CCheckerboardDlg().Run(&checkerboard); }},
+      {"Square gradient", [&] { return CSquareGradientDlg().Run(&width, &height, &corners); }},
+      {"Gradient", [&] { return CGradientDlg().Run(&gradient); }},
+  };
+  for (const auto& [name, run] : dialogs) {
+    WhenModal([name = std::string(name)](QWidget* dialog) {
+      vyx_test::ExpectHeldNumbersShown(*dialog, name + " as stored");
+      vyx_test::ExpectNumbersHeld(*dialog, name);
+      Click(dialog, kBxClose);
+    });
+    EXPECT_EQ(run(), 2) << name;
+  }
+}
+
 TEST_F(BxBackFixture, CancelAndCloseChangeNothing) {
   for (int id : {kBxCancel, kBxClose}) {
     RandomSettings settings;
@@ -293,6 +318,7 @@ TEST_F(BxBackFixture, ClipboardSpritesAreFlattenedOverTheBackground) {
     EXPECT_TRUE(static_cast<CVyxRadio*>(FindControl(dialog, kClipSprite))->GetCheck());
     EXPECT_FALSE(FindControl(dialog, kClipPicture)->isEnabled());
     EXPECT_TRUE(FindControl(dialog, kClipRed)->isEnabled());
+    vyx_test::ExpectNumbersHeld(*dialog, "Clipboard");
     SetEdit(dialog, kClipRed, 30);
     Click(dialog, kClipOk);
   });

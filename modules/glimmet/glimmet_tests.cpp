@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <vector>
 
 #include "include/host_service.h"
 #include "modframe/module_frame.h"
@@ -30,6 +31,7 @@
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
 #include "vyx/system_fonts.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/window_text.h"
 
 namespace {
@@ -204,15 +206,20 @@ class GlimmetCaptures : public Glimmet {
 
 TEST_F(GlimmetCaptures, HotKeyCapturesTheActiveWindowAndGivesTheKeyBack) {
   WriteModuleSettingInt(nullptr, "CaputeZone", kZoneWindow);
-  RunWindow([](CCaptureDlg* window) {
+  RunWindow([this](CCaptureDlg* window) {
     Click(window, kCaptureStart);
     ASSERT_TRUE(window->IsWaiting());
+    // Without a window manager the minimised window stays where it is, over the screen: the test window
+    // comes to the front as it would once the window manager had put the capture window away.
+    target_->raise();
+    QTest::qWait(100);
     ASSERT_TRUE(Press());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->PictureCount() == 1; }, 5000));
     const CPicture* shot = window->ShownPicture();
     ASSERT_EQ(shot->GetWidth(), 100);
-    EXPECT_EQ(shot->GetRow(10)[2], 255);       // red on the left
-    EXPECT_EQ(shot->GetRow(10)[75 * 3], 255);  // blue on the right
+    const uint8_t* row = shot->GetRow(10);
+    EXPECT_EQ(std::vector<int>(row, row + 3), (std::vector<int>{0, 0, 255}));                 // red on the left
+    EXPECT_EQ(std::vector<int>(row + 75 * 3, row + 76 * 3), (std::vector<int>{255, 0, 0}));  // blue on the right
     EXPECT_EQ(shot->GetCreatorText(), CPicture::DefaultCreatorText());
     // One capture: the window is back and the key released, so a further press captures nothing.
     EXPECT_FALSE(window->IsWaiting());
@@ -295,6 +302,25 @@ TEST_F(Glimmet, OverlayPanelEditsAndHandleDrags) {
   });
   ASSERT_EQ(overlay.Run(*screen, &area), 1);
   EXPECT_EQ(area.right, 180);
+}
+
+TEST_F(Glimmet, OverlayPanelFieldsShowTheHeldNumberOfWhatReachesThem) {
+  auto screen = Filled(800, 600, 200, 100);
+  CCaptureAreaDlg overlay;
+  CaptureArea area;
+  QTimer::singleShot(0, [&overlay] {
+    // The fields follow each other (the area keeps a least size), so each shows some held number.
+    CAreaCoordinatesDlg* panel = overlay.Panel();
+    for (CVyxEdit* edit : vyx_test::NumberFields(*panel, "Capture area"))
+      for (const QString& text : vyx_test::kUnheldNumbers) {
+        edit->selectAll();
+        edit->insert(text);
+        vyx_test::EndTyping(edit);
+        vyx_test::ExpectHeldNumbersShown(*panel, "Capture area after " + vyx_test::Quoted(text));
+      }
+    QTest::keyClick(&overlay, Qt::Key_Escape);
+  });
+  EXPECT_NE(overlay.Run(*screen, &area), 1);
 }
 
 TEST_F(Glimmet, OverlayCursorsFollowTheRectanglesHandles) {

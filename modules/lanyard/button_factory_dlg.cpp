@@ -154,6 +154,8 @@ void CButtonFactoryDlg::OnInitDialog() {
   unit->AddString("", kUnitMixed);
   for (int id : {kButtonSize, kButtonTransparency}) {
     auto* edit = ControlOf<CVyxEdit>(this, id);
+    // An empty edit shows sides whose values differ, and leaves them so.
+    edit->SetKeepBlank(true);
     edit->setValidator(new QIntValidator(0, 32000, edit));
   }
   ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetBuddy(ControlOf<CVyxEdit>(this, kButtonSize));

@@ -23,6 +23,7 @@
 #include "vyx/check_box.h"
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -103,6 +104,15 @@ TEST_F(HtmlSaverTest, StoredOptionsAreReadWithDefaultsAndBroughtIntoRange) {
   ReadSplitPageOptions(&again);
   EXPECT_EQ(again.prefix, "page");
   EXPECT_EQ(again.columns, 7);
+}
+
+TEST_F(HtmlSaverTest, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  ReadSplitPageOptions(&options_);
+  EXPECT_EQ(RunWith([](CHtmlSaverDlg* dialog) {
+              vyx_test::ExpectNumbersHeld(*dialog, "HTML saver");
+              QTest::mouseClick(dialog->GetDlgItem(kHtmlCancel), Qt::LeftButton);
+            }),
+            2);
 }
 
 TEST_F(HtmlSaverTest, GridEditsFollowEachOtherAndThePrefixIsThePicturesName) {

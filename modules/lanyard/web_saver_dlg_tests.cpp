@@ -21,6 +21,7 @@
 #include "vyx/scroll_bar.h"
 #include "vyx/spin_button.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -162,6 +163,20 @@ TEST_F(WebSaverDlgTest, PreviewPaneExportsTheShownResultToTheHost) {
     QTest::mouseClick(dialog->GetDlgItem(kSaverCancel), Qt::LeftButton);
   });
   CurrentHostCall = nullptr;
+}
+
+TEST_F(WebSaverDlgTest, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  EXPECT_EQ(RunWith([](CWebSaverDlg* dialog) {
+              vyx_test::ExpectNumbersHeld(*dialog, "Web saver");
+              QTest::mouseClick(dialog->GetDlgItem(kSaverCancel), Qt::LeftButton);
+            }),
+            2);
+  CDownloadSpeedDlg speed;
+  QTimer::singleShot(0, [&] {
+    vyx_test::ExpectNumbersHeld(speed, "Download speed");
+    QTest::mouseClick(speed.GetDlgItem(kSpeedCancel), Qt::LeftButton);
+  });
+  EXPECT_EQ(speed.DoModal(), 2);
 }
 
 TEST_F(WebSaverDlgTest, SpeedDialogAppliesResetsAndCancels) {

@@ -263,7 +263,11 @@ void CMandrelDlg::OnInitDialog() {
   for (int id : {kMandrelWidth, kMandrelHeight}) Edit(this, id)->SetRange(0, 65535);
   bind(kMandrelIterations, kMandrelIterationsSpin, 0, static_cast<int>(kMaxFractalIterations));
   bind(kMandrelColors, kMandrelColorsSpin, 2, static_cast<int>(kMaxFractalColors));
-  for (const auto& pair : kRegionSpins) bind(pair[0], pair[1], -1000000, 1000000);
+  // The region's coordinates keep their decimals.
+  for (const auto& pair : kRegionSpins) {
+    Edit(this, pair[0])->SetDecimal(true);
+    bind(pair[0], pair[1], -1000000, 1000000);
+  }
   Edit(this, kMandrelZoom)->setReadOnly(true);
   for (int id : {kMandrelCr, kMandrelCi, kMandrelIterations, kMandrelColors, kMandrelLeft, kMandrelTop, kMandrelRight,
                  kMandrelBottom, kMandrelCentreX, kMandrelCentreY, kMandrelRegionWidth, kMandrelRegionHeight})

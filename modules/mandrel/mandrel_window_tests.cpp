@@ -30,6 +30,7 @@
 #include "vyx/combo_box.h"
 #include "vyx/static_controls.h"
 #include "vyx/system_fonts.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/modal_driving.h"
 #include "vyx/testdata/qt_application.h"
 #include "vyx/window_text.h"
@@ -179,6 +180,21 @@ TEST_F(MandrelWindow, ApplyWritesTheSettingsAndResetRestoresTheDefaults) {
   EXPECT_EQ(ReadModuleSettingString(nullptr, "Ax", ""), "0.500000");
   EXPECT_EQ(ReadModuleSettingInt(nullptr, "scrWidth", 0), 320);
   EXPECT_EQ(ReadModuleSettingInt(nullptr, "RM", 0), 128);
+}
+
+TEST_F(MandrelWindow, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  FractalParams params;
+  RunWindow(&params, [&](CMandrelDlg* window) {
+    vyx_test::ExpectNumbersHeld(*window, "Fractal",
+                                {kMandrelCentreX, kMandrelCentreY, kMandrelLeft, kMandrelTop, kMandrelRight, kMandrelBottom,
+                                 kMandrelRegionWidth, kMandrelRegionHeight});
+    WhenModal([](QWidget* prefs) {
+      vyx_test::ExpectNumbersHeld(*prefs, "Fractal preferences");
+      Click(prefs, kPrefsClose);
+    });
+    Click(window, kMandrelPreferences);
+    Click(window, kMandrelClose);
+  });
 }
 
 TEST_F(MandrelWindow, PreferencesApplyResizesTheWorkingPreviewAndCloseChangesNothing) {

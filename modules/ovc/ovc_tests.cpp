@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <random>
 
 #include "engine/pixel_ops.h"
@@ -24,6 +26,7 @@
 #include "vyx/check_box.h"
 #include "vyx/color_well.h"
 #include "vyx/static_controls.h"
+#include "vyx/testdata/held_numbers.h"
 #include "vyx/testdata/qt_application.h"
 
 namespace {
@@ -352,6 +355,29 @@ class OvcDialogs : public ::testing::Test {
   static CVyxEdit* Edit(QWidget* dialog, int id) { return static_cast<CVyxEdit*>(FindControl(dialog, id)); }
   testsupport::TempSettingsStore store_;
 };
+
+TEST_F(OvcDialogs, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
+  CPicture target;
+  FillSolid(target, 8, 8, {1, 2, 3}, 255);
+  BlurSettings blur{2, 3};
+  TintSettings tint;
+  DropShadowSettings shadow;
+  SkewSettings skew;
+  DisplaceSettings wave;
+  const std::pair<const char*, std::function<std::unique_ptr<QWidget>()>> dialogs[] = {
+      {"Blur", [&] { return std::make_unique<CBlurDlg>(&blur); }},
+      {"Tint", [&] { return std::make_unique<CTintDlg>(&tint); }},
+      {"Drop shadow", [&] { return std::make_unique<CDropShadowDlg>(&shadow); }},
+      {"Transparency", [&] { return std::make_unique<CTransparencyDlg>(&target); }},
+      {"Skew", [&] { return std::make_unique<CSkewDlg>(&target, &skew); }},
+      {"Wave", [&] { return std::make_unique<CWaveDlg>(&target, &wave, kWave); }},
+  };
+  for (const auto& [name, open] : dialogs) {
+    const std::unique_ptr<QWidget> dialog = open();
+    dialog->show();
+    vyx_test::ExpectNumbersHeld(*dialog, name);
+  }
+}
 
 TEST_F(OvcDialogs, BlurResetsAndStoresItsAmounts) {
   BlurSettings s{2, 3};
