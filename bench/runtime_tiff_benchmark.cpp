@@ -34,7 +34,7 @@ std::string WritePhoto(const std::string& name, uint16_t compression, uint16_t o
 void Decode(benchmark::State& state, const std::string& path) {
   for (auto _ : state) {
     int heldRows = 0;
-    std::unique_ptr<CPicture> picture = DecodeRuntimeFile(path, &heldRows);
+    std::unique_ptr<CPicture> picture = DecodeRuntimeFile(path, &heldRows, nullptr);
     if (!picture || heldRows != 3000) state.SkipWithError("the file did not decode");
     benchmark::DoNotOptimize(picture);
   }
