@@ -4,20 +4,25 @@
 // points whose edges all cross every row, in order or crossing each other, a clip to the path of such a
 // polygon, runs of glyphs at the largest size drawn, and one record of such glyphs piled over a whole 3000 x 3000
 // page.
-// Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
+// The rows of such a scattered polygon on a 3000 x 3000 page are also found alone, under each fill rule, with
+// nothing painted. Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "bench/metafile_samples.h"
 #include "formats/drawing_cost_files.h"
 #include "formats/metafile_reader.h"
+#include "formats/polygon_spans.h"
 
 namespace {
 
 constexpr int kPageSide = 2000, kRectangles = 20;
 constexpr int kZigzagWidth = 4000, kZigzagHeight = 2000, kZigzagPoints = 16000;
+constexpr int kRowsPageSide = 3000;
 constexpr int kGlyphPageSide = 3000, kPiledGlyphs = 50;
 constexpr uint32_t kPatCopy = 0xF00021, kPatInvert = 0x5A0049, kSrcCopy = 0xCC0020, kSrcInvert = 0x660046,
                    kSrcAnd = 0x8800C6, kMergeCopy = 0xC000CA, kPsdpXax = 0xB8074A;
@@ -65,6 +70,21 @@ void BM_Refused(benchmark::State& state, const char* name) {
   PlayMetafile(state, LoadEmfFile, Metafiles().Path(name), 0);
 }
 
+// Finds the rows of the scattered zigzag on a kRowsPageSide square page, counting their runs.
+void BM_PolygonRows(benchmark::State& state, bool winding) {
+  CanvasPolygon polygon;
+  for (auto [x, y] : formats_test::ZigzagPoints(kRowsPageSide, kRowsPageSide, kZigzagPoints, true))
+    polygon.push_back({static_cast<double>(x), static_cast<double>(y)});
+  const std::vector<CanvasPolygon> polygons{polygon};
+  for (auto _ : state) {
+    size_t runs = 0;
+    ForEachPolygonRow(polygons, winding, kRowsPageSide, kRowsPageSide,
+                      [&](int, std::span<const PixelSpan> spans) { runs += spans.size(); });
+    benchmark::DoNotOptimize(runs);
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t{kZigzagPoints} * kRowsPageSide);
+}
+
 constexpr int64_t kPagePixels = int64_t{kPageSide} * kPageSide;
 BENCHMARK_CAPTURE(BM_Play, WmfPageRectangles, LoadWmfFile, "rectangles.wmf", kRectangles* kPagePixels)
     ->Unit(benchmark::kMillisecond);
@@ -101,6 +121,8 @@ BENCHMARK_CAPTURE(BM_Play, CombPolygon16000Points, LoadWmfFile, "comb.wmf", kZig
 BENCHMARK_CAPTURE(BM_Play, ScatteredPolygon16000Points, LoadWmfFile, "scattered.wmf", kZigzagCrossings)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Refused, PathClip16000Points, "path-clip.emf")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PolygonRows, ScatteredEvenOdd, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PolygonRows, ScatteredWinding, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, HugeGlyphs100, LoadWmfFile, "glyphs.wmf", 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, PiledGlyphsOneRecord, LoadWmfFile, "piled-glyphs.wmf", kPiledGlyphs)
     ->Unit(benchmark::kMillisecond);
