@@ -76,14 +76,9 @@ int FlattenReadSprite(CSprite* sprite) {
   return sprite->CopyFrom(&leaf);
 }
 
-// The out-of-memory message of the picture dialogs, naming the refused picture's size.
-void ReportRefusedPicture(const PictureRefusalWatch& refusals) {
-  DocMessageBox("Orvex Ky", OutOfMemoryText(refusals.Refused()), 0, 1, 0);
-}
-
 // Tells why no file was read: the picture it holds is larger than the memory the machine has available, or
 // no reader takes it.
-void ReportUnreadFile(const std::string& path, const PictureRefusalWatch& refusals) {
+void ReportUnreadFile(const std::string& path, PictureRefusalWatch& refusals) {
   if (refusals.Refused()) {
     ReportRefusedPicture(refusals);
   } else {
@@ -97,6 +92,16 @@ COrvexKyPictureDoc* NewDocument() {
 }
 
 }  // namespace
+
+void ReportRefusedPicture(const std::optional<RefusedPicture>& refused) {
+  DocMessageBox("Orvex Ky", OutOfMemoryText(refused), 0, 1, 0);
+}
+
+void ReportRefusedPicture(PictureRefusalWatch& refusals) {
+  if (refusals.Told()) return;
+  ReportRefusedPicture(refusals.Refused());
+  refusals.MarkTold();
+}
 
 FileLayerState& FileLayer() {
   static FileLayerState state;
@@ -117,17 +122,18 @@ void AnnounceDocument(COrvexKyPictureDoc* document) {
   DocPorts().documentCreated(document);
 }
 
-// A document holding the picture: its pixels taken over, or a copy of them.
+// A document holding the picture: its pixels taken over, or a copy of them. A document that cannot hold
+// it for want of memory is not made, and the user is told which picture was refused.
 int OpenPictureDocument(CPicture& picture, bool take) {
   NameUntitled(&picture);
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  if (take) {
-    document->TakePicture(picture);
-  } else {
-    document->SetPicture(&picture);
+  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
+  if (!document) return 0;
+  PictureRefusalWatch refusals;
+  if ((take ? document->TakePicture(picture) : document->SetPicture(&picture)) != 1) {
+    ReportRefusedPicture(refusals);
+    return 0;
   }
-  AnnounceDocument(document);
+  AnnounceDocument(document.release());
   return 1;
 }
 
@@ -170,10 +176,14 @@ int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
 int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
   if (!composition) return 0;
   NameUntitled(composition.get());
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  document->SetComposition(std::move(composition));
-  AnnounceDocument(document);
+  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
+  if (!document) return 0;
+  PictureRefusalWatch refusals;
+  if (document->SetComposition(std::move(composition)) != 1) {
+    ReportRefusedPicture(refusals);
+    return 0;
+  }
+  AnnounceDocument(document.release());
   return 1;
 }
 

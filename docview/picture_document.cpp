@@ -11,6 +11,7 @@
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "picture/file_helpers.h"
+#include "picture/picture_memory.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
 
@@ -53,6 +54,8 @@ int COrvexKyPictureDoc::EnterPicture() {
   flags_ = ChannelFlags{};
   composition_->Clear();
   UpdateDisplay();
+  // Without its display copy the document cannot show or paint the picture.
+  if (display_.GetWidth() != picture_.GetWidth() || display_.GetHeight() != picture_.GetHeight()) return 0;
   SetTitle(FileName());
   OnChangedViewList();
   if (CVyxDocumentFrame* frame = GetFirstViewFrame()) frame->OnUpdateFrameTitle();
@@ -60,13 +63,13 @@ int COrvexKyPictureDoc::EnterPicture() {
   return 1;
 }
 
-void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
-  if (!composition) return;
+int COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
+  if (!composition) return 0;
   DropCurrentSprite();
   CPicture* background = composition->GetBackground();
   if (background != nullptr) {
     background->SetFilePath(composition->GetFilePath().c_str());
-    SetPicture(background);
+    if (SetPicture(background) != 1) return 0;
   }
   composition_ = std::move(composition);
   composition_->SetBackground(&picture_);
@@ -74,7 +77,10 @@ void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> compositio
   history_.Clear();
   ChannelFlags flags{0, 0, 0, 0, 1};
   SetChannelFlags(flags);
+  // The composition is shown through its own picture of the background's size.
+  if (picture_.HasPixels() && !composition_->HasPixels()) return 0;
   if (!FileExists(composition_->GetFilePath())) SetModifiedFlag(true);
+  return 1;
 }
 
 void COrvexKyPictureDoc::ForEachView(const std::function<void(CPictureDocumentView*)>& action) {
@@ -124,7 +130,13 @@ void COrvexKyPictureDoc::UpdateDisplay() {
   if (width == 0 || height == 0) return;
   if (display_.GetWidth() != width || display_.GetHeight() != height) {
     display_.Clear();
-    if (display_.Create(width, height) != 1) return;
+    PictureRefusalWatch refusals;
+    if (display_.Create(width, height) != 1) {
+      // Without its display copy the document cannot show the picture: the user is told (a step that grew
+      // the picture can be undone).
+      ReportRefusedPicture(refusals);
+      return;
+    }
   }
   CopyPictureTexts(&display_, &picture_);
   DropMismatchedSelection();

@@ -76,8 +76,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   int SetPicture(const CPicture* source);
   // The same, taking the picture's pixels over instead of copying them; the picture is left empty.
   int TakePicture(CPicture& source);
-  // Takes the composition over and enters composition mode.
-  void SetComposition(std::unique_ptr<CComposition> composition);
+  // Takes the composition over and enters composition mode; 1, or 0 when out of memory.
+  int SetComposition(std::unique_ptr<CComposition> composition);
 
   void SetChannelFlags(const ChannelFlags& flags);
   const ChannelFlags& GetChannelFlags() const { return flags_; }
