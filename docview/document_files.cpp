@@ -130,6 +130,7 @@ int OpenPictureDocument(CPicture& picture, bool take) {
   if (!document) return 0;
   PictureRefusalWatch refusals;
   if ((take ? document->TakePicture(picture) : document->SetPicture(&picture)) != 1) {
+    document.reset();  // its memory is given back before the user is told
     ReportRefusedPicture(refusals);
     return 0;
   }
@@ -180,6 +181,7 @@ int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
   if (!document) return 0;
   PictureRefusalWatch refusals;
   if (document->SetComposition(std::move(composition)) != 1) {
+    document.reset();  // its memory is given back before the user is told
     ReportRefusedPicture(refusals);
     return 0;
   }

@@ -47,15 +47,14 @@ int COrvexKyPictureDoc::TakePicture(CPicture& source) {
 }
 
 int COrvexKyPictureDoc::EnterPicture() {
-  if (!picture_.HasAlpha() && picture_.CreateAlpha() != 1) return 0;
+  // Without its display copy the document cannot show or paint the picture.
+  if ((!picture_.HasAlpha() && picture_.CreateAlpha() != 1) || !SizeDisplay()) return 0;
   composition_->SetBackground(&picture_);
   undo_.SetPicture(&picture_);
   DropMismatchedSelection();
   flags_ = ChannelFlags{};
   composition_->Clear();
   UpdateDisplay();
-  // Without its display copy the document cannot show or paint the picture.
-  if (display_.GetWidth() != picture_.GetWidth() || display_.GetHeight() != picture_.GetHeight()) return 0;
   SetTitle(FileName());
   OnChangedViewList();
   if (CVyxDocumentFrame* frame = GetFirstViewFrame()) frame->OnUpdateFrameTitle();
@@ -124,19 +123,24 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
   }
 }
 
+bool COrvexKyPictureDoc::SizeDisplay() {
+  if (display_.HasPixels() && display_.GetWidth() == picture_.GetWidth() &&
+      display_.GetHeight() == picture_.GetHeight())
+    return true;
+  display_.Clear();
+  return display_.Create(picture_.GetWidth(), picture_.GetHeight()) == 1;
+}
+
 void COrvexKyPictureDoc::UpdateDisplay() {
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (width == 0 || height == 0) return;
-  if (display_.GetWidth() != width || display_.GetHeight() != height) {
-    display_.Clear();
-    PictureRefusalWatch refusals;
-    if (display_.Create(width, height) != 1) {
-      // Without its display copy the document cannot show the picture: the user is told (a step that grew
-      // the picture can be undone).
-      ReportRefusedPicture(refusals);
-      return;
-    }
+  PictureRefusalWatch refusals;
+  if (!SizeDisplay()) {
+    // Without its display copy the document cannot show the picture: the user is told (a step that grew
+    // the picture can be undone).
+    ReportRefusedPicture(refusals);
+    return;
   }
   CopyPictureTexts(&display_, &picture_);
   DropMismatchedSelection();

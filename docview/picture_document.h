@@ -236,8 +236,11 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   std::string FileName() const;
 
  private:
-  // Picture mode on the picture just set: an opaque alpha plane when it has none, the views and the title.
+  // Picture mode on the picture just set: an opaque alpha plane when it has none, the display copy, the views
+  // and the title; 0 when out of memory.
   int EnterPicture();
+  // Gives the display copy the picture's size; false when out of memory.
+  bool SizeDisplay();
   void ForEachView(const std::function<void(CPictureDocumentView*)>& action);
   void DropCurrentSprite();
   // The one place the selection object is replaced or freed: the floating sprite's mask follows it first,
