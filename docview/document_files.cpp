@@ -48,6 +48,16 @@ const char* NativeReadMessage(int result, bool sprite) {
   return kReadErrorMessage;
 }
 
+// Tells why a composition or sprite file was not read: a picture of it refused for want of memory, or the
+// reader's result.
+void ReportUnreadNativeFile(const std::string& path, int result, bool sprite, PictureRefusalWatch& refusals) {
+  if (refusals.Refused()) {
+    ReportRefusedPicture(refusals);
+  } else {
+    ShowError(NativeReadMessage(result, sprite), FindFileName(path));
+  }
+}
+
 // The remembered folder of a dialog as its start path.
 std::string RememberedFolder(const char* value) { return ReadSettingString(kSelectorsSection, value, ""); }
 
@@ -191,9 +201,10 @@ int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
 
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent) {
   auto composition = std::make_unique<CComposition>();
+  PictureRefusalWatch refusals;
   const int result = ReadCompositionFile(path, composition.get(), nullptr);
   if (result != 1) {
-    if (!quiet) ShowError(NativeReadMessage(result, false), FindFileName(path));
+    if (!quiet) ReportUnreadNativeFile(path, result, false, refusals);
     return 0;
   }
   composition->SetFilePath(path.c_str());
@@ -211,12 +222,16 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
     }
   }
   CSprite sprite(0, 0);
+  PictureRefusalWatch refusals;
   const int result = ReadSpriteFile(path, &sprite, nullptr);
   if (result != 1) {
-    if (!quiet) ShowError(NativeReadMessage(result, true), FindFileName(path));
+    if (!quiet) ReportUnreadNativeFile(path, result, true, refusals);
     return 0;
   }
-  if (FlattenReadSprite(&sprite) != 1) return 0;
+  if (FlattenReadSprite(&sprite) != 1) {
+    if (!quiet) ReportRefusedPicture(refusals);
+    return 0;
+  }
   sprite.SetFilePath(path.c_str());
   if (CreatePictureDocument(std::move(sprite)) != 1) return 0;
   AddToRecent(path, addToRecent);
@@ -359,9 +374,10 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
       continue;
     }
     auto sprite = std::make_unique<CSprite>(0, 0);
+    PictureRefusalWatch refusals;
     const int result = ReadSpriteFile(path, sprite.get(), nullptr);
     if (result != 1) {
-      ShowError(NativeReadMessage(result, true), FindFileName(path));
+      ReportUnreadNativeFile(path, result, true, refusals);
       continue;
     }
     sprite->SetFilePath(path.c_str());

@@ -107,6 +107,9 @@ TEST_F(PictureRefusalTest, ADocumentThatCannotHoldItsPictureIsNotMade) {
   ASSERT_EQ(SetClipboardPicture(clipboardPicture.get()), 1);
   std::unique_ptr<CPicture> newPicture;
   DialogPorts().newPicture = [&newPicture] { return std::move(newPicture); };
+  DocPorts().askOpenPaths = [this](const NativeFileDialog&) {
+    return std::vector<std::string>{folder_.File("scene.ovc")};
+  };
 
   size_t documents = 0;
   const auto count = [&] { documents = ports_.documents.size(); };
@@ -116,6 +119,7 @@ TEST_F(PictureRefusalTest, ADocumentThatCannotHoldItsPictureIsNotMade) {
       {"open", count, [&] { OpenAnyFile(folder_.File("red.tst"), true); }, oneMore, none, Told(400, 300)},
       {"composition file", count, [&] { OpenAnyFile(folder_.File("scene.ovc"), true); }, oneMore, none,
        Told(400, 300)},
+      {"Load Composition", count, [] { LoadCompositionsWithDialog(true); }, oneMore, none, Told(400, 300)},
       {"New Picture",
        [&] {
          count();
@@ -131,7 +135,8 @@ TEST_F(PictureRefusalTest, ADocumentThatCannotHoldItsPictureIsNotMade) {
     EXPECT_EQ(ports_.documents.back()->ShownPicture()->GetWidth(), 400) << maker.name;
   }
   // Only the files that opened joined the recent files.
-  EXPECT_EQ(ports_.recent, std::vector<std::string>({folder_.File("red.tst"), folder_.File("scene.ovc")}));
+  EXPECT_EQ(ports_.recent,
+            std::vector<std::string>({folder_.File("red.tst"), folder_.File("scene.ovc"), folder_.File("scene.ovc")}));
 }
 
 TEST_F(PictureRefusalTest, ACommandThatCannotMakeItsPictureChangesNothingAndLeavesNoUndoStep) {

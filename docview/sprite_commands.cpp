@@ -277,6 +277,8 @@ void COrvexKyPictureDoc::OnInsert() {
   if (result == 0 || result == -1) return;
   InsertLists lists = std::move(FileLayer().insert);
   FileLayer().insert = InsertLists{};
+  // A picture that cannot become a sprite for want of memory is said once; the others are inserted.
+  PictureRefusalWatch refusals;
   for (auto& picture : lists.pictures) {
     auto sprite = std::make_unique<CSprite>(0, 0);
     if (sprite->SetPicture(picture.get(), picture->HasAlpha() ? picture.get() : nullptr) == 1) PasteSprite(sprite.release());
@@ -290,6 +292,7 @@ void COrvexKyPictureDoc::OnInsert() {
       PasteSprite(sprite);
     }
   }
+  if (refusals.Refused()) ReportRefusedPicture(refusals);
   SetModifiedFlag(true);
 }
 
