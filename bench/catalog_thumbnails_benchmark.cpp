@@ -75,7 +75,7 @@ int Browse(const std::string& folder) {
   } done;
   StartBrowse(
       folder, &done,
-      [](void* owner, int code, const std::string&, const CPicture*, int, int) {
+      [](void* owner, int code, const std::string&, const CPicture*, int, int, const RefusedPicture*) {
         auto* state = static_cast<Done*>(owner);
         std::lock_guard lock(state->mutex);
         if (code == kBrowseThumbnail) ++state->thumbnails;

@@ -259,12 +259,9 @@ void CCanvasDlg::Apply() {
   if (!canvas_.HasPixels()) return;
   if (saveUndo_) saveUndo_();
   CopyPictureTexts(&canvas_, picture_);
-  PictureRefusalWatch refusals;
-  if (!picture_->Copy(&canvas_)) {
-    ShowOutOfMemory(refusals.Refused());
-    EndDialog(2);
-    return;
-  }
+  // The canvas is whole already: the picture takes its pixels over, and nothing can fail after the undo
+  // snapshot.
+  picture_->Take(canvas_);
   EndDialog(1);
 }
 

@@ -124,7 +124,8 @@ TEST_F(CanvasDialog, FailedCanvasAllocationShowsAnErrorAndEndsTheDialog) {
   EXPECT_EQ(dialog.result(), 2);
   EXPECT_FALSE(dialog.isVisible());
   ASSERT_FALSE(hooks_.messages.empty());
-  EXPECT_EQ(hooks_.messages.front(), kOutOfMemoryText);
+  EXPECT_EQ(hooks_.messages.front(),
+            OutOfMemoryText(RefusedPicture{32000, 32000, PictureMemoryBytes(32000, 32000), 0}));
   EXPECT_EQ(picture_.GetWidth(), 8);
 }
 

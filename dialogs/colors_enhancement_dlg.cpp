@@ -84,8 +84,9 @@ bool CColorsEnhancementDlg::Prepare(CPicture* picture, ColorsEnhancementInput in
   picture_ = picture;
   input_ = std::move(input);
   if (picture == nullptr || !picture->HasPixels()) return false;
+  PictureRefusalWatch refusals;
   if (!work_.Copy(picture)) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     return false;
   }
   return true;

@@ -5,9 +5,11 @@
 
 std::string OutOfMemoryText(const std::optional<RefusedPicture>& refused) {
   if (!refused) return kOutOfMemoryText;
-  return std::string(kOutOfMemoryText) + "\n" + std::to_string(refused->width) + " x " +
-         std::to_string(refused->height) + " pixels take " + FormatByteSize(refused->bytes, false) +
-         "; the machine has " + FormatByteSize(refused->available, false) + " available.";
+  const std::string size = std::string(kOutOfMemoryText) + "\n" + std::to_string(refused->width) + " x " +
+                           std::to_string(refused->height) + " pixels take " + FormatByteSize(refused->bytes, false);
+  // A picture the system itself refused, whatever the machine's figure of available memory.
+  if (refused->available == 0) return size + ".";
+  return size + "; the machine has " + FormatByteSize(refused->available, false) + " available.";
 }
 
 void ShowOutOfMemory(const std::optional<RefusedPicture>& refused) {

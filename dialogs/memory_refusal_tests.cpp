@@ -1,5 +1,6 @@
-// The dialogs that make pictures, on a machine with less memory available than the picture takes: each
-// refuses it before allocating and says so, naming its size.
+// The dialogs that make pictures, on a machine with less memory available than the picture takes, and with
+// a system that refuses the memory the check let through: each says so, naming the picture's size, and
+// leaves the picture and its undo steps as they were.
 #include <gtest/gtest.h>
 
 #include <QTimer>
@@ -10,12 +11,37 @@
 #include "dialogs/dialog_errors.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/resize_dlg.h"
+#include "dialogs/rotate_dlg.h"
 #include "dialogs/testdata/dialog_fixture.h"
+#include "dialogs/testdata/refusal_text.h"
 #include "platform/available_memory.h"
+#include "platform/large_blocks.h"
+#include "testsupport/picture_fixtures.h"
 
 namespace {
 
-class MemoryRefusal : public dialogs_test::DialogFixture {};
+class MemoryRefusal : public dialogs_test::DialogFixture {
+ protected:
+  // New Picture of the typed size; its end code.
+  int RunNewPicture(const char* width, const char* height) {
+    CNewPictureDlg dialog(NewPictureInput{}, nullptr);
+    dialog.show();
+    Type(dialog, kNewPictureWidth, width);
+    Type(dialog, kNewPictureHeight, height);
+    Click(dialog, kNewPictureOk);
+    return dialog.TakeResult() == nullptr ? dialog.result() : 1;
+  }
+  // Resize of the picture to the typed size; its end code.
+  int RunResize(CPicture& picture, const char* width, const char* height, std::function<void()> saveUndo) {
+    CResizeDlg dialog(nullptr);
+    QTimer::singleShot(0, &dialog, [&] {
+      Type(dialog, kResizeWidth, width);
+      Type(dialog, kResizeHeight, height);
+      Click(dialog, kResizeApply);
+    });
+    return dialog.Run(&picture, std::move(saveUndo));
+  }
+};
 
 TEST_F(MemoryRefusal, APictureBeyondTheAvailableMemoryIsRefusedNamingItsSize) {
   constexpr std::uint64_t kAvailable = std::uint64_t{256} << 20;
@@ -25,25 +51,8 @@ TEST_F(MemoryRefusal, APictureBeyondTheAvailableMemoryIsRefusedNamingItsSize) {
     const char* maker;
     std::function<int(CPicture& picture)> run;  // the dialog's end code
   } makers[] = {
-      {"New Picture",
-       [this](CPicture&) {
-         CNewPictureDlg dialog(NewPictureInput{}, nullptr);
-         dialog.show();
-         Type(dialog, kNewPictureWidth, "9000");
-         Type(dialog, kNewPictureHeight, "9000");
-         Click(dialog, kNewPictureOk);
-         return dialog.TakeResult() == nullptr ? dialog.result() : 1;
-       }},
-      {"Resize",
-       [this](CPicture& picture) {
-         CResizeDlg dialog(nullptr);
-         QTimer::singleShot(0, &dialog, [&] {
-           Type(dialog, kResizeWidth, "9000");
-           Type(dialog, kResizeHeight, "9000");
-           Click(dialog, kResizeApply);
-         });
-         return dialog.Run(&picture, {});
-       }},
+      {"New Picture", [this](CPicture&) { return RunNewPicture("9000", "9000"); }},
+      {"Resize", [this](CPicture& picture) { return RunResize(picture, "9000", "9000", {}); }},
       {"Canvas",
        [this](CPicture& picture) {
          CCanvasDlg dialog(nullptr);
@@ -66,6 +75,70 @@ TEST_F(MemoryRefusal, APictureBeyondTheAvailableMemoryIsRefusedNamingItsSize) {
             "Not enough memory to create the picture.\n9000 x 9000 pixels take 308.9 Mb; the machine has 256.0 Mb "
             "available.");
   EXPECT_EQ(OutOfMemoryText(std::nullopt), kOutOfMemoryText);
+}
+
+// The system refuses the memory of a dialog's pictures at each allocation in turn (blocks of a 400 x 300
+// picture's rows and more; the previews stay below): the dialog ends with 2 and says which picture it could
+// not make, the picture keeps its pixels and no undo snapshot is taken. Once every block is given, the dialog
+// makes its picture with one snapshot.
+TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
+  constexpr size_t kPictureBlock = 300 << 10;
+  const struct {
+    const char* maker;
+    int snapshots;  // taken by a dialog that makes its picture
+    std::function<int(CPicture& picture, std::function<void()> saveUndo)> run;  // the dialog's end code
+  } makers[] = {
+      {"New Picture", 0, [this](CPicture&, std::function<void()>) { return RunNewPicture("800", "600"); }},
+      {"Resize", 1,
+       [this](CPicture& picture, std::function<void()> saveUndo) {
+         return RunResize(picture, "800", "600", std::move(saveUndo));
+       }},
+      {"Canvas", 1,
+       [this](CPicture& picture, std::function<void()> saveUndo) {
+         CCanvasDlg dialog(nullptr);
+         dialog.Attach(&picture, 0, std::move(saveUndo));
+         // Each typed digit builds the canvas again; a refused build ends the dialog.
+         if (dialog.isVisible()) Type(dialog, kCanvasHeight, "600");
+         if (dialog.isVisible()) Type(dialog, kCanvasWidth, "800");
+         if (dialog.isVisible()) Click(dialog, kCanvasApply);
+         return dialog.result();
+       }},
+      {"Rotate", 1,
+       [this](CPicture& picture, std::function<void()> saveUndo) {
+         CRotateDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           Type(dialog, kRotateAngle, "30");
+           Click(dialog, kRotateApply);
+         });
+         return dialog.Run(&picture, nullptr, std::move(saveUndo));
+       }},
+  };
+  for (const auto& [maker, steps, run] : makers) {
+    for (int allowed = 0;; ++allowed) {
+      ASSERT_LT(allowed, 6) << maker;
+      hooks_.messages.clear();
+      CPicture picture, before;
+      ASSERT_TRUE(testsupport::FillPattern(picture, 400, 300, true));
+      ASSERT_TRUE(before.Copy(&picture));
+      int snapshots = 0;
+      int result = 0;
+      {
+        platform::ScopedFailingBlocks failing(kPictureBlock, allowed);
+        result = run(picture, [&] { ++snapshots; });
+      }
+      if (result == 1) {
+        EXPECT_TRUE(hooks_.messages.empty()) << maker;
+        EXPECT_EQ(snapshots, steps) << maker;
+        EXPECT_GT(allowed, 0) << maker;
+        break;
+      }
+      EXPECT_EQ(result, 2) << maker << " with " << allowed << " blocks given";
+      EXPECT_EQ(snapshots, 0) << maker << " with " << allowed << " blocks given";
+      EXPECT_TRUE(testsupport::SamePixels(picture, before)) << maker << " with " << allowed << " blocks given";
+      ASSERT_EQ(hooks_.messages.size(), 1u) << maker << " with " << allowed << " blocks given";
+      EXPECT_TRUE(dialogs_test::TellsARefusedPicture(hooks_.messages[0])) << maker << ": " << hooks_.messages[0];
+    }
+  }
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(NewPictureDialog, ZeroSizeMakesOnePixelAndCancelStoresNothing) {
 
 namespace {
 
-TEST_F(NewPictureDialog, FailedAllocationShowsAnErrorAndEndsWithoutAPicture) {
+TEST_F(NewPictureDialog, FailedAllocationShowsAnErrorNamingTheSizeAndEndsWithoutAPicture) {
   CNewPictureDlg dialog(Input(), nullptr);
   dialog.show();
   Type(dialog, kNewPictureWidth, "32000");
@@ -169,7 +169,8 @@ TEST_F(NewPictureDialog, FailedAllocationShowsAnErrorAndEndsWithoutAPicture) {
   }
   EXPECT_EQ(dialog.TakeResult(), nullptr);
   EXPECT_EQ(dialog.result(), 2);
-  EXPECT_EQ(hooks_.messages, std::vector<std::string>{kOutOfMemoryText});
+  const RefusedPicture refused{32000, 32000, PictureMemoryBytes(32000, 32000), 0};
+  EXPECT_EQ(hooks_.messages, std::vector<std::string>{OutOfMemoryText(refused)});
   EXPECT_EQ(counter_, 0);
 }
 

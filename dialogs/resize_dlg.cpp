@@ -166,14 +166,18 @@ void CResizeDlg::PercentEdited(bool width, int typing) {
 void CResizeDlg::Apply() {
   platform::WaitCursorScope wait;
   platform::BeginBusy();
-  if (saveUndo_) saveUndo_();
   const int w = ClampPictureSide(EditOf(*this, kResizeWidth)->GetInt());
   const int h = ClampPictureSide(EditOf(*this, kResizeHeight)->GetInt());
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  // The resized picture is made beside the picture, and the undo snapshot taken only once it is whole: a
+  // picture refused for want of memory leaves the picture and its undo steps as they were.
   PictureRefusalWatch refusals;
-  const int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlpha(picture_, w, h, progress)
-                                                  : ScalePictureWithAlpha(picture_, w, h, progress);
+  CPicture resized;
+  const int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
+                                                  : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
   if (done) {
+    if (saveUndo_) saveUndo_();
+    picture_->Take(resized);
     static constexpr double kSmooth[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr double kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
     if (Checked(kResizeSmooth)) ApplyConvolution(picture_, 3, 3, kSmooth);

@@ -187,16 +187,17 @@ void CRotateDlg::OnInitDialog() {
   auto* view = dynamic_cast<CVyxPicture*>(GetDlgItem(kRotatePreview));
   const QRect area = view->rect().adjusted(4, 4, -4, -4);
   const PictureSize fitted = PreviewSize({work_.GetWidth(), work_.GetHeight()}, {area.width(), area.height()});
+  PictureRefusalWatch refusals;
   if (fitted.width != work_.GetWidth() || fitted.height != work_.GetHeight()) {
     if (!ScalePicture(&work_, fitted.width, fitted.height, &SilentProgressOps)) {
-      ShowOutOfMemory();
+      ShowOutOfMemory(refusals.Refused());
       EndDialog(2);
       return;
     }
     if (selectionCopy_) selectionCopy_->Resize(fitted.width, fitted.height);
   }
   if (!display_.Copy(&work_)) {
-    ShowOutOfMemory();
+    ShowOutOfMemory(refusals.Refused());
     EndDialog(2);
     return;
   }
@@ -307,9 +308,15 @@ void CRotateDlg::Apply() {
   settings.repeat = Checked(kRotateRepeat);
   dynamic_cast<CVyxColor*>(GetDlgItem(kRotateColor))->GetColorBytes(settings.background);
   platform::BeginBusy();
-  if (saveUndo_) saveUndo_();
-  RotatePicture(picture_, settings, selection_, platform::Ui().MainWindowProgress());
+  // The undo snapshot is taken once the rotation has its memory: a refused one leaves no step behind.
+  PictureRefusalWatch refusals;
+  RotatePicture(picture_, settings, selection_, platform::Ui().MainWindowProgress(), saveUndo_);
   platform::EndBusy();
+  if (refusals.Refused()) {
+    ShowOutOfMemory(refusals.Refused());
+    EndDialog(2);
+    return;
+  }
   EndDialog(1);
 }
 

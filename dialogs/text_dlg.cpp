@@ -258,9 +258,10 @@ void CTextDlg::OnCommand(int id) {
     case kTextCopy: {
       platform::WaitCursorScope wait;
       const bool final = id != kTextView;
+      PictureRefusalWatch refusals;
       std::unique_ptr<CPicture> picture = RenderText(Style(), Text(), final, colour, background.data());
       if (picture == nullptr) {
-        ShowOutOfMemory();
+        ShowOutOfMemory(refusals.Refused());
         break;
       }
       RunPaneButton(kPane, id, picture.get());
@@ -268,9 +269,10 @@ void CTextDlg::OnCommand(int id) {
     }
     case kTextOk: {
       platform::WaitCursorScope wait;
+      PictureRefusalWatch refusals;
       sprite_ = RenderTextSprite(Style(), Text(), colour);
       if (sprite_ == nullptr) {
-        ShowOutOfMemory();
+        ShowOutOfMemory(refusals.Refused());
         break;
       }
       SaveSettings(1);

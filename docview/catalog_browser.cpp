@@ -118,8 +118,8 @@ class CBxBrowsePicture {
   void Run();
 
  private:
-  void Notify(int code, const std::string& path, const CPicture* cell) {
-    if (notify_) notify_(owner_, code, path, cell, cellWidth_, cellHeight_);
+  void Notify(int code, const std::string& path, const CPicture* cell, const RefusedPicture* refused = nullptr) {
+    if (notify_) notify_(owner_, code, path, cell, cellWidth_, cellHeight_, refused);
   }
   int LoadCache();
   int SaveCache();
@@ -138,6 +138,8 @@ class CBxBrowsePicture {
 };
 
 void CBxBrowsePicture::Run() {
+  // A picture refused for want of memory (a file's, or a cell too large) is told with the end.
+  PictureRefusalWatch refusals;
   if (cellWidth_ == -1) ReadCacheCellSize(folder_, &cellWidth_, &cellHeight_);
   cellWidth_ = std::clamp(cellWidth_, 1, kMaxPictureSide);
   cellHeight_ = std::clamp(cellHeight_, 1, kMaxPictureSide);
@@ -162,7 +164,7 @@ void CBxBrowsePicture::Run() {
     if (MakeThumbnail(names[i]) == 0) break;
   }
   if (dirty_) SaveCache();
-  Notify(kBrowseEnd, std::string(), nullptr);
+  Notify(kBrowseEnd, std::string(), nullptr, refusals.Refused() ? &*refusals.Refused() : nullptr);
 }
 
 BrowserCacheItem* CBxBrowsePicture::FindItem(const std::string& name) {

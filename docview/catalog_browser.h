@@ -13,14 +13,16 @@
 #include <string>
 
 #include "include/progress_ops.h"
+#include "picture/picture_memory.h"
 
 class CPicture;
 
 enum BrowseNotification { kBrowseStart = 0, kBrowseThumbnail = 1, kBrowseEnd = 2 };
 
-// (owner, code, file path, cell picture valid only during the call, cell width, cell height).
-using BrowseNotifyFn =
-    std::function<void(void* owner, int code, const std::string& path, const CPicture* cell, int width, int height)>;
+// (owner, code, file path, cell picture valid only during the call, cell width, cell height, and with the end
+// the picture refused for want of memory that kept thumbnails from being made, or null).
+using BrowseNotifyFn = std::function<void(void* owner, int code, const std::string& path, const CPicture* cell,
+                                          int width, int height, const RefusedPicture* refused)>;
 // A new picture of the file, or null; loaders stop when the progress step answers 0.
 using BrowseLoaderFn = std::function<CPicture*(const std::string& path, const ProgressOps* progress)>;
 

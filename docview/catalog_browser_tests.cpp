@@ -94,7 +94,8 @@ class Browser {
     return picture;
   }
 
-  static void Notify(void* owner, int code, const std::string& path, const CPicture* cell, int width, int height) {
+  static void Notify(void* owner, int code, const std::string& path, const CPicture* cell, int width, int height,
+                     const RefusedPicture*) {
     auto* self = static_cast<Browser*>(owner);
     std::lock_guard lock(self->mutex_);
     if (code == kBrowseThumbnail) {

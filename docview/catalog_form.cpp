@@ -32,7 +32,8 @@ CPicture* CatalogLoadPicture(const std::string& path, const ProgressOps* progres
 
 // Runs on the worker thread: everything reaches the form as queued events. The form stops the browser
 // before it goes, so it outlives every call made here.
-void CatalogNotify(void* owner, int code, const std::string& path, const CPicture* cell, int width, int height) {
+void CatalogNotify(void* owner, int code, const std::string& path, const CPicture* cell, int width, int height,
+                   const RefusedPicture* refused) {
   auto* form = static_cast<CCatalogForm*>(owner);
   switch (code) {
     case kBrowseStart:
@@ -45,9 +46,12 @@ void CatalogNotify(void* owner, int code, const std::string& path, const CPictur
       QMetaObject::invokeMethod(form, [form, path, image] { form->OnThumbnail(path, image); }, Qt::QueuedConnection);
       break;
     }
-    case kBrowseEnd:
-      QMetaObject::invokeMethod(form, [form] { form->OnBrowseEnd(); }, Qt::QueuedConnection);
+    case kBrowseEnd: {
+      std::optional<RefusedPicture> told;
+      if (refused != nullptr) told = *refused;
+      QMetaObject::invokeMethod(form, [form, told] { form->OnBrowseEnd(told); }, Qt::QueuedConnection);
       break;
+    }
     default: break;
   }
 }
@@ -131,9 +135,10 @@ void CCatalogForm::OnThumbnail(const std::string& path, const QImage& cell) {
   list_->scrollToItem(item);
 }
 
-void CCatalogForm::OnBrowseEnd() {
+void CCatalogForm::OnBrowseEnd(const std::optional<RefusedPicture>& refused) {
   if (COrvexKyCatalogDoc* document = CatalogDocument())
     document->UpdateTitle(CatalogTitle(folder_, static_cast<int>(paths_.size())));
+  if (refused) ReportRefusedPicture(refused);
   if (modulesHeld_ > 0) {
     --modulesHeld_;
     if (DocPorts().releaseLoaderModules) DocPorts().releaseLoaderModules();

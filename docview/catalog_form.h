@@ -8,9 +8,11 @@
 #include <QListWidget>
 #include <QWidget>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "picture/picture_memory.h"
 #include "vyx/vyx_document.h"
 
 inline constexpr int kCmdRefreshCatalog = 32847;
@@ -51,7 +53,8 @@ class CCatalogForm : public QWidget, public CVyxView {
   // The browser's notifications, on the user-interface thread.
   void OnBrowseStart(int cellWidth, int cellHeight);
   void OnThumbnail(const std::string& path, const QImage& cell);
-  void OnBrowseEnd();
+  // With the picture refused for want of memory that kept thumbnails from being made, the user is told.
+  void OnBrowseEnd(const std::optional<RefusedPicture>& refused = std::nullopt);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

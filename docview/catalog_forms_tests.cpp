@@ -11,6 +11,7 @@
 #include <fstream>
 #include <thread>
 
+#include "dialogs/dialog_errors.h"
 #include "docview/catalog_browser.h"
 #include "docview/catalog_document.h"
 #include "docview/catalog_form.h"
@@ -19,8 +20,10 @@
 #include "docview/docview_test_support.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
+#include "picture/options.h"
 #include "picture/progress_report.h"
 #include "picture/sprite.h"
+#include "platform/large_blocks.h"
 #include "platform/ui_hooks.h"
 #include "vyx/dialog_template.h"
 #include "vyx/dir_tree.h"
@@ -104,6 +107,25 @@ TEST_F(CatalogFormsTest, FolderOpensWithItsTreeSelectionAndThumbnailList) {
   // Selecting the folder in the tree started no second browse.
   QTest::qWait(CCatalogTreeForm::kFolderDelayMs + 50);
   EXPECT_EQ(modulesLoaded, 1);
+}
+
+// At the largest thumbnail size the options allow, cells the system will not give: the catalog shows no
+// thumbnail and says once which picture it could not make.
+TEST_F(CatalogFormsTest, CellsTheSystemRefusesAreSaidOnce) {
+  const OptionsRecord applied = AppliedOptions();
+  OptionsRecord largest = applied;
+  largest.ThumbnailsWidth = largest.ThumbnailsHeight = 32000;
+  ApplyOptions(largest);
+  {
+    platform::ScopedFailingBlocks failing(size_t{16} << 20);
+    document->SetFolder(Folder(), true, false);
+    EXPECT_TRUE(BrowseEnded());
+  }
+  ApplyOptions(applied);
+  EXPECT_EQ(List()->count(), 0);
+  ASSERT_EQ(ports.messages.size(), 1u);
+  EXPECT_EQ(ports.messages[0].text,
+            OutOfMemoryText(RefusedPicture{32000, 32000, PictureMemoryBytes(32000, 32000), 0}));
 }
 
 TEST_F(CatalogFormsTest, DoubleClickOpensTheThumbnailsFile) {

@@ -51,6 +51,16 @@ const char* NativeReadMessage(int result, bool sprite) {
   return kReadErrorMessage;
 }
 
+// Tells why a composition or sprite file was not read: a picture of it refused for want of memory, or the
+// reader's result.
+void ReportUnreadNativeFile(const std::string& path, int result, bool sprite, PictureRefusalWatch& refusals) {
+  if (refusals.Refused()) {
+    ReportRefusedPicture(refusals);
+  } else {
+    ShowError(NativeReadMessage(result, sprite), FindFileName(path));
+  }
+}
+
 // The remembered folder of a dialog as its start path.
 std::string RememberedFolder(const char* value) { return ReadSettingString(kSelectorsSection, value, ""); }
 
@@ -79,14 +89,9 @@ int FlattenReadSprite(CSprite* sprite) {
   return sprite->CopyFrom(&leaf);
 }
 
-// The out-of-memory message of the picture dialogs, naming the refused picture's size.
-void ReportRefusedPicture(const PictureRefusalWatch& refusals) {
-  DocMessageBox("Orvex Ky", OutOfMemoryText(refusals.Refused()), 0, 1, 0);
-}
-
 // Tells why no file was read: the picture it holds is larger than the memory the machine has available, or
 // no reader takes it.
-void ReportUnreadFile(const std::string& path, const PictureRefusalWatch& refusals) {
+void ReportUnreadFile(const std::string& path, PictureRefusalWatch& refusals) {
   if (refusals.Refused()) {
     ReportRefusedPicture(refusals);
   } else {
@@ -155,6 +160,16 @@ int ReadForUser(const std::string& path, Read read) {
 
 }  // namespace
 
+void ReportRefusedPicture(const std::optional<RefusedPicture>& refused) {
+  DocMessageBox("Orvex Ky", OutOfMemoryText(refused), 0, 1, 0);
+}
+
+void ReportRefusedPicture(PictureRefusalWatch& refusals) {
+  if (refusals.Told()) return;
+  ReportRefusedPicture(refusals.Refused());
+  refusals.MarkTold();
+}
+
 FileLayerState& FileLayer() {
   static FileLayerState state;
   return state;
@@ -174,17 +189,19 @@ void AnnounceDocument(COrvexKyPictureDoc* document) {
   DocPorts().documentCreated(document);
 }
 
-// A document holding the picture: its pixels taken over, or a copy of them.
+// A document holding the picture: its pixels taken over, or a copy of them. A document that cannot hold
+// it for want of memory is not made, and the user is told which picture was refused.
 int OpenPictureDocument(CPicture& picture, bool take) {
   NameUntitled(&picture);
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  if (take) {
-    document->TakePicture(picture);
-  } else {
-    document->SetPicture(&picture);
+  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
+  if (!document) return 0;
+  PictureRefusalWatch refusals;
+  if ((take ? document->TakePicture(picture) : document->SetPicture(&picture)) != 1) {
+    document.reset();  // its memory is given back before the user is told
+    ReportRefusedPicture(refusals);
+    return 0;
   }
-  AnnounceDocument(document);
+  AnnounceDocument(document.release());
   return 1;
 }
 
@@ -227,19 +244,25 @@ int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
 int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
   if (!composition) return 0;
   NameUntitled(composition.get());
-  COrvexKyPictureDoc* document = NewDocument();
-  if (document == nullptr) return 0;
-  document->SetComposition(std::move(composition));
-  AnnounceDocument(document);
+  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
+  if (!document) return 0;
+  PictureRefusalWatch refusals;
+  if (document->SetComposition(std::move(composition)) != 1) {
+    document.reset();  // its memory is given back before the user is told
+    ReportRefusedPicture(refusals);
+    return 0;
+  }
+  AnnounceDocument(document.release());
   return 1;
 }
 
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent) {
   auto composition = std::make_unique<CComposition>();
+  PictureRefusalWatch refusals;
   const int result = ReadForUser(
       path, [&](const ProgressOps* progress) { return ReadCompositionFile(path, composition.get(), progress); });
   if (result != 1) {
-    if (!quiet && !FileLayer().cancelled) ShowError(NativeReadMessage(result, false), FindFileName(path));
+    if (!quiet && !FileLayer().cancelled) ReportUnreadNativeFile(path, result, false, refusals);
     return 0;
   }
   composition->SetFilePath(path.c_str());
@@ -257,13 +280,17 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
     }
   }
   CSprite sprite(0, 0);
+  PictureRefusalWatch refusals;
   const int result =
       ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, &sprite, progress); });
   if (result != 1) {
-    if (!quiet && !FileLayer().cancelled) ShowError(NativeReadMessage(result, true), FindFileName(path));
+    if (!quiet && !FileLayer().cancelled) ReportUnreadNativeFile(path, result, true, refusals);
     return 0;
   }
-  if (FlattenReadSprite(&sprite) != 1) return 0;
+  if (FlattenReadSprite(&sprite) != 1) {
+    if (!quiet) ReportRefusedPicture(refusals);
+    return 0;
+  }
   sprite.SetFilePath(path.c_str());
   if (CreatePictureDocument(std::move(sprite)) != 1) return 0;
   AddToRecent(path, addToRecent);
@@ -419,10 +446,11 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
       continue;
     }
     auto sprite = std::make_unique<CSprite>(0, 0);
+    PictureRefusalWatch refusals;
     const int result =
         ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, sprite.get(), progress); });
     if (result != 1) {
-      if (!FileLayer().cancelled) ShowError(NativeReadMessage(result, true), FindFileName(path));
+      if (!FileLayer().cancelled) ReportUnreadNativeFile(path, result, true, refusals);
       continue;
     }
     sprite->SetFilePath(path.c_str());

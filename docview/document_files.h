@@ -4,10 +4,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "include/progress_ops.h"
+#include "picture/picture_memory.h"
 #include "platform/clipboard.h"
 
 class CComposition;
@@ -35,9 +37,15 @@ struct FileLayerState {
 };
 FileLayerState& FileLayer();
 
+// The out-of-memory message of the picture dialogs, naming the size of the picture refused for want of
+// memory when there is one.
+void ReportRefusedPicture(const std::optional<RefusedPicture>& refused);
+// The same for the refusal the watch noted, unless it was told already; it is then marked told.
+void ReportRefusedPicture(PictureRefusalWatch& refusals);
+
 // A document holding the picture (named "Untitled-<n>" when it has no path): with `freeSource` the document
 // takes the picture's pixels over and deletes the picture, else it holds a copy. 1, or 0 for no picture or
-// no document.
+// no document; a document the memory cannot hold is not made, and the user is told so (ReportRefusedPicture).
 int CreatePictureDocument(CPicture* picture, bool freeSource);
 // A document taking over the pixels of a picture made to be opened (a file read, a new picture, a paste),
 // so that no second whole copy is made; the picture is left empty.

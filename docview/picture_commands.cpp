@@ -5,10 +5,12 @@
 #include <iterator>
 #include <vector>
 
+#include "docview/document_files.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
 #include "engine/pixel_ops.h"
+#include "picture/picture_memory.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 
@@ -196,11 +198,25 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
   if (IsCompositionMode() || picture_.GetWidth() == 0) return;
   BusyScope busy;
   CommitDisplay();
-  SaveUndo(0, 0, 0, 0, 1);
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  if (quarters == 1) RotatePictureRight(&picture_, progress);
-  else if (quarters == -1) RotatePictureLeft(&picture_, progress);
-  else RotatePicture180(&picture_, progress);
+  // The display copy of a picture that changes shape is made before the turn, and the undo snapshot taken
+  // once the turn has its memory: a turn the memory cannot follow changes nothing and leaves no step behind.
+  PictureRefusalWatch refusals;
+  const bool reshaped = quarters != 2 && picture_.GetWidth() != picture_.GetHeight();
+  CPicture turnedDisplay;
+  if (reshaped && turnedDisplay.Create(picture_.GetHeight(), picture_.GetWidth()) != 1) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
+  const auto snapshot = [this] { SaveUndo(0, 0, 0, 0, 1); };
+  const int turned = quarters == 1    ? RotatePictureRight(&picture_, progress, snapshot)
+                     : quarters == -1 ? RotatePictureLeft(&picture_, progress, snapshot)
+                                      : RotatePicture180(&picture_, progress, snapshot);
+  if (turned != 1) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
+  if (reshaped) display_.Take(turnedDisplay);
   UpdateDisplay();
   OnChangedViewList();
   UpdateViews(nullptr, nullptr);

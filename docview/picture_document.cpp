@@ -11,6 +11,7 @@
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "picture/file_helpers.h"
+#include "picture/picture_memory.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
 
@@ -46,7 +47,8 @@ int COrvexKyPictureDoc::TakePicture(CPicture& source) {
 }
 
 int COrvexKyPictureDoc::EnterPicture() {
-  if (!picture_.HasAlpha() && picture_.CreateAlpha() != 1) return 0;
+  // Without its display copy the document cannot show or paint the picture.
+  if ((!picture_.HasAlpha() && picture_.CreateAlpha() != 1) || !SizeDisplay()) return 0;
   composition_->SetBackground(&picture_);
   undo_.SetPicture(&picture_);
   DropMismatchedSelection();
@@ -60,13 +62,13 @@ int COrvexKyPictureDoc::EnterPicture() {
   return 1;
 }
 
-void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
-  if (!composition) return;
+int COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
+  if (!composition) return 0;
   DropCurrentSprite();
   CPicture* background = composition->GetBackground();
   if (background != nullptr) {
     background->SetFilePath(composition->GetFilePath().c_str());
-    SetPicture(background);
+    if (SetPicture(background) != 1) return 0;
   }
   composition_ = std::move(composition);
   composition_->SetBackground(&picture_);
@@ -74,7 +76,10 @@ void COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> compositio
   history_.Clear();
   ChannelFlags flags{0, 0, 0, 0, 1};
   SetChannelFlags(flags);
+  // The composition is shown through its own picture of the background's size.
+  if (picture_.HasPixels() && !composition_->HasPixels()) return 0;
   if (!FileExists(composition_->GetFilePath())) SetModifiedFlag(true);
+  return 1;
 }
 
 void COrvexKyPictureDoc::ForEachView(const std::function<void(CPictureDocumentView*)>& action) {
@@ -118,14 +123,25 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
   }
 }
 
+bool COrvexKyPictureDoc::SizeDisplay() {
+  if (display_.HasPixels() && display_.GetWidth() == picture_.GetWidth() &&
+      display_.GetHeight() == picture_.GetHeight())
+    return true;
+  display_.Clear();
+  return display_.Create(picture_.GetWidth(), picture_.GetHeight()) == 1;
+}
+
 void COrvexKyPictureDoc::UpdateDisplay() {
   RecordPendingUndo();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (width == 0 || height == 0) return;
-  if (display_.GetWidth() != width || display_.GetHeight() != height) {
-    display_.Clear();
-    if (display_.Create(width, height) != 1) return;
+  PictureRefusalWatch refusals;
+  if (!SizeDisplay()) {
+    // Without its display copy the document cannot show the picture: the user is told (a step that grew
+    // the picture can be undone).
+    ReportRefusedPicture(refusals);
+    return;
   }
   CopyPictureTexts(&display_, &picture_);
   DropMismatchedSelection();

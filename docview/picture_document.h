@@ -76,8 +76,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   int SetPicture(const CPicture* source);
   // The same, taking the picture's pixels over instead of copying them; the picture is left empty.
   int TakePicture(CPicture& source);
-  // Takes the composition over and enters composition mode.
-  void SetComposition(std::unique_ptr<CComposition> composition);
+  // Takes the composition over and enters composition mode; 1, or 0 when out of memory.
+  int SetComposition(std::unique_ptr<CComposition> composition);
 
   void SetChannelFlags(const ChannelFlags& flags);
   const ChannelFlags& GetChannelFlags() const { return flags_; }
@@ -239,8 +239,11 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   std::string FileName() const;
 
  private:
-  // Picture mode on the picture just set: an opaque alpha plane when it has none, the views and the title.
+  // Picture mode on the picture just set: an opaque alpha plane when it has none, the display copy, the views
+  // and the title; 0 when out of memory.
   int EnterPicture();
+  // Gives the display copy the picture's size; false when out of memory.
+  bool SizeDisplay();
   void ForEachView(const std::function<void(CPictureDocumentView*)>& action);
   void DropCurrentSprite();
   // The one place the selection object is replaced or freed: the floating sprite's mask follows it first,

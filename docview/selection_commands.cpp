@@ -15,6 +15,7 @@
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
 #include "picture/file_helpers.h"
+#include "picture/picture_memory.h"
 #include "picture/selection_io.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
@@ -156,12 +157,18 @@ void COrvexKyPictureDoc::CropToSelection() {
   const PictureRect box = SelectedExtent();
   if (box.IsEmpty()) return;
   CommitDisplay();
-  SaveUndo(0, 0, 0, 0, 1);
+  // The cropped picture is made before the undo snapshot, so that one refused for want of memory leaves
+  // no step behind; the document then takes its pixels over.
+  PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> cropped(picture_.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
-  if (!cropped) return;
+  if (!cropped) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return;
+  }
+  SaveUndo(0, 0, 0, 0, 1);
   cropped->SetFilePath(picture_.GetFilePath().c_str());
   DropSelection(true);
-  SetPicture(cropped.get());
+  TakePicture(*cropped);
   SetModifiedFlag(true);
 }
 

@@ -12,6 +12,7 @@
 #include "docview/sprite_command_ids.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/options.h"
+#include "picture/picture_memory.h"
 #include "picture/picture_painters.h"
 #include "picture/sprite.h"
 #include "picture/sprite_clipboard.h"
@@ -75,15 +76,18 @@ void COrvexKyPictureDoc::CollectSelected(std::vector<CSprite*>* sprites, std::ve
 }
 
 void COrvexKyPictureDoc::OnPaste() {
+  PictureRefusalWatch refusals;
   std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
   if (!sprites.empty()) {
     for (auto& sprite : sprites) PasteSprite(sprite.release());
     return;
   }
   std::unique_ptr<CPicture> picture(GetClipboardPicture(false));
-  if (!picture) return;
   auto sprite = std::make_unique<CSprite>(0, 0);
-  if (sprite->SetPicture(picture.get(), nullptr) != 1) return;
+  if (!picture || sprite->SetPicture(picture.get(), nullptr) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return;
+  }
   PasteSprite(sprite.release());
 }
 
@@ -91,9 +95,11 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
   if (sprite == nullptr) return;
   if (!IsCompositionMode()) {
     if (sprite->GetChildCount() > 0) {
+      PictureRefusalWatch refusals;
       CSprite* flat = FlattenSpriteGroup(sprite);
       if (flat == nullptr) {
         delete sprite;
+        ReportRefusedPicture(refusals);
         return;
       }
       sprite = flat;
@@ -272,6 +278,8 @@ void COrvexKyPictureDoc::OnInsert() {
   if (result == 0 || result == -1) return;
   InsertLists lists = std::move(FileLayer().insert);
   FileLayer().insert = InsertLists{};
+  // A picture that cannot become a sprite for want of memory is said once; the others are inserted.
+  PictureRefusalWatch refusals;
   for (auto& picture : lists.pictures) {
     auto sprite = std::make_unique<CSprite>(0, 0);
     if (sprite->SetPicture(picture.get(), picture->HasAlpha() ? picture.get() : nullptr) == 1) PasteSprite(sprite.release());
@@ -285,6 +293,7 @@ void COrvexKyPictureDoc::OnInsert() {
       PasteSprite(sprite);
     }
   }
+  if (refusals.Refused()) ReportRefusedPicture(refusals);
   SetModifiedFlag(true);
 }
 
@@ -343,6 +352,7 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   const SpriteRect before = sprite->GetBounds();
   if (IsCompositionMode()) history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
   else sprite->RestoreBackground();
+  PictureRefusalWatch refusals;
   switch (type) {
     case 0: sprite->FitToOpaque(false); break;
     case 1: sprite->RotateLeft(false); break;
@@ -352,6 +362,8 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
     case 5: FlipPictureHorizontal(sprite); break;
     case 6: FlipPictureVertical(sprite); break;
   }
+  // A transform refused for want of memory leaves the sprite as it was, and says so.
+  if (refusals.Refused()) ReportRefusedPicture(refusals);
   if (IsCompositionMode()) {
     // A transform that leaves the sprite as it was (a mirror of a symmetric sprite, a turn by 0 degrees)
     // leaves no step to undo.

@@ -55,7 +55,7 @@ void TurnPlane(int width, int height, Row row, TurnedRow turnedRow, To to, const
 
 // A quarter turn: the old pixel (x, y) lands at `to(x, y)`; colours first, then the alpha plane.
 template <class To>
-int QuarterTurn(CPicture* picture, const ProgressOps* progress, To to) {
+int QuarterTurn(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange, To to) {
   if (picture == nullptr || !picture->HasPixels()) return 0;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
@@ -71,6 +71,7 @@ int QuarterTurn(CPicture* picture, const ProgressOps* progress, To to) {
                  [&turned](int y) { return turned.GetAlphaRow(y); }, to, progress, height);
   turned.SetCreatorText(picture->GetCreatorText());
   turned.SetResolution(picture->GetResolution());
+  if (beforeChange) beforeChange();
   picture->Swap(turned);
   return 1;
 }
@@ -94,13 +95,14 @@ void MakeGrayPicture(CPicture* picture) {
   }
 }
 
-void RotatePicture180(CPicture* picture, const ProgressOps* progress) {
-  if (picture == nullptr || !picture->HasPixels()) return;
+int RotatePicture180(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange) {
+  if (picture == nullptr || !picture->HasPixels()) return 0;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
   const bool alpha = picture->HasAlpha();
   CPicture source;
-  if (!source.Copy(picture)) return;
+  if (!source.Copy(picture)) return 0;
+  if (beforeChange) beforeChange();
   ReportRange(progress, 0, alpha ? 2 * height : height);
   for (int y = 0; y < height; ++y) {
     if (y % 10 == 0) ReportStep(progress, y);
@@ -108,22 +110,25 @@ void RotatePicture180(CPicture* picture, const ProgressOps* progress) {
     uint8_t* to = picture->GetRow(y);
     for (int x = 0; x < width; ++x, to += 3) std::memcpy(to, from -= 3, 3);
   }
-  if (!alpha) return;
+  if (!alpha) return 1;
   for (int y = 0; y < height; ++y) {
     if (y % 10 == 0) ReportStep(progress, height + y);
     const uint8_t* from = source.GetAlphaRow(height - 1 - y);
     std::reverse_copy(from, from + width, picture->GetAlphaRow(y));
   }
+  return 1;
 }
 
-int RotatePictureRight(CPicture* picture, const ProgressOps* progress) {
+int RotatePictureRight(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange) {
   // new (x', y') = old (y', h - 1 - x'), so old (x, y) lands at (h - 1 - y, x).
-  return QuarterTurn(picture, progress, [](int x, int y, int, int h) { return std::pair{h - 1 - y, x}; });
+  return QuarterTurn(picture, progress, beforeChange,
+                     [](int x, int y, int, int h) { return std::pair{h - 1 - y, x}; });
 }
 
-int RotatePictureLeft(CPicture* picture, const ProgressOps* progress) {
+int RotatePictureLeft(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange) {
   // new (x', y') = old (w - 1 - y', x'), so old (x, y) lands at (y, w - 1 - x).
-  return QuarterTurn(picture, progress, [](int x, int y, int w, int) { return std::pair{y, w - 1 - x}; });
+  return QuarterTurn(picture, progress, beforeChange,
+                     [](int x, int y, int w, int) { return std::pair{y, w - 1 - x}; });
 }
 
 void BlendPictureOver(CPicture* destination, const CPicture* source) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "include/progress_ops.h"
 
@@ -11,12 +12,15 @@ class CSprite;
 
 // Each pixel becomes the integer mean of its channels; the palette becomes 256 grey entries. Alpha is kept.
 void MakeGrayPicture(CPicture* picture);
-// Half turn in place, alpha plane included.
-void RotatePicture180(CPicture* picture, const ProgressOps* progress);
-// Quarter turn clockwise: the old bottom-left pixel becomes the top-left one. 0 when out of memory.
-int RotatePictureRight(CPicture* picture, const ProgressOps* progress);
-// Quarter turn counter-clockwise: the old top-right pixel becomes the top-left one. 0 when out of memory.
-int RotatePictureLeft(CPicture* picture, const ProgressOps* progress);
+// The turns in place, alpha plane included; 0, the picture untouched, when out of memory. `beforeChange`, when
+// given, runs once a turn has the memory it needs, just before the picture changes: an undo snapshot taken
+// there is taken only for a turn that happens.
+// Half turn.
+int RotatePicture180(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange = {});
+// Quarter turn clockwise: the old bottom-left pixel becomes the top-left one.
+int RotatePictureRight(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange = {});
+// Quarter turn counter-clockwise: the old top-right pixel becomes the top-left one.
+int RotatePictureLeft(CPicture* picture, const ProgressOps* progress, const std::function<void()>& beforeChange = {});
 // Lays the source over the destination by the source's alpha (a copy of the source when it has none),
 // over the part both pictures cover.
 void BlendPictureOver(CPicture* destination, const CPicture* source);

@@ -12,13 +12,14 @@
 using namespace sampling;
 
 int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSelection* mask,
-                  const ProgressOps* progress) {
+                  const ProgressOps* progress, const std::function<void()>& beforeChange) {
   if (picture == nullptr || !picture->HasPixels()) return 0;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
   // The unturned colours; the picture itself is the destination.
   CPicture source;
   if (!source.Create(width, height)) return 0;
+  if (beforeChange) beforeChange();
   platform::RunRowBands(height, 64, static_cast<size_t>(width), [&](int first, int end) {
     for (int y = first; y < end; ++y)
       std::memcpy(source.GetRow(y), picture->GetRow(y), 3 * static_cast<size_t>(width));

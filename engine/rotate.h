@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "include/progress_ops.h"
 #include "picture/picture_sampling.h"
@@ -19,7 +20,9 @@ struct RotateSettings {
   uint8_t background[3] = {0, 0, 0};  // blue, green, red
 };
 
-// 1 done; 0 when the step callback asked to stop (rows done so far stay turned). Unselected pixels of the
-// mask and the alpha plane are left alone.
+// 1 done; 0 when the step callback asked to stop (rows done so far stay turned) or, the picture untouched,
+// when out of memory. Unselected pixels of the mask and the alpha plane are left alone. `beforeChange`, when
+// given, runs once the rotation has the memory it needs, just before the picture changes: an undo snapshot
+// taken there is taken only for a rotation that happens.
 int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSelection* mask,
-                  const ProgressOps* progress);
+                  const ProgressOps* progress, const std::function<void()>& beforeChange = {});

@@ -2,6 +2,7 @@
 // pictures than their data fills, and metafiles that change their clipping area record after record.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "formats/checksums.h"
+#include "formats/deflate.h"
 #include "formats/metafile_test_support.h"
 #include "picture/byte_order.h"
 
@@ -45,25 +47,63 @@ inline std::string ClaimingRleBmp(int bits, int width, int height, const std::st
   return file + table + codes;
 }
 
+inline std::string Be32Text(uint32_t value) {
+  uint8_t bytes[4];
+  WriteBe32(bytes, value);
+  return std::string(reinterpret_cast<char*>(bytes), 4);
+}
+
+// A PNG chunk: length, type, data and CRC.
+inline std::string PngChunk(const std::string& type, const std::string& data) {
+  InitCrc32Table();
+  const std::string typed = type + data;
+  const uint32_t crc =
+      Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(typed.data()), typed.size()) ^ 0xFFFFFFFFu;
+  return Be32Text(static_cast<uint32_t>(data.size())) + typed + Be32Text(crc);
+}
+
+// The signature and IHDR of a 1-bit grey PNG of side x side pixels.
+inline std::string OneBitPngHead(int side) {
+  const std::string header = Be32Text(static_cast<uint32_t>(side)) + Be32Text(static_cast<uint32_t>(side)) +
+                             std::string("\1\0\0\0\0", 5);
+  return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", header);
+}
+
 // A PNG of a 1-bit grey picture claiming side x side pixels whose IHDR is followed by a tEXt chunk of
 // `textBytes` bytes and IEND, with no image data at all.
 inline std::string PngWithoutImageData(int side, size_t textBytes) {
-  auto be32 = [](uint32_t v) {
-    uint8_t b[4];
-    WriteBe32(b, v);
-    return std::string(reinterpret_cast<char*>(b), 4);
-  };
-  auto chunk = [&](const std::string& type, const std::string& data) {
-    InitCrc32Table();
-    const std::string typed = type + data;
-    const uint32_t crc =
-        Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(typed.data()), typed.size()) ^ 0xFFFFFFFFu;
-    return be32(static_cast<uint32_t>(data.size())) + typed + be32(crc);
-  };
-  const std::string header = be32(static_cast<uint32_t>(side)) + be32(static_cast<uint32_t>(side)) +
-                             std::string("\1\0\0\0\0", 5);
   const std::string text = "Comment" + std::string(1, '\0') + std::string(textBytes - 8, 'x');
-  return "\x89PNG\r\n\x1A\n" + chunk("IHDR", header) + chunk("tEXt", text) + chunk("IEND", "");
+  return OneBitPngHead(side) + PngChunk("tEXt", text) + PngChunk("IEND", "");
+}
+
+// A whole 1-bit grey PNG of side x side black pixels: its rows compress to a few kilobytes (48 KB for a side
+// of 20000), and the picture it makes takes four bytes a pixel.
+inline std::string BlankPng(int side) {
+  // Every row is its filter byte 0 and zero bits.
+  class BlankRows : public CDeflateInput {
+   public:
+    explicit BlankRows(uint64_t bytes) : bytes_(bytes) {}
+    void Restart(int) override { given_ = 0; }
+    size_t Produce(uint8_t* dest, size_t capacity) override {
+      const size_t count = static_cast<size_t>(std::min<uint64_t>(capacity, bytes_ - given_));
+      std::fill_n(dest, count, uint8_t{0});
+      given_ += count;
+      return count;
+    }
+
+   private:
+    uint64_t bytes_;
+    uint64_t given_ = 0;
+  };
+  class Collected : public CDeflateOutput {
+   public:
+    void Write(const uint8_t* data, size_t size) override { text.append(reinterpret_cast<const char*>(data), size); }
+    std::string text;
+  };
+  BlankRows rows(static_cast<uint64_t>(side) * (1 + (static_cast<uint64_t>(side) + 7) / 8));
+  Collected stream;
+  CDeflater(0).Compress(rows, stream);
+  return OneBitPngHead(side) + PngChunk("IDAT", stream.text) + PngChunk("IEND", "");
 }
 
 // An 8-bit PCX of this suite's layout claiming side x side pixels whose lines hold `lineBytes` bytes each,

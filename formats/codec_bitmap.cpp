@@ -32,10 +32,15 @@ void CodecBitmap::Create(uint32_t colorCount, uint32_t bitCount, uint32_t width,
   if (bitCount == 24)
     colorCount = 0;
   // The bitmap becomes a picture of its size; one the machine cannot hold is refused before decoding.
-  if (!PictureFitsMemory(static_cast<int>(std::min<uint32_t>(width, INT32_MAX)),
-                         static_cast<int>(std::min<uint32_t>(height, INT32_MAX))))
+  const int pictureWidth = static_cast<int>(std::min<uint32_t>(width, INT32_MAX));
+  const int pictureHeight = static_cast<int>(std::min<uint32_t>(height, INT32_MAX));
+  if (!PictureFitsMemory(pictureWidth, pictureHeight))
     throw std::bad_alloc();
-  block_ = ZeroBlock(kDibHeaderSize + stride * height);
+  block_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(size_t(kDibHeaderSize + stride * height))));
+  if (!block_) {
+    NoteFailedPictureAllocation(pictureWidth, pictureHeight);
+    throw std::bad_alloc();
+  }
   pixels_ = block_.get() + kDibHeaderSize;
   if (colorCount)
     colorMap_ = ZeroBlock(uint64_t(colorCount) * 3);

@@ -6,6 +6,7 @@
 #include "formats/image_coder.h"
 #include "picture/picture_memory.h"
 #include "platform/available_memory.h"
+#include "platform/large_blocks.h"
 
 TEST(CodecBitmapTest, CreateComputesStridesAndZeroFills) {
   CodecBitmap bitmap;
@@ -33,6 +34,15 @@ TEST(CodecBitmapTest, ABitmapWhosePictureTheMachineCannotHoldIsRefusedBeforeDeco
   EXPECT_EQ(watch.Refused()->width, 8000);
   bitmap.Create(2, 1, 2000, 2000);
   EXPECT_EQ(bitmap.Width(), 2000u);
+}
+
+TEST(CodecBitmapTest, ABitmapWhoseBlockTheSystemRefusesIsNotedAsARefusedPicture) {
+  CodecBitmap bitmap;
+  const platform::ScopedFailingBlocks failing(1 << 20);
+  PictureRefusalWatch watch;
+  EXPECT_THROW(bitmap.Create(0, 24, 1000, 800), std::bad_alloc);
+  EXPECT_TRUE(bitmap.Empty());
+  EXPECT_EQ(watch.Refused(), (RefusedPicture{1000, 800, PictureMemoryBytes(1000, 800), 0}));
 }
 
 TEST(CodecBitmapTest, SetPixelReplacesOnlyItsBits) {

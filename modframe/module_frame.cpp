@@ -3,6 +3,8 @@
 #include "include/ovx_dialogs.h"
 #include "modframe/module_help.h"
 #include "modframe/module_settings.h"
+#include "picture/picture.h"
+#include "picture/picture_memory.h"
 #include "vyx/shared_dialogs.h"
 #include "vyx/system_fonts.h"
 #include "platform/qt/qt_clipboard.h"
@@ -65,11 +67,26 @@ std::string FaultscopeText() {
   return text;
 }
 
+namespace {
+
+// The module's copy of the picture code notes its refusals on watches of its own: the call's picture carries
+// the first one back to the host.
+void CarryRefusal(HostCall* call, const PictureRefusalWatch& refusals) {
+  if (refusals.Refused() && call != nullptr && call->picture != nullptr)
+    call->picture->CarryRefusal(*refusals.Refused());
+}
+
+}  // namespace
+
 int RunGuarded(HostCall* call, int (*body)(HostCall* call)) {
+  PictureRefusalWatch refusals;
   try {
-    return body(call);
+    const int result = body(call);
+    CarryRefusal(call, refusals);
+    return result;
   } catch (...) {
   }
+  CarryRefusal(call, refusals);
   if (!faultShown) {
     faultShown = true;
     try {

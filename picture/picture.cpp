@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include "picture/byte_order.h"
 #include "picture/picture_memory.h"
@@ -64,7 +63,10 @@ int CPicture::Create(int width, int height) {
   if (!PictureFitsMemory(width, height)) return 0;
   const size_t imageSize = static_cast<size_t>(ComputeDibStride(24, width)) * static_cast<size_t>(height);
   dib_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(kDibHeaderSize + imageSize)));
-  if (!dib_) return 0;
+  if (!dib_) {
+    NoteFailedPictureAllocation(width, height);
+    return 0;
+  }
   DescribeBlock(width, height);
   return 1;
 }
@@ -105,8 +107,11 @@ void CPicture::DescribeBlock(int width, int height) {
 int CPicture::CreateAlpha() {
   if (alpha_) return 1;
   size_t count = static_cast<size_t>(info_.width) * info_.height;
-  alpha_.reset(new (std::nothrow) uint8_t[count == 0 ? 1 : count]);
-  if (!alpha_) return 0;
+  alpha_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(count)));
+  if (!alpha_) {
+    NoteFailedPictureAllocation(info_.width, info_.height);
+    return 0;
+  }
   std::memset(alpha_.get(), 255, count);
   return 1;
 }

@@ -9,8 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "picture/picture_memory.h"
 
 inline constexpr const char* kRawMemoryName = "Raw Memory";
 inline constexpr int kMaxPictureSide = 32000;
@@ -124,6 +128,11 @@ class CPicture {
   PictureFacts GetFacts() const;
   void SetFacts(const PictureFacts& facts);
 
+  // An add-on has its own copy of the picture code, so a picture it could not make for want of memory
+  // reaches no PictureRefusalWatch of the host: the picture the host handed it carries the refusal back.
+  void CarryRefusal(const RefusedPicture& refused) { carriedRefusal_ = refused; }
+  std::optional<RefusedPicture> TakeCarriedRefusal() { return std::exchange(carriedRefusal_, std::nullopt); }
+
   // Palette: recorded only, never used to hold pixels.
   int SetPaletteSize(int count);
   void SetPaletteEntry(int index, const uint8_t* bytes);
@@ -141,7 +150,8 @@ class CPicture {
   std::vector<uint8_t*> rows_;
   std::vector<uint8_t> palette_;  // 3 bytes an entry
   uint16_t paletteCount_ = 0;
-  std::unique_ptr<uint8_t[]> alpha_;
+  MallocBlock alpha_;
+  std::optional<RefusedPicture> carriedRefusal_;
 };
 
 void SetPictureBitCount(CPicture* picture, int bits);

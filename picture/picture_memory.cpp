@@ -24,13 +24,25 @@ bool PictureFitsMemory(int width, int height) {
   if (bytes <= kAlwaysFits) return true;
   const std::uint64_t available = platform::AvailableMemoryBytes();
   if (bytes <= available) return true;
-  if (t_innermostWatch != nullptr) t_innermostWatch->Note({width, height, bytes, available});
+  NoteRefusedPicture({width, height, bytes, available});
   return false;
+}
+
+void NoteFailedPictureAllocation(int width, int height) {
+  NoteRefusedPicture({width, height, PictureMemoryBytes(width, height), 0});
+}
+
+void NoteRefusedPicture(const RefusedPicture& refused) {
+  if (t_innermostWatch != nullptr) t_innermostWatch->Note(refused);
 }
 
 PictureRefusalWatch::PictureRefusalWatch() : outer_(t_innermostWatch) { t_innermostWatch = this; }
 
 PictureRefusalWatch::~PictureRefusalWatch() { t_innermostWatch = outer_; }
+
+void PictureRefusalWatch::MarkTold() {
+  for (PictureRefusalWatch* watch = this; watch != nullptr; watch = watch->outer_) watch->told_ = true;
+}
 
 void PictureRefusalWatch::Note(const RefusedPicture& refused) {
   if (!refused_) refused_ = refused;

@@ -74,7 +74,8 @@ int ScaleInPlace(CPicture* picture, int width, int height, bool alpha, const Pro
   if (picture == nullptr) return 0;
   CPicture scaled;
   if (ScaleInto(&scaled, picture, width, height, alpha, progress) != 1) return 0;
-  return picture->Copy(&scaled);
+  picture->Take(scaled);
+  return 1;
 }
 
 // --- interpolating resize ---------------------------------------------------------------------------------
@@ -331,43 +332,32 @@ int PassInPlace(CPicture* picture, int newSize, Axis axis, bool alpha, const Pro
   return Pass(picture, work, newSize, axis, alpha, progress);
 }
 
+// The interpolating resize of `source` into another picture: the vertical pass, then the horizontal one.
+int ResizeInto(CPicture* destination, const CPicture& source, int width, int height, bool alpha,
+               const ProgressOps* progress) {
+  if (destination == nullptr || !source.HasPixels() || !SizeAccepted(width, height)) return 0;
+  const bool changeHeight = height != source.GetHeight();
+  const bool changeWidth = width != source.GetWidth();
+  if (!changeHeight && !changeWidth) return destination->Copy(&source);
+  if (changeHeight && changeWidth) {
+    CPicture between;
+    return Pass(&between, source, height, Axis::Vertical, alpha, progress) == 1 &&
+                   Pass(destination, between, width, Axis::Horizontal, alpha, progress) == 1
+               ? 1
+               : 0;
+  }
+  return Pass(destination, source, changeHeight ? height : width, changeHeight ? Axis::Vertical : Axis::Horizontal,
+              alpha, progress);
+}
+
 int Resize(CPicture* picture, int width, int height, bool alpha, const ProgressOps* progress) {
   if (picture == nullptr || !picture->HasPixels() || !SizeAccepted(width, height)) return 0;
-  const bool changeHeight = height != picture->GetHeight();
-  const bool changeWidth = width != picture->GetWidth();
-  if (!changeHeight && !changeWidth) return 1;
-  const uint64_t oldArea = static_cast<uint64_t>(picture->GetWidth()) * picture->GetHeight();
-  const uint64_t newArea = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
-  CPicture between;  // the picture after the vertical pass, when both passes run
-  if (newArea <= oldArea) {
-    // The passes work into new pictures and the picture is replaced only at the end; a failure leaves it
-    // untouched.
-    CPicture result;
-    int done = 1;
-    if (changeHeight && changeWidth) {
-      done = Pass(&between, *picture, height, Axis::Vertical, alpha, progress) == 1 &&
-             Pass(&result, between, width, Axis::Horizontal, alpha, progress) == 1;
-    } else {
-      done = Pass(&result, *picture, changeHeight ? height : width,
-                  changeHeight ? Axis::Vertical : Axis::Horizontal, alpha, progress);
-    }
-    return done == 1 ? picture->Copy(&result) : 0;
-  }
-  // Enlarging: the smaller backup is the first pass's source and what a failure restores.
-  CPicture backup;
-  if (!backup.Copy(picture)) return 0;
-  int done = 1;
-  if (changeHeight && changeWidth) {
-    done = Pass(&between, backup, height, Axis::Vertical, alpha, progress) == 1 &&
-           Pass(picture, between, width, Axis::Horizontal, alpha, progress) == 1;
-  } else {
-    done = Pass(picture, backup, changeHeight ? height : width, changeHeight ? Axis::Vertical : Axis::Horizontal,
-                alpha, progress);
-  }
-  if (done != 1) {
-    picture->Copy(&backup);
-    return 0;
-  }
+  if (width == picture->GetWidth() && height == picture->GetHeight()) return 1;
+  // The passes work into a new picture, which replaces the picture only at the end: a failure leaves it
+  // untouched.
+  CPicture result;
+  if (ResizeInto(&result, *picture, width, height, alpha, progress) != 1) return 0;
+  picture->Take(result);
   return 1;
 }
 
@@ -399,6 +389,12 @@ int ResizePicture(CPicture* picture, int width, int height, const ProgressOps* p
 
 int ResizePictureWithAlpha(CPicture* picture, int width, int height, const ProgressOps* progress) {
   return Resize(picture, width, height, true, progress);
+}
+
+int ResizePictureWithAlphaInto(CPicture* destination, const CPicture* source, int width, int height,
+                               const ProgressOps* progress) {
+  if (destination == source) return Resize(destination, width, height, true, progress);
+  return source != nullptr ? ResizeInto(destination, *source, width, height, true, progress) : 0;
 }
 
 int ResizeHeight(CPicture* picture, int height, const ProgressOps* progress) {

@@ -11,17 +11,21 @@ class CPicture;
 
 int ScalePictureInto(CPicture* destination, const CPicture* source, int width, int height,
                      const ProgressOps* progress);
-// In place through a work picture; the picture is untouched unless the result is 1.
+// In place through a work picture that replaces it at the end; the picture is untouched unless the result is 1.
 int ScalePicture(CPicture* picture, int width, int height, const ProgressOps* progress);
 // A source without alpha plane is scaled as by ScalePictureInto.
 int ScalePictureWithAlphaInto(CPicture* destination, const CPicture* source, int width, int height,
                               const ProgressOps* progress);
 int ScalePictureWithAlpha(CPicture* picture, int width, int height, const ProgressOps* progress);
 
-// Vertical pass, then horizontal pass; on failure the picture is restored exactly.
+// Vertical pass, then horizontal pass, into a new picture that replaces the picture at the end; on failure
+// the picture is untouched.
 int ResizePicture(CPicture* picture, int width, int height, const ProgressOps* progress);
 // A picture without alpha plane is resized as by ResizePicture.
 int ResizePictureWithAlpha(CPicture* picture, int width, int height, const ProgressOps* progress);
+// The same resize into another picture, which is re-created at the new size; the source is not touched.
+int ResizePictureWithAlphaInto(CPicture* destination, const CPicture* source, int width, int height,
+                               const ProgressOps* progress);
 
 // Single passes in place. On failure the picture is left re-created and partly filled.
 int ResizeHeight(CPicture* picture, int height, const ProgressOps* progress);

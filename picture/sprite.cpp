@@ -95,18 +95,20 @@ CSprite::~CSprite() {
   for (CSprite* child : children_) delete child;
 }
 
-void CSprite::SizeSavePicture() {
+bool CSprite::SizeSavePicture() {
   if (!save_) save_ = std::make_unique<CPicture>();
-  if (!saveBackground_ || !HasPixels()) return;
-  save_->Create(CPicture::GetWidth(), CPicture::GetHeight());
+  if (!saveBackground_ || !HasPixels()) return true;
+  return save_->Create(CPicture::GetWidth(), CPicture::GetHeight()) == 1;
 }
 
 int CSprite::Create(int width, int height) {
-  if (!CPicture::Create(width, height)) return 0;
-  FreeAlpha();
-  if (!CreateAlpha()) return 0;
-  SizeSavePicture();
-  return 1;
+  if (HasPixels() && width == CPicture::GetWidth() && height == CPicture::GetHeight()) {
+    FreeAlpha();
+    return CreateAlpha() && SizeSavePicture() ? 1 : 0;
+  }
+  CPicture blank;
+  if (!blank.Create(width, height) || !blank.CreateAlpha()) return 0;
+  return ReplacePicture(blank) ? 1 : 0;
 }
 
 int CSprite::SetPicture(const CPicture* picture, const CPicture* alphaSource) {
@@ -123,8 +125,7 @@ int CSprite::SetPicture(const CPicture* picture, const CPicture* alphaSource) {
     FreeAlpha();
     if (HasPixels() && !CreateAlpha()) return 0;
   }
-  SizeSavePicture();
-  return 1;
+  return SizeSavePicture() ? 1 : 0;
 }
 
 int CSprite::CopyFrom(const CSprite* source) {
@@ -422,23 +423,23 @@ void CSprite::DrawSilhouette(CPicture* target, int x, int y, const uint8_t* bgr)
 void CSprite::QuarterTurn(bool clockwise, bool redraw) {
   if (!children_.empty() || !HasPixels()) return;
   RestoreBackground();
-  CPicture old;
-  if (!old.Copy(this)) return;
-  if (!old.HasAlpha() && !old.CreateAlpha()) return;
-  const int w = old.GetWidth(), h = old.GetHeight();
-  x_ += w / 2 - h / 2;
-  y_ += h / 2 - w / 2;
-  if (!Create(h, w)) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  CPicture turned;
+  if (!turned.Create(h, w) || !turned.CreateAlpha()) return;
   for (int ny = 0; ny < w; ++ny) {
-    uint8_t* d = GetRow(ny);
-    uint8_t* da = GetAlphaRow(ny);
+    uint8_t* d = turned.GetRow(ny);
+    uint8_t* da = turned.GetAlphaRow(ny);
     for (int nx = 0; nx < h; ++nx) {
       // Clockwise: new (x', y') = old (y', h - 1 - x'); counter-clockwise: old (w - 1 - y', x').
       const int ox = clockwise ? ny : w - 1 - ny;
       const int oy = clockwise ? h - 1 - nx : nx;
-      std::memcpy(d + 3 * nx, old.GetRow(oy) + 3 * ox, 3);
-      da[nx] = old.GetAlphaRow(oy)[ox];
+      std::memcpy(d + 3 * nx, GetRow(oy) + 3 * ox, 3);
+      da[nx] = HasAlpha() ? GetAlphaRow(oy)[ox] : 255;
     }
+  }
+  if (ReplacePicture(turned)) {
+    x_ += w / 2 - h / 2;
+    y_ += h / 2 - w / 2;
   }
   if (redraw) Draw(nullptr, 0, 0);
 }
@@ -450,11 +451,26 @@ void CSprite::RotateRight(bool redraw) { QuarterTurn(true, redraw); }
 void CSprite::FitToOpaque(bool redraw) {
   if (!children_.empty() || !HasPixels()) return;
   if (redraw && saveBackground_) RestoreBackground();
-  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
+  TakeCroppedToOpaque(*this);
+  if (redraw) Draw(nullptr, 0, 0);
+}
+
+bool CSprite::ReplacePicture(CPicture& made) {
+  // The picture that keeps the owner's pixels under the sprite is made at the new size first; drawing the
+  // sprite fills it.
+  auto save = std::make_unique<CPicture>();
+  if (saveBackground_ && !save->Create(made.GetWidth(), made.GetHeight())) return false;
+  Take(made);
+  save_ = std::move(save);
+  return true;
+}
+
+bool CSprite::TakeCroppedToOpaque(CPicture& made) {
+  const int w = made.GetWidth(), h = made.GetHeight();
   int left = w, top = h, right = -1, bottom = -1;
-  if (HasAlpha()) {
+  if (made.HasAlpha()) {
     for (int row = 0; row < h; ++row) {
-      const uint8_t* a = GetAlphaRow(row);
+      const uint8_t* a = made.GetAlphaRow(row);
       for (int column = 0; column < w; ++column) {
         if (a[column] == 0) continue;
         left = std::min(left, column);
@@ -468,20 +484,20 @@ void CSprite::FitToOpaque(bool redraw) {
     right = w - 1;
     bottom = h - 1;
   }
-  // A wholly transparent sprite has nothing to crop to and keeps its picture.
-  if (right >= left && bottom >= top && (left > 0 || top > 0 || right < w - 1 || bottom < h - 1)) {
-    CPicture old;
-    if (!old.Copy(this)) return;
-    const int nw = right - left + 1, nh = bottom - top + 1;
-    if (!Create(nw, nh)) return;
-    for (int row = 0; row < nh; ++row) {
-      std::memcpy(GetRow(row), old.GetRow(top + row) + 3 * left, 3u * nw);
-      if (old.HasAlpha()) std::memcpy(GetAlphaRow(row), old.GetAlphaRow(top + row) + left, nw);
-    }
-    x_ += (w - nw) / 2;
-    y_ += (h - nh) / 2;
+  // A wholly transparent picture has nothing to crop to and is kept whole.
+  if (right < left || bottom < top || (left == 0 && top == 0 && right == w - 1 && bottom == h - 1))
+    return &made == this || ReplacePicture(made);
+  const int nw = right - left + 1, nh = bottom - top + 1;
+  CPicture cropped;
+  if (!cropped.Create(nw, nh) || !cropped.CreateAlpha()) return false;
+  for (int row = 0; row < nh; ++row) {
+    std::memcpy(cropped.GetRow(row), made.GetRow(top + row) + 3 * left, 3u * nw);
+    if (made.HasAlpha()) std::memcpy(cropped.GetAlphaRow(row), made.GetAlphaRow(top + row) + left, nw);
   }
-  if (redraw) Draw(nullptr, 0, 0);
+  if (!ReplacePicture(cropped)) return false;
+  x_ += (w - nw) / 2;
+  y_ += (h - nh) / 2;
+  return true;
 }
 
 SpriteRect GetSpritesBounds(CSprite* const* sprites, int count) {

@@ -40,7 +40,8 @@ class CSprite : public CPicture {
   CSprite(int x, int y);
   ~CSprite();
 
-  // Sizes the picture part, gives it a fresh opaque alpha plane and sizes the save picture when saving.
+  // Sizes the picture part, gives it a fresh opaque alpha plane and sizes the save picture when saving. A
+  // picture of a new size is made beside the old one, which stays when memory runs out (the result is then 0).
   int Create(int width, int height);
   // Copies the picture; the alpha plane comes from the alpha source, or is opaque without one.
   int SetPicture(const CPicture* picture, const CPicture* alphaSource);
@@ -95,7 +96,15 @@ class CSprite : public CPicture {
   void RotateByAngle(int angle, bool redraw);
 
  private:
-  void SizeSavePicture();
+  // Sizes the picture that keeps the owner's pixels under the sprite to the sprite; false when out of memory.
+  bool SizeSavePicture();
+  // The leaf transforms make their new picture beside the sprite's, which it replaces only once whole: a
+  // refusal for want of memory leaves the sprite as it was. The made picture is taken over (emptied);
+  // false, the sprite untouched, when out of memory.
+  bool ReplacePicture(CPicture& made);
+  // Replaces the picture by the made one cropped to its opaque pixels, as FitToOpaque crops (the made
+  // picture may be the sprite itself); false, the sprite untouched, when out of memory.
+  bool TakeCroppedToOpaque(CPicture& made);
   void DrawLeaf(CPicture* destination, int x, int y, bool intoOwner);
   void QuarterTurn(bool clockwise, bool redraw);
 

@@ -14,18 +14,19 @@ void CSprite::Resize(int width, int height, bool redraw) {
   platform::WaitCursorScope wait;
   RestoreBackground();
   platform::BeginBusy();
-  ResizePictureWithAlpha(this, width, height, platform::Ui().MainWindowProgress());
+  const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  CPicture resized;
+  const bool done = ResizePictureWithAlphaInto(&resized, this, width, height, progress) == 1 &&
+                    (resized.HasAlpha() || resized.CreateAlpha());
   platform::EndBusy();
-  if (!HasAlpha()) CreateAlpha();
-  SizeSavePicture();
+  if (done) ReplacePicture(resized);
   if (redraw) Draw(nullptr, 0, 0);
 }
 
 void CSprite::RotateByAngle(int angle, bool redraw) {
   if (!children_.empty() || !HasPixels()) return;
-  CSprite copy(0, 0);
-  if (!copy.SetPicture(this, this)) return;
-  const int w = copy.CPicture::GetWidth(), h = copy.CPicture::GetHeight();
+  if (!HasAlpha() && !CreateAlpha()) return;
+  const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
   const int hw = w / 2, hh = h / 2;
   const RotationCoefficients k = AngleCoefficients(angle);
   const float cosine = static_cast<float>(k.cosine), sine = static_cast<float>(k.sine);
@@ -44,7 +45,8 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
     }
   const int left = static_cast<int>(minX) - 1, top = static_cast<int>(minY) - 1;
   const int W = static_cast<int>(maxX) + 2 - left, H = static_cast<int>(maxY) + 2 - top;
-  if (!Create(W, H)) return;
+  CPicture turned;
+  if (!turned.Create(W, H) || !turned.CreateAlpha()) return;
   const int dx = (W - w) / 2, dy = (H - h) / 2;
   // The larger picture lies centred over the old one, so that the turned sprite keeps its centre and a turn
   // by 0 or 360 degrees leaves it where it was.
@@ -56,21 +58,22 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
   ReportText(progress, "Processing rotation...");
   for (int y = 0; y < H; ++y) {
     if (y % 10 == 0) ReportStep(progress, y);
-    uint8_t* row = GetRow(y);
-    uint8_t* alpha = GetAlphaRow(y);
+    uint8_t* row = turned.GetRow(y);
+    uint8_t* alpha = turned.GetAlphaRow(y);
     for (int x = 0; x < W; ++x) {
       const float X = static_cast<float>(x - dx - hw), Y = static_cast<float>(y - dy - hh);
       const float sx = static_cast<float>(hw) + cosine * X - sine * Y;
       const float sy = static_cast<float>(hh) + sine * X + cosine * Y;
       const int fx = std::clamp(static_cast<int>(sx), 0, w - 1), fy = std::clamp(static_cast<int>(sy), 0, h - 1);
-      SampleAlphaBilinear(&copy, sx, sy, 0, alpha + x);
+      SampleAlphaBilinear(this, sx, sy, 0, alpha + x);
       if (alpha[x] != 0)
-        SampleBilinear(&copy, sx, sy, copy.GetRow(fy) + 3 * fx, row + 3 * x);
+        SampleBilinear(this, sx, sy, GetRow(fy) + 3 * fx, row + 3 * x);
       else
         std::memset(row + 3 * x, 0, 3);
     }
   }
   platform::EndBusy();
-  FitToOpaque(false);
+  // Its margin goes before it replaces the sprite's picture: the sprite ends as FitToOpaque leaves it.
+  if (!TakeCroppedToOpaque(turned)) return;
   if (redraw) Draw(nullptr, 0, 0);
 }

@@ -4,6 +4,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
@@ -24,9 +25,22 @@ constexpr size_t kLargeBlock = size_t{4} << 20;
 constexpr size_t kMappingOverhead = 32;
 constexpr size_t kHugePage = size_t{2} << 20;
 
+// What a ScopedFailingBlocks set: blocks of at least g_failFrom bytes (0: none) fail once g_allowed of them
+// have been given; g_asked counts them.
+std::atomic<size_t> g_failFrom{0};
+std::atomic<int> g_allowed{0};
+std::atomic<int> g_asked{0};
+
+bool RefusedOnRequest(size_t bytes) {
+  const size_t from = g_failFrom.load();
+  if (from == 0 || bytes < from) return false;
+  return g_asked.fetch_add(1) >= g_allowed.load();
+}
+
 }  // namespace
 
 void* AllocateZeroedBlock(size_t bytes) {
+  if (RefusedOnRequest(bytes)) return nullptr;
   // A mapping whose length is a whole number of huge pages is placed on a huge-page boundary, so every
   // 2 MB of the block can be one page; the rounding only reserves addresses that are never touched.
   if (bytes >= kLargeBlock) bytes = (bytes + kMappingOverhead + kHugePage - 1) / kHugePage * kHugePage - kMappingOverhead;
@@ -41,5 +55,20 @@ void* AllocateZeroedBlock(size_t bytes) {
   madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
   return block;
 }
+
+ScopedFailingBlocks::ScopedFailingBlocks(size_t bytes, int allowed)
+    : previousBytes_(g_failFrom.load()), previousAllowed_(g_allowed.load()), previousAsked_(g_asked.load()) {
+  g_asked.store(0);
+  g_allowed.store(allowed);
+  g_failFrom.store(bytes != 0 ? bytes : 1);
+}
+
+ScopedFailingBlocks::~ScopedFailingBlocks() {
+  g_failFrom.store(previousBytes_);
+  g_allowed.store(previousAllowed_);
+  g_asked.store(previousAsked_);
+}
+
+int ScopedFailingBlocks::Asked() const { return g_asked.load(); }
 
 }  // namespace platform

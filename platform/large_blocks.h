@@ -9,4 +9,22 @@ namespace platform {
 // A zero-filled block of `bytes` bytes (at least one) that std::free releases; null when out of memory.
 void* AllocateZeroedBlock(size_t bytes);
 
+// While it lives, AllocateZeroedBlock gives `allowed` more blocks of at least `bytes` bytes and then answers
+// null for every further one, on every thread of this deliverable: tests make the system refuse a picture's
+// memory at the allocation they choose with it.
+class ScopedFailingBlocks {
+ public:
+  explicit ScopedFailingBlocks(size_t bytes, int allowed = 0);
+  ~ScopedFailingBlocks();
+  ScopedFailingBlocks(const ScopedFailingBlocks&) = delete;
+  ScopedFailingBlocks& operator=(const ScopedFailingBlocks&) = delete;
+  // The blocks of that size asked for while it lived, the refused ones included.
+  int Asked() const;
+
+ private:
+  size_t previousBytes_;
+  int previousAllowed_;
+  int previousAsked_;
+};
+
 }  // namespace platform

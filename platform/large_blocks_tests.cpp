@@ -51,5 +51,29 @@ TEST(LargeBlocksTest, BlocksAreZeroAndLargeOnesAskForHugePagesFromTheirFirstByte
   }
 }
 
+TEST(LargeBlocksTest, BlocksOfTheChosenSizeFailOnRequestAfterTheAllowedOnes) {
+  {
+    ScopedFailingBlocks failing(1000, 2);
+    void* small = AllocateZeroedBlock(999);
+    EXPECT_NE(small, nullptr) << "smaller blocks are not counted";
+    void* first = AllocateZeroedBlock(1000);
+    void* second = AllocateZeroedBlock(5000);
+    EXPECT_NE(first, nullptr);
+    EXPECT_NE(second, nullptr);
+    EXPECT_EQ(AllocateZeroedBlock(1000), nullptr);
+    EXPECT_EQ(AllocateZeroedBlock(size_t{64} << 20), nullptr);
+    EXPECT_EQ(failing.Asked(), 4);
+    {
+      ScopedFailingBlocks none(1);
+      EXPECT_EQ(AllocateZeroedBlock(1), nullptr);
+    }
+    EXPECT_EQ(AllocateZeroedBlock(1000), nullptr) << "the outer request holds again";
+    for (void* block : {small, first, second}) std::free(block);
+  }
+  void* block = AllocateZeroedBlock(size_t{64} << 20);
+  EXPECT_NE(block, nullptr);
+  std::free(block);
+}
+
 }  // namespace
 }  // namespace platform

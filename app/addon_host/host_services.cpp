@@ -7,8 +7,10 @@
 #include "app/addon_host/module_call.h"
 #include "app/shell/ui_thread.h"
 #include "app/shell/ui_state.h"
+#include "dialogs/dialog_errors.h"
 #include "include/path_buffer.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
 #include "picture/progress_report.h"
 #include "picture/resample.h"
 #include "picture/sprite.h"
@@ -33,6 +35,17 @@ bool CopyPath(char* buffer, const std::string& path) {
 CPicture* LoadWithHost(const std::string& path, bool quiet, const ProgressOps* progress) {
   if (g_documentHost != nullptr) return g_documentHost->LoadFileAsPicture(path, quiet, progress);
   return LoadPictureWithModules(path, quiet, progress).picture.release();
+}
+
+// Makes the picture blank at the size with an opaque alpha plane, as Create and CreateAlpha do; at another
+// size the new pixels are made beside the old ones, which a refusal for want of memory leaves in place.
+bool MakeBlank(CPicture* picture, int width, int height) {
+  if (picture->HasPixels() && picture->GetWidth() == width && picture->GetHeight() == height)
+    return picture->Create(width, height) && picture->CreateAlpha();
+  CPicture blank;
+  if (!blank.Create(width, height) || !blank.CreateAlpha()) return false;
+  picture->Take(blank);
+  return true;
 }
 
 const HostServiceTable kHostServiceTable = {
@@ -122,9 +135,12 @@ int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
   const std::string path = picture->GetFilePath();
   const std::string name = picture->GetFormatName();
+  // A picture refused for want of memory is the host's failure: the picture stays as it was and the user is
+  // told the refused size.
+  PictureRefusalWatch refusals;
   int result = 0;
   if (mode == 2) {
-    result = picture->Create(width, height) && picture->CreateAlpha() ? 1 : 0;
+    result = MakeBlank(picture, width, height) ? 1 : 0;
   } else {
     const bool busy = show != 0;
     if (busy) {
@@ -136,6 +152,7 @@ int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int
                        : ResizePictureWithAlpha(picture, width, height, progress);
     if (busy) platform::EndBusy();
   }
+  if (refusals.Refused()) ShowOutOfMemory(refusals.Refused());
   picture->SetFilePath(path.c_str());
   picture->SetFormatName(name.c_str());
   return result;
@@ -144,11 +161,13 @@ int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int
 int ServiceResizeSprite(CSprite* sprite, int width, int height, int mode) {
   if (!OnUiThread()) return 0;
   if (sprite == nullptr || width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 1;
+  PictureRefusalWatch refusals;
   if (mode == 0 || mode == 1) {
     sprite->Resize(width, height, true);
   } else if (mode == 2) {
-    if (sprite->Create(width, height)) sprite->CreateAlpha();
+    sprite->Create(width, height);
   }
+  if (refusals.Refused()) ShowOutOfMemory(refusals.Refused());
   return 1;
 }
 
@@ -180,8 +199,10 @@ CPicture* ServiceLoadPicture(const char* path, int quiet, const ProgressOps* pro
   if (path == nullptr || !OnUiThread()) return nullptr;
   const bool busy = !quiet && progress == nullptr;
   if (busy) platform::BeginBusy();
+  PictureRefusalWatch refusals;
   CPicture* picture = LoadWithHost(path, quiet != 0, progress != nullptr ? progress : HostProgress());
   if (busy) platform::EndBusy();
+  if (picture == nullptr && !quiet && refusals.Refused()) ShowOutOfMemory(refusals.Refused());
   return picture;
 }
 

@@ -3,18 +3,25 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "app/shell/document_list.h"
 #include "app/addon_host/host_services.h"
 #include "app/addon_host/module_manager.h"
 #include "app/shell/ui_state.h"
+#include "dialogs/testdata/dialog_fixture.h"
+#include "dialogs/testdata/refusal_text.h"
 #include "include/path_buffer.h"
 #include "picture/options.h"
 #include "picture/picture.h"
 #include "picture/sprite.h"
+#include "platform/large_blocks.h"
 #include "platform/ui_hooks.h"
 #include "testsupport/addons/addon_test_support.h"
+#include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -179,6 +186,48 @@ TEST_F(HostServicesTest, ResizeKeepsPathAndNameAndRefusesUnknownModes) {
   EXPECT_EQ(ServiceResizeSprite(&sprite, 9, 7, 2), 1);
   EXPECT_EQ(sprite.GetWidth(), 9);
   EXPECT_EQ(sprite.GetAlpha(8, 6), 255);
+}
+
+// The resize services with the system refusing the memory of the new picture at each of its allocations in
+// turn: the picture or sprite keeps its pixels, and the host says once which picture it could not make.
+TEST_F(HostServicesTest, AResizeTheSystemRefusesLeavesThePictureAndIsSaid) {
+  dialogs_test::RecordingHooks ui;
+  platform::InstallUiHooks(&ui);
+  const struct {
+    const char* service;
+    std::function<bool(CSprite& sprite)> resize;  // whether it resized
+  } services[] = {
+      {"picture, scaled", [](CSprite& sprite) { return ServiceResizePicture(&sprite, 500, 400, 0, 0) == 1; }},
+      {"picture, resampled", [](CSprite& sprite) { return ServiceResizePicture(&sprite, 500, 400, 1, 0) == 1; }},
+      {"picture, blank", [](CSprite& sprite) { return ServiceResizePicture(&sprite, 500, 400, 2, 0) == 1; }},
+      {"sprite, resampled",
+       [](CSprite& sprite) { return ServiceResizeSprite(&sprite, 500, 400, 1) == 1 && sprite.GetWidth() == 500; }},
+      {"sprite, blank",
+       [](CSprite& sprite) { return ServiceResizeSprite(&sprite, 500, 400, 2) == 1 && sprite.GetWidth() == 500; }},
+  };
+  for (const auto& [service, resize] : services) {
+    for (int allowed = 0;; ++allowed) {
+      ASSERT_LT(allowed, 6) << service;
+      ui.messages.clear();
+      CSprite sprite(0, 0);
+      ASSERT_TRUE(testsupport::FillPattern(sprite, 400, 300, true));
+      CPicture before;
+      ASSERT_TRUE(before.Copy(&sprite));
+      bool resized = false;
+      {
+        platform::ScopedFailingBlocks failing(64 << 10, allowed);
+        resized = resize(sprite);
+      }
+      if (resized) {
+        EXPECT_TRUE(ui.messages.empty()) << service;
+        break;
+      }
+      EXPECT_TRUE(testsupport::SamePixels(sprite, before)) << service << " with " << allowed << " blocks given";
+      ASSERT_EQ(ui.messages.size(), 1u) << service << " with " << allowed << " blocks given";
+      EXPECT_TRUE(dialogs_test::TellsARefusedPicture(ui.messages[0])) << service << ": " << ui.messages[0];
+    }
+  }
+  platform::InstallUiHooks(nullptr);
 }
 
 TEST_F(HostServicesTest, SpriteUndoOnlyInCompositionModeOfTheActiveDocument) {

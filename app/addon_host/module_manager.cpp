@@ -4,11 +4,14 @@
 
 #include <cstring>
 #include <mutex>
+#include <optional>
 
 #include "app/addon_host/filter_list.h"
 #include "app/desktop/shell_integration.h"
 #include "picture/file_helpers.h"
 #include "picture/options.h"
+#include "picture/picture.h"
+#include "picture/picture_memory.h"
 #include "picture/settings.h"
 #include "platform/paths.h"
 #include "platform/registry_store.h"
@@ -64,6 +67,11 @@ int CModuleCommand::Run(HostCall* call) {
       }
       char* const givenPath = call->strings != nullptr ? call->strings->path : nullptr;
       const int result = entry_.entry(call);
+      // A picture the module could not make for want of memory comes back on the call's picture.
+      if (call->picture != nullptr) {
+        if (const std::optional<RefusedPicture> refused = call->picture->TakeCarriedRefusal())
+          NoteRefusedPicture(*refused);
+      }
       if (call->strings != nullptr && call->strings->path != nullptr && call->strings->path != givenPath) {
         returnedPath_ = call->strings->path;
         call->strings->path = returnedPath_.data();

@@ -1,7 +1,8 @@
 // Picture documents in the main program: a picture named on the command line opens in a child frame,
 // is saved under another format through portolan.ovp and read back by ImageMagick; a save that fails
-// keeps the previous file. The add-on services reach the open documents: a plug-in filter changes the
-// active document's picture with one undo step, and services list and open documents.
+// keeps the previous file; a picture whose memory the system refuses opens no document. The add-on
+// services reach the open documents: a plug-in filter changes the active document's picture with one undo
+// step, and services list and open documents.
 #include <gtest/gtest.h>
 
 #include <QClipboard>
@@ -44,14 +45,18 @@
 #include "docview/document_ports.h"
 #include "docview/picture_canvas.h"
 #include "docview/picture_form.h"
+#include "dialogs/dialog_errors.h"
+#include "formats/claim_test_files.h"
 #include "ovxdlg/testdata/dialog_fixture.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/composition.h"
 #include "picture/options.h"
+#include "picture/picture_memory.h"
 #include "picture/registry.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
 #include "testsupport/addons/addon_test_support.h"
+#include "testsupport/child_cost.h"
 #include "testsupport/outside_tools.h"
 #include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
@@ -200,6 +205,37 @@ TEST_F(PictureDocumentsInProgram, FullDiskKeepsThePreviousFileAndTheDocumentModi
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) files += entry.is_regular_file();
   EXPECT_EQ(files, 2);  // photo.png and kept.pcx
+}
+
+// The program opening a picture whose memory the system will not give, although the memory check lets it
+// through: a child of the test runs under an address-space limit a little above what it spans and opens a
+// small PNG of a large picture through the product's reading module. Whichever allocation the limit refuses
+// (the module's picture, or the document's alpha plane or display copy), no document opens, the file joins
+// no recent-file list, and the program says once which picture it could not make.
+TEST_F(PictureDocumentsInProgram, APictureTheSystemRefusesOpensNoDocumentAndIsSaidOnce) {
+  constexpr int kSide = 8000;  // 192 MB of pixels and a 64 MB alpha plane from a PNG of a few kilobytes
+  const std::string png = folder_.File("blank.png");
+  testsupport::WriteFileBytes(png, formats_test::BlankPng(kSide));
+  const std::string told = OutOfMemoryText(RefusedPicture{kSide, kSide, PictureMemoryBytes(kSide, kSide), 0});
+  const size_t documents = PictureFrames().size();
+  // 100 MB leave no room for the module's picture; 320 MB hold it and its alpha plane, not the display copy.
+  for (const uint64_t headroom : {uint64_t{100} << 20, uint64_t{320} << 20}) {
+    const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+      CollectMessages();
+      uint64_t pages = 0;
+      std::ifstream("/proc/self/statm") >> pages;
+      const rlim_t limit = pages * static_cast<uint64_t>(sysconf(_SC_PAGESIZE)) + headroom;
+      const rlimit bounds{limit, limit};
+      if (setrlimit(RLIMIT_AS, &bounds) != 0) return 2;
+      const bool opened = app_->OpenAnyFile(png, true);
+      const bool recent = ReadSettingString(kRecentFileSection, "File1", "") == png;
+      return !opened && !recent && PictureFrames().size() == documents && messages_ == std::vector<std::string>{told}
+                 ? 0
+                 : 1;
+    });
+    EXPECT_EQ(cost.result, 0) << (headroom >> 20) << " MB";
+    EXPECT_LT(cost.cpuSeconds, 3.0) << (headroom >> 20) << " MB";
+  }
 }
 
 // File Save through the program's own save dialog and saver: the saver writes straight to the chosen

@@ -7,10 +7,12 @@
 #include <cstring>
 
 #include "app/shell/commands.h"
+#include "dialogs/dialog_errors.h"
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "include/ovx_dialogs.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
 
 namespace {
 
@@ -38,10 +40,15 @@ CProgramTwainClient::CProgramTwainClient(std::string managerPath) : TwainClient(
 
 void CProgramTwainClient::OnImage(uint8_t* dib, size_t size) {
   CPicture picture;
+  PictureRefusalWatch refusals;
   const int loaded = picture.LoadDib(dib, size);
   std::free(dib);
   if (loaded == 0) {
-    OnError(3, "The scanned picture could not be read.");
+    if (refusals.Refused()) {
+      ShowOutOfMemory(refusals.Refused());
+    } else {
+      OnError(3, "The scanned picture could not be read.");
+    }
     return;
   }
   CreatePictureDocument(std::move(picture));

@@ -15,13 +15,25 @@
 #include <pthread.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/twain_manager/source_window.h"
+#include "dialogs/dialog_errors.h"
+#include "dialogs/testdata/dialog_fixture.h"
+#include "docview/document_ports.h"
+#include "docview/picture_document.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
+#include "platform/large_blocks.h"
+#include "platform/ui_hooks.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/picture_fixtures.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -238,6 +250,47 @@ TEST(ScannerClient, FailedOrCancelledScanGivesNoPictureAndSaysWhy) {
     client.Close();
     EXPECT_EQ(client.State(), 1);
   }
+}
+
+// The program's own client, whose scanned pictures open as documents.
+class CExposedProgramClient : public CProgramTwainClient {
+ public:
+  CExposedProgramClient() : CProgramTwainClient(kManager) {}
+  using CProgramTwainClient::OnImage;
+};
+
+// A scanned picture whose memory the system will not give opens no document and is said with its size
+// rather than as a scanner's error; with the memory there the same picture opens.
+TEST(ProgramScannerClient, AScannedPictureTheSystemRefusesOpensNoDocumentAndIsSaid) {
+  dialogs_test::RecordingHooks ui;
+  platform::InstallUiHooks(&ui);
+  std::vector<std::unique_ptr<COrvexKyPictureDoc>> documents;
+  DocPorts().documentCreated = [&](COrvexKyPictureDoc* document) { documents.emplace_back(document); };
+  const auto scanned = [] {
+    CPicture picture;
+    testsupport::FillPattern(picture, 400, 300, false);
+    const uint32_t size = picture.GetInfo().dibSize;
+    auto* dib = static_cast<uint8_t*>(std::malloc(size));
+    std::memcpy(dib, picture.GetDib(), size);
+    return std::pair{dib, static_cast<size_t>(size)};
+  };
+  CExposedProgramClient client;
+  auto [dib, size] = scanned();
+  {
+    platform::ScopedFailingBlocks failing(64 << 10);
+    client.OnImage(dib, size);
+  }
+  EXPECT_TRUE(documents.empty());
+  EXPECT_EQ(ui.messages,
+            std::vector<std::string>{OutOfMemoryText(RefusedPicture{400, 300, PictureMemoryBytes(400, 300), 0})});
+  ui.messages.clear();
+  std::tie(dib, size) = scanned();
+  client.OnImage(dib, size);
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0]->GetPicture()->GetWidth(), 400);
+  EXPECT_TRUE(ui.messages.empty());
+  DocPorts() = DocumentPorts{};
+  platform::InstallUiHooks(nullptr);
 }
 
 }  // namespace
