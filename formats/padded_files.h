@@ -8,19 +8,13 @@
 #include <string>
 
 #include "formats/checksums.h"
-#include "picture/byte_order.h"
+#include "formats/claim_test_files.h"
 
 namespace formats_test {
 
 namespace padded_detail {
 
 inline std::string Le16(uint32_t v) { return {static_cast<char>(v & 255), static_cast<char>((v >> 8) & 255)}; }
-
-inline std::string Be32(uint32_t v) {
-  uint8_t b[4];
-  WriteBe32(b, v);
-  return std::string(reinterpret_cast<char*>(b), 4);
-}
 
 // Sub-blocks of at most 255 bytes and the empty block that ends them, as GIF data and extensions hold bytes.
 inline std::string GifSubBlocks(const std::string& bytes) {
@@ -66,14 +60,6 @@ inline std::string GifZeroRun(uint64_t pixels) {
   return bytes;
 }
 
-inline std::string PngChunk(const std::string& type, const std::string& data) {
-  InitCrc32Table();
-  const std::string typed = type + data;
-  const uint32_t crc =
-      Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t*>(typed.data()), typed.size()) ^ 0xFFFFFFFFu;
-  return Be32(static_cast<uint32_t>(data.size())) + typed + Be32(crc);
-}
-
 }  // namespace padded_detail
 
 // A two-colour GIF claiming side x side pixels whose LZW data codes its first row (colour 0), behind a comment
@@ -100,8 +86,8 @@ inline std::string PaddedPng(int side, size_t textBytes) {
   const uint32_t adler = Adler32Update(1, reinterpret_cast<const uint8_t*>(rows.data()), rows.size());
   // A zlib stream of one final stored block; the data then ends long before the picture does.
   const std::string stream = std::string("\x78\x01\x01", 3) + Le16(length) + Le16(~length & 0xFFFF) + rows +
-                             Be32(adler);
-  const std::string header = Be32(static_cast<uint32_t>(side)) + Be32(static_cast<uint32_t>(side)) +
+                             Be32Text(adler);
+  const std::string header = Be32Text(static_cast<uint32_t>(side)) + Be32Text(static_cast<uint32_t>(side)) +
                              std::string("\1\0\0\0\0", 5);
   const std::string text = "Comment" + std::string(1, '\0') + std::string(textBytes - 8, 'x');
   return "\x89PNG\r\n\x1A\n" + PngChunk("IHDR", header) + PngChunk("tEXt", text) + PngChunk("IDAT", stream) +
