@@ -48,10 +48,6 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
   CPicture turned;
   if (!turned.Create(W, H) || !turned.CreateAlpha()) return;
   const int dx = (W - w) / 2, dy = (H - h) / 2;
-  // The larger picture lies centred over the old one, so that the turned sprite keeps its centre and a turn
-  // by 0 or 360 degrees leaves it where it was.
-  x_ -= dx;
-  y_ -= dy;
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
   platform::BeginBusy();
   ReportRange(progress, 0, H);
@@ -73,7 +69,11 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
     }
   }
   platform::EndBusy();
-  // Its margin goes before it replaces the sprite's picture: the sprite ends as FitToOpaque leaves it.
+  // Its margin goes before it replaces the sprite's picture: the sprite ends as FitToOpaque leaves it. The
+  // larger picture lies centred over the old one, so that the turned sprite keeps its centre and a turn by 0
+  // or 360 degrees leaves it where it was; a sprite whose turn was refused stays where it was.
   if (!TakeCroppedToOpaque(turned)) return;
+  x_ -= dx;
+  y_ -= dy;
   if (redraw) Draw(nullptr, 0, 0);
 }
