@@ -49,6 +49,7 @@ class CAppUiHooks : public platform::UiHooks {
   }
   void BusyStateChanged(bool busy) override {
     if (CProgressBar* bar = MainProgressBar()) bar->SetBusy(busy);
+    if (!busy) platform::EndStoppableLoads();
   }
   const ProgressOps* MainWindowProgress() override { return &kMainWindowProgress; }
   const ProgressOps* LoadingProgress() override {

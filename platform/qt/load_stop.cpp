@@ -23,6 +23,7 @@ constexpr std::chrono::milliseconds kLookInterval{50};
 constexpr xcb_keysym_t kEscapeSymbol = 0xFF1B;
 
 bool gEscapePressed = false;
+bool gWatching = false;  // whether the program's windows' key presses are watched now
 std::chrono::steady_clock::time_point gLastLook;
 
 // A connection to the X server of the program's windows beside Qt's own: the server reports the key presses
@@ -57,9 +58,10 @@ class CWindowKeyWatch {
     return watch.get();
   }
 
-  // Asks for the key presses of every window the program has now, and forgets those made before.
-  void Watch() {
-    const uint32_t events = XCB_EVENT_MASK_KEY_PRESS;
+  // Asks for the key presses of every window the program has now (or, with `watching` false, no longer),
+  // and forgets those made before.
+  void Watch(bool watching) {
+    const uint32_t events = watching ? XCB_EVENT_MASK_KEY_PRESS : XCB_EVENT_MASK_NO_EVENT;
     for (const QWindow* window : QGuiApplication::allWindows())
       if (window->handle() != nullptr)
         xcb_change_window_attributes(connection_, static_cast<xcb_window_t>(window->winId()), XCB_CW_EVENT_MASK,
@@ -115,7 +117,16 @@ void BeginStoppableLoad() {
   gEscapePressed = false;
   gLastLook = {};
   if (!OnApplicationThread()) return;
-  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here()) watch->Watch();
+  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here()) {
+    watch->Watch(true);
+    gWatching = true;
+  }
+}
+
+void EndStoppableLoads() {
+  if (!gWatching || !OnApplicationThread()) return;
+  gWatching = false;
+  CWindowKeyWatch::Here()->Watch(false);
 }
 
 bool LoadStopRequested() {

@@ -11,6 +11,10 @@ namespace platform {
 // A load begins: no Escape counted yet; a press made before now does not count.
 void BeginStoppableLoad();
 
+// The program is no longer busy: no load runs, so the key presses of its windows are no longer watched (the
+// connection that hears them would otherwise gather every key pressed until the next load).
+void EndStoppableLoads();
+
 // Looks for Escape presses at most every 50 ms (a step may come far more often) and answers true once one
 // has reached a window of the program since the load began. False without an application and off the
 // application's thread.

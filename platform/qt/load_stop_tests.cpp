@@ -77,10 +77,14 @@ TEST_F(LoadStopTest, EscapePressedInTheProgramsWindowStopsTheLoadWithinHalfASeco
   // The next load starts unstopped.
   platform::BeginStoppableLoad();
   EXPECT_FALSE(StopWithin(milliseconds(100)));
+  // Once the program is no longer busy, its windows' keys are no longer watched.
+  platform::EndStoppableLoads();
+  ASSERT_EQ(testsupport::RunTool("xdotool key Escape"), 0);
+  EXPECT_FALSE(StopWithin(milliseconds(200))) << "a key pressed while no load ran was heard";
   // The window gets its keys once the program handles its events again.
-  for (const auto start = Clock::now(); window.keys < 3 && Clock::now() - start < std::chrono::seconds(2);)
+  for (const auto start = Clock::now(); window.keys < 4 && Clock::now() - start < std::chrono::seconds(2);)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  EXPECT_EQ(window.keys, 3);
+  EXPECT_EQ(window.keys, 4);
 }
 
 // The X server's key state says Escape is down whichever window has the keyboard; the program hears only
