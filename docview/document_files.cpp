@@ -80,12 +80,12 @@ std::string SaveStartPath(const std::string& objectPath) {
 }
 
 // A sprite read from a file made one picture: a group's children are drawn into it, since a group has no
-// pixels of its own. 0 when out of memory.
-int FlattenReadSprite(CSprite* sprite) {
+// pixels of its own, band by band so that the table can stop it. 0 when out of memory or stopped.
+int FlattenReadSprite(CSprite* sprite, const ProgressOps* progress) {
   if (sprite->GetChildCount() == 0) return 1;
   CSprite leaf(0, 0);
   const std::vector<CSprite*>& children = sprite->GetChildren();
-  if (RenderSpritesInto(&leaf, children.data(), static_cast<int>(children.size())) != 1) return 0;
+  if (RenderSpritesInto(&leaf, children.data(), static_cast<int>(children.size()), progress) != 1) return 0;
   return sprite->CopyFrom(&leaf);
 }
 
@@ -134,20 +134,6 @@ class CLoadTable {
 // Whether a native reader that did not read the file was stopped: a stopped table goes on answering stop.
 bool ReadWasStopped(int result, const ProgressOps* progress) { return result != 1 && ReportStep(progress, 0) == 0; }
 
-// Draws a read composition's picture from its background and sprites, band by band so that the table can
-// stop it between bands; false when it does.
-bool RenderReadComposition(CComposition* composition, const ProgressOps* progress) {
-  constexpr int kBandRows = 256;
-  const int width = composition->GetBackground()->GetWidth(), height = composition->GetBackground()->GetHeight();
-  composition->Create(width, height);
-  ReportRange(progress, 0, height);
-  for (int top = 0; top < height; top += kBandRows) {
-    if (ReportStep(progress, top) == 0) return false;
-    composition->Render(0, top, width, std::min(height, top + kBandRows));
-  }
-  return true;
-}
-
 // Reads a file of the suite's own as one load for the user; a read the user stopped marks the file layer
 // cancelled, so that nothing is reported.
 template <typename Read>
@@ -189,20 +175,41 @@ void AnnounceDocument(COrvexKyPictureDoc* document) {
   DocPorts().documentCreated(document);
 }
 
-// A document holding the picture: its pixels taken over, or a copy of them. A document that cannot hold
-// it for want of memory is not made, and the user is told which picture was refused.
-int OpenPictureDocument(CPicture& picture, bool take) {
+// A document made to hold the picture, its pixels taken over (the passes over them reported to the table,
+// which can stop them) or a copy of them; null when memory refused it or the table stopped it. It is shown
+// by ShowMadeDocument, once the load has ended.
+std::unique_ptr<COrvexKyPictureDoc> MakePictureDocument(CPicture& picture, bool take, const ProgressOps* progress) {
   NameUntitled(&picture);
   std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
-  if (!document) return 0;
-  PictureRefusalWatch refusals;
-  if ((take ? document->TakePicture(picture) : document->SetPicture(&picture)) != 1) {
-    document.reset();  // its memory is given back before the user is told
+  if (!document) return nullptr;
+  if ((take ? document->TakePicture(picture, progress) : document->SetPicture(&picture)) != 1) return nullptr;
+  return document;
+}
+
+// The same for a composition, shown in composition mode.
+std::unique_ptr<COrvexKyPictureDoc> MakeCompositionDocument(std::unique_ptr<CComposition> composition,
+                                                            const ProgressOps* progress) {
+  NameUntitled(composition.get());
+  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
+  if (!document) return nullptr;
+  if (document->SetComposition(std::move(composition), progress) != 1) return nullptr;
+  return document;
+}
+
+// Shows a made document; without one, tells the user which picture the memory refused (a document that
+// could not be made is destroyed first, so that its memory is given back before the user is told).
+int ShowMadeDocument(std::unique_ptr<COrvexKyPictureDoc> document, PictureRefusalWatch& refusals) {
+  if (!document) {
     ReportRefusedPicture(refusals);
     return 0;
   }
   AnnounceDocument(document.release());
   return 1;
+}
+
+int OpenPictureDocument(CPicture& picture, bool take) {
+  PictureRefusalWatch refusals;
+  return ShowMadeDocument(MakePictureDocument(picture, take, nullptr), refusals);
 }
 
 }  // namespace
@@ -241,32 +248,25 @@ int PasteAsNewDocument(bool emptyAfter, platform::ClipboardFormat format) {
   return CreatePictureDocument(std::move(*picture));
 }
 
-int CreateCompositionDocument(std::unique_ptr<CComposition> composition) {
-  if (!composition) return 0;
-  NameUntitled(composition.get());
-  std::unique_ptr<COrvexKyPictureDoc> document(NewDocument());
-  if (!document) return 0;
-  PictureRefusalWatch refusals;
-  if (document->SetComposition(std::move(composition)) != 1) {
-    document.reset();  // its memory is given back before the user is told
-    ReportRefusedPicture(refusals);
-    return 0;
-  }
-  AnnounceDocument(document.release());
-  return 1;
-}
-
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent) {
   auto composition = std::make_unique<CComposition>();
   PictureRefusalWatch refusals;
-  const int result = ReadForUser(
-      path, [&](const ProgressOps* progress) { return ReadCompositionFile(path, composition.get(), progress); });
-  if (result != 1) {
-    if (!quiet && !FileLayer().cancelled) ReportUnreadNativeFile(path, result, false, refusals);
+  std::unique_ptr<COrvexKyPictureDoc> document;
+  int read = 0;
+  // The document is made within the load, which Escape stops while its picture is made too.
+  ReadForUser(path, [&](const ProgressOps* progress) {
+    read = ReadCompositionFile(path, composition.get(), progress);
+    if (read != 1) return read;
+    composition->SetFilePath(path.c_str());
+    document = MakeCompositionDocument(std::move(composition), progress);
+    return document ? 1 : 0;
+  });
+  if (FileLayer().cancelled) return 0;
+  if (read != 1) {
+    if (!quiet) ReportUnreadNativeFile(path, read, false, refusals);
     return 0;
   }
-  composition->SetFilePath(path.c_str());
-  if (CreateCompositionDocument(std::move(composition)) != 1) return 0;
+  if (ShowMadeDocument(std::move(document), refusals) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }
@@ -281,18 +281,22 @@ int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent) {
   }
   CSprite sprite(0, 0);
   PictureRefusalWatch refusals;
-  const int result =
-      ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, &sprite, progress); });
-  if (result != 1) {
-    if (!quiet && !FileLayer().cancelled) ReportUnreadNativeFile(path, result, true, refusals);
+  std::unique_ptr<COrvexKyPictureDoc> document;
+  int read = 0;
+  ReadForUser(path, [&](const ProgressOps* progress) {
+    read = ReadSpriteFile(path, &sprite, progress);
+    if (read != 1) return read;
+    if (FlattenReadSprite(&sprite, progress) != 1) return 0;
+    sprite.SetFilePath(path.c_str());
+    document = MakePictureDocument(sprite, true, progress);
+    return document ? 1 : 0;
+  });
+  if (FileLayer().cancelled) return 0;
+  if (read != 1) {
+    if (!quiet) ReportUnreadNativeFile(path, read, true, refusals);
     return 0;
   }
-  if (FlattenReadSprite(&sprite) != 1) {
-    if (!quiet) ReportRefusedPicture(refusals);
-    return 0;
-  }
-  sprite.SetFilePath(path.c_str());
-  if (CreatePictureDocument(std::move(sprite)) != 1) return 0;
+  if (ShowMadeDocument(std::move(document), refusals) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }
@@ -307,6 +311,7 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
   }
   PictureRefusalWatch refusals;
   ModuleLoadResult loaded;
+  std::unique_ptr<COrvexKyPictureDoc> document;
   {
     // One busy period for the three readers; a stopped one ends the load.
     platform::BusyScope busy;
@@ -314,14 +319,21 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
     if (FileLayer().cancelled) return 0;
     if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
     if (FileLayer().cancelled) return 0;
-    if (DocPorts().loadPicture) loaded = DocPorts().loadPicture(path, false, nullptr);
+    // The loaders' read and the document's making are one load, which Escape stops.
+    const CUserLoad load(path);
+    if (DocPorts().loadPicture) loaded = DocPorts().loadPicture(path, false, load.Progress());
+    if (loaded.picture) {
+      document = MakePictureDocument(*loaded.picture, true, load.Progress());
+      loaded.cancelled = ReadWasStopped(document ? 1 : 0, load.Progress());
+    }
   }
   FileLayer().cancelled = loaded.cancelled;
+  if (loaded.cancelled) return 0;
   if (!loaded.picture) {
-    if (!loaded.cancelled) ReportUnreadFile(path, refusals);
+    ReportUnreadFile(path, refusals);
     return 0;
   }
-  if (CreatePictureDocument(std::move(*loaded.picture)) != 1) return 0;
+  if (ShowMadeDocument(std::move(document), refusals) != 1) return 0;
   AddToRecent(path, addToRecent);
   return 1;
 }
@@ -371,10 +383,10 @@ std::unique_ptr<CPicture> LoadFileAsPicture(const std::string& path, bool quiet,
   LoadedFile loaded = LoadAnyFile(path, quiet, load.Get());
   CPicture* source = nullptr;
   if (loaded.kind == 1) {
-    if (!RenderReadComposition(loaded.composition.get(), load.Get())) return nullptr;
+    if (!loaded.composition->Rebuild(load.Get())) return nullptr;
     source = loaded.composition.get();
   } else if (loaded.kind == 2) {
-    if (FlattenReadSprite(loaded.sprite.get()) != 1) return nullptr;
+    if (FlattenReadSprite(loaded.sprite.get(), load.Get()) != 1) return nullptr;
     source = loaded.sprite.get();
   } else if (loaded.kind == 0) {
     return std::move(loaded.picture);

@@ -50,9 +50,6 @@ int CreatePictureDocument(CPicture* picture, bool freeSource);
 // A document taking over the pixels of a picture made to be opened (a file read, a new picture, a paste),
 // so that no second whole copy is made; the picture is left empty.
 int CreatePictureDocument(CPicture&& picture);
-// A document showing the composition (named "Untitled-<n>" when it has no path), in composition mode as
-// a loaded composition file is. 1, or 0 for no composition or no document.
-int CreateCompositionDocument(std::unique_ptr<CComposition> composition);
 int OpenAnyFile(const std::string& path, bool addToRecent);
 int OpenCompositionFile(const std::string& path, bool quiet, bool addToRecent);
 int OpenSpriteFile(const std::string& path, bool quiet, bool addToRecent);

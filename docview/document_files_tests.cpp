@@ -153,6 +153,27 @@ TEST_F(DocumentFilesTest, CompositionNamedBmpOpensAsComposition) {
   EXPECT_EQ(document.ShownPicture()->GetWidth(), 6);
 }
 
+// An opened composition is the file as it stands: unmodified, and saved to that file (its dialog starts
+// there) also after a trip through picture mode.
+TEST_F(DocumentFilesTest, AnOpenedCompositionIsUnmodifiedAndSavesToItsOwnFile) {
+  const std::string path = folder.File("scene.ovc");
+  ASSERT_EQ(WriteOneSpriteComposition(path, 6, 4, 1, 1, 2), 1);
+  ASSERT_EQ(OpenAnyFile(path, false), 1);
+  ASSERT_EQ(ports.documents.size(), 1u);
+  COrvexKyPictureDoc& document = *ports.documents[0];
+  EXPECT_FALSE(document.IsModified());
+  document.SetChannelFlags(ChannelFlags{});
+  document.SetChannelFlags(ChannelFlags{0, 0, 0, 0, 1});
+  std::string startPath;
+  DocPorts().askSavePath = [&](const NativeFileDialog& dialog) {
+    startPath = dialog.startPath;
+    return path;
+  };
+  EXPECT_EQ(document.Save(), 1);
+  EXPECT_EQ(startPath, path);
+  EXPECT_TRUE(ports.messages.empty());
+}
+
 TEST_F(DocumentFilesTest, SpriteFileOfAGroupOpensAsTheGroupDrawnIntoOnePicture) {
   CSprite group(0, 0);
   for (int k = 0; k < 2; ++k) {

@@ -12,8 +12,10 @@
 #include "engine/paint_host.h"
 #include "picture/file_helpers.h"
 #include "picture/picture_memory.h"
+#include "picture/progress_report.h"
 #include "picture/selection_io.h"
 #include "picture/sprite.h"
+#include "platform/row_bands.h"
 
 COrvexKyPictureDoc::COrvexKyPictureDoc() : composition_(std::make_unique<CComposition>()) {
   composition_->SetBackground(&picture_);
@@ -38,23 +40,25 @@ CPicture* COrvexKyPictureDoc::ShownPicture() {
 
 int COrvexKyPictureDoc::SetPicture(const CPicture* source) {
   if (source == nullptr || picture_.Copy(source) != 1) return 0;
-  return EnterPicture();
+  return EnterPicture(nullptr, false);
 }
 
-int COrvexKyPictureDoc::TakePicture(CPicture& source) {
+int COrvexKyPictureDoc::TakePicture(CPicture& source, const ProgressOps* progress) {
   picture_.Take(source);
-  return EnterPicture();
+  return EnterPicture(progress, false);
 }
 
-int COrvexKyPictureDoc::EnterPicture() {
+int COrvexKyPictureDoc::EnterPicture(const ProgressOps* progress, bool forComposition) {
   // Without its display copy the document cannot show or paint the picture.
-  if ((!picture_.HasAlpha() && picture_.CreateAlpha() != 1) || !SizeDisplay()) return 0;
+  ReportRange(progress, 0, picture_.GetHeight());
+  if (!picture_.HasAlpha() && picture_.CreateAlpha(255, progress) != 1) return 0;
+  if (!forComposition && !SizeDisplay()) return 0;
   composition_->SetBackground(&picture_);
   undo_.SetPicture(&picture_);
   DropMismatchedSelection();
   flags_ = ChannelFlags{};
   composition_->Clear();
-  UpdateDisplay();
+  if (!forComposition && !RefreshDisplay(progress)) return 0;
   SetTitle(FileName());
   OnChangedViewList();
   if (CVyxDocumentFrame* frame = GetFirstViewFrame()) frame->OnUpdateFrameTitle();
@@ -62,22 +66,27 @@ int COrvexKyPictureDoc::EnterPicture() {
   return 1;
 }
 
-int COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition) {
+int COrvexKyPictureDoc::SetComposition(std::unique_ptr<CComposition> composition, const ProgressOps* progress) {
   if (!composition) return 0;
   DropCurrentSprite();
   CPicture* background = composition->GetBackground();
   if (background != nullptr) {
     background->SetFilePath(composition->GetFilePath().c_str());
-    if (SetPicture(background) != 1) return 0;
+    // A background the composition owns (a read file's) is taken over rather than copied.
+    if (composition->OwnsBackground()) {
+      picture_.Take(*background);
+    } else if (picture_.Copy(background) != 1) {
+      return 0;
+    }
+    if (EnterPicture(progress, true) != 1) return 0;
   }
   composition_ = std::move(composition);
   composition_->SetBackground(&picture_);
   history_.SetComposition(composition_.get());
   history_.Clear();
-  ChannelFlags flags{0, 0, 0, 0, 1};
-  SetChannelFlags(flags);
   // The composition is shown through its own picture of the background's size.
-  if (picture_.HasPixels() && !composition_->HasPixels()) return 0;
+  const ChannelFlags flags{0, 0, 0, 0, 1};
+  if (!EnterChannelFlags(flags, progress)) return 0;
   if (!FileExists(composition_->GetFilePath())) SetModifiedFlag(true);
   return 1;
 }
@@ -100,7 +109,9 @@ void COrvexKyPictureDoc::DropCurrentSprite() {
   band_ = {};
 }
 
-void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
+void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) { EnterChannelFlags(flags, nullptr); }
+
+bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const ProgressOps* progress) {
   DropCurrentSprite();
   CommitDisplay();
   flags_ = flags;
@@ -112,15 +123,18 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
     UpdateViews(nullptr, nullptr);
     const int current = composition_->GetCurrent();
     SetCurrentSprite(current >= 0 ? composition_->GetSprite(current) : nullptr, true, true);
-    composition_->Create(picture_.GetWidth(), picture_.GetHeight());
-    composition_->RenderAll();
+    if (!composition_->Rebuild(progress)) return false;
     OnChangedViewList();
     UpdateViews(nullptr, nullptr);
-  } else {
-    composition_->Clear();
-    UpdateDisplay();
-    OnChangedViewList();
+    return true;
   }
+  // Picture mode does not show the composition's picture; the composition keeps its file's path.
+  const std::string compositionPath = composition_->GetFilePath();
+  composition_->Clear();
+  composition_->SetFilePath(compositionPath.c_str());
+  UpdateDisplay();
+  OnChangedViewList();
+  return true;
 }
 
 bool COrvexKyPictureDoc::SizeDisplay() {
@@ -131,45 +145,55 @@ bool COrvexKyPictureDoc::SizeDisplay() {
   return display_.Create(picture_.GetWidth(), picture_.GetHeight()) == 1;
 }
 
-void COrvexKyPictureDoc::UpdateDisplay() {
+void COrvexKyPictureDoc::UpdateDisplay() { RefreshDisplay(nullptr); }
+
+bool COrvexKyPictureDoc::RefreshDisplay(const ProgressOps* progress) {
   RecordPendingUndo();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
-  if (width == 0 || height == 0) return;
+  if (width == 0 || height == 0) return true;
   PictureRefusalWatch refusals;
   if (!SizeDisplay()) {
     // Without its display copy the document cannot show the picture: the user is told (a step that grew
     // the picture can be undone).
     ReportRefusedPicture(refusals);
-    return;
+    return false;
   }
   CopyPictureTexts(&display_, &picture_);
   DropMismatchedSelection();
   const size_t rowBytes = static_cast<size_t>(width) * 3;
-  if (flags_.alpha && picture_.HasAlpha()) {
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* alpha = picture_.GetAlphaRow(y);
-      uint8_t* out = display_.GetRow(y);
-      for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = alpha[x];
+  const bool alphaView = flags_.alpha && picture_.HasAlpha();
+  const uint8_t keep[3] = {static_cast<uint8_t>(flags_.blue ? 0xff : 0), static_cast<uint8_t>(flags_.green ? 0xff : 0),
+                           static_cast<uint8_t>(flags_.red ? 0xff : 0)};
+  const auto showRows = [&](int top, int bottom) {
+    if (!alphaView && flags_.AllColours()) {
+      // The rows of a bottom-up block lie together, the band's last row first.
+      std::memcpy(display_.GetRow(bottom - 1), picture_.GetRow(bottom - 1),
+                  static_cast<size_t>(bottom - top) * picture_.GetStride());
+      return;
     }
-  } else if (flags_.AllColours()) {
-    std::memcpy(display_.GetBits(), picture_.GetBits(), static_cast<size_t>(height) * picture_.GetStride());
-  } else {
-    const uint8_t keep[3] = {static_cast<uint8_t>(flags_.blue ? 0xff : 0), static_cast<uint8_t>(flags_.green ? 0xff : 0),
-                             static_cast<uint8_t>(flags_.red ? 0xff : 0)};
-    for (int y = 0; y < height; ++y) {
-      const uint8_t* in = picture_.GetRow(y);
+    for (int y = top; y < bottom; ++y) {
       uint8_t* out = display_.GetRow(y);
+      if (alphaView) {
+        const uint8_t* alpha = picture_.GetAlphaRow(y);
+        for (int x = 0; x < width; ++x, out += 3) out[0] = out[1] = out[2] = alpha[x];
+        continue;
+      }
+      const uint8_t* in = picture_.GetRow(y);
       for (size_t i = 0; i < rowBytes; i += 3) {
         out[i] = in[i] & keep[0];
         out[i + 1] = in[i + 1] & keep[1];
         out[i + 2] = in[i + 2] & keep[2];
       }
     }
-  }
+  };
+  constexpr int kBandRows = 64;
+  if (!platform::RunRowBands(height, kBandRows, static_cast<size_t>(width), showRows, ProgressStepper(progress)))
+    return false;
   changed_ = {};
   RedrawFloatingSprite();
   UpdateViews(nullptr, nullptr);
+  return true;
 }
 
 void COrvexKyPictureDoc::CommitDisplay() {

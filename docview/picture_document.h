@@ -74,10 +74,12 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // The document takes a deep copy of the picture (with an opaque alpha plane when it has none), enters
   // picture mode and is titled after the picture's file name. 1, or 0 when out of memory.
   int SetPicture(const CPicture* source);
-  // The same, taking the picture's pixels over instead of copying them; the picture is left empty.
-  int TakePicture(CPicture& source);
-  // Takes the composition over and enters composition mode; 1, or 0 when out of memory.
-  int SetComposition(std::unique_ptr<CComposition> composition);
+  // The same, taking the picture's pixels over instead of copying them; the picture is left empty. The
+  // passes over the pixels report to the table, which can stop them: 0 then too.
+  int TakePicture(CPicture& source, const ProgressOps* progress = nullptr);
+  // Takes the composition over (and the background it owns, else a copy of it) and enters composition mode;
+  // 1, or 0 when out of memory or when the table stopped the passes over the pixels.
+  int SetComposition(std::unique_ptr<CComposition> composition, const ProgressOps* progress = nullptr);
 
   void SetChannelFlags(const ChannelFlags& flags);
   const ChannelFlags& GetChannelFlags() const { return flags_; }
@@ -239,9 +241,14 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   std::string FileName() const;
 
  private:
-  // Picture mode on the picture just set: an opaque alpha plane when it has none, the display copy, the views
-  // and the title; 0 when out of memory.
-  int EnterPicture();
+  // The picture just set becomes the document's: an opaque alpha plane when it has none, the views and the
+  // title, and in picture mode the display copy (a composition shows its own picture). 0 when out of
+  // memory or when the table stopped the passes over the pixels.
+  int EnterPicture(const ProgressOps* progress, bool forComposition);
+  // The display copy made again from the picture, band by band; false when out of memory (told) or stopped.
+  bool RefreshDisplay(const ProgressOps* progress);
+  // SetChannelFlags, the composition's picture drawn band by band; false when out of memory or stopped.
+  bool EnterChannelFlags(const ChannelFlags& flags, const ProgressOps* progress);
   // Gives the display copy the picture's size; false when out of memory.
   bool SizeDisplay();
   void ForEachView(const std::function<void(CPictureDocumentView*)>& action);

@@ -12,8 +12,10 @@
 #include "docview/docview_test_support.h"
 #include "picture/composition.h"
 #include "picture/native_records.h"
+#include "picture/progress_report.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
+#include "testsupport/temp_folder.h"
 
 namespace stoppable_loads_tests {
 
@@ -138,6 +140,55 @@ TEST_F(StoppableLoadsTest, CompositionsAndSpriteFilesLoadBusyShowingTheirNameAnd
     ports.messages.clear();
   }
   EXPECT_EQ(ports.recent.size(), 5u) << "only the loads left to run joined the recent files";
+}
+
+// Opening a file is one load from its first byte to its document: a stop at any step of it, the steps of
+// the document's own passes over the pixels included, leaves no document and no message. The files are
+// tall, so that each of those passes takes several steps.
+TEST_F(StoppableLoadsTest, AStopAtAnyStepOfAnOpenLeavesNoDocument) {
+  ASSERT_EQ(WriteOneSpriteComposition(folder.File("tall.ovc"), 40, 1000, 3, 4, 5), 1);
+  CSprite group(0, 0);
+  for (int left : {0, 7}) {
+    auto* child = new CSprite(left, 0);
+    child->Create(30, 1000);
+    group.AddChild(child, false);
+  }
+  ASSERT_EQ(WriteSpriteFile(folder.File("group.ovs"), &group, nullptr), 1);
+  const std::string picturePath = folder.File("plain.pic");
+  testsupport::WriteFileBytes(picturePath, "a picture the loader port reads");
+  DocPorts().loadPicture = [](const std::string& path, bool, const ProgressOps* progress) {
+    ModuleLoadResult result;
+    result.cancelled = ReportStep(progress, 0) == 0;
+    if (result.cancelled) return result;
+    result.picture = FilledPicture(40, 1000, 1, 2, 3);
+    result.picture->SetFilePath(path.c_str());
+    return result;
+  };
+  const ProgressOps* table = hooks.LoadingProgress();
+  const struct {
+    const char* file;
+    std::function<void()> read;  // the file's read alone, without its document
+  } cases[] = {
+      {"tall.ovc", [&] { CComposition read; ReadCompositionFile(folder.File("tall.ovc"), &read, table); }},
+      {"group.ovs", [&] { CSprite read(0, 0); ReadSpriteFile(folder.File("group.ovs"), &read, table); }},
+      {"plain.pic", [&] { DocPorts().loadPicture(picturePath, false, table); }},
+  };
+  for (const auto& [file, read] : cases) {
+    CLoadRecordingHooks::stopAt = 0;
+    hooks.LoadingProgress();
+    read();
+    const int readSteps = CLoadRecordingHooks::steps;
+    ASSERT_EQ(OpenAnyFile(folder.File(file), false), 1) << file;
+    const int openSteps = CLoadRecordingHooks::steps;
+    EXPECT_GT(openSteps, readSteps + 4) << file << ": the document's making reports no steps";
+    ports.documents.clear();
+    for (int stop = 1; stop <= openSteps; ++stop) {
+      CLoadRecordingHooks::stopAt = stop;
+      EXPECT_EQ(OpenAnyFile(folder.File(file), false), 0) << file << " stopped at step " << stop;
+      EXPECT_TRUE(ports.documents.empty()) << file << " stopped at step " << stop;
+      EXPECT_TRUE(ports.messages.empty()) << file << " stopped at step " << stop;
+    }
+  }
 }
 
 // A composition read as one picture is drawn band by band: the picture is the one the whole composition

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "picture/progress_report.h"
 #include "platform/ui_hooks.h"
 
 using platform::WaitCursorScope;
@@ -158,6 +159,24 @@ void CComposition::Render(int left, int top, int right, int bottom) {
 
 void CComposition::RenderAll() {
   if (background_ != nullptr) Render(0, 0, background_->GetWidth(), background_->GetHeight());
+}
+
+bool CComposition::Rebuild(const ProgressOps* progress) {
+  const std::string path = GetFilePath(), name = GetFormatName();
+  const int width = background_ != nullptr ? background_->GetWidth() : 0;
+  const int height = background_ != nullptr ? background_->GetHeight() : 0;
+  // Without a background of pixels the composite is empty, as Create makes it for a size of 0.
+  const bool made = Create(width, height) == 1;
+  SetFilePath(path.c_str());
+  SetFormatName(name.c_str());
+  if (!made) return width == 0 || height == 0;
+  constexpr int kBandRows = 256;
+  ReportRange(progress, 0, height);
+  for (int top = 0; top < height; top += kBandRows) {
+    if (ReportStep(progress, top) == 0) return false;
+    Render(0, top, width, std::min(height, top + kBandRows));
+  }
+  return true;
 }
 
 void CComposition::PlaceSprite(int index, int left, int top, int right, int bottom, bool resize, bool render) {

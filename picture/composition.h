@@ -22,6 +22,8 @@ class CComposition : public CPicture {
   // The same, the composition taking ownership of the picture.
   void AdoptBackground(std::unique_ptr<CPicture> picture);
   CPicture* GetBackground() const { return background_; }
+  // Whether the background was given over (AdoptBackground), as a read file's is.
+  bool OwnsBackground() const { return ownedBackground_ != nullptr; }
 
   int AddSprite(CSprite* sprite, bool render);
   void InsertAt(int index, CSprite* sprite, int flag);
@@ -37,6 +39,10 @@ class CComposition : public CPicture {
 
   void Render(int left, int top, int right, int bottom);
   void RenderAll();
+  // Makes the composite anew at the background's size, drawn band by band: the table sees the rows done and
+  // can stop it between bands. The composition keeps its path and format name. False when stopped or out of
+  // memory.
+  bool Rebuild(const ProgressOps* progress);
   void RenderRect(const SpriteRect& box) { Render(box.left, box.top, box.right, box.bottom); }
 
   void PlaceSprite(int index, int left, int top, int right, int bottom, bool resize, bool render);

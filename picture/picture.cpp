@@ -5,6 +5,7 @@
 
 #include "picture/byte_order.h"
 #include "picture/picture_memory.h"
+#include "picture/progress_report.h"
 #include "platform/large_blocks.h"
 
 namespace {
@@ -104,15 +105,22 @@ void CPicture::DescribeBlock(int width, int height) {
   BuildRowPointers();
 }
 
-int CPicture::CreateAlpha() {
+int CPicture::CreateAlpha(uint8_t fill, const ProgressOps* progress) {
   if (alpha_) return 1;
-  size_t count = static_cast<size_t>(info_.width) * info_.height;
-  alpha_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(count)));
-  if (!alpha_) {
+  const size_t width = static_cast<size_t>(info_.width);
+  MallocBlock plane(static_cast<uint8_t*>(platform::AllocateZeroedBlock(width * info_.height)));
+  if (!plane) {
     NoteFailedPictureAllocation(info_.width, info_.height);
     return 0;
   }
-  std::memset(alpha_.get(), 255, count);
+  // A fresh block reads as zero already: any other value is written band by band.
+  constexpr int kBandRows = 256;
+  for (int top = 0; fill != 0 && top < info_.height; top += kBandRows) {
+    if (ReportStep(progress, top) == 0) return 0;
+    const int rows = std::min(kBandRows, info_.height - top);
+    std::memset(plane.get() + top * width, fill, static_cast<size_t>(rows) * width);
+  }
+  alpha_ = std::move(plane);
   return 1;
 }
 

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "include/progress_ops.h"
 #include "picture/picture_memory.h"
 
 inline constexpr const char* kRawMemoryName = "Raw Memory";
@@ -68,8 +69,9 @@ class CPicture {
   // outside 1..32000 or when out of memory, which a picture larger than the memory the machine has
   // available is (PictureFitsMemory).
   int Create(int width, int height);
-  // Adds an opaque alpha plane unless one exists; 0 when out of memory.
-  int CreateAlpha();
+  // Adds an alpha plane of `fill` (opaque unless said) unless one exists, written band by band: the table
+  // sees the rows done and can stop it. 0 when out of memory or stopped, the picture then without alpha.
+  int CreateAlpha(uint8_t fill = 255, const ProgressOps* progress = nullptr);
   void BuildRowPointers();
   // Deep copy of the source (pixels, alpha, bit count, names); copying a picture onto itself changes nothing.
   int Copy(const CPicture* source);

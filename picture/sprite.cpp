@@ -6,6 +6,8 @@
 
 #include "picture/picture_painters.h"
 #include "picture/selection.h"
+#include "picture/progress_report.h"
+#include "platform/row_bands.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -21,11 +23,6 @@ struct Clip {
 Clip ClipPlacement(int x, int y, int w, int h, int limitW, int limitH) {
   Clip c{std::max(x, 0), std::max(y, 0), std::min(x + w, limitW), std::min(y + h, limitH)};
   return c;
-}
-
-void FillBlack(CPicture* picture) {
-  size_t bytes = 3u * picture->GetWidth();
-  for (int row = 0; row < picture->GetHeight(); ++row) std::memset(picture->GetRow(row), 0, bytes);
 }
 
 // Longest run of partly transparent pixels blended in one go.
@@ -350,18 +347,20 @@ void CSprite::DrawClipped(int left, int top, int right, int bottom) {
   }
 }
 
-void CSprite::DrawIntoSprite(CSprite* target, int x, int y) {
+void CSprite::DrawIntoSprite(CSprite* target, int x, int y, int top, int bottom) {
   if (target == nullptr || !target->HasPixels()) return;
   if (!children_.empty()) {
     for (CSprite* child : children_) {
       SpriteRect c = child->GetBounds();
-      child->DrawIntoSprite(target, x + c.left - x_, y + c.top - y_);
+      child->DrawIntoSprite(target, x + c.left - x_, y + c.top - y_, top, bottom);
     }
     return;
   }
   if (!HasPixels()) return;
   const int w = CPicture::GetWidth(), h = CPicture::GetHeight();
   Clip c = ClipPlacement(x, y, w, h, target->CPicture::GetWidth(), target->CPicture::GetHeight());
+  c.top = std::max(c.top, top);
+  c.bottom = std::min(c.bottom, bottom);
   if (c.Empty()) return;
   const float f = 1.0f / 255.0f;
   for (int row = c.top; row < c.bottom; ++row) {
@@ -513,21 +512,25 @@ SpriteRect GetSpritesBounds(CSprite* const* sprites, int count) {
   return box;
 }
 
-int RenderSpritesInto(CSprite* target, CSprite* const* sprites, int count) {
+int RenderSpritesInto(CSprite* target, CSprite* const* sprites, int count, const ProgressOps* progress) {
   if (target == nullptr || sprites == nullptr || count < 1) return 0;
   SpriteRect u = GetSpritesBounds(sprites, count);
   if (!target->CPicture::Create(u.right - u.left, u.bottom - u.top)) return 0;
   target->FreeAlpha();
-  if (!target->CreateAlpha()) return 0;
-  std::memset(target->GetAlphaPlane(), 0,
-              static_cast<size_t>(target->CPicture::GetWidth()) * target->CPicture::GetHeight());
-  FillBlack(target);
+  if (!target->CreateAlpha(0)) return 0;
   target->SetSaveBackground(target->SavesBackground());
-  for (int i = 0; i < count; ++i) {
-    SpriteRect b = sprites[i]->GetBounds();
-    sprites[i]->DrawIntoSprite(target, b.left - u.left, b.top - u.top);
-  }
-  return 1;
+  // Rows are independent: each band is cleared to black and gets every sprite in order, on every processor.
+  const int width = target->CPicture::GetWidth(), height = target->CPicture::GetHeight();
+  const auto drawBand = [&](int top, int bottom) {
+    for (int row = top; row < bottom; ++row) std::memset(target->GetRow(row), 0, 3u * static_cast<size_t>(width));
+    for (int i = 0; i < count; ++i) {
+      SpriteRect b = sprites[i]->GetBounds();
+      sprites[i]->DrawIntoSprite(target, b.left - u.left, b.top - u.top, top, bottom);
+    }
+  };
+  constexpr int kBandRows = 64;
+  ReportRange(progress, 0, height);
+  return platform::RunRowBands(height, kBandRows, static_cast<size_t>(width), drawBand, ProgressStepper(progress)) ? 1 : 0;
 }
 
 CPicture* RenderSpritesToPicture(CSprite* const* sprites, int count, const uint8_t* bgr) {

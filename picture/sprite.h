@@ -7,6 +7,7 @@
 // the composition history finds sprites by it.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -84,7 +85,8 @@ class CSprite : public CPicture {
   // Draws into the target at (x, y), or into the owner at the sprite's own position when the target is null.
   void Draw(CPicture* target, int x, int y);
   void DrawClipped(int left, int top, int right, int bottom);
-  void DrawIntoSprite(CSprite* target, int x, int y);
+  // Blends into the target sprite at (x, y), alpha with alpha; only the target's rows top..bottom-1.
+  void DrawIntoSprite(CSprite* target, int x, int y, int top = 0, int bottom = INT_MAX);
   void DrawSilhouette(CPicture* target, int x, int y, const uint8_t* bgr);
 
   // Leaf transforms; a group is left alone.
@@ -125,8 +127,9 @@ class CSprite : public CPicture {
 void BlendSpriteSpan(uint8_t* destination, const uint8_t* source, const uint8_t* alpha, int count);
 
 SpriteRect GetSpritesBounds(CSprite* const* sprites, int count);
-// The target's picture becomes the composite of the sprites over transparent black of their joint box size.
-int RenderSpritesInto(CSprite* target, CSprite* const* sprites, int count);
+// The target's picture becomes the composite of the sprites over transparent black of their joint box size,
+// drawn band by band: the table sees the rows done and can stop it. 0 when out of memory or stopped.
+int RenderSpritesInto(CSprite* target, CSprite* const* sprites, int count, const ProgressOps* progress = nullptr);
 // A new picture of the sprites' joint box filled with the colour, the sprites drawn on it; null when out of memory.
 CPicture* RenderSpritesToPicture(CSprite* const* sprites, int count, const uint8_t* bgr);
 // A leaf is returned as it is; a group is replaced by a new leaf at (0, 0) of its children rendered together,

@@ -157,7 +157,9 @@ TEST(UninstallLeftovers, WhatStaysAfterUninstallingIsWhatTheReadmeNames) {
     // The picture as the wallpaper: a double click on the saver in the explorer bar, OK in its options.
     CExplorerTree* tree = ExplorerBarTree();
     ASSERT_NE(tree, nullptr);
-    if (!tree->isVisible()) ASSERT_TRUE(RunCommand(kCmdExplorerBar));
+    if (!tree->isVisible()) {
+      ASSERT_TRUE(RunCommand(kCmdExplorerBar));
+    }
     QTreeWidgetItem* savers = nullptr;
     for (int i = 0; i < tree->topLevelItemCount() && savers == nullptr; ++i) savers = FindItem(tree->topLevelItem(i), "Savers");
     ASSERT_NE(savers, nullptr);
@@ -241,7 +243,9 @@ TEST(UninstallLeftovers, WhatStaysAfterUninstallingIsWhatTheReadmeNames) {
   }
   const std::string readme = testsupport::ReadFileBytes(ORVEX_SOURCE_DIR "/README.md");
   for (std::size_t i = 0; i < std::size(staying); ++i) {
-    if (staying[i].always) EXPECT_TRUE(found[i]) << "named in the README but not left: " << staying[i].readme;
+    if (staying[i].always) {
+      EXPECT_TRUE(found[i]) << "named in the README but not left: " << staying[i].readme;
+    }
     EXPECT_NE(readme.find(staying[i].readme), std::string::npos) << "not in the README: " << staying[i].readme;
   }
 }
