@@ -67,6 +67,8 @@ void PutMagic(uint8_t* field, const char* magic) { std::memcpy(field, magic, std
 
 bool SideInRange(int64_t side) { return side >= 1 && side <= kMaxPictureSide; }
 
+bool CoordinateInRange(int64_t value) { return value >= -kMaxSpriteCoordinate && value <= kMaxSpriteCoordinate; }
+
 // Run-length codes of one plane of one row (`count` values `step` bytes apart) appended to `out`.
 void EncodePlane(const uint8_t* values, int count, int step, std::vector<uint8_t>& out) {
   int i = 0;
@@ -212,10 +214,18 @@ int DecodeSpriteRecordHeader(const uint8_t* in, SpriteRecordHeader* header) {
   header->bottom = static_cast<int32_t>(ReadLe32(in + 48));
   header->extraBytes = ReadLe32(in + 52);
   if (header->childCount < 0) return -1;
+  for (int32_t coordinate : {header->left, header->top, header->right, header->bottom})
+    if (!CoordinateInRange(coordinate)) return -1;
   const int64_t width = int64_t{header->right} - header->left, height = int64_t{header->bottom} - header->top;
-  // A leaf's box is its picture; a group's box is the union of its leaves and may span any distance.
+  // A leaf's box is its picture; a group's box is the union of its leaves and may span the whole range.
   if (header->childCount == 0) return SideInRange(width) && SideInRange(height) ? 1 : -1;
   return width >= 1 && height >= 1 ? 1 : -1;
+}
+
+bool SpriteWithinCoordinateRange(const CSprite* sprite) {
+  const SpriteRect box = sprite->GetBounds();
+  return CoordinateInRange(box.left) && CoordinateInRange(box.top) && CoordinateInRange(box.right) &&
+         CoordinateInRange(box.bottom);
 }
 
 namespace {
@@ -265,7 +275,7 @@ int ReadSpriteRecordAt(CSprite* sprite, std::FILE* stream, const ProgressOps* op
     }
   }
   sprite->MoveTo(header.left, header.top, false);
-  return 1;
+  return SpriteWithinCoordinateRange(sprite) ? 1 : -1;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 //
 // Readers answer 1 read, 0 failed or cancelled, -1 not a valid record (wrong magic, damaged or hostile data),
 // -2 a newer version. They refuse sizes outside 1..32000, counts that the rest of the data cannot hold,
-// nesting deeper than kMaxSpriteNesting and failed allocations. Writers answer 1 written, 0 failed.
+// nesting deeper than kMaxSpriteNesting, sprites placed beyond kMaxSpriteCoordinate and failed allocations. Writers answer 1 written, 0 failed.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,9 @@ inline constexpr int kPictureRecordHeaderSize = 48;
 inline constexpr int kSpriteRecordHeaderSize = 56;
 inline constexpr int kCompositionHeaderSize = 48;
 inline constexpr int kMaxSpriteNesting = 256;
+// Sprite boxes read from records and the clipboard lie within -kMaxSpriteCoordinate..kMaxSpriteCoordinate, so
+// moving a group to its recorded place and the sums and differences of two positions stay within int.
+inline constexpr int32_t kMaxSpriteCoordinate = 1 << 29;
 inline constexpr const char* kPictureRecordMagic = "pellaxpicture\xA7orvexky";
 inline constexpr const char* kSpriteRecordMagic = "pellaxsprite\xA7orvexky";
 inline constexpr const char* kCompositionMagic = "pellaxcomposition\xA7orvexky";
@@ -37,9 +40,12 @@ struct SpriteRecordHeader {
 
 // Fills 56 bytes with the header of the sprite: magic, version 1, child count and box.
 void EncodeSpriteRecordHeader(const CSprite* sprite, uint8_t* out);
-// 1, or -1 for another magic, a negative child count, a leaf box outside 1..32000 on either side or an empty
-// group box; -2 for a newer version.
+// 1, or -1 for another magic, a negative child count, a leaf box outside 1..32000 on either side, an empty
+// group box or a box beyond kMaxSpriteCoordinate; -2 for a newer version.
 int DecodeSpriteRecordHeader(const uint8_t* in, SpriteRecordHeader* header);
+// Whether the sprite's box, moved to its recorded place, lies within kMaxSpriteCoordinate: a group's move
+// carries its children, whose own records were within the range, by up to twice the range.
+bool SpriteWithinCoordinateRange(const CSprite* sprite);
 
 int WritePictureRecord(const CPicture* picture, std::FILE* stream, const ProgressOps* progress);
 int ReadPictureRecord(CPicture* picture, std::FILE* stream, const ProgressOps* progress);

@@ -224,6 +224,17 @@ TEST(NativeRecordsTest, GroupWiderThanAnyPictureReadsBack) {
   EXPECT_TRUE(SamePixels(*back.GetChildren()[1], *group.GetChildren()[1]));
 }
 
+TEST(NativeRecordsTest, SpritesAtTheEdgesOfTheCoordinateRangeReadBack) {
+  CSprite group(0, 0);
+  group.AddChild(MakePatternSprite(-kMaxSpriteCoordinate, -kMaxSpriteCoordinate, 4, 3), false);
+  group.AddChild(MakePatternSprite(kMaxSpriteCoordinate - 5, kMaxSpriteCoordinate - 2, 5, 2), false);
+  MemoryStream stream;
+  ASSERT_EQ(WriteSpriteRecord(&group, stream.file, nullptr), 1);
+  CSprite back(0, 0);
+  ASSERT_EQ(ReadSprite(stream.Contents(), &back), 1);
+  EXPECT_EQ(back.GetBounds(), group.GetBounds());
+}
+
 TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
   CPicture one;
   one.Create(1, 1);
@@ -247,6 +258,14 @@ TEST(NativeRecordsTest, DamagedAndHostileSpriteRecordsAreRefused) {
       {"nesting too deep", deep, -1},
       {"missing leaf picture", SpriteHeader(0, 0, 0, 1, 1), -1},
       {"second child missing", SpriteHeader(2, 0, 0, 1, 1) + SpriteHeader(0, 0, 0, 1, 1) + leafPicture + Bytes(60, 0),
+       -1},
+      // Positions whose moves and boxes would leave the range of int.
+      {"leaf at the end of the integers", SpriteHeader(0, 0x7FFFFFFE, 0, 0x7FFFFFFF, 1) + leafPicture, -1},
+      {"group moved past the start of the integers",
+       SpriteHeader(1, -0x7FFFFFFF, 0, -0x7FFFFFFE, 1) + SpriteHeader(0, 2, 0, 3, 1) + leafPicture, -1},
+      {"group whose move carries its children out of range",
+       SpriteHeader(2, kMaxSpriteCoordinate - 1, 0, kMaxSpriteCoordinate, 1) + SpriteHeader(0, 0, 0, 1, 1) +
+           leafPicture + SpriteHeader(0, kMaxSpriteCoordinate - 1, 0, kMaxSpriteCoordinate, 1) + leafPicture,
        -1},
   };
   for (const Case& c : cases) {

@@ -36,7 +36,7 @@ uint64_t ReadEntry(std::span<const uint8_t> source, CSprite* sprite, int depth) 
     }
   }
   sprite->MoveTo(header.left, header.top, false);
-  return used;
+  return SpriteWithinCoordinateRange(sprite) ? used : 0;
 }
 
 }  // namespace

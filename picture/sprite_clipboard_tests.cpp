@@ -102,7 +102,7 @@ TEST_F(SpriteClipboardTest, DamagedBlocksNeverReadPastTheirEnd) {
   }
 }
 
-TEST_F(SpriteClipboardTest, EntryWithAnotherMagicOrNewerVersionReadsNothing) {
+TEST_F(SpriteClipboardTest, EntryWithAnotherMagicANewerVersionOrPositionsOutOfRangeReadsNothing) {
   auto leaf = Leaf(0, 0, 2, 2, 1);
   std::vector<uint8_t> entry(SpriteBlockSize(leaf.get()));
   WriteSpriteToBlock(entry.data(), leaf.get());
@@ -112,7 +112,15 @@ TEST_F(SpriteClipboardTest, EntryWithAnotherMagicOrNewerVersionReadsNothing) {
   WriteLe16(newer.data() + 26, 2);
   std::vector<uint8_t> otherMagic = entry;
   otherMagic[0] = 'X';
-  for (const auto& bad : {newer, otherMagic}) {
+  // A group entry whose move to its place lies beyond the integers.
+  std::vector<uint8_t> farGroup = entry;
+  farGroup.insert(farGroup.begin(), entry.begin(), entry.begin() + kSpriteRecordHeaderSize);
+  WriteLe32(farGroup.data() + 32, 1);
+  WriteLe32(farGroup.data() + 36, static_cast<uint32_t>(-0x7FFFFFFF));
+  WriteLe32(farGroup.data() + 44, static_cast<uint32_t>(-0x7FFFFFFD));
+  WriteLe32(farGroup.data() + kSpriteRecordHeaderSize + 36, 2);
+  WriteLe32(farGroup.data() + kSpriteRecordHeaderSize + 44, 4);
+  for (const auto& bad : {newer, otherMagic, farGroup}) {
     CSprite sprite(0, 0);
     EXPECT_EQ(ReadSpriteFromBlock(bad, &sprite), 0u);
   }
