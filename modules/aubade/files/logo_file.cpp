@@ -87,6 +87,9 @@ std::unique_ptr<CPicture> ReadLogoFile(const std::string& path) {
   for (uint32_t i = 0; i < 256; ++i)
     if (count > 0) std::memcpy(&colours[3 * i], header.data() + 40 + 4 * (i < count ? i : 0), 3);
 
+  // Every row must be in the file, so a file too short for them is refused before its picture is made.
+  const long pixelsStart = std::ftell(file.get());
+  if (pixelsStart < 0 || FileLength(file.get()) - pixelsStart < height * int64_t{RowBytes(width)}) return nullptr;
   auto picture = std::make_unique<CPicture>();
   if (!picture->Create(width, static_cast<int>(height))) return nullptr;
   std::vector<uint8_t> row(RowBytes(width));

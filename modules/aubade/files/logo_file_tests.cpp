@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
+
 #include "picture/byte_order.h"
 #include "picture/picture.h"
 #include "testsupport/outside_tools.h"
@@ -144,6 +146,17 @@ TEST(LogoFile, HostileFilesAreRefusedOrClamped) {
   EXPECT_EQ(row[3], 40);
   EXPECT_EQ(row[5], 42);
   EXPECT_EQ(row[9], 0);
+}
+
+TEST(LogoFile, AShortFileClaimingAHugePictureIsRefusedBeforeItsPictureIsMade) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("huge.sys");
+  WriteFileBytes(path, BitmapBytes(32000, 32000, 8, 2, std::string(64, '\x01')));
+  rusage before{}, after{};
+  getrusage(RUSAGE_SELF, &before);
+  EXPECT_EQ(ReadLogoFile(path), nullptr);
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64 * 1024);  // kilobytes
 }
 
 TEST(LogoFile, CopiesOnlyWhatFitsBothPictures) {
