@@ -2,7 +2,6 @@
 
 #include <QIntValidator>
 #include <QListWidget>
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "modules/lanyard/pane_buttons.h"
 #include "modules/lanyard/webtools/button_file.h"
 #include "modules/lanyard/webtools/button_render.h"
+#include "modules/lanyard/webtools/button_settings.h"
 #include "modules/lanyard/webtools/button_settings_store.h"
 #include "picture/file_helpers.h"
 #include "vyx/check_box.h"
@@ -159,7 +159,7 @@ void CButtonFactoryDlg::OnInitDialog() {
     edit->setValidator(new QIntValidator(0, 32000, edit));
   }
   ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetBuddy(ControlOf<CVyxEdit>(this, kButtonSize));
-  ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetRange(0, 32000);
+  ControlOf<CVyxSpinButton>(this, kButtonSizeSpin)->SetRange(0, kMaxButtonSideSize);
   ControlOf<CVyxSpinButton>(this, kButtonTransparencySpin)->SetBuddy(ControlOf<CVyxEdit>(this, kButtonTransparency));
   ControlOf<CVyxSpinButton>(this, kButtonTransparencySpin)->SetRange(0, 100);
 
@@ -268,7 +268,7 @@ void CButtonFactoryDlg::StoreSideControls() {
   for (int side = 0; side < 4; ++side) {
     if (!ControlOf<CVyxCheckBox>(this, kSideBoxes[side])->GetCheck()) continue;
     ButtonSide& record = settings_.sides[side];
-    if (hasSize) record.size = std::clamp(size, 0, 32000);
+    if (hasSize) record.size = SideSizeInRange(size);
     if (hasTransparency) record.transparency = TransparencyInRange(transparency);
     if (!typeMixed_) record.type = ControlOf<CVyxCheckBox>(this, kButtonShade)->GetCheck() ? 1 : 0;
     if (!invertMixed_) record.invert = ControlOf<CVyxCheckBox>(this, kButtonInvert)->GetCheck() ? 1 : 0;

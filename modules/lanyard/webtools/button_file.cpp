@@ -54,7 +54,7 @@ int LoadButtonFile(const std::string& path, ButtonSettings* settings) {
     ButtonSide& side = settings->sides[i];
     const char* name = ButtonSideName(i);
     side.side = i;
-    side.size = file.GetInt(name, "Size", defaults.size);
+    side.size = SideSizeInRange(file.GetInt(name, "Size", defaults.size));
     side.transparency = TransparencyInRange(file.GetInt(name, "Transparency", defaults.transparency));
     GetColor(file, name, "Color", side.color, defaults.color);
     side.type = file.GetInt(name, "Type", defaults.type);

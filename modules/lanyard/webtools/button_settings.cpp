@@ -45,6 +45,8 @@ const char* ButtonSideName(int side) {
 
 uint16_t TransparencyInRange(int percent) { return static_cast<uint16_t>(std::clamp(percent, 0, 100)); }
 
+int32_t SideSizeInRange(int size) { return std::clamp(size, 0, kMaxButtonSideSize); }
+
 ButtonSide DefaultButtonSide(int side) {
   static constexpr uint16_t kTransparency[] = {25, 40, 60, 50};
   ButtonSide result;

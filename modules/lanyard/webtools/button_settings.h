@@ -8,6 +8,8 @@
 
 enum ButtonSideIndex { kSideLeft, kSideTop, kSideRight, kSideBottom };
 
+inline constexpr int32_t kMaxButtonSideSize = 32000;
+
 struct ButtonSide {
   int32_t side = kSideLeft;
   int32_t size = 10;  // percent of the width (Left, Right) or height (Top, Bottom) with the unit flag
@@ -33,6 +35,9 @@ const char* ButtonSideName(int side);
 ButtonSide DefaultButtonSide(int side);
 // A stored transparency held to the percent range 0..100: the render's blend wraps colours outside it.
 uint16_t TransparencyInRange(int percent);
+// A stored side size held to the Button Factory's range 0..kMaxButtonSideSize, in pixels or percent: beyond it
+// a side's thickness, a percent of the picture's side, overflows.
+int32_t SideSizeInRange(int size);
 // Four default sides, no stretch.
 ButtonSettings DefaultButtonSettings();
 // The sixteen ready-made styles of the library, in their order.

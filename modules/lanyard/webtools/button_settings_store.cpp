@@ -29,7 +29,7 @@ void ReadButtonSide(int side, ButtonSide* record) {
   const std::string section = SideSection(side);
   const char* name = section.c_str();
   record->side = side;
-  record->size = ReadModuleSettingInt(name, "Size", defaults.size);
+  record->size = SideSizeInRange(ReadModuleSettingInt(name, "Size", defaults.size));
   record->transparency = TransparencyInRange(ReadModuleSettingInt(name, "Transparency", defaults.transparency));
   ReadColor(name, "Color", record->color, defaults.color);
   record->type = ReadModuleSettingInt(name, "Type", defaults.type);

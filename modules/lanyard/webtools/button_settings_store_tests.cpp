@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "modframe/module_frame.h"
 #include "modframe/module_settings.h"
+#include "modules/lanyard/webtools/button_render.h"
+#include "picture/picture.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -43,16 +46,32 @@ TEST(ButtonSettingsStore, EmptyStoreGivesDefaultsAndValuesRoundTrip) {
   }
 }
 
-TEST(ButtonSettingsStore, StoredTransparencyIsHeldToThePercentRange) {
+TEST(ButtonSettingsStore, StoredTransparencyAndSizeAreHeldToTheirRanges) {
   testsupport::TempSettingsStore store;
   SetModuleName("Lanyard");
-  const std::pair<const char*, int> cases[] = {{"150", 100}, {"-20", 0}, {"100", 100}, {"0", 0}};
-  for (const auto& [stored, expected] : cases) {
-    WriteModuleSettingString("ButtonsFactory\\Right", "Transparency", stored);
+  struct Case {
+    const char* key;
+    const char* stored;
+    int expected;
+  };
+  const Case cases[] = {{"Transparency", "150", 100}, {"Transparency", "-20", 0}, {"Transparency", "100", 100},
+                        {"Transparency", "0", 0},     {"Size", "100000000", 32000}, {"Size", "-7", 0},
+                        {"Size", "32000", 32000},     {"Size", "12", 12}};
+  for (const Case& c : cases) {
+    WriteModuleSettingString("ButtonsFactory\\Right", c.key, c.stored);
     ButtonSettings settings;
     ReadButtonSettings(&settings);
-    EXPECT_EQ(settings.sides[kSideRight].transparency, expected) << stored;
+    const ButtonSide& right = settings.sides[kSideRight];
+    EXPECT_EQ(std::string(c.key) == "Size" ? right.size : right.transparency, c.expected) << c.key << " " << c.stored;
   }
+  // A stored percent far beyond the range once overflowed the side's thickness when the button was drawn.
+  WriteModuleSettingString("ButtonsFactory\\Right", "Size", "100000000");
+  WriteModuleSettingInt("ButtonsFactory\\Right", "bPercent", 1);
+  ButtonSettings settings;
+  ReadButtonSettings(&settings);
+  CPicture picture;
+  ASSERT_EQ(picture.Create(32000, 2), 1);
+  EXPECT_EQ(RenderButton(&picture, &settings), 1);
 }
 
 }  // namespace

@@ -130,17 +130,19 @@ TEST(ButtonFile, DamagedFilesLoadDefaultsOrFail) {
   EXPECT_EQ(settings.sides[3].percent, 1);
 }
 
-TEST(ButtonFile, TransparencyOutsideThePercentRangeIsHeldToIt) {
+TEST(ButtonFile, TransparencyAndSizeOutsideTheirRangesAreHeldToThem) {
   testsupport::TempFolder folder;
   const std::string path = folder.File("t.lbd");
-  WriteText(path, "[Left]\n\tTransparency=150\n[Top]\n\tTransparency=-20\n[Right]\n\tTransparency=100\n"
-                  "[Bottom]\n\tTransparency=70000\n");
+  WriteText(path, "[Left]\n\tTransparency=150\n\tSize=32767\n[Top]\n\tTransparency=-20\n\tSize=-5\n"
+                  "[Right]\n\tTransparency=100\n\tSize=32000\n[Bottom]\n\tTransparency=70000\n\tSize=12\n");
   ButtonSettings settings = DefaultButtonSettings();
   ASSERT_EQ(LoadButtonFile(path, &settings), 1);
   EXPECT_EQ(settings.sides[0].transparency, 100);
   EXPECT_EQ(settings.sides[1].transparency, 0);
   EXPECT_EQ(settings.sides[2].transparency, 100);
   EXPECT_EQ(settings.sides[3].transparency, 100) << "70000 is 4464 in 16 bits";
+  const int sizes[] = {32000, 0, 32000, 12};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(settings.sides[i].size, sizes[i]) << i;
 }
 
 TEST(ProfileFile, ManyKeysLoadWholeAndOversizedFilesAreRefused) {
