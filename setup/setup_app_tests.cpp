@@ -2,9 +2,14 @@
 // home, GO clicked in its dialog.
 #include "setup/setup_app.h"
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -220,6 +226,69 @@ TEST_F(SetupRunTest, ATargetThatCannotBeWrittenIsToldWithTheSystemsReason) {
     for (const std::string& told : refusal.told) EXPECT_NE(failures.find(told), std::string::npos) << failures;
     EXPECT_EQ(TemporaryFiles(home.Path()), std::vector<std::string>{});
   }
+}
+
+// Mounts a small file system of `size` bytes at the folder, for this process alone: in a mount namespace of
+// its own, as root or as the root of a user namespace of its own. Empty when done, else why not.
+std::string MountSmallFileSystem(const fs::path& folder, const char* size) {
+  const uid_t user = ::getuid();
+  const gid_t group = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("no namespace of its own: ") + std::strerror(errno);
+    const auto write = [](const char* file, const std::string& text) {
+      const int fd = ::open(file, O_WRONLY | O_CLOEXEC);
+      const bool written = fd >= 0 && ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+      if (fd >= 0) ::close(fd);
+      return written;
+    };
+    write("/proc/self/setgroups", "deny");
+    if (!write("/proc/self/uid_map", "0 " + std::to_string(user) + " 1") ||
+        !write("/proc/self/gid_map", "0 " + std::to_string(group) + " 1"))
+      return "the user namespace cannot be mapped";
+  }
+  if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount("tmpfs", folder.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) != 0)
+    return std::string("no tmpfs can be mounted: ") + std::strerror(errno);
+  return {};
+}
+
+// A small file system that is really full (a tmpfs of 48 KB where the tests may mount one, in a child
+// process of the test's own): the file that does not fit is told with the system's reason, and nothing
+// half written stays.
+TEST_F(SetupRunTest, AFullSmallFileSystemIsToldWithTheSystemsReason) {
+  FreshHome home;
+  const fs::path small = home.Path() / "small";
+  fs::create_directories(small);
+  int output[2];
+  ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // The child reports on the pipe: "skip: <why>", or the failures and then the temporary files left.
+    ::close(output[0]);
+    std::string report;
+    if (const std::string why = MountSmallFileSystem(small, "48k"); !why.empty()) {
+      report = "skip: " + why;
+    } else {
+      InstallScript script;
+      script.ReadHeader((Medium() / "orvexky.kst").string());
+      script.RunInstallation({"PROGRAMS"}, (small / "OrvexKy").string(), nullptr);
+      for (const std::string& failure : script.Failures()) report += failure + "\n";
+      for (const std::string& left : TemporaryFiles(small)) report += "left half written: " + left + "\n";
+    }
+    const bool sent = ::write(output[1], report.data(), report.size()) == static_cast<ssize_t>(report.size());
+    ::_exit(sent ? 0 : 1);
+  }
+  ::close(output[1]);
+  std::string report;
+  char bytes[4096];
+  for (ssize_t got; (got = ::read(output[0], bytes, sizeof bytes)) > 0;) report.append(bytes, static_cast<std::size_t>(got));
+  ::close(output[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  if (report.starts_with("skip: ")) GTEST_SKIP() << "no small file system can be mounted here (" << report.substr(6) << ")";
+  EXPECT_NE(report.find("data.bin: cannot write the file (No space left on device)"), std::string::npos) << report;
+  EXPECT_EQ(report.find("left half written"), std::string::npos) << report;
 }
 
 // A medium whose programs archive does not hold the program where the install script expects it (packed
