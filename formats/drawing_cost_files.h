@@ -49,6 +49,24 @@ inline std::string WmfHugeGlyphs(
   return wmf.Placeable(0, 0, side, side, 96);
 }
 
+// A placeable WMF of a side x side page at eight units a pixel holding one run of `glyphs` characters (taken
+// in turn from `characters`) in a font of an `em`-pixel em turned `escapement` tenths of a degree, each glyph
+// `eighths` eighths of a pixel on from the one before (0: all on one place), from the page's bottom-left
+// corner.
+inline std::string WmfCrawlingGlyphs(int side, int glyphs, int em, int escapement, int eighths,
+                                     const std::string& characters = "AVW") {
+  metafile_test::CWmfWriter wmf;
+  wmf.Font(-8 * em, escapement, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24});
+  std::string text;
+  for (int i = 0; i < glyphs; ++i) text += characters[static_cast<size_t>(i) % characters.size()];
+  std::string bytes = metafile_test::Word(8 * side) + metafile_test::Word(0) +
+                      metafile_test::Word(glyphs) + metafile_test::Word(0) + text;
+  if (bytes.size() % 2) bytes += '\0';
+  for (int i = 0; i < glyphs; ++i) bytes += metafile_test::Word(eighths);
+  wmf.Bytes(0x0A32, bytes);
+  return wmf.Placeable(0, 0, 8 * side, 8 * side, 8 * 96);
+}
+
 // `points` points alternately on the top and the bottom edge of a width x height page, so that every edge
 // between them crosses every row: left to right (a comb, closed by an edge across all its teeth), or
 // `scattered` across the page (edges crossing each other from row to row).
