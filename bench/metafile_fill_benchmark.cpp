@@ -55,8 +55,8 @@ const CMetafileSamples& Metafiles() {
        {"path-clip.emf", EmfZigzagPathClip(kZigzagWidth, kZigzagHeight, kZigzagPoints)},
        {"glyphs.wmf", WmfHugeGlyphs(100, 1, 100, 3)},
        {"piled-glyphs.wmf", WmfHugeGlyphs(kGlyphPageSide, 1, kPiledGlyphs, 0, kGlyphPageSide - 10)},
-       {"placed-glyphs.wmf", WmfCrawlingGlyphs(kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, 0)},
-       {"crawling-glyphs.wmf", WmfCrawlingGlyphs(kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, kCrawlEighths)}});
+       {"placed-glyphs.wmf", WmfCrawlingGlyphs({kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, 0})},
+       {"crawling-glyphs.wmf", WmfCrawlingGlyphs({kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, kCrawlEighths})}});
   return files;
 }
 

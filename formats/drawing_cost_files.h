@@ -50,21 +50,26 @@ inline std::string WmfHugeGlyphs(
 }
 
 // A placeable WMF of a side x side page at eight units a pixel holding one run of `glyphs` characters (taken
-// in turn from `characters`) in a font of an `em`-pixel em turned `escapement` tenths of a degree, each glyph
-// `eighths` eighths of a pixel on from the one before (0: all on one place), from the page's bottom-left
-// corner.
-inline std::string WmfCrawlingGlyphs(int side, int glyphs, int em, int escapement, int eighths,
-                                     const std::string& characters = "AVW") {
+// in turn from `characters`) in a font of an `em`-pixel em turned `escapement` tenths of a degree, the first
+// pen at (x, y) pixels, each glyph `eighths` eighths of a pixel on from the one before (0: all on one place),
+// and with a `period`, every period-th glyph back at the first pen.
+struct CrawlingGlyphs {
+  int side = 0, glyphs = 0, em = 0, escapement = 0, eighths = 0;
+  std::string characters = "AVW";
+  int x = 0, y = side, period = 0;
+};
+inline std::string WmfCrawlingGlyphs(const CrawlingGlyphs& run) {
   metafile_test::CWmfWriter wmf;
-  wmf.Font(-8 * em, escapement, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24});
+  wmf.Font(-8 * run.em, run.escapement, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24});
   std::string text;
-  for (int i = 0; i < glyphs; ++i) text += characters[static_cast<size_t>(i) % characters.size()];
-  std::string bytes = metafile_test::Word(8 * side) + metafile_test::Word(0) +
-                      metafile_test::Word(glyphs) + metafile_test::Word(0) + text;
+  for (int i = 0; i < run.glyphs; ++i) text += run.characters[static_cast<size_t>(i) % run.characters.size()];
+  std::string bytes = metafile_test::Word(8 * run.y) + metafile_test::Word(8 * run.x) +
+                      metafile_test::Word(run.glyphs) + metafile_test::Word(0) + text;
   if (bytes.size() % 2) bytes += '\0';
-  for (int i = 0; i < glyphs; ++i) bytes += metafile_test::Word(eighths);
+  for (int i = 1; i <= run.glyphs; ++i)
+    bytes += metafile_test::Word(run.period != 0 && i % run.period == 0 ? -(run.period - 1) * run.eighths : run.eighths);
   wmf.Bytes(0x0A32, bytes);
-  return wmf.Placeable(0, 0, 8 * side, 8 * side, 8 * 96);
+  return wmf.Placeable(0, 0, 8 * run.side, 8 * run.side, 8 * 96);
 }
 
 // `points` points alternately on the top and the bottom edge of a width x height page, so that every edge

@@ -87,10 +87,10 @@ CGlyphCache::Glyph& CGlyphCache::Loaded(char32_t code) {
   return glyph;
 }
 
-void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box,
-                               const PixelRect& window, std::vector<uint8_t>* bits) {
+void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box, Render* render) {
+  const PixelRect& window = render->window;
   const int width = window.right - window.left, rows = window.bottom - window.top;
-  bits->assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
+  render->bits.assign(static_cast<size_t>(width) * static_cast<size_t>(rows), 0);
   // The outline is placed as for rendering the whole glyph, its box's bottom-left pixel at FreeType's origin
   // (rows upwards), so that the coverage is the same; the rasteriser keeps to the window.
   struct Target {
@@ -98,16 +98,21 @@ void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, con
     int width;
     int rowOfOrigin;     // the buffer's row of FreeType's row 0
     int columnOfOrigin;  // and its column of FreeType's column 0
-  } target{bits->data(), width, box.bottom - 1 - window.top, box.left - window.left};
+    PixelRect inked{INT_MAX, INT_MAX, INT_MIN, INT_MIN};  // in the buffer's columns and rows
+  } target{render->bits.data(), width, box.bottom - 1 - window.top, box.left - window.left};
   FT_Raster_Params params{};
   params.flags = FT_RASTER_FLAG_AA | FT_RASTER_FLAG_DIRECT | FT_RASTER_FLAG_CLIP;
   params.gray_spans = [](int y, int count, const FT_Span* spans, void* user) {
-    const Target& t = *static_cast<const Target*>(user);
-    uint8_t* row = t.bits + static_cast<ptrdiff_t>(t.rowOfOrigin - y) * t.width;
+    Target& t = *static_cast<Target*>(user);
+    const int rowIndex = t.rowOfOrigin - y;
+    uint8_t* row = t.bits + static_cast<ptrdiff_t>(rowIndex) * t.width;
     for (const FT_Span* span = spans; span < spans + count; ++span) {
       const int begin = std::max(span->x + t.columnOfOrigin, 0),
                 end = std::min(span->x + span->len + t.columnOfOrigin, t.width);
-      if (begin < end) std::memset(row + begin, span->coverage, static_cast<size_t>(end - begin));
+      if (begin >= end || span->coverage == 0) continue;
+      std::memset(row + begin, span->coverage, static_cast<size_t>(end - begin));
+      t.inked = {std::min(t.inked.left, begin), std::min(t.inked.top, rowIndex), std::max(t.inked.right, end),
+                 std::max(t.inked.bottom, rowIndex + 1)};
     }
   };
   params.user = &target;
@@ -119,6 +124,7 @@ void CGlyphCache::RenderWindow(const Glyph& glyph, int withinX, int withinY, con
   FT_Outline_Translate(&outline, moveX, moveY);
   FT_Outline_Render(library_, &outline, &params);
   FT_Outline_Translate(&outline, -moveX, -moveY);
+  render->inked = target.inked.Empty() ? PixelRect{} : Moved(target.inked, window.left, window.top);
 }
 
 CGlyphCache::Placement CGlyphCache::Place(const Glyph& glyph, CanvasPoint pen) {
@@ -164,15 +170,17 @@ const CGlyphCache::Render& CGlyphCache::Rendered(Glyph& glyph, const Placement& 
   }
   Render& made = glyph.renders[key];
   made.window = window;
-  RenderWindow(glyph, at.withinX, at.withinY, at.box, window, &made.bits);
+  RenderWindow(glyph, at.withinX, at.withinY, at.box, &made);
   renderBytes_ += made.bits.size();
   used_.emplace_front(&glyph, key);
   made.used = used_.begin();
   return made;
 }
 
-void CGlyphCache::Hand(const Render& render, const Placement& at, const PixelRect& part,
+void CGlyphCache::Hand(const Render& render, const Placement& at, const PixelRect& asked,
                        const std::function<void(const GlyphCoverage&)>& sink) {
+  const PixelRect part = Intersection(asked, render.inked);
+  if (part.Empty()) return;
   const int pitch = render.window.right - render.window.left;
   const uint8_t* first = render.bits.data() + static_cast<ptrdiff_t>(part.top - render.window.top) * pitch +
                          (part.left - render.window.left);

@@ -57,10 +57,11 @@ class CGlyphCache {
     auto operator<=>(const StrikeKey&) const = default;
   };
   struct Glyph;
-  // Coverage over `window`, in pixels from the glyph's pen moved to a whole pixel, and its place in the order
-  // of use.
+  // Coverage over `window`, in pixels from the glyph's pen moved to a whole pixel, the part of it that holds
+  // any (all clear outside it), and its place in the order of use.
   struct Render {
     PixelRect window;
+    PixelRect inked;
     std::vector<uint8_t> bits;
     std::list<std::pair<Glyph*, uint64_t>>::iterator used;
   };
@@ -87,15 +88,15 @@ class CGlyphCache {
   };
   static Placement Place(const Glyph& glyph, CanvasPoint pen);
   static bool RenderedWhole(const Placement& at);
-  // Renders the outline with its pen at (withinX, withinY) in 1/64 pixels, over the window of its pixel box
-  // (both in pixels from that pen's whole pixel, rows downwards).
-  void RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box, const PixelRect& window,
-                    std::vector<uint8_t>* bits);
+  // Renders the outline with its pen at (withinX, withinY) in 1/64 pixels, over the render's window of its
+  // pixel box (both in pixels from that pen's whole pixel, rows downwards).
+  void RenderWindow(const Glyph& glyph, int withinX, int withinY, const PixelRect& box, Render* render);
   // The kept render of the key when its window holds `needed`, else one made over `window`, the least
   // recently used ones given up to keep within the budget.
   const Render& Rendered(Glyph& glyph, const Placement& at, uint64_t key, const PixelRect& needed,
                          const PixelRect& window);
-  // Hands the sink the coverage of `part` (pixels from the whole-pixel pen) from a render that holds it.
+  // Hands the sink the coverage of `part` (pixels from the whole-pixel pen) from a render that holds it, less
+  // what is clear.
   static void Hand(const Render& render, const Placement& at, const PixelRect& part,
                    const std::function<void(const GlyphCoverage&)>& sink);
   // Hands over the glyph's coverage of `part` (pixels from the whole-pixel pen): from its whole render, or for

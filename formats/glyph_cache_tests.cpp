@@ -126,14 +126,14 @@ TEST_F(GlyphCache, RunsGiveEachPixelItsGlyphsCoverageInOrder) {
   const std::u32string codes = U"WgWg@gWWa@W";
   const PixelRect window{3, 7, kWidth - 5, kHeight - 2};
   const auto visible = [&](const PixelRect& box) { return Intersection(box, window); };
-  // Each pixel's coverage values in the order they come.
+  // Each pixel's coverage values other than clear in the order they come.
   using Layers = std::vector<std::vector<int>>;
   const auto layer = [](Layers* page) {
     return [page](const GlyphCoverage& glyph) {
       for (int row = 0; row < glyph.rows; ++row)
         for (int column = 0; column < glyph.width; ++column)
-          (*page)[static_cast<size_t>((glyph.top + row) * kWidth + glyph.left + column)].push_back(
-              glyph.bits[row * glyph.pitch + column]);
+          if (const int value = glyph.bits[row * glyph.pitch + column]; value != 0)
+            (*page)[static_cast<size_t>((glyph.top + row) * kWidth + glyph.left + column)].push_back(value);
     };
   };
   for (const double em : {400.0, 12.0}) {
