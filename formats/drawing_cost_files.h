@@ -95,6 +95,18 @@ inline std::string WmfZigzagPolygon(int width, int height, int points, bool scat
   return wmf.Placeable(0, 0, width, height, 96);
 }
 
+// The same polygon, scattered, in a plain WMF drawn in tenths of a millimetre (y growing upwards) over a
+// width x height area of those units, after a window of that extent set before the switch to that mode.
+inline std::string PlainWmfMetricZigzagPolygon(int width, int height, int points) {
+  metafile_test::CWmfWriter wmf;
+  wmf.Record(0x020C, {height, width}).Record(0x0103, {2});
+  wmf.Brush(0, 0x00A000).Record(0x012D, {0}).Pen(5, 0, 0).Record(0x012D, {1});
+  std::vector<std::pair<int, int>> upwards = ZigzagPoints(width, height, points, true);
+  for (auto& point : upwards) point.second = -point.second;
+  wmf.Points(0x0324, upwards);
+  return wmf.Plain();
+}
+
 // An enhanced metafile of a width x height page that clips to the path of one scattered zigzag polygon of
 // 16-bit points, then fills the page through it.
 inline std::string EmfZigzagPathClip(int width, int height, int points) {

@@ -353,6 +353,10 @@ TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
            20000 * kGlyphPagePixels * kGlyphPixel},
           {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonSide, kPolygonSide, 16000, true), kFormatWmf,
            kPolygonPixels * kFilledPixel},
+          // The same in tenths of a millimetre in a plain file, its page as large as the polygon.
+          {"metric-polygon.wmf",
+           formats_test::PlainWmfMetricZigzagPolygon(kPolygonSide * 254 / 96, kPolygonSide * 254 / 96, 16000),
+           kFormatWmf, kPolygonPixels * kFilledPixel},
           // On the sanitizers' small page the clip to the path fits.
           {"path-clip.emf", formats_test::EmfZigzagPathClip(kPolygonSide, kPolygonSide, 16000), kFormatEmf,
            kPolygonPixels * kFilledPixel, kMeasured ? 0 : 1},
