@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "include/progress_ops.h"
+
 class CPicture;
 
 struct RuntimeJpegInfo {
@@ -15,5 +17,7 @@ struct RuntimeJpegInfo {
 };
 
 // With `pixels` false only the header is read and the result is an empty picture; null when the file is
-// not a JPEG libjpeg-turbo reads or is larger than a picture may be.
-std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels);
+// not a JPEG libjpeg-turbo reads, is larger than a picture may be, or when the progress table (which may be
+// null), told of the decode as it goes, asks to stop.
+std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels,
+                                              ProgressOps* progress);
