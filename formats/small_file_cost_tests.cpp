@@ -268,6 +268,43 @@ TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
   }
 }
 
+// Files that code a row of a huge picture, with what their decoders pass over where a walk that stopped early or
+// counted too much would be misled: stray bytes between JPEG segments (a frame claiming 32000 x 32000 behind
+// them, or before a scan of 16 x 16 pixels), zeros behind the zlib stream inside a PNG's IDAT and behind the
+// LZW end code inside a GIF's sub-blocks. Probe and reader refuse each at once.
+TEST(SmallFileCost, BytesTheDecodersPassOverGiveNoAllowance) {
+  testsupport::TempFolder folder;
+  const std::string small = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 16x16 plasma: ppm:- | cjpeg > " + testsupport::ShellQuote(small)), 0);
+  const std::string huge = formats_test::PaddedJpeg(testsupport::ReadFileBytes(small), 32000, 32000, 0);
+  using formats_test::WithStrayBytes;
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+  } cases[] = {
+      {"stray-after-app0.jpg", WithStrayBytes(huge, 0xDB, std::string(1, '\0')), kFormatJpg},
+      {"stray-before-frame.jpg", WithStrayBytes(huge, 0xC0, "\x12\x34"), kFormatJpg},
+      {"stray-pair-before-frame.jpg", WithStrayBytes(huge, 0xC0, std::string("\xFF\x00", 2)), kFormatJpg},
+      {"stray-before-scan.jpg", WithStrayBytes(huge, 0xDA, std::string(1000, '\x55')), kFormatJpg},
+      {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000), kFormatPng},
+      {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000), kFormatGif},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.info, 0) << c.name;
+    EXPECT_EQ(outcome.load, 0) << c.name;
+    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
 namespace {
 
 // The cost of one pixel filled or combined, of one pixel of glyph coverage made, each a few times what it takes
