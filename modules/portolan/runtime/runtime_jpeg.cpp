@@ -121,7 +121,7 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
   info->heldRows = static_cast<int>(reader.output_scanline);
   if (reader.output_scanline == reader.output_height) jpeg_finish_decompress(&reader);
   jpeg_destroy_decompress(&reader);
-  return true;
+  return ReportStep(progress, kProgressSteps);
 }
 
 }  // namespace
