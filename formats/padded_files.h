@@ -121,6 +121,12 @@ inline std::string PaddedJpeg(const std::string& jpeg, int width, int height, si
   return bytes.substr(0, first) + comments + bytes.substr(first);
 }
 
+// The JPEG file's bytes without the segment that follows its start marker.
+inline std::string WithoutFirstSegment(const std::string& jpeg) {
+  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
+  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+}
+
 // The JPEG file's bytes with `stray` inserted in front of its first segment of the marker `code` (a scan's
 // segment: SOS), where decoders pass stray bytes over between segments.
 inline std::string WithStrayBytes(const std::string& jpeg, uint8_t code, const std::string& stray) {

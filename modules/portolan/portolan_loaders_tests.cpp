@@ -22,6 +22,7 @@ namespace {
 using namespace portolan_test;
 using formats_test::Convert;
 using formats_test::MakeSource;
+using formats_test::WithoutFirstSegment;
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
@@ -165,11 +166,6 @@ TEST_F(PortolanLoaders, TiffStripsSharingTheirBytesAreRefusedAtOnce) {
   }
 }
 
-// The file's bytes without the segment that follows its start marker.
-std::string WithoutFirstSegment(const std::string& jpeg) {
-  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
-  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
-}
 
 // An icon file whose one image is the given PNG file.
 std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
@@ -419,6 +415,31 @@ TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
   CPicture refused;
   EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
   EXPECT_FALSE(refused.HasPixels());
+}
+
+// JPEG files the runtime reads, beside siblings: stray bytes before the frame and the scan, which libjpeg-turbo
+// passes over, leave the picture as it was; without the quantisation table the scan needs, the decode cannot
+// start, and the probe, which decodes a one-scan file's first row, refuses the file as the read does.
+TEST_F(PortolanLoaders, AJpegsSiblingsAreDescribedAsTheyAreRead) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 40, 24), "", "ppm:s.ppm");
+  const std::string path = folder_.File("noapp.jpg");
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  const std::string plain = WithoutFirstSegment(testsupport::ReadFileBytes(path));
+  testsupport::WriteFileBytes(path, plain);
+  CPicture original;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &original), 1);
+  using formats_test::WithStrayBytes;
+  testsupport::WriteFileBytes(path, WithStrayBytes(WithStrayBytes(plain, 0xC0, "\x12\x34"), 0xDA, std::string(3, '\0')));
+  CPicture stray;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &stray), 1);
+  EXPECT_TRUE(testsupport::SamePixels(stray, original));
+  testsupport::WriteFileBytes(path, WithoutFirstSegment(plain));  // the luminance table's segment
+  Call probe(kCallProbe, kFormatJpg, path);
+  EXPECT_EQ(probe.Run(kCommandLoader), 0);
+  CPicture picture;
+  Call read(kCallRead, kFormatJpg, path, &picture);
+  EXPECT_EQ(read.Run(kCommandLoader), 0);
+  EXPECT_FALSE(picture.HasPixels());
 }
 
 // An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims more
