@@ -83,9 +83,10 @@ TEST(CodedDataSiblings, SiblingsOpenAsTheirOriginals) {
   }
 }
 
-// Pictures of 4000 x 4000 (48 MB, more than any file may make uncoded) whose data codes one row, behind 800 KB
-// that code nothing: padding behind a run-length bitmap's end of bitmap, a comment among plain samples, zeros
-// behind a PNG's zlib stream. As coded data those bytes would let a cut file make the picture; they are refused.
+// Pictures of 4000 x 4000 (48 MB, more than any file may make uncoded) whose data codes one row, beside 800 KB
+// or more that code nothing: padding behind a run-length bitmap's end of bitmap, a comment among plain samples,
+// zeros behind a PNG's zlib stream, a Photoshop file's row counts. As coded data those bytes would let a cut
+// file make the picture; they are refused.
 TEST(CodedDataSiblings, BytesOutsideTheCodedDataGiveNoAllowance) {
   TempFolder folder;
   constexpr size_t kPadding = 800 * 1024;
@@ -101,6 +102,8 @@ TEST(CodedDataSiblings, BytesOutsideTheCodedDataGiveNoAllowance) {
       {"comment.pgm", kFormatPgm, "P2\n4000 4000\n255\n1 2 3\n#" + std::string(kPadding, 'c') + "\n4 5 6\n"},
       {"comment.pbm", kFormatPbm, "P1\n4000 4000\n0110\n#" + std::string(kPadding, 'c') + "\n1001\n"},
       {"after-stream.png", kFormatPng, formats_test::PaddedPng(4000, 8, kPadding)},
+      // 1,200,000 row counts (2.4 MB) of 300 channels before 100 bytes of PackBits rows.
+      {"counts.psd", kFormatPsd, formats_test::ClaimingPsd(4000, 4000, 100, 300, 0, true)},
   };
   for (const Case& c : cases) EXPECT_TRUE(OpenedPixels(c.id, folder.File(c.name), c.bytes).empty()) << c.name;
 }

@@ -48,15 +48,6 @@ using formats_test::Word;
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
-// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them behind
-// `resources` bytes of image resources.
-std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3, size_t resources = 0) {
-  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
-         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) +
-         Be32(static_cast<uint32_t>(resources)) + std::string(resources, '\x52') + Be32(0) + Be16(0) +
-         std::string(pixels, '\x10');
-}
-
 // A clipboard file holding one 24-bit DIB claiming width x height with `pixels` bytes of rows.
 std::string ClaimingClp(int width, int height, size_t pixels) {
   const std::string dib = Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) +
@@ -143,6 +134,7 @@ Outcome ProbeAndLoad(FormatId id, const std::string& path) {
 TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
   testsupport::TempFolder folder;
   using formats_test::ClaimingBmp;
+  using formats_test::ClaimingPsd;
   struct Case {
     const char* name;
     std::string bytes;
@@ -250,7 +242,7 @@ TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
                                                          std::string(kPadding, '\0')),
        kFormatRle},
       {"padded.iff", ClaimingIff(20000, 20000, 100, true, kPadding), kFormatIff},
-      {"padded.psd", ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
+      {"padded.psd", formats_test::ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
