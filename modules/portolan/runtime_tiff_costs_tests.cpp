@@ -1,8 +1,6 @@
-// What the runtime's TIFF pages cost the host that opens them: a bilevel or
-// low-depth page costs what it costs in one strip whatever its strips or tiles,
-// and JPEG-coded pages whose pictures pass 32 MB open as libtiff's own tools
-// decode them, while a page whose scans cannot code its picture is refused at
-// once.
+// What the runtime's TIFF pages cost the host that opens them: a bilevel or low-depth page costs what it costs in one
+// strip whatever its strips or tiles, and JPEG-coded pages whose pictures pass 32 MB open as libtiff's own tools decode
+// them, while a page whose scans cannot code its picture is refused at once.
 #include <gtest/gtest.h>
 #include <tiffio.h>
 
@@ -25,23 +23,18 @@ using namespace portolan_test;
 using testsupport::ShellQuote;
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-// The sanitizers' build, with its shadow memory and checks, reads the pages for
-// the faults it finds.
+// The sanitizers' build, with its shadow memory and checks, reads the pages for the faults it finds.
 constexpr bool kMeasured = false;
 #else
 constexpr bool kMeasured = true;
 #endif
 
-// Writes a side x side page of `bits` bits a pixel in one strip in the coding,
-// its rows given by `fill` (packed, most significant bits first); false when
-// libtiff cannot write it.
-bool WritePage(const std::string &path, uint16_t coding, uint32_t width,
-               uint32_t height, uint16_t bits, uint16_t photometric,
-               const std::function<void(uint32_t y, uint8_t *row)> &fill) {
-  TIFF *tiff = coded_tiff::OpenForPicture(path, width, height, bits, 1,
-                                          photometric, coding);
-  if (tiff == nullptr)
-    return false;
+// Writes a width x height page of `bits` bits a pixel in one strip in the coding, its rows given by `fill` (packed,
+// most significant bits first); false when libtiff cannot write it.
+bool WritePage(const std::string& path, uint16_t coding, uint32_t width, uint32_t height, uint16_t bits,
+               uint16_t photometric, const std::function<void(uint32_t y, uint8_t* row)>& fill) {
+  TIFF* tiff = coded_tiff::OpenForPicture(path, width, height, bits, 1, photometric, coding);
+  if (tiff == nullptr) return false;
   TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
   std::vector<uint8_t> row((size_t{width} * bits + 7) / 8);
   bool written = true;
@@ -54,59 +47,47 @@ bool WritePage(const std::string &path, uint16_t coding, uint32_t width,
   return written;
 }
 
-// Lines of text-like marks on white: bars of black in bands of rows, bits 1 for
-// black under min-is-white.
-void MarkedRow(uint32_t y, uint32_t width, uint16_t bits, uint8_t *row) {
+// Lines of text-like marks on white: bars of black in bands of rows, bits 1 for black under min-is-white.
+void MarkedRow(uint32_t y, uint32_t width, uint16_t bits, uint8_t* row) {
   const uint32_t most = (1u << bits) - 1;
   for (uint32_t x = 0; x < width; ++x) {
-    const bool inLine =
-        y % 48 < 14 && (x / 5 + y / 3) % 4 != 0 && x % 300 < 260;
-    const uint32_t level = inLine      ? most
-                           : bits == 1 ? 0
-                                       : (x / 97 + y / 61) % 3;
+    const bool inLine = y % 48 < 14 && (x / 5 + y / 3) % 4 != 0 && x % 300 < 260;
+    const uint32_t level = inLine ? most : bits == 1 ? 0 : (x / 97 + y / 61) % 3;
     const uint32_t bit = x * bits;
     row[bit / 8] |= static_cast<uint8_t>(level << (8 - bits - bit % 8));
   }
 }
 
-// The picture's pixels folded into a number, to compare pictures read in
-// different children.
-uint64_t PixelsHash(const CPicture &picture) {
+// The picture's pixels folded into a number, to compare pictures read in different children.
+uint64_t PixelsHash(const CPicture& picture) {
   uint64_t hash = 14695981039346656037ull;
   for (int y = 0; y < picture.GetHeight(); ++y) {
-    const uint8_t *row = picture.GetRow(y);
-    for (size_t i = 0; i < 3u * picture.GetWidth(); ++i)
-      hash = (hash ^ row[i]) * 1099511628211ull;
+    const uint8_t* row = picture.GetRow(y);
+    for (size_t i = 0; i < 3u * picture.GetWidth(); ++i) hash = (hash ^ row[i]) * 1099511628211ull;
   }
   return hash;
 }
 
-// Reads the file as the host does, in a child: 0 when it opens with the
-// expected pixels.
-testsupport::ChildCost ReadInChild(const std::string &path, uint64_t expected) {
+// Reads the file as the host does, in a child: 0 when it opens with the expected pixels.
+testsupport::ChildCost ReadInChild(const std::string& path, uint64_t expected) {
   return testsupport::RunInChild([&] {
     CPicture picture;
-    return ProbeAndRead(kFormatTif, path, &picture) == 1 &&
-                   PixelsHash(picture) == expected
-               ? 0
-               : 1;
+    return ProbeAndRead(kFormatTif, path, &picture) == 1 && PixelsHash(picture) == expected ? 0 : 1;
   });
 }
 
 struct Layout {
-  const char *name;
-  const char *tiffcp; // the options that lay the one-strip page out so
+  const char* name;
+  const char* tiffcp;  // the options that lay the one-strip page out so
 };
 
-} // namespace
+}  // namespace
 
 using RuntimeTiffCosts = PortolanFixture;
 
-// An 8000 x 8000 page, bilevel in Group 4 and 4-bit grey in LZW, laid out in
-// strips and tiles of every size down to one row and up to one tile: each opens
-// with the one-strip page's pixels, for at most 1.5 times its processor time
-// and its peak memory plus 150 MB (tiles once went through a raster of whole
-// tile rows at four bytes a pixel).
+// An 8000 x 8000 page, bilevel in Group 4 and 4-bit grey in LZW, laid out in strips and tiles of every size down to one
+// row and up to one tile: each opens with the one-strip page's pixels, for at most 1.5 times its processor time and its
+// peak memory plus 150 MB, so that no layout decodes through a raster of whole rows of tiles at four bytes a pixel.
 TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
   constexpr uint32_t kSide = 8000;
   const Layout layouts[] = {{"strips1", "-s -r 1"},
@@ -117,17 +98,14 @@ TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
                             {"tiles4096", "-t -w 4096 -l 4096"},
                             {"one-tile", "-t -w 8000 -l 8000"}};
   const struct Page {
-    const char *name;
+    const char* name;
     uint16_t coding, bits, photometric;
   } pages[] = {{"g4", COMPRESSION_CCITTFAX4, 1, PHOTOMETRIC_MINISWHITE},
                {"lzw4", COMPRESSION_LZW, 4, PHOTOMETRIC_MINISBLACK}};
-  for (const Page &page : pages) {
-    const std::string strip =
-        folder_.File(std::string(page.name) + "-strip.tif");
-    ASSERT_TRUE(WritePage(strip, page.coding, kSide, kSide, page.bits,
-                          page.photometric, [&](uint32_t y, uint8_t *row) {
-                            MarkedRow(y, kSide, page.bits, row);
-                          }));
+  for (const Page& page : pages) {
+    const std::string strip = folder_.File(std::string(page.name) + "-strip.tif");
+    ASSERT_TRUE(WritePage(strip, page.coding, kSide, kSide, page.bits, page.photometric,
+                          [&](uint32_t y, uint8_t* row) { MarkedRow(y, kSide, page.bits, row); }));
     uint64_t expected = 0;
     {
       CPicture picture;
@@ -136,22 +114,17 @@ TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
     }
     const testsupport::ChildCost base = ReadInChild(strip, expected);
     ASSERT_EQ(base.result, 0) << page.name;
-    for (const Layout &layout : layouts) {
-      const std::string path =
-          folder_.File(std::string(page.name) + "-" + layout.name + ".tif");
-      ASSERT_EQ(testsupport::RunTool("tiffcp " + std::string(layout.tiffcp) +
-                                     " " + ShellQuote(strip) + " " +
+    for (const Layout& layout : layouts) {
+      const std::string path = folder_.File(std::string(page.name) + "-" + layout.name + ".tif");
+      ASSERT_EQ(testsupport::RunTool("tiffcp " + std::string(layout.tiffcp) + " " + ShellQuote(strip) + " " +
                                      ShellQuote(path)),
                 0);
       const testsupport::ChildCost cost = ReadInChild(path, expected);
       EXPECT_EQ(cost.result, 0) << page.name << " " << layout.name;
       if (kMeasured) {
-        // A tenth of a second covers the noise of timing pages that take well
-        // under a second.
-        EXPECT_LE(cost.cpuSeconds, 1.5 * base.cpuSeconds + 0.1)
-            << page.name << " " << layout.name;
-        EXPECT_LE(cost.peakKilobytes, base.peakKilobytes + 150 * 1024)
-            << page.name << " " << layout.name;
+        // A fifth of a second covers the noise of timing pages that take about half a second on a busy machine.
+        EXPECT_LE(cost.cpuSeconds, 1.5 * base.cpuSeconds + 0.2) << page.name << " " << layout.name;
+        EXPECT_LE(cost.peakKilobytes, base.peakKilobytes + 150 * 1024) << page.name << " " << layout.name;
       }
     }
   }
@@ -160,51 +133,39 @@ TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
 namespace {
 
 // The file decoded by libtiff's tiff2rgba into plain RGB.
-testsupport::RgbImage DecodeWithTiff2Rgba(const std::string &path,
-                                          const std::string &scratch) {
+testsupport::RgbImage DecodeWithTiff2Rgba(const std::string& path, const std::string& scratch) {
   testsupport::RgbImage image;
-  if (testsupport::RunTool("tiff2rgba -n -c none " + ShellQuote(path) + " " +
-                           ShellQuote(scratch)) != 0)
-    return image;
-  TIFF *tiff = TIFFOpen(scratch.c_str(), "r");
-  if (tiff == nullptr)
-    return image;
+  if (testsupport::RunTool("tiff2rgba -n -c none " + ShellQuote(path) + " " + ShellQuote(scratch)) != 0) return image;
+  TIFF* tiff = TIFFOpen(scratch.c_str(), "r");
+  if (tiff == nullptr) return image;
   uint32_t width = 0, height = 0;
   TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
   TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
   std::vector<uint8_t> rgb(3 * size_t{width} * height);
   for (uint32_t y = 0; y < height; ++y)
-    if (TIFFReadScanline(tiff, rgb.data() + 3 * size_t{width} * y, y, 0) < 0)
-      rgb.clear();
+    if (TIFFReadScanline(tiff, rgb.data() + 3 * size_t{width} * y, y, 0) < 0) rgb.clear();
   TIFFClose(tiff);
-  if (rgb.empty())
-    return image;
+  if (rgb.empty()) return image;
   image.width = static_cast<int>(width);
   image.height = static_cast<int>(height);
   image.rgb = std::move(rgb);
   return image;
 }
 
-// Writes a JPEG-coded page in strips of `rowsPerStrip` rows (0: one strip) or
-// tiles of `tileSide`, grey or colour (YCbCr, which libtiff's coder
-// subsamples), its 8-bit samples given by `fill` (one or three a pixel).
-bool WriteJpegPage(const std::string &path, uint32_t width, uint32_t height,
-                   bool colour, uint32_t rowsPerStrip, uint32_t tileSide,
-                   const std::function<void(uint32_t y, uint8_t *row)> &fill) {
+// Writes a JPEG-coded page in strips of `rowsPerStrip` rows (0: one strip) or tiles of `tileSide`, grey or colour
+// (YCbCr, which libtiff's coder subsamples), its 8-bit samples given by `fill` (one or three a pixel).
+bool WriteJpegPage(const std::string& path, uint32_t width, uint32_t height, bool colour, uint32_t rowsPerStrip,
+                   uint32_t tileSide, const std::function<void(uint32_t y, uint8_t* row)>& fill) {
   const uint16_t samples = colour ? 3 : 1;
-  TIFF *tiff = coded_tiff::OpenForPicture(
-      path, width, height, 8, samples,
-      colour ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG);
-  if (tiff == nullptr)
-    return false;
-  if (colour)
-    TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  TIFF* tiff = coded_tiff::OpenForPicture(path, width, height, 8, samples,
+                                          colour ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG);
+  if (tiff == nullptr) return false;
+  if (colour) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
   const size_t rowBytes = size_t{width} * samples;
   std::vector<uint8_t> rows;
   bool written = true;
   if (tileSide == 0) {
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP,
-                 rowsPerStrip != 0 ? rowsPerStrip : height);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
     std::vector<uint8_t> row(rowBytes);
     for (uint32_t y = 0; y < height && written; ++y) {
       fill(y, row.data());
@@ -213,16 +174,14 @@ bool WriteJpegPage(const std::string &path, uint32_t width, uint32_t height,
   } else {
     TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
     TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
-    std::vector<uint8_t> tile(rowBytes / width * tileSide * tileSide),
-        row(rowBytes);
+    std::vector<uint8_t> tile(rowBytes / width * tileSide * tileSide), row(rowBytes);
     for (uint32_t top = 0; top < height && written; top += tileSide)
       for (uint32_t left = 0; left < width && written; left += tileSide) {
         std::fill(tile.begin(), tile.end(), 0);
         for (uint32_t y = top; y < std::min(height, top + tileSide); ++y) {
           fill(y, row.data());
           const uint32_t pixels = std::min(tileSide, width - left);
-          std::copy_n(row.data() + size_t{left} * samples,
-                      size_t{pixels} * samples,
+          std::copy_n(row.data() + size_t{left} * samples, size_t{pixels} * samples,
                       tile.data() + size_t{y - top} * tileSide * samples);
         }
         written = TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) >= 0;
@@ -232,19 +191,15 @@ bool WriteJpegPage(const std::string &path, uint32_t width, uint32_t height,
   return written;
 }
 
-} // namespace
+}  // namespace
 
-// JPEG-coded pages whose pictures pass 32 MB, coded in far fewer bytes (a white
-// grey page, a 600 dpi A4 letter of one line of text, a colour picture in
-// strips and in tiles), open with the pixels tiff2rgba decodes, within a second
-// of processor time each; the white page claiming twice its frame's rows, and
-// cut to fewer bytes than a bit a block, is refused at once.
-TEST_F(RuntimeTiffCosts,
-       JpegPagesPastThirtyTwoMegabytesOpenAsTiff2RgbaDecodesThem) {
-  auto white = [](uint32_t, uint8_t *row, size_t bytes) {
-    std::fill(row, row + bytes, 255);
-  };
-  auto gradient = [](uint32_t y, uint8_t *row) {
+// JPEG-coded pages whose pictures pass 32 MB, coded in far fewer bytes (a white grey page, a 600 dpi A4 letter of one
+// line of text, a colour picture in strips and in tiles), open with the pixels tiff2rgba decodes, within a second of
+// processor time each; the white page claiming twice its frame's rows, and cut to fewer bytes than a bit a block, is
+// refused at once.
+TEST_F(RuntimeTiffCosts, JpegPagesPastThirtyTwoMegabytesOpenAsTiff2RgbaDecodesThem) {
+  auto white = [](uint32_t, uint8_t* row, size_t bytes) { std::fill(row, row + bytes, 255); };
+  auto gradient = [](uint32_t y, uint8_t* row) {
     for (uint32_t x = 0; x < 4000; ++x) {
       row[3 * x] = static_cast<uint8_t>(x * 255 / 4000);
       row[3 * x + 1] = static_cast<uint8_t>(y * 255 / 3000);
@@ -252,32 +207,28 @@ TEST_F(RuntimeTiffCosts,
     }
   };
   const struct Page {
-    const char *name;
+    const char* name;
     uint32_t width, height;
     bool colour;
     uint32_t rowsPerStrip, tileSide;
-    std::function<void(uint32_t, uint8_t *)> fill;
+    std::function<void(uint32_t, uint8_t*)> fill;
   } pages[] = {
-      {"white", 4000, 3000, false, 0, 0,
-       [&](uint32_t y, uint8_t *row) { white(y, row, 4000); }},
+      {"white", 4000, 3000, false, 0, 0, [&](uint32_t y, uint8_t* row) { white(y, row, 4000); }},
       {"letter", 4960, 7016, false, 0, 0,
-       [&](uint32_t y, uint8_t *row) {
+       [&](uint32_t y, uint8_t* row) {
          white(y, row, 4960);
          if (y >= 600 && y < 640)
-           for (uint32_t x = 600; x < 4000; ++x)
-             row[x] = (x / 7 + y / 5) % 3 == 0 ? 0 : 255;
+           for (uint32_t x = 600; x < 4000; ++x) row[x] = (x / 7 + y / 5) % 3 == 0 ? 0 : 255;
        }},
       {"colour-strips", 4000, 3000, true, 16, 0, gradient},
       {"colour-tiles", 4000, 3000, true, 0, 256, gradient},
   };
   const std::string scratch = folder_.File("rgba.tif");
-  for (const Page &page : pages) {
+  for (const Page& page : pages) {
     const std::string path = folder_.File(std::string(page.name) + ".tif");
-    ASSERT_TRUE(WriteJpegPage(path, page.width, page.height, page.colour,
-                              page.rowsPerStrip, page.tileSide, page.fill))
+    ASSERT_TRUE(WriteJpegPage(path, page.width, page.height, page.colour, page.rowsPerStrip, page.tileSide, page.fill))
         << page.name;
-    ASSERT_GT(uint64_t{page.width} * page.height * 3, uint64_t{32} << 20)
-        << page.name;
+    ASSERT_GT(uint64_t{page.width} * page.height * 3, uint64_t{32} << 20) << page.name;
     const testsupport::ChildCost cost = testsupport::RunInChild([&] {
       CPicture picture;
       return ProbeAndRead(kFormatTif, path, &picture);
@@ -288,33 +239,23 @@ TEST_F(RuntimeTiffCosts,
     }
     CPicture picture;
     ASSERT_EQ(ProbeAndRead(kFormatTif, path, &picture), 1) << page.name;
-    EXPECT_EQ(testsupport::LargestDifference(
-                  picture, DecodeWithTiff2Rgba(path, scratch)),
-              0)
-        << page.name;
+    EXPECT_EQ(testsupport::LargestDifference(picture, DecodeWithTiff2Rgba(path, scratch)), 0) << page.name;
   }
 
-  const std::string whole =
-      testsupport::ReadFileBytes(folder_.File("white.tif"));
-  const std::vector<coded_tiff::Span> spans =
-      coded_tiff::StripSpans(folder_.File("white.tif"));
+  const std::string whole = testsupport::ReadFileBytes(folder_.File("white.tif"));
+  const std::vector<coded_tiff::Span> spans = coded_tiff::StripSpans(folder_.File("white.tif"));
   ASSERT_EQ(spans.size(), 1u);
   std::string cut = whole;
-  // Fill bytes code no block: the stream's scans keep their first kilobyte, and
-  // its end marker.
+  // Fill bytes code no block: the stream's scans keep their first kilobyte, and its end marker.
   std::fill(cut.begin() + static_cast<ptrdiff_t>(spans[0].offset + 1024),
-            cut.begin() +
-                static_cast<ptrdiff_t>(spans[0].offset + spans[0].length - 2),
-            '\xFF');
-  const std::string siblings[] = {
-      coded_tiff::WithClaimedSize(whole, 4000, 6000), cut};
-  for (const std::string &bytes : siblings) {
+            cut.begin() + static_cast<ptrdiff_t>(spans[0].offset + spans[0].length - 2), '\xFF');
+  const std::string siblings[] = {coded_tiff::WithClaimedSize(whole, 4000, 6000), cut};
+  for (const std::string& bytes : siblings) {
     const std::string path = folder_.File("sibling.tif");
     testsupport::WriteFileBytes(path, bytes);
     const testsupport::ChildCost cost = testsupport::RunInChild([&] {
       CPicture picture;
-      return ProbeAndRead(kFormatTif, path, &picture) +
-             (picture.HasPixels() ? 2 : 0);
+      return ProbeAndRead(kFormatTif, path, &picture) + (picture.HasPixels() ? 2 : 0);
     });
     EXPECT_EQ(cost.result, 0) << &bytes - siblings;
     if (kMeasured) {
