@@ -152,45 +152,6 @@ testsupport::RgbImage DecodeWithTiff2Rgba(const std::string& path, const std::st
   return image;
 }
 
-// Writes a JPEG-coded page in strips of `rowsPerStrip` rows (0: one strip) or tiles of `tileSide`, grey or colour
-// (YCbCr, which libtiff's coder subsamples), its 8-bit samples given by `fill` (one or three a pixel).
-bool WriteJpegPage(const std::string& path, uint32_t width, uint32_t height, bool colour, uint32_t rowsPerStrip,
-                   uint32_t tileSide, const std::function<void(uint32_t y, uint8_t* row)>& fill) {
-  const uint16_t samples = colour ? 3 : 1;
-  TIFF* tiff = coded_tiff::OpenForPicture(path, width, height, 8, samples,
-                                          colour ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_MINISBLACK, COMPRESSION_JPEG);
-  if (tiff == nullptr) return false;
-  if (colour) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-  const size_t rowBytes = size_t{width} * samples;
-  std::vector<uint8_t> rows;
-  bool written = true;
-  if (tileSide == 0) {
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
-    std::vector<uint8_t> row(rowBytes);
-    for (uint32_t y = 0; y < height && written; ++y) {
-      fill(y, row.data());
-      written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
-    }
-  } else {
-    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
-    TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
-    std::vector<uint8_t> tile(rowBytes / width * tileSide * tileSide), row(rowBytes);
-    for (uint32_t top = 0; top < height && written; top += tileSide)
-      for (uint32_t left = 0; left < width && written; left += tileSide) {
-        std::fill(tile.begin(), tile.end(), 0);
-        for (uint32_t y = top; y < std::min(height, top + tileSide); ++y) {
-          fill(y, row.data());
-          const uint32_t pixels = std::min(tileSide, width - left);
-          std::copy_n(row.data() + size_t{left} * samples, size_t{pixels} * samples,
-                      tile.data() + size_t{y - top} * tileSide * samples);
-        }
-        written = TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) >= 0;
-      }
-  }
-  TIFFClose(tiff);
-  return written;
-}
-
 }  // namespace
 
 // JPEG-coded pages whose pictures pass 32 MB, coded in far fewer bytes (a white grey page, a 600 dpi A4 letter of one
@@ -198,7 +159,6 @@ bool WriteJpegPage(const std::string& path, uint32_t width, uint32_t height, boo
 // processor time each; the white page claiming twice its frame's rows, and cut to fewer bytes than a bit a block, is
 // refused at once.
 TEST_F(RuntimeTiffCosts, JpegPagesPastThirtyTwoMegabytesOpenAsTiff2RgbaDecodesThem) {
-  auto white = [](uint32_t, uint8_t* row, size_t bytes) { std::fill(row, row + bytes, 255); };
   auto gradient = [](uint32_t y, uint8_t* row) {
     for (uint32_t x = 0; x < 4000; ++x) {
       row[3 * x] = static_cast<uint8_t>(x * 255 / 4000);
@@ -213,20 +173,16 @@ TEST_F(RuntimeTiffCosts, JpegPagesPastThirtyTwoMegabytesOpenAsTiff2RgbaDecodesTh
     uint32_t rowsPerStrip, tileSide;
     std::function<void(uint32_t, uint8_t*)> fill;
   } pages[] = {
-      {"white", 4000, 3000, false, 0, 0, [&](uint32_t y, uint8_t* row) { white(y, row, 4000); }},
-      {"letter", 4960, 7016, false, 0, 0,
-       [&](uint32_t y, uint8_t* row) {
-         white(y, row, 4960);
-         if (y >= 600 && y < 640)
-           for (uint32_t x = 600; x < 4000; ++x) row[x] = (x / 7 + y / 5) % 3 == 0 ? 0 : 255;
-       }},
+      {"white", 4000, 3000, false, 0, 0, [](uint32_t, uint8_t* row) { std::fill(row, row + 4000, 255); }},
+      {"letter", coded_tiff::kLetterWidth, coded_tiff::kLetterHeight, false, 0, 0, coded_tiff::LetterRow},
       {"colour-strips", 4000, 3000, true, 16, 0, gradient},
       {"colour-tiles", 4000, 3000, true, 0, 256, gradient},
   };
   const std::string scratch = folder_.File("rgba.tif");
   for (const Page& page : pages) {
     const std::string path = folder_.File(std::string(page.name) + ".tif");
-    ASSERT_TRUE(WriteJpegPage(path, page.width, page.height, page.colour, page.rowsPerStrip, page.tileSide, page.fill))
+    ASSERT_TRUE(coded_tiff::WriteJpegPage(path, page.width, page.height, page.colour, page.rowsPerStrip, page.tileSide,
+                                          page.fill))
         << page.name;
     ASSERT_GT(uint64_t{page.width} * page.height * 3, uint64_t{32} << 20) << page.name;
     const testsupport::ChildCost cost = testsupport::RunInChild([&] {
