@@ -447,7 +447,8 @@ class CTiffBands {
       const uint32_t* pixel = &raster_[size_t{width} * y];
       const Placement place = PlaceRow(first + y);
       uint8_t* alpha = picture_->GetAlphaPlane() + place.alpha;
-      for (uint32_t x = 0; x < width; ++x, alpha += place.alphaStep, ++pixel) *alpha = static_cast<uint8_t>(TIFFGetA(*pixel));
+      for (uint32_t x = 0; x < width; ++x, alpha += place.alphaStep, ++pixel)
+        *alpha = static_cast<uint8_t>(TIFFGetA(*pixel));
     }
   }
 
