@@ -9,18 +9,12 @@
 
 namespace {
 
-struct Frame {
-  int width = 0, height = 0;
-  bool arithmetic = false;
-  uint64_t blocks = 0;  // of every component, each in its own non-interleaved count (the fewest)
-};
-
 bool IsFrameMarker(int marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // Reads a frame header's fields behind its marker; false when it is cut short or names no component.
-bool ReadFrame(CStreamWalker& in, int marker, Frame* frame) {
+bool ReadFrame(CStreamWalker& in, int marker, JpegScans* frame) {
   const int length = in.Be16();
   if (length < 8 || in.Next() < 0) return false;  // the sample precision
   frame->height = in.Be16();
@@ -69,29 +63,21 @@ int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
 
 }  // namespace
 
-bool JpegScansCanFillFrame(CStream& stream) {
+JpegScans MeasureJpegScans(CStream& stream) {
   CStreamWalker in(stream);
-  Frame frame;
-  bool framed = false;
-  uint64_t scanBytes = 0;
-  auto filled = [&] {
-    return (!frame.arithmetic && scanBytes * 8 >= frame.blocks) ||
-           PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scanBytes, INT64_MAX)), frame.width,
-                           frame.height);
-  };
+  JpegScans frame;
   const auto nextMarker = [&in] { return NextJpegMarker([&in] { return in.Next(); }); };
   // Both decoders need the start of image as the stream's first two bytes.
-  if (in.Next() != 0xFF || in.Next() != 0xD8) return true;
-  bool enough = false;
+  if (in.Next() != 0xFF || in.Next() != 0xD8) return frame;
   int marker = nextMarker();
-  while (marker >= 0 && marker != 0xD9 && !enough) {
+  while (marker >= 0 && marker != 0xD9) {
     if (marker == 0xD8 || IsBareJpegMarker(marker)) {
       marker = nextMarker();
       continue;
     }
-    if (IsFrameMarker(marker) && !framed) {
-      framed = ReadFrame(in, marker, &frame);
-      marker = framed ? nextMarker() : -1;
+    if (IsFrameMarker(marker) && !frame.framed) {
+      frame.framed = ReadFrame(in, marker, &frame);
+      marker = frame.framed ? nextMarker() : -1;
       continue;
     }
     const int length = in.Be16();
@@ -100,8 +86,14 @@ bool JpegScansCanFillFrame(CStream& stream) {
       marker = nextMarker();
       continue;
     }
-    marker = CountEntropyData(in, &scanBytes);
-    enough = framed && filled();
+    marker = CountEntropyData(in, &frame.scanBytes);
   }
-  return !framed || enough || filled();
+  return frame;
+}
+
+bool JpegScansCanFillFrame(CStream& stream) {
+  const JpegScans scans = MeasureJpegScans(stream);
+  return !scans.framed || scans.HoldEveryBlock() ||
+         PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scans.scanBytes, INT64_MAX)), scans.width,
+                         scans.height);
 }

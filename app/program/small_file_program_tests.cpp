@@ -202,6 +202,43 @@ TEST_F(SmallFileProgramTest, AOneStripBilevelPageCostsWhatItsPictureCosts) {
   EXPECT_LT(cost.cpuSeconds, picture.cpuSeconds + 1.0);
 }
 
+// The fax page stored as one tile costs the program at most 1.5 times the processor time of its one strip and
+// its peak memory plus 150 MB: the runtime decodes the tile in its stored bits and hands its rows on in bands.
+TEST_F(SmallFileProgramTest, AOneTileBilevelPageCostsWhatItsOneStripCosts) {
+  const std::string strip = folder_.File("fax-strip.tif"), tile = folder_.File("fax-tile.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(strip, COMPRESSION_CCITTFAX4, 8000, 8000));
+  ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 8000 -l 8000 " + testsupport::ShellQuote(strip) + " " +
+                                 testsupport::ShellQuote(tile)),
+            0);
+  const testsupport::ChildCost base = OpenFromCommandLine(strip);
+  ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), strip);
+  const testsupport::ChildCost cost = OpenFromCommandLine(tile);
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), tile);
+  // A fifth of a second covers the noise of timing a program that runs for about a second.
+  EXPECT_LT(cost.cpuSeconds, 1.5 * base.cpuSeconds + 0.2);
+  EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + 150 * 1024);
+}
+
+// JPEG-coded TIFF pages whose pictures pass 32 MB open in the program: a 600 dpi A4 letter of one line of text
+// and a 4000 x 3000 colour page.
+TEST_F(SmallFileProgramTest, JpegCodedTiffPagesPastThirtyTwoMegabytesOpen) {
+  const std::string letter = folder_.File("letter.tif"), colour = folder_.File("colour.tif");
+  ASSERT_TRUE(coded_tiff::WriteJpegPage(letter, coded_tiff::kLetterWidth, coded_tiff::kLetterHeight, false, 0, 0,
+                                        coded_tiff::LetterRow));
+  ASSERT_TRUE(coded_tiff::WriteJpegPage(colour, 4000, 3000, true, 16, 0, [](uint32_t y, uint8_t* row) {
+    for (uint32_t x = 0; x < 4000; ++x) {
+      row[3 * x] = static_cast<uint8_t>(x * 255 / 4000);
+      row[3 * x + 1] = static_cast<uint8_t>(y * 255 / 3000);
+      row[3 * x + 2] = 128;
+    }
+  }));
+  for (const std::string& path : {letter, colour}) {
+    const testsupport::ChildCost cost = OpenFromCommandLine(path);
+    EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), path);
+    EXPECT_LT(cost.cpuSeconds, 2.0) << path;
+  }
+}
+
 // Files whose probes once described pictures their readers then refused: the program makes no picture of
 // the size their headers tell, named on the command line or met in a catalog.
 TEST_F(SmallFileProgramTest, AFileItsReaderRefusesCostsNoPictureOfTheSizeItsHeaderTells) {
