@@ -118,17 +118,19 @@ void CResizeDlg::OnInitDialog() {
   Reset();
 }
 
-void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent, int typing) {
+void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent, int typing, bool ratioKept) {
   const bool was = guard_;
   guard_ = true;
   const std::pair<int, int> values[] = {{kResizeWidth, width},
                                         {kResizeHeight, height},
                                         {kResizeWidthPercent, widthPercent},
                                         {kResizeHeightPercent, heightPercent}};
-  // The edit being typed in keeps its text: the limits apply where its value is used.
+  // The edit being typed in keeps its text (the limits apply where its value is used), unless keeping the
+  // ratio gave it another value than its own.
   for (auto [id, value] : values) {
     CVyxEdit* edit = EditOf(*this, id);
-    if (id != typing && (edit->GetInt() != value || edit->text().isEmpty())) edit->SetInt(value);
+    const bool keep = id == typing && !(ratioKept && edit->GetInt() != value);
+    if (!keep && (edit->GetInt() != value || edit->text().isEmpty())) edit->SetInt(value);
   }
   guard_ = was;
 }
@@ -150,7 +152,7 @@ void CResizeDlg::PixelsEdited(bool width, int typing) {
   const ResizeValues values = ResizeFromPixels({picture_->GetWidth(), picture_->GetHeight()},
                                                EditOf(*this, kResizeWidth)->GetInt(),
                                                EditOf(*this, kResizeHeight)->GetInt(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing, Checked(kResizeAspect));
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 
@@ -159,7 +161,7 @@ void CResizeDlg::PercentEdited(bool width, int typing) {
   const ResizeValues values = ResizeFromPercent(
       {picture_->GetWidth(), picture_->GetHeight()}, EditOf(*this, kResizeWidthPercent)->GetFloat(),
       EditOf(*this, kResizeHeightPercent)->GetFloat(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing, Checked(kResizeAspect));
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 

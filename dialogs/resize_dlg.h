@@ -51,10 +51,11 @@ class CResizeDlg : public CVyxWindow {
 
  private:
   void Reset();
-  // `typing`: the id of the edit the user changed, which keeps its text (0: none).
+  // `typing`: the id of the edit the user changed, which keeps its text (0: none) unless keeping the
+  // ratio (`ratioKept`) changed its value.
   void PixelsEdited(bool width, int typing);
   void PercentEdited(bool width, int typing);
-  void Show(int width, int height, int widthPercent, int heightPercent, int typing = 0);
+  void Show(int width, int height, int widthPercent, int heightPercent, int typing = 0, bool ratioKept = false);
   bool Checked(int id) const;
   void Apply();
 
