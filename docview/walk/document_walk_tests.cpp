@@ -442,15 +442,18 @@ class DocumentWalk {
   void InstallDialogs() {
     // The dialogs answer with what their Apply does, at sizes the walk chooses.
     PictureDialogPorts& dialogs = DialogPorts();
-    dialogs.resize = [this](CPicture* picture, WholeUndo undo) {
-      undo();
-      return ScalePictureWithAlpha(picture, Between(1, 24), Between(1, 24), nullptr) ? 1 : 2;
+    dialogs.resize = [this](CPicture* picture, ReshapeUndo undo) {
+      CPicture resized;
+      const int width = Between(1, 24), height = Between(1, 24);
+      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height)) return 2;
+      picture->Take(resized);
+      return 1;
     };
-    dialogs.canvas = [this](CPicture* picture, WholeUndo undo) {
+    dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture canvas;
       if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
       CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      undo();
+      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return 2;
       CopyPictureTexts(&canvas, picture);
       return picture->Copy(&canvas) == 1 ? 1 : 2;
     };
