@@ -80,7 +80,11 @@ void COrvexKyPictureDoc::RunPixelCommand(
   const PictureRect box = CommandBox();
   if (box.IsEmpty()) return;
   const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   RowProgress progress(box.top, box.bottom);
   for (int y = box.top; y < box.bottom; ++y) {
     const uint8_t* mask = masked ? selection_->MaskRow(y).data() : nullptr;
@@ -146,7 +150,11 @@ void COrvexKyPictureDoc::OnFlipVertical() {
   const PictureRect box = CommandBox();
   if (box.IsEmpty()) return;
   const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   const int pairs = (box.bottom - box.top) / 2;
   if (masked) {
     for (int k = 0; k < pairs; ++k) {

@@ -272,12 +272,14 @@ bool COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   return pendingUndo_.flags != 0;
 }
 
-bool COrvexKyPictureDoc::SaveWholeUndo() {
+bool COrvexKyPictureDoc::SaveStepUndo(int left, int top, int right, int bottom, int whole) {
   const bool modified = IsModified();
-  if (SaveUndo(0, 0, 0, 0, 1) || undo_.GetCapacity() == 0) return true;
+  if (SaveUndo(left, top, right, bottom, whole) || undo_.GetCapacity() == 0) return true;
   DropPendingUndo(modified);
   return false;
 }
+
+bool COrvexKyPictureDoc::SaveWholeUndo() { return SaveStepUndo(0, 0, 0, 0, 1); }
 
 void COrvexKyPictureDoc::DropPendingUndo(bool modified) {
   pendingUndo_ = UndoEntry{};

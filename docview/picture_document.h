@@ -271,8 +271,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
-  // The whole-picture snapshot of a step that does not go without one; false, the document as it was,
-  // when the memory refused it (always true for a document without undo levels).
+  // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it
+  // was, when the memory refused it (always true for a document without undo levels).
+  bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
   bool SaveWholeUndo();
   // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
   void DropPendingUndo(bool modified);
