@@ -75,13 +75,13 @@ CResizeDlg::CResizeDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 CResizeDlg::~CResizeDlg() = default;
 
-void CResizeDlg::Attach(CPicture* picture, std::function<void()> saveUndo) {
+void CResizeDlg::Attach(CPicture* picture, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   saveUndo_ = std::move(saveUndo);
   show();
 }
 
-int CResizeDlg::Run(CPicture* picture, std::function<void()> saveUndo) {
+int CResizeDlg::Run(CPicture* picture, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   saveUndo_ = std::move(saveUndo);
   return DoModal();
@@ -171,14 +171,15 @@ void CResizeDlg::Apply() {
   const int w = ClampPictureSide(EditOf(*this, kResizeWidth)->GetInt());
   const int h = ClampPictureSide(EditOf(*this, kResizeHeight)->GetInt());
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  // The resized picture is made beside the picture, and the undo snapshot taken only once it is whole: a
-  // picture refused for want of memory leaves the picture and its undo steps as they were.
+  // The resized picture is made beside the picture, and the change readied (the undo snapshot taken) only
+  // once it is whole: a picture or snapshot refused for want of memory leaves the picture and its undo steps
+  // as they were.
   PictureRefusalWatch refusals;
   CPicture resized;
-  const int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
-                                                  : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
+  int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
+                                            : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
+  if (done && saveUndo_ && !saveUndo_(resized.GetWidth(), resized.GetHeight())) done = 0;
   if (done) {
-    if (saveUndo_) saveUndo_();
     picture_->Take(resized);
     static constexpr double kSmooth[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr double kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
