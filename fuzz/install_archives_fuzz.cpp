@@ -19,10 +19,12 @@ constexpr uint64_t kInflatedBytesPerByte = 1032;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace fs = std::filesystem;
   const std::string path = fuzz::WriteScratchFile(data, size, "input.zip");
-  const fs::path target = fs::path(fuzz::ScratchFolder()) / "target";
+  // The target lies a few folders down, so that an entry climbing out of it lands where the walk sees it.
+  const fs::path nest = fs::path(fuzz::ScratchFolder()) / "nest";
+  const fs::path target = nest / "a" / "b" / "target";
   std::error_code error;
-  fs::remove_all(target, error);
-  fs::create_directory(target, error);
+  fs::remove_all(nest, error);
+  fs::create_directories(target, error);
 
   InstallArchive archive;
   if (archive.OpenArchive(path)) {
@@ -40,9 +42,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (written > 2 * size * kInflatedBytesPerByte)
     fuzz::ReportFinding(std::to_string(written) + " bytes extracted from " + std::to_string(size));
-  for (const auto& entry : fs::directory_iterator(fuzz::ScratchFolder(), error))
-    if (entry.path() != target && entry.path() != fs::path(path))
-      fuzz::ReportFinding("an entry was written outside the target folder: " + entry.path().string());
-  fs::remove_all(target, error);
+  for (const auto& entry : fs::recursive_directory_iterator(fuzz::ScratchFolder(), error)) {
+    const fs::path& made = entry.path();
+    const bool expected = made == fs::path(path) || made == nest || made == nest / "a" || made == nest / "a" / "b" ||
+                          made == target || made.string().starts_with(target.string() + "/");
+    if (!expected) fuzz::ReportFinding("an entry was written outside the target folder: " + made.string());
+  }
+  fs::remove_all(nest, error);
   return 0;
 }
