@@ -54,14 +54,30 @@ void ReportFinding(const std::string& finding) {
   std::abort();
 }
 
+namespace {
+
+bool CutFileMayMake(uint64_t bytes, size_t inputBytes) {
+  return bytes <= std::max(kRowBytesAnyInputMay, inputBytes * kRowBytesPerInputByte);
+}
+
+[[noreturn]] void ReportSize(std::string_view what, std::string_view made, int width, int height, size_t inputBytes) {
+  ReportFinding(std::string(what) + " made " + std::string(made) + " of " + std::to_string(width) + " x " +
+                std::to_string(height) + " from " + std::to_string(inputBytes) + " bytes");
+}
+
+}  // namespace
+
 void CheckPictureCost(int width, int height, size_t inputBytes, uint64_t pixelsPerByte, std::string_view what) {
   if (width <= 0 || height <= 0) return;
   const uint64_t pixels = uint64_t(width) * uint64_t(height);
   const uint64_t rowBytes = (uint64_t(width) * 3 + 3) / 4 * 4 * uint64_t(height);
-  const bool cutFileMay = rowBytes <= std::max(kRowBytesAnyInputMay, inputBytes * kRowBytesPerInputByte);
-  if (cutFileMay || pixels <= inputBytes * pixelsPerByte) return;
-  ReportFinding(std::string(what) + " made a picture of " + std::to_string(width) + " x " + std::to_string(height) +
-                " from " + std::to_string(inputBytes) + " bytes");
+  if (CutFileMayMake(rowBytes, inputBytes) || pixels <= inputBytes * pixelsPerByte) return;
+  ReportSize(what, "a picture", width, height, inputBytes);
+}
+
+void CheckMaskCost(int width, int height, size_t inputBytes, std::string_view what) {
+  if (width > 0 && height > 0 && !CutFileMayMake(uint64_t(width) * uint64_t(height), inputBytes))
+    ReportSize(what, "a mask", width, height, inputBytes);
 }
 
 void CheckPictureCost(const CPicture& picture, size_t inputBytes, uint64_t pixelsPerByte, std::string_view what) {
@@ -69,3 +85,6 @@ void CheckPictureCost(const CPicture& picture, size_t inputBytes, uint64_t pixel
 }
 
 }  // namespace fuzz
+
+// Fontconfig keeps its configuration for the life of the process, which LeakSanitizer reports at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

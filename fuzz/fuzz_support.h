@@ -36,6 +36,9 @@ std::string WriteScratchFile(const uint8_t* data, size_t size, std::string_view 
 void CheckPictureCost(int width, int height, size_t inputBytes, uint64_t pixelsPerByte, std::string_view what);
 // The same for a picture (nothing when it has no pixels).
 void CheckPictureCost(const CPicture& picture, size_t inputBytes, uint64_t pixelsPerByte, std::string_view what);
+// A width x height mask of a byte a pixel is a finding when it is larger than a cut file of `inputBytes` may
+// make.
+void CheckMaskCost(int width, int height, size_t inputBytes, std::string_view what);
 
 }  // namespace fuzz
 

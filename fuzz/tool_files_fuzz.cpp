@@ -37,8 +37,7 @@ void ReadPalette(const uint8_t* data, size_t size) {
 void ReadSelection(const uint8_t* data, size_t size) {
   CSelection selection;
   if (ReadSelectionFile(fuzz::WriteScratchFile(data, size, "input.sel"), &selection) == 1)
-    fuzz::CheckPictureCost(selection.GetWidth(), selection.GetHeight(), size, fuzz::kRunLengthPixelsPerByte,
-                           "selection file");
+    fuzz::CheckMaskCost(selection.GetWidth(), selection.GetHeight(), size, "selection file");
 }
 
 }  // namespace
