@@ -111,7 +111,7 @@ void CResizeDlg::OnInitDialog() {
       box->SetRange(1, INT_MAX);
     }
     const bool pixels = top == kMaxPictureSide;
-    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit] {
+    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit = edit] {
       pixels ? PixelsEdited(width, edit) : PercentEdited(width, edit);
     });
   }
