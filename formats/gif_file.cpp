@@ -6,6 +6,7 @@
 #include "formats/byte_reader.h"
 #include "formats/codec_adapters.h"
 #include "formats/format_table.h"
+#include "formats/gif_codes.h"
 #include "formats/gif_reader.h"
 #include "formats/header_read.h"
 #include "formats/reader_support.h"
@@ -38,38 +39,24 @@ void SkipSubBlocks(CStreamWalker& in) {
 // after the end code code no pixel.
 template <class Enough>
 uint64_t LzwDataBytes(CStreamWalker& in, int minimum, Enough enough) {
-  constexpr unsigned kTableSize = 4096;
   if (minimum < 2 || minimum > 8) return 0;
-  const unsigned clear = 1u << minimum, endCode = clear + 1;
-  unsigned width = minimum + 1, next = clear + 2;
-  bool afterClear = true;
+  GifCodeSequence codes(static_cast<unsigned>(minimum));
   uint32_t bits = 0;
   unsigned held = 0;
   int blockLeft = 0;
   uint64_t bytes = 0;
   while (!enough(bytes)) {
-    if (next == (1u << width) && width < 12) ++width;
+    const unsigned width = codes.Width();
     for (; held < width; held += 8, ++bytes, --blockLeft) {
       if (blockLeft == 0 && (blockLeft = in.Next()) <= 0) return bytes;
       const int byte = in.Next();
       if (byte < 0) return bytes;
       bits |= static_cast<uint32_t>(byte) << held;
     }
-    const unsigned code = bits & ((1u << width) - 1);
+    const GifCodeSequence::Kind kind = codes.Take(bits & ((1u << width) - 1));
     bits >>= width;
     held -= width;
-    if (code == clear) {
-      width = minimum + 1;
-      next = clear + 2;
-      afterClear = true;
-    } else if (code == endCode || (afterClear && code >= clear) || code > next ||
-               (code == next && next >= kTableSize)) {
-      return bytes;
-    } else if (afterClear) {
-      afterClear = false;
-    } else if (next < kTableSize) {
-      ++next;
-    }
+    if (kind == GifCodeSequence::Kind::kEnd || kind == GifCodeSequence::Kind::kRefused) return bytes;
   }
   return bytes;
 }

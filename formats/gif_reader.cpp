@@ -5,12 +5,13 @@
 #include <new>
 #include <string>
 
+#include "formats/gif_codes.h"
 #include "formats/graphics_exceptions.h"
 #include "formats/stream.h"
 
 namespace {
 constexpr uint32_t kMaxDimension = 32000;
-constexpr unsigned kTableSize = 4096;
+constexpr unsigned kTableSize = GifCodeSequence::kTableSize;
 }  // namespace
 
 void GifReader::Reset() {
@@ -223,8 +224,7 @@ void GifReader::DecodePixels() {
   if (minimum < 2 || minimum > 8)
     throw EGifCorruptFile();
   const unsigned clear = 1u << minimum;
-  endCode_ = clear + 1;
-  codeSize_ = minimum + 1;
+  GifCodeSequence codes(minimum);
   ReadCodeBlock();
 
   // Each table entry is (start, length) of its string where it already stands in the output.
@@ -235,7 +235,6 @@ void GifReader::DecodePixels() {
   std::vector<Entry> table(kTableSize);
   for (unsigned i = 0; i < clear; ++i)
     table[i] = {i, 1};
-  unsigned next = clear + 2;
   int previous = -1;
   uint8_t* out = output_.data();
   const uint64_t end = 256 + total;
@@ -245,16 +244,15 @@ void GifReader::DecodePixels() {
   ProgressOrAbort(0);
 
   while (pos < end) {
-    if (next == (1u << codeSize_) && codeSize_ < 12)
-      ++codeSize_;
+    codeSize_ = codes.Width();
     const unsigned code = ReadCode();
-    if (code == clear) {
-      codeSize_ = minimum + 1;
-      next = clear + 2;
+    const unsigned defined = codes.Next();
+    const GifCodeSequence::Kind kind = codes.Take(code);
+    if (kind == GifCodeSequence::Kind::kClear) {
       previous = -1;
       continue;
     }
-    if (code == endCode_) {
+    if (kind == GifCodeSequence::Kind::kEnd) {
       // The end code must be followed by the block terminator; an image that ends early keeps the rest 0.
       uint8_t terminator = 1;
       if (stream_->Read(&terminator, 1) != 1 || terminator != 0)
@@ -262,36 +260,32 @@ void GifReader::DecodePixels() {
       terminatorRead_ = true;
       break;
     }
+    if (kind == GifCodeSequence::Kind::kRefused)
+      throw EGifCorruptFile();
     const uint64_t before = pos;
     if (output_.size() < end && pos + kTableSize + 1 > output_.size()) {
       output_.resize(std::min<uint64_t>(end, 2 * output_.size() + kTableSize));
       out = output_.data();
     }
-    if (previous < 0) {
-      if (code >= clear)
-        throw EGifCorruptFile();
+    if (kind == GifCodeSequence::Kind::kFirst) {
       out[pos++] = uint8_t(code);
     } else {
       const Entry prior = table[previous];
-      if (code < next) {
+      if (kind == GifCodeSequence::Kind::kKnown) {
         const Entry e = table[code];
         const uint64_t n = std::min<uint64_t>(e.length, end - pos);
         std::memcpy(out + pos, out + e.start, n);
         pos += n;
-      } else if (code == next && next < kTableSize) {
+      } else {
         // The string is not defined yet: the previous string followed by its own first byte.
         const uint64_t n = std::min<uint64_t>(prior.length, end - pos);
         std::memcpy(out + pos, out + prior.start, n);
         pos += n;
         if (pos < end)
           out[pos++] = out[prior.start];
-      } else {
-        throw EGifCorruptFile();
       }
-      if (next < kTableSize && before >= prior.length) {
-        table[next] = {uint32_t(before - prior.length), uint16_t(prior.length + 1)};
-        ++next;
-      }
+      if (defined < kTableSize && before >= prior.length)
+        table[defined] = {uint32_t(before - prior.length), uint16_t(prior.length + 1)};
     }
     previous = int(code);
     produced_ = pos - 256;

@@ -53,7 +53,6 @@ class GifReader : public ImageDecoder {
   uint32_t width_ = 0, height_ = 0;
   bool interlaced_ = false;
   unsigned codeSize_ = 0;
-  unsigned endCode_ = 0;
   uint32_t bits_ = 0;
   unsigned bitCount_ = 0;
   unsigned blockPos_ = 0, blockSize_ = 0;
