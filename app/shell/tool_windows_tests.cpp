@@ -110,7 +110,7 @@ TEST_F(RestoredToolWindows, WindowsAreRestoredWhereTheyWereSaved) {
 }
 
 // Restored windows keep the placement rule of their saved places; growing for a longer title later keeps
-// one that lay on the screen on it and leaves one saved partly off it where it was.
+// one that lay on the screen on it, and brings the caption of one saved partly off it onto the screen.
 TEST_F(RestoredToolWindows, WindowsThatGrowKeepTheirSavedPlacesRule) {
   static const DialogTemplate kTemplate{"Tool", 240, 30, kDialogToolWindow, "Ms Sans Serif", 8, {}};
   WriteSettingString(kWindowsPosSection, "Palette", "5000 5000 1");
@@ -126,8 +126,8 @@ TEST_F(RestoredToolWindows, WindowsThatGrowKeepTheirSavedPlacesRule) {
     EXPECT_GT(window->height(), before);
   }
   EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(palette_->frameGeometry()));
-  EXPECT_EQ(info_->frameGeometry().left(), -50);
-  EXPECT_LT(info_->frameGeometry().top(), -20) << "grown about its middle where it was saved";
+  EXPECT_EQ(info_->frameGeometry().topLeft(), QGuiApplication::primaryScreen()->availableGeometry().topLeft())
+      << "grown with its caption brought onto the screen";
 }
 
 // A hidden tool window is built and laid out at start as its first show would lay it out, without being
