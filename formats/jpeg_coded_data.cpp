@@ -3,23 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "formats/jpeg_markers.h"
 #include "formats/reader_support.h"
 #include "formats/stream_walker.h"
 
 namespace {
-
-struct Frame {
-  int width = 0, height = 0;
-  bool arithmetic = false;
-  uint64_t blocks = 0;  // of every component, each in its own non-interleaved count (the fewest)
-};
 
 bool IsFrameMarker(int marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
 // Reads a frame header's fields behind its marker; false when it is cut short or names no component.
-bool ReadFrame(CStreamWalker& in, int marker, Frame* frame) {
+bool ReadFrame(CStreamWalker& in, int marker, JpegScans* frame) {
   const int length = in.Be16();
   if (length < 8 || in.Next() < 0) return false;  // the sample precision
   frame->height = in.Be16();
@@ -47,14 +42,6 @@ bool ReadFrame(CStreamWalker& in, int marker, Frame* frame) {
   return in.Skip(static_cast<uint64_t>(length - 8 - 3 * components));
 }
 
-// The marker code behind the 0xFF the reader stands at and any fill bytes; -1 when it stands at no marker.
-int ReadMarker(CStreamWalker& in) {
-  if (in.Next() != 0xFF) return -1;
-  int code = in.Next();
-  while (code == 0xFF) code = in.Next();
-  return code;
-}
-
 // Counts the bytes of entropy-coded data up to the marker that ends it, which is read and answered (-1 when
 // the data ends first); restart markers within it are passed over, a stuffed 0xFF 0x00 counts as one byte.
 int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
@@ -76,36 +63,37 @@ int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
 
 }  // namespace
 
-bool JpegScansCanFillFrame(CStream& stream) {
+JpegScans MeasureJpegScans(CStream& stream) {
   CStreamWalker in(stream);
-  Frame frame;
-  bool framed = false;
-  uint64_t scanBytes = 0;
-  auto filled = [&] {
-    return (!frame.arithmetic && scanBytes * 8 >= frame.blocks) ||
-           PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scanBytes, INT64_MAX)), frame.width,
-                           frame.height);
-  };
-  bool enough = false;
-  int marker = ReadMarker(in) == 0xD8 ? ReadMarker(in) : -1;
-  while (marker >= 0 && marker != 0xD9 && !enough) {
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      marker = ReadMarker(in);
+  JpegScans frame;
+  const auto nextMarker = [&in] { return NextJpegMarker([&in] { return in.Next(); }); };
+  // Both decoders need the start of image as the stream's first two bytes.
+  if (in.Next() != 0xFF || in.Next() != 0xD8) return frame;
+  int marker = nextMarker();
+  while (marker >= 0 && marker != 0xD9) {
+    if (marker == 0xD8 || IsBareJpegMarker(marker)) {
+      marker = nextMarker();
       continue;
     }
-    if (IsFrameMarker(marker) && !framed) {
-      framed = ReadFrame(in, marker, &frame);
-      marker = framed ? ReadMarker(in) : -1;
+    if (IsFrameMarker(marker) && !frame.framed) {
+      frame.framed = ReadFrame(in, marker, &frame);
+      marker = frame.framed ? nextMarker() : -1;
       continue;
     }
     const int length = in.Be16();
     if (length < 2 || !in.Skip(static_cast<uint64_t>(length - 2))) break;
     if (marker != 0xDA) {
-      marker = ReadMarker(in);
+      marker = nextMarker();
       continue;
     }
-    marker = CountEntropyData(in, &scanBytes);
-    enough = framed && filled();
+    marker = CountEntropyData(in, &frame.scanBytes);
   }
-  return !framed || enough || filled();
+  return frame;
+}
+
+bool JpegScansCanFillFrame(CStream& stream) {
+  const JpegScans scans = MeasureJpegScans(stream);
+  return !scans.framed || scans.HoldEveryBlock() ||
+         PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scans.scanBytes, INT64_MAX)), scans.width,
+                         scans.height);
 }

@@ -3,7 +3,25 @@
 // markers and fill bytes code no block.
 #pragma once
 
+#include <cstdint>
+
 class CStream;
+
+// A stream's frame and the entropy-coded bytes of its scans.
+struct JpegScans {
+  bool framed = false;  // a frame header was read whole
+  bool arithmetic = false;
+  int width = 0, height = 0;
+  uint64_t blocks = 0;  // of every component, each in its own non-interleaved count (the fewest)
+  uint64_t scanBytes = 0;
+
+  // Whether the scans are Huffman-coded and hold at least one bit for each block, which codes its DC
+  // difference.
+  bool HoldEveryBlock() const { return framed && !arithmetic && scanBytes * 8 >= blocks; }
+};
+
+// The frame (the first one) of the stream from its position on, which is kept, and the bytes of all its scans.
+JpegScans MeasureJpegScans(CStream& stream);
 
 // Whether the scans, from the stream's position on (which is kept), hold the data the frame's picture needs:
 // at least one bit for each block of each component under Huffman coding, which codes each block's DC

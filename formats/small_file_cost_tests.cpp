@@ -50,15 +50,6 @@ using formats_test::Word;
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
 
-// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them behind
-// `resources` bytes of image resources.
-std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3, size_t resources = 0) {
-  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
-         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) +
-         Be32(static_cast<uint32_t>(resources)) + std::string(resources, '\x52') + Be32(0) + Be16(0) +
-         std::string(pixels, '\x10');
-}
-
 // A clipboard file holding one 24-bit DIB claiming width x height with `pixels` bytes of rows.
 std::string ClaimingClp(int width, int height, size_t pixels) {
   const std::string dib = Dword(40) + Dword(static_cast<uint32_t>(width)) + Dword(static_cast<uint32_t>(height)) +
@@ -145,6 +136,7 @@ Outcome ProbeAndLoad(FormatId id, const std::string& path) {
 TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
   testsupport::TempFolder folder;
   using formats_test::ClaimingBmp;
+  using formats_test::ClaimingPsd;
   struct Case {
     const char* name;
     std::string bytes;
@@ -252,12 +244,49 @@ TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
                                                          std::string(kPadding, '\0')),
        kFormatRle},
       {"padded.iff", ClaimingIff(20000, 20000, 100, true, kPadding), kFormatIff},
-      {"padded.psd", ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
+      {"padded.psd", formats_test::ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_GT(c.bytes.size(), kPadding) << c.name;
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.info, 0) << c.name;
+    EXPECT_EQ(outcome.load, 0) << c.name;
+    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
+// Files that code a row of a huge picture, with what their decoders pass over where a walk that stopped early or
+// counted too much would be misled: stray bytes between JPEG segments (a frame claiming 32000 x 32000 behind
+// them, or before a scan of 16 x 16 pixels), zeros behind the zlib stream inside a PNG's IDAT and behind the
+// LZW end code inside a GIF's sub-blocks. Probe and reader refuse each at once.
+TEST(SmallFileCost, BytesTheDecodersPassOverGiveNoAllowance) {
+  testsupport::TempFolder folder;
+  const std::string small = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 16x16 plasma: ppm:- | cjpeg > " + testsupport::ShellQuote(small)), 0);
+  const std::string huge = formats_test::PaddedJpeg(testsupport::ReadFileBytes(small), 32000, 32000, 0);
+  using formats_test::WithStrayBytes;
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+  } cases[] = {
+      {"stray-after-app0.jpg", WithStrayBytes(huge, 0xDB, std::string(1, '\0')), kFormatJpg},
+      {"stray-before-frame.jpg", WithStrayBytes(huge, 0xC0, "\x12\x34"), kFormatJpg},
+      {"stray-pair-before-frame.jpg", WithStrayBytes(huge, 0xC0, std::string("\xFF\x00", 2)), kFormatJpg},
+      {"stray-before-scan.jpg", WithStrayBytes(huge, 0xDA, std::string(1000, '\x55')), kFormatJpg},
+      {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000), kFormatPng},
+      {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000), kFormatGif},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
     const Outcome outcome = ProbeAndLoad(c.id, path);
     EXPECT_EQ(outcome.info, 0) << c.name;

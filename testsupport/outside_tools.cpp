@@ -65,7 +65,10 @@ std::string CommandOutput(const std::string& commandLine) {
 
 RgbImage DecodeWithImageMagick(const std::string& path) {
   RgbImage image;
-  std::pair<int, int> size = IdentifySize(path);
+  // The size after turning: an orientation that stores columns as rows exchanges the sides.
+  std::pair<int, int> size;
+  std::istringstream sides(ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -format '%w %h' info:"));
+  sides >> size.first >> size.second;
   std::string bytes = ToolOutput("convert " + ShellQuote(path + "[0]") + " -auto-orient -depth 8 rgb:-");
   if (size.first <= 0 || bytes.size() != 3u * size.first * size.second) {
     ADD_FAILURE() << "ImageMagick could not decode " << path;

@@ -160,6 +160,33 @@ TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply)
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), whole);
 }
 
+// Files whose decoders pass over bytes that a walk stopping early or counting too much would take for coded
+// data, each coding a row or a 16 x 16 picture of the huge picture it claims: a JPEG with a stray byte after its
+// first segment, for the built-in decoder, and one without that segment, arithmetic-coded, for the runtime;
+// zeros behind a PNG's zlib stream and behind a GIF's LZW end code. Named on the command line, each is refused
+// within 2 seconds and 300 MB, and joins no recent-file list.
+TEST_F(SmallFileProgramTest, BytesTheDecodersPassOverGiveNoAllowance) {
+  using formats_test::PaddedJpeg;
+  using formats_test::WithStrayBytes;
+  std::string arithmetic = formats_test::WithoutFirstSegment(SmallJpeg("-arithmetic"));
+  arithmetic.replace(arithmetic.find("\xFF\xC9") + 5, 4, std::string("\x7D\x00\x7D\x00", 4));
+  const std::string files[][2] = {
+      {"stray.jpg", WithStrayBytes(PaddedJpeg(SmallJpeg(), 32000, 32000, 0), 0xDB, std::string(1, '\0'))},
+      {"stray-arithmetic.jpg", WithStrayBytes(arithmetic, 0xC9, std::string(1, '\0'))},
+      {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000)},
+      {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000)},
+  };
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  for (const auto& [name, bytes] : files) {
+    testsupport::WriteFileBytes(folder_.File(name), bytes);
+    const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
+    ExpectWithinTheCostOf(cost, small, name);
+    EXPECT_LT(cost.peakKilobytes, 300 * 1024) << name;
+    EXPECT_LT(cost.cpuSeconds, 2.0) << name;
+  }
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("small.bmp"));
+}
+
 // A valid bilevel page of 8000 x 8000 pixels in one strip, fax-coded in a few kilobytes, costs the program what
 // the same page costs it uncompressed in strips the built-in reader takes, and little more: the runtime decodes
 // it a band of rows at a time, and its picture becomes the program's without a copy.
@@ -173,6 +200,43 @@ TEST_F(SmallFileProgramTest, AOneStripBilevelPageCostsWhatItsPictureCosts) {
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), fax);
   EXPECT_LT(cost.peakKilobytes, picture.peakKilobytes + 150 * 1024);
   EXPECT_LT(cost.cpuSeconds, picture.cpuSeconds + 1.0);
+}
+
+// The fax page stored as one tile costs the program at most 1.5 times the processor time of its one strip and
+// its peak memory plus 150 MB: the runtime decodes the tile in its stored bits and hands its rows on in bands.
+TEST_F(SmallFileProgramTest, AOneTileBilevelPageCostsWhatItsOneStripCosts) {
+  const std::string strip = folder_.File("fax-strip.tif"), tile = folder_.File("fax-tile.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(strip, COMPRESSION_CCITTFAX4, 8000, 8000));
+  ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 8000 -l 8000 " + testsupport::ShellQuote(strip) + " " +
+                                 testsupport::ShellQuote(tile)),
+            0);
+  const testsupport::ChildCost base = OpenFromCommandLine(strip);
+  ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), strip);
+  const testsupport::ChildCost cost = OpenFromCommandLine(tile);
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), tile);
+  // A fifth of a second covers the noise of timing a program that runs for about a second.
+  EXPECT_LT(cost.cpuSeconds, 1.5 * base.cpuSeconds + 0.2);
+  EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + 150 * 1024);
+}
+
+// JPEG-coded TIFF pages whose pictures pass 32 MB open in the program: a 600 dpi A4 letter of one line of text
+// and a 4000 x 3000 colour page.
+TEST_F(SmallFileProgramTest, JpegCodedTiffPagesPastThirtyTwoMegabytesOpen) {
+  const std::string letter = folder_.File("letter.tif"), colour = folder_.File("colour.tif");
+  ASSERT_TRUE(coded_tiff::WriteJpegPage(letter, coded_tiff::kLetterWidth, coded_tiff::kLetterHeight, false, 0, 0,
+                                        coded_tiff::LetterRow));
+  ASSERT_TRUE(coded_tiff::WriteJpegPage(colour, 4000, 3000, true, 16, 0, [](uint32_t y, uint8_t* row) {
+    for (uint32_t x = 0; x < 4000; ++x) {
+      row[3 * x] = static_cast<uint8_t>(x * 255 / 4000);
+      row[3 * x + 1] = static_cast<uint8_t>(y * 255 / 3000);
+      row[3 * x + 2] = 128;
+    }
+  }));
+  for (const std::string& path : {letter, colour}) {
+    const testsupport::ChildCost cost = OpenFromCommandLine(path);
+    EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), path);
+    EXPECT_LT(cost.cpuSeconds, 2.0) << path;
+  }
 }
 
 // Files whose probes once described pictures their readers then refused: the program makes no picture of

@@ -201,4 +201,52 @@ inline bool WriteBilevelPage(const std::string& path, uint16_t compression, uint
   return written;
 }
 
+// Writes a JPEG-coded page in strips of `rowsPerStrip` rows (0: one strip) or tiles of `tileSide`, grey or colour
+// (YCbCr, which libtiff's coder subsamples), its 8-bit samples given by `fill` (one or three a pixel).
+inline bool WriteJpegPage(const std::string& path, uint32_t width, uint32_t height, bool colour, uint32_t rowsPerStrip,
+                          uint32_t tileSide, const std::function<void(uint32_t y, uint8_t* row)>& fill) {
+  const uint16_t samples = colour ? 3 : 1;
+  TIFF* tiff = OpenForPicture(path, width, height, 8, samples, colour ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_MINISBLACK,
+                              COMPRESSION_JPEG);
+  if (tiff == nullptr) return false;
+  if (colour) TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  const size_t rowBytes = size_t{width} * samples;
+  bool written = true;
+  if (tileSide == 0) {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip != 0 ? rowsPerStrip : height);
+    std::vector<uint8_t> row(rowBytes);
+    for (uint32_t y = 0; y < height && written; ++y) {
+      fill(y, row.data());
+      written = TIFFWriteScanline(tiff, row.data(), y, 0) == 1;
+    }
+  } else {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, tileSide);
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, tileSide);
+    std::vector<uint8_t> tile(rowBytes / width * tileSide * tileSide), row(rowBytes);
+    for (uint32_t top = 0; top < height && written; top += tileSide)
+      for (uint32_t left = 0; left < width && written; left += tileSide) {
+        std::fill(tile.begin(), tile.end(), 0);
+        for (uint32_t y = top; y < std::min(height, top + tileSide); ++y) {
+          fill(y, row.data());
+          const uint32_t pixels = std::min(tileSide, width - left);
+          std::copy_n(row.data() + size_t{left} * samples, size_t{pixels} * samples,
+                      tile.data() + size_t{y - top} * tileSide * samples);
+        }
+        written = TIFFWriteTile(tiff, tile.data(), left, top, 0, 0) >= 0;
+      }
+  }
+  TIFFClose(tiff);
+  return written;
+}
+
+// A 600 dpi A4 page, in pixels.
+inline constexpr uint32_t kLetterWidth = 4960, kLetterHeight = 7016;
+
+// The grey row of a letter page of one line of text: white, with marks of black in rows 600 to 639.
+inline void LetterRow(uint32_t y, uint8_t* row) {
+  std::fill(row, row + kLetterWidth, 255);
+  if (y >= 600 && y < 640)
+    for (uint32_t x = 600; x < 4000; ++x) row[x] = (x / 7 + y / 5) % 3 == 0 ? 0 : 255;
+}
+
 }  // namespace coded_tiff

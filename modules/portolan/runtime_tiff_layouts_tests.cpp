@@ -276,6 +276,8 @@ TEST_F(RuntimeTiffLayouts, CutAndDamagedCopiesAreDescribedExactlyWhenTheyOpen) {
                  {COMPRESSION_LZW, Pixels::kGrey16, {0, 16}},
                  {COMPRESSION_ZSTD, Pixels::kPalette, {16}},
                  {COMPRESSION_CCITTFAX4, Pixels::kBilevel, {}},
+                 {COMPRESSION_CCITTFAX4, Pixels::kBilevel, {0, 64}},
+                 {COMPRESSION_LZW, Pixels::kBilevel, {0, 256}},
                  {COMPRESSION_JPEG, Pixels::kYCbCr, {0, 64}}};
   uint32_t random = 73;
   int opened = 0, refused = 0;
@@ -307,10 +309,10 @@ TEST_F(RuntimeTiffLayouts, CutAndDamagedCopiesAreDescribedExactlyWhenTheyOpen) {
   EXPECT_GT(refused, 10);
 }
 
-// Files stored in each orientation that keeps rows as rows, in strips and in tiles, open turned upright as
-// ImageMagick turns them.
+// Files stored in every orientation, in strips and in tiles, open turned upright as ImageMagick turns them:
+// mirrored, and for those that store the picture's columns as rows, transposed to a picture 51 x 70.
 TEST_F(RuntimeTiffLayouts, StoredOrientationsOpenUpright) {
-  for (const uint16_t orientation : {ORIENTATION_TOPRIGHT, ORIENTATION_BOTRIGHT, ORIENTATION_BOTLEFT}) {
+  for (uint16_t orientation = ORIENTATION_TOPLEFT; orientation <= ORIENTATION_LEFTBOT; ++orientation) {
     const std::string strips = folder_.File("strips.tif"), tiles = folder_.File("tiles.tif");
     ASSERT_FALSE(coded_tiff::WriteCoded(strips, COMPRESSION_LZW, 70, 51, 16, false, orientation).empty());
     ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 16 -l 16 " + testsupport::ShellQuote(strips) + " " +

@@ -1,7 +1,8 @@
 // TIFF files of any layout libtiff reads (classic and BigTIFF), in the codings this libtiff decodes, read as
-// 24-bit pictures with the stored colours and an alpha plane when their pixels are not all opaque. A file is
-// described only when the bytes its strips (or tiles) hold can decode to the picture it claims and its first
-// rows decode, and a read stops at the first strip, tile or scanline that fails to decode, keeping the rows
+// 24-bit pictures with the stored colours and an alpha plane when their pixels are not all opaque, turned
+// upright by their orientation (sides exchanged for those that store columns as rows). A file is described
+// only when the bytes its strips (or tiles) hold can decode to the picture it claims and its first row
+// decodes, and a read stops at the first strip, tile or scanline that fails to decode, keeping the rows
 // before it.
 #pragma once
 
