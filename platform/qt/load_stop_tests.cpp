@@ -167,13 +167,21 @@ TEST(LoadStopDisplayTest, EscapeStopsALoadOnTheDisplayGivenOnTheCommandLineAfter
   ASSERT_TRUE(window.isExposed());
   const std::string tool = "env DISPLAY=" + display + " xdotool ";
   ASSERT_EQ(testsupport::RunTool(tool + "windowfocus --sync " + std::to_string(window.winId())), 0);
-  {
-    CNoNewFiles refused;
-    platform::BeginStoppableLoad();
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' checks open files of their own, which would be refused too.
+  constexpr bool kRefused = false;
+#else
+  constexpr bool kRefused = true;
+#endif
+  if (kRefused) {
+    {
+      CNoNewFiles refused;
+      platform::BeginStoppableLoad();
+    }
+    ASSERT_EQ(testsupport::RunTool(tool + "key Escape"), 0);
+    EXPECT_FALSE(StopWithin(milliseconds(200))) << "a watch was connected while no file could be opened";
+    platform::EndStoppableLoads();
   }
-  ASSERT_EQ(testsupport::RunTool(tool + "key Escape"), 0);
-  EXPECT_FALSE(StopWithin(milliseconds(200))) << "a watch was connected while no file could be opened";
-  platform::EndStoppableLoads();
   platform::BeginStoppableLoad();
   ASSERT_EQ(testsupport::RunTool(tool + "key Escape"), 0);
   EXPECT_TRUE(StopWithin(std::chrono::seconds(2))) << "Escape on the program's display did not stop the load";
