@@ -2,8 +2,8 @@
 // EMF), each kind of brush copied over it and inverting it by PatBlt, a small bitmap stretched over it under
 // raster operations of the source alone, of source and page, and of brush, source and page, polygons of 16,000
 // points whose edges all cross every row, in order or crossing each other, a clip to the path of such a
-// polygon, runs of glyphs at the largest size drawn, and one record of such glyphs piled over a whole 3000 x 3000
-// page.
+// polygon, runs of glyphs at the largest size drawn, one record of such glyphs piled over a whole 3000 x 3000
+// page, and one record of turned glyphs larger than its page, on one place or each a little further on.
 // The rows of such a scattered polygon on a 3000 x 3000 page are also found alone, under each fill rule, with
 // nothing painted. Fills count pixels painted a second, polygons edge crossings, glyphs glyphs.
 #include <benchmark/benchmark.h>
@@ -24,6 +24,7 @@ constexpr int kPageSide = 2000, kRectangles = 20;
 constexpr int kZigzagWidth = 4000, kZigzagHeight = 2000, kZigzagPoints = 16000;
 constexpr int kRowsPageSide = 3000;
 constexpr int kGlyphPageSide = 3000, kPiledGlyphs = 50;
+constexpr int kTurnedPageSide = 1000, kTurnedGlyphs = 600, kTurnedEm = 2500, kTurn = 300, kCrawlEighths = 3;
 constexpr uint32_t kPatCopy = 0xF00021, kPatInvert = 0x5A0049, kSrcCopy = 0xCC0020, kSrcInvert = 0x660046,
                    kSrcAnd = 0x8800C6, kMergeCopy = 0xC000CA, kPsdpXax = 0xB8074A;
 
@@ -53,7 +54,9 @@ const CMetafileSamples& Metafiles() {
        {"scattered.wmf", WmfZigzagPolygon(kZigzagWidth, kZigzagHeight, kZigzagPoints, true)},
        {"path-clip.emf", EmfZigzagPathClip(kZigzagWidth, kZigzagHeight, kZigzagPoints)},
        {"glyphs.wmf", WmfHugeGlyphs(100, 1, 100, 3)},
-       {"piled-glyphs.wmf", WmfHugeGlyphs(kGlyphPageSide, 1, kPiledGlyphs, 0, kGlyphPageSide - 10)}});
+       {"piled-glyphs.wmf", WmfHugeGlyphs(kGlyphPageSide, 1, kPiledGlyphs, 0, kGlyphPageSide - 10)},
+       {"placed-glyphs.wmf", WmfCrawlingGlyphs({kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, 0})},
+       {"crawling-glyphs.wmf", WmfCrawlingGlyphs({kTurnedPageSide, kTurnedGlyphs, kTurnedEm, kTurn, kCrawlEighths})}});
   return files;
 }
 
@@ -125,6 +128,11 @@ BENCHMARK_CAPTURE(BM_PolygonRows, ScatteredEvenOdd, false)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(BM_PolygonRows, ScatteredWinding, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, HugeGlyphs100, LoadWmfFile, "glyphs.wmf", 100)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Play, PiledGlyphsOneRecord, LoadWmfFile, "piled-glyphs.wmf", kPiledGlyphs)
+    ->Unit(benchmark::kMillisecond);
+// Turned glyphs larger than the page, all on one place or each a little further on.
+BENCHMARK_CAPTURE(BM_Play, TurnedGlyphsOnOnePlace, LoadWmfFile, "placed-glyphs.wmf", kTurnedGlyphs)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Play, TurnedGlyphsCrawling, LoadWmfFile, "crawling-glyphs.wmf", kTurnedGlyphs)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,9 +59,10 @@ void BM_ImageMagick(benchmark::State& state, const char* operation) {
 }
 
 // Resizes between 4000 x 3000 and 3000 x 2250, interpolating, alpha plane included.
-int ResizeAgain(CPicture* picture) {
+int ResizeAgain(CPicture* picture, const ReshapeUndo& undo) {
   const bool large = picture->GetWidth() == 4000;
-  return ResizePictureWithAlpha(picture, large ? 3000 : 4000, large ? 2250 : 3000, nullptr);
+  const int width = large ? 3000 : 4000, height = large ? 2250 : 3000;
+  return undo(width, height) ? ResizePictureWithAlpha(picture, width, height, nullptr) : 2;
 }
 
 RotateSettings ThirtyDegrees(const CPicture& picture) {
@@ -75,10 +76,7 @@ RotateSettings ThirtyDegrees(const CPicture& picture) {
 
 void BM_ResizeCommand(benchmark::State& state) {
   COrvexKyPictureDoc& document = GetBench().document;
-  DialogPorts().resize = [](CPicture* picture, WholeUndo undo) {
-    undo();
-    return ResizeAgain(picture);
-  };
+  DialogPorts().resize = [](CPicture* picture, ReshapeUndo undo) { return ResizeAgain(picture, undo); };
   for (auto _ : state)
     if (!document.RunPictureCommand(kCmdResize)) state.SkipWithError("command refused");
   DialogPorts().resize = {};
@@ -87,7 +85,7 @@ void BM_ResizeCommand(benchmark::State& state) {
 void BM_ResizeEngine(benchmark::State& state) {
   CPicture picture;
   picture.Copy(GetBench().document.GetPicture());
-  for (auto _ : state) ResizeAgain(&picture);
+  for (auto _ : state) ResizeAgain(&picture, [](int, int) { return true; });
 }
 
 void BM_RotateCommand(benchmark::State& state) {

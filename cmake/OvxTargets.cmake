@@ -86,7 +86,12 @@ function(ovx_export_only target)
   set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_exports.map)
   list(JOIN ARGN "; " names)
   file(WRITE ${script} "{ global: ${names}; local: *; };\n")
-  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  target_link_options(${target} PRIVATE -Wl,--version-script=${script} -Wl,--exclude-libs,ALL)
+  # Clang leaves its sanitizer runtimes out of shared objects (the program that loads them brings one), so
+  # their symbols stay undefined there.
+  if(NOT (CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND (ORVEX_SANITIZE OR ORVEX_TSAN)))
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 endfunction()

@@ -108,14 +108,14 @@ CCanvasDlg::CCanvasDlg(QWidget* parent)
 
 CCanvasDlg::~CCanvasDlg() = default;
 
-void CCanvasDlg::Attach(CPicture* picture, uint32_t background, std::function<void()> saveUndo) {
+void CCanvasDlg::Attach(CPicture* picture, uint32_t background, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   background_ = background;
   saveUndo_ = std::move(saveUndo);
   show();
 }
 
-int CCanvasDlg::Run(CPicture* picture, uint32_t background, std::function<void()> saveUndo) {
+int CCanvasDlg::Run(CPicture* picture, uint32_t background, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   background_ = background;
   saveUndo_ = std::move(saveUndo);
@@ -257,7 +257,11 @@ void CCanvasDlg::Apply() {
   platform::WaitCursorScope wait;
   Build(true);
   if (!canvas_.HasPixels()) return;
-  if (saveUndo_) saveUndo_();
+  PictureRefusalWatch refusals;
+  if (saveUndo_ && !saveUndo_(canvas_.GetWidth(), canvas_.GetHeight())) {
+    ShowOutOfMemory(refusals.Refused());
+    return;
+  }
   CopyPictureTexts(&canvas_, picture_);
   // The canvas is whole already: the picture takes its pixels over, and nothing can fail after the undo
   // snapshot.

@@ -54,11 +54,13 @@ class CCanvasDlg : public CVyxWindow {
   ~CCanvasDlg() override;
 
   // Runs modally on the picture with the program's background colour (0x00BBGGRR). Apply replaces the
-  // picture by the canvas after `saveUndo` (when given) has taken its whole-picture snapshot. 1 after
-  // Apply, 2 after Cancel, "X" or when the canvas could not be allocated (an error was shown then).
-  int Run(CPicture* picture, uint32_t background, std::function<void()> saveUndo);
+  // picture by the canvas after `saveUndo` (when given) has readied the change to the canvas's width and
+  // height (its whole-picture snapshot); when that answers false for want of memory the picture stays, the
+  // memory message is shown and the dialog stays open. 1 after Apply, 2 after Cancel, "X" or when the
+  // canvas could not be allocated (an error was shown then).
+  int Run(CPicture* picture, uint32_t background, std::function<bool(int width, int height)> saveUndo);
   // Opens the dialog modelessly (the modal run uses it too).
-  void Attach(CPicture* picture, uint32_t background, std::function<void()> saveUndo);
+  void Attach(CPicture* picture, uint32_t background, std::function<bool(int width, int height)> saveUndo);
   const CPicture& Canvas() const { return canvas_; }
 
  protected:
@@ -78,7 +80,7 @@ class CCanvasDlg : public CVyxWindow {
 
   CPicture* picture_ = nullptr;
   uint32_t background_ = 0;
-  std::function<void()> saveUndo_;
+  std::function<bool(int width, int height)> saveUndo_;
   CPicture canvas_;
   bool guard_ = true;
 };

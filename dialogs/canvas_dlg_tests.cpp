@@ -68,7 +68,7 @@ TEST_F(CanvasDialog, LowerRightAnchorPlacesAnOddPictureOnTheCorner) {
     Click(dialog, kCanvasApply);
   });
   int snapshots = 0;
-  EXPECT_EQ(dialog.Run(&picture_, 0x000010, [&] { ++snapshots; }), 1);
+  EXPECT_EQ(dialog.Run(&picture_, 0x000010, [&](int, int) { return ++snapshots, true; }), 1);
   EXPECT_EQ(snapshots, 1);
   ASSERT_EQ(picture_.GetWidth(), 10);
   ASSERT_EQ(picture_.GetHeight(), 9);

@@ -38,7 +38,7 @@ void CGridDlg::OnInitDialog() {
     auto* spin = dynamic_cast<CVyxSpinButton*>(GetDlgItem(spinId));
     QObject::connect(edit, &QLineEdit::textChanged, this, [this, id = editId] { Edited(id); });
     spin->SetBuddy(edit);
-    spin->SetRange(1, 32000);
+    spin->SetRange(kGridStepRange.lower, kGridStepRange.upper);
     spin->SetPos(editId == kGridWidth ? GridWidth : GridHeight);
   }
   SetTitle("Grid");

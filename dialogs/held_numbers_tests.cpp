@@ -40,6 +40,8 @@ class HeldNumbers : public dialogs_test::DialogFixture {
   void SetUp() override {
     DialogFixture::SetUp();
     SetOptionsDeliverable(8, true);
+    // Resize's edits free of each other: keeping the ratio may show another size than the one typed.
+    WriteSettingInt("Resize", "AspectRatio", 0);
     ResetOptions(AppliedOptions());
     picture_.Create(64, 48);
   }
@@ -58,6 +60,7 @@ struct DialogRow {
   std::function<std::unique_ptr<CVyxWindow>(CPicture*)> open;
   std::set<int> decimals = {};  // the fields that keep a fraction
   std::vector<StoredField> stored = {};
+  std::set<int> texts = {};  // the edits that take a text, not a number
 };
 
 template <typename Dialog>
@@ -79,7 +82,8 @@ const DialogRow kDialogs[] = {
     {"Options", Shown<COptionsDlg>, {},
      {{kOptThumbnailWidth, "Options", "ThumbnailsWidth"}, {kOptThumbnailHeight, "Options", "ThumbnailsHeight"},
       {kOptUndoLevels, "Options", "UndoLevel"}, {kOptDockingThreshold, "Options", "DockingThreshold"},
-      {kOptPatternWidth, "Options", "PatternWidth"}, {kOptPatternHeight, "Options", "PatternHeight"}}},
+      {kOptPatternWidth, "Options", "PatternWidth"}, {kOptPatternHeight, "Options", "PatternHeight"}},
+     {kOptViewer}},
     {"New composition", Shown<CNewCompositionDlg>, {},
      {{kCompositionWidth, "Composition", "Width"}, {kCompositionHeight, "Composition", "Height"},
       {kCompositionRed, "Composition", "Red"}, {kCompositionGreen, "Composition", "Green"},
@@ -104,7 +108,8 @@ const DialogRow kDialogs[] = {
        return dialog;
      },
      {},
-     {{kNewPictureWidth, "NewPicture", "Width"}, {kNewPictureHeight, "NewPicture", "Height"}}},
+     {{kNewPictureWidth, "NewPicture", "Width"}, {kNewPictureHeight, "NewPicture", "Height"}},
+     {kNewPictureName}},
     {"Resize", AttachedTo<CResizeDlg>, {kResizeWidthPercent, kResizeHeightPercent}},
     {"Canvas",
      [](CPicture* picture) -> std::unique_ptr<CVyxWindow> {
@@ -135,6 +140,12 @@ void CloseDialog(std::unique_ptr<CVyxWindow> dialog) {
 TEST_F(HeldNumbers, EveryNumberFieldShowsTheHeldNumberOfWhatIsTypedPastedOrSet) {
   for (const DialogRow& row : kDialogs) {
     std::unique_ptr<CVyxWindow> dialog = row.open(&picture_);
+    // Every edit that takes no text is a number field, with a spin or without one.
+    for (QWidget* control : dialog->findChildren<QWidget*>()) {
+      if (auto* edit = dynamic_cast<CVyxEdit*>(control); edit != nullptr && row.texts.count(ControlId(edit)) == 0) {
+        EXPECT_TRUE(edit->Range().has_value()) << row.name << " edit " << ControlId(edit) << " holds no range";
+      }
+    }
     vyx_test::ExpectNumbersHeld(*dialog, row.name, row.decimals);
     CloseDialog(std::move(dialog));
   }

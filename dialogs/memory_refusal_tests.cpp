@@ -31,6 +31,11 @@ class MemoryRefusal : public dialogs_test::DialogFixture {
     Click(dialog, kNewPictureOk);
     return dialog.TakeResult() == nullptr ? dialog.result() : 1;
   }
+  // A snapshot taken as the readying of a change of size, which always has its memory.
+  static std::function<bool(int, int)> Readying(std::function<void()> saveUndo) {
+    if (!saveUndo) return {};
+    return [saveUndo = std::move(saveUndo)](int, int) { return saveUndo(), true; };
+  }
   // Resize of the picture to the typed size; its end code.
   int RunResize(CPicture& picture, const char* width, const char* height, std::function<void()> saveUndo) {
     CResizeDlg dialog(nullptr);
@@ -39,7 +44,7 @@ class MemoryRefusal : public dialogs_test::DialogFixture {
       Type(dialog, kResizeHeight, height);
       Click(dialog, kResizeApply);
     });
-    return dialog.Run(&picture, std::move(saveUndo));
+    return dialog.Run(&picture, Readying(std::move(saveUndo)));
   }
 };
 
@@ -96,7 +101,7 @@ TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
       {"Canvas", 1,
        [this](CPicture& picture, std::function<void()> saveUndo) {
          CCanvasDlg dialog(nullptr);
-         dialog.Attach(&picture, 0, std::move(saveUndo));
+         dialog.Attach(&picture, 0, Readying(std::move(saveUndo)));
          // Each typed digit builds the canvas again; a refused build ends the dialog.
          if (dialog.isVisible()) Type(dialog, kCanvasHeight, "600");
          if (dialog.isVisible()) Type(dialog, kCanvasWidth, "800");

@@ -98,21 +98,19 @@ const CheckOption kChecks[] = {
     {kOptDefaultViewer, &OptionsRecord::UseDefaultHTMLViewer},
 };
 
-// The numeric edits, their spins and ranges, and the option each shows.
+// The numeric edits, their spins, and the option each shows (held to the option's range).
 struct NumberOption {
   int edit;
   int spin;
-  int lower;
-  int upper;
   int32_t OptionsRecord::*value;
 };
 const NumberOption kNumbers[] = {
-    {kOptDockingThreshold, kOptDockingThresholdSpin, 0, 32000, &OptionsRecord::DockingThreshold},
-    {kOptThumbnailWidth, kOptThumbnailWidthSpin, 16, 32000, &OptionsRecord::ThumbnailsWidth},
-    {kOptThumbnailHeight, kOptThumbnailHeightSpin, 16, 32000, &OptionsRecord::ThumbnailsHeight},
-    {kOptUndoLevels, kOptUndoLevelsSpin, 0, 32000, &OptionsRecord::UndoLevel},
-    {kOptPatternWidth, kOptPatternWidthSpin, 0, 800, &OptionsRecord::PatternWidth},
-    {kOptPatternHeight, kOptPatternHeightSpin, 0, 800, &OptionsRecord::PatternHeight},
+    {kOptDockingThreshold, kOptDockingThresholdSpin, &OptionsRecord::DockingThreshold},
+    {kOptThumbnailWidth, kOptThumbnailWidthSpin, &OptionsRecord::ThumbnailsWidth},
+    {kOptThumbnailHeight, kOptThumbnailHeightSpin, &OptionsRecord::ThumbnailsHeight},
+    {kOptUndoLevels, kOptUndoLevelsSpin, &OptionsRecord::UndoLevel},
+    {kOptPatternWidth, kOptPatternWidthSpin, &OptionsRecord::PatternWidth},
+    {kOptPatternHeight, kOptPatternHeightSpin, &OptionsRecord::PatternHeight},
 };
 
 }  // namespace
@@ -128,7 +126,8 @@ void COptionsDlg::OnInitDialog() {
     auto* edit = Item<CVyxEdit>(this, number.edit);
     auto* spin = Item<CVyxSpinButton>(this, number.spin);
     spin->SetBuddy(edit);
-    spin->SetRange(number.lower, number.upper);
+    const OptionRange& range = RangeOfOption(number.value);
+    spin->SetRange(range.lower, range.upper);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     const bool pattern = number.edit == kOptPatternWidth || number.edit == kOptPatternHeight;
     QObject::connect(edit, &QLineEdit::textChanged, this, [this, pattern] {
@@ -140,7 +139,8 @@ void COptionsDlg::OnInitDialog() {
     });
   }
   auto* slider = Item<QSlider>(this, kOptThreadPriority);
-  slider->setRange(0, 6);
+  const OptionRange& priority = RangeOfOption(&OptionsRecord::ThreadPriority);
+  slider->setRange(priority.lower, priority.upper);
   QObject::connect(slider, &QSlider::valueChanged, this, [this] { EnableApply(); });
   QObject::connect(Item<QLineEdit>(this, kOptViewer), &QLineEdit::textChanged, this, [this] { EnableApply(); });
   GetDlgItem(kOptWindowsFileSelectors)->setEnabled(false);

@@ -1,6 +1,7 @@
 #include "dialogs/picture_sizes.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "picture/picture_painters.h"
@@ -15,7 +16,17 @@ int KeepRatioSide(int from, int other, int to) {
 
 int SizePercent(int64_t part, int64_t whole) { return whole <= 0 ? 0 : static_cast<int>(part * 100 / whole); }
 
-int PercentOfSize(int64_t whole, int64_t percent) { return static_cast<int>(whole * percent / 100); }
+int PercentOfSize(int64_t whole, int64_t percent) {
+  return static_cast<int>(std::clamp<int64_t>(whole * percent / 100, INT_MIN, INT_MAX));
+}
+
+PictureSize KeptRatioWithin(PictureSize current, int64_t width, int64_t height) {
+  if (width <= kMaxPictureSide && height <= kMaxPictureSide) return {ClampPictureSide(width), ClampPictureSide(height)};
+  // The longer side limits: it takes the largest side, the other follows it.
+  if (current.width >= current.height)
+    return {kMaxPictureSide, KeepRatioSide(current.width, current.height, kMaxPictureSide)};
+  return {KeepRatioSide(current.height, current.width, kMaxPictureSide), kMaxPictureSide};
+}
 
 PictureSize BestFitSize(PictureSize source, PictureSize box) {
   const int64_t sw = std::max(source.width, 1);
@@ -42,10 +53,11 @@ ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool w
   int w = ClampPictureSide(width);
   int h = ClampPictureSide(height);
   if (keepRatio) {
-    if (widthChanged)
-      h = KeepRatioSide(current.width, current.height, w);
-    else
-      w = KeepRatioSide(current.height, current.width, h);
+    const PictureSize kept = widthChanged
+                                 ? KeptRatioWithin(current, w, int64_t{current.height} * w / std::max(current.width, 1))
+                                 : KeptRatioWithin(current, int64_t{current.width} * h / std::max(current.height, 1), h);
+    w = kept.width;
+    h = kept.height;
   }
   int pw = SizePercent(w, current.width);
   int ph = SizePercent(h, current.height);
@@ -56,22 +68,26 @@ ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool w
 
 ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
                                bool keepRatio) {
-  // A percentage that is no number counts as the smallest one.
-  const auto atLeastOne = [](double percent) { return std::isfinite(percent) ? std::max(percent, 1.0) : 1.0; };
-  double pw = atLeastOne(widthPercent);
-  double ph = atLeastOne(heightPercent);
-  if (keepRatio) {
-    if (widthChanged)
-      ph = pw = std::trunc(pw);
-    else
-      pw = ph = std::trunc(ph);
+  // A percentage that is no number counts as the smallest one; none beyond 1e9 % gives a side that fits.
+  const auto held = [](double percent) { return std::isfinite(percent) ? std::clamp(percent, 1.0, 1e9) : 1.0; };
+  double pw = held(widthPercent);
+  double ph = held(heightPercent);
+  // Side x percent / 100, so whole percentages give exact sides; a fraction is applied as it is typed.
+  const auto side = [](int whole, double percent) { return static_cast<int64_t>(whole * percent / 100.0); };
+  if (!keepRatio) {
+    return {ClampPictureSide(side(current.width, pw)), ClampPictureSide(side(current.height, ph)),
+            static_cast<int>(pw), static_cast<int>(ph)};
   }
-  // The percentage is applied as side x percent / 100, so whole percentages give exact sides.
-  const auto side = [](int whole, double percent) {
-    return ClampPictureSide(static_cast<int64_t>(std::min(whole * percent / 100.0, 1e9)));
-  };
-  return {side(current.width, pw), side(current.height, ph), static_cast<int>(std::min(pw, 1e9)),
-          static_cast<int>(std::min(ph, 1e9))};
+  // Both sides scale by the typed percentage; the other edit shows its whole part.
+  const double percent = widthChanged ? pw : ph;
+  const int64_t w = side(current.width, percent);
+  const int64_t h = side(current.height, percent);
+  const PictureSize kept = KeptRatioWithin(current, w, h);
+  if (w <= kMaxPictureSide && h <= kMaxPictureSide)
+    return {kept.width, kept.height, static_cast<int>(percent), static_cast<int>(percent)};
+  // Held at the largest size of the picture's ratio: both edits show the percentage of the changed side.
+  const int shown = widthChanged ? SizePercent(kept.width, current.width) : SizePercent(kept.height, current.height);
+  return {kept.width, kept.height, std::max(shown, 1), std::max(shown, 1)};
 }
 
 int BuildCanvas(CPicture* canvas, const CPicture& picture, PictureSize size, CanvasPoint centre,

@@ -18,7 +18,7 @@ int ClampPictureSide(int64_t side);
 int KeepRatioSide(int from, int other, int to);
 // `part` in percent of `whole`, truncated; 0 when the whole is 0.
 int SizePercent(int64_t part, int64_t whole);
-// `percent` of `whole`, truncated.
+// `percent` of `whole`, truncated, held to the integers.
 int PercentOfSize(int64_t whole, int64_t percent);
 
 struct PictureSize {
@@ -28,6 +28,10 @@ struct PictureSize {
 // The largest size of a `source` picture's ratio that fits `box`; the limiting side takes the box's
 // side exactly, neither side is below 1.
 PictureSize BestFitSize(PictureSize source, PictureSize box);
+
+// A size of `current`'s ratio: `width` x `height` brought into 1..32000, or, when either goes beyond
+// 32000, the largest size of that ratio, so a ratio kept by the caller stays kept.
+PictureSize KeptRatioWithin(PictureSize current, int64_t width, int64_t height);
 
 // Where a picture of `picture` size has its centre on a `canvas` when anchored at code 0..8 (row by
 // row: top left, top, top right, left, middle, right, bottom left, bottom, bottom right).
@@ -47,11 +51,13 @@ struct ResizeValues {
   int widthPercent;
   int heightPercent;
 };
-// After a pixel edit: with the ratio kept, the other side follows (other x typed / current, 64-bit);
+// After a pixel edit: with the ratio kept, the other side follows (other x typed / current, 64-bit,
+// held to the largest size of the picture's ratio);
 // each percentage is the side x 100 / current side. Sides are clamped to 1..32000.
 ResizeValues ResizeFromPixels(PictureSize current, int width, int height, bool widthChanged, bool keepRatio);
-// After a percent edit: with the ratio kept, the other percentage takes the changed one's whole value;
-// each side is the current side x percentage / 100, truncated and clamped.
+// After a percent edit: with the ratio kept, both sides scale by the changed percentage, fraction
+// included, and the other percentage shows its whole value; each side is the current side x percentage /
+// 100, truncated and clamped (with the ratio kept, to the largest size of the picture's ratio).
 ResizeValues ResizeFromPercent(PictureSize current, double widthPercent, double heightPercent, bool widthChanged,
                                bool keepRatio);
 

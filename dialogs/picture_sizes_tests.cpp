@@ -1,6 +1,8 @@
 // The sizes the picture dialogs compute, without a window.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "dialogs/picture_sizes.h"
 
 TEST(PictureSizes, KeptRatioAndPercentagesUse64BitIntegers) {
@@ -20,6 +22,8 @@ TEST(PictureSizes, KeptRatioAndPercentagesUse64BitIntegers) {
   EXPECT_EQ(SizePercent(5, 0), 0);
   EXPECT_EQ(PercentOfSize(640, 50), 320);
   EXPECT_EQ(PercentOfSize(480, 50), 240);
+  EXPECT_EQ(PercentOfSize(101, INT_MAX), INT_MAX) << "held, never wrapped to a negative centre";
+  EXPECT_EQ(PercentOfSize(32000, INT_MIN), INT_MIN);
   EXPECT_EQ(ClampPictureSide(0), 1);
   EXPECT_EQ(ClampPictureSide(-7), 1);
   EXPECT_EQ(ClampPictureSide(int64_t{1} << 40), 32000);

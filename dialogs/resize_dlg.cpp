@@ -75,13 +75,13 @@ CResizeDlg::CResizeDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 CResizeDlg::~CResizeDlg() = default;
 
-void CResizeDlg::Attach(CPicture* picture, std::function<void()> saveUndo) {
+void CResizeDlg::Attach(CPicture* picture, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   saveUndo_ = std::move(saveUndo);
   show();
 }
 
-int CResizeDlg::Run(CPicture* picture, std::function<void()> saveUndo) {
+int CResizeDlg::Run(CPicture* picture, std::function<bool(int width, int height)> saveUndo) {
   picture_ = picture;
   saveUndo_ = std::move(saveUndo);
   return DoModal();
@@ -111,24 +111,26 @@ void CResizeDlg::OnInitDialog() {
       box->SetRange(1, INT_MAX);
     }
     const bool pixels = top == kMaxPictureSide;
-    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit] {
+    QObject::connect(box, &QLineEdit::textChanged, this, [this, pixels, width = width, edit = edit] {
       pixels ? PixelsEdited(width, edit) : PercentEdited(width, edit);
     });
   }
   Reset();
 }
 
-void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent, int typing) {
+void CResizeDlg::Show(int width, int height, int widthPercent, int heightPercent, int typing, bool ratioKept) {
   const bool was = guard_;
   guard_ = true;
   const std::pair<int, int> values[] = {{kResizeWidth, width},
                                         {kResizeHeight, height},
                                         {kResizeWidthPercent, widthPercent},
                                         {kResizeHeightPercent, heightPercent}};
-  // The edit being typed in keeps its text: the limits apply where its value is used.
+  // The edit being typed in keeps its text (the limits apply where its value is used), unless keeping the
+  // ratio gave it another value than its own.
   for (auto [id, value] : values) {
     CVyxEdit* edit = EditOf(*this, id);
-    if (id != typing && (edit->GetInt() != value || edit->text().isEmpty())) edit->SetInt(value);
+    const bool keep = id == typing && !(ratioKept && edit->GetInt() != value);
+    if (!keep && (edit->GetInt() != value || edit->text().isEmpty())) edit->SetInt(value);
   }
   guard_ = was;
 }
@@ -150,7 +152,7 @@ void CResizeDlg::PixelsEdited(bool width, int typing) {
   const ResizeValues values = ResizeFromPixels({picture_->GetWidth(), picture_->GetHeight()},
                                                EditOf(*this, kResizeWidth)->GetInt(),
                                                EditOf(*this, kResizeHeight)->GetInt(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing, Checked(kResizeAspect));
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 
@@ -159,7 +161,7 @@ void CResizeDlg::PercentEdited(bool width, int typing) {
   const ResizeValues values = ResizeFromPercent(
       {picture_->GetWidth(), picture_->GetHeight()}, EditOf(*this, kResizeWidthPercent)->GetFloat(),
       EditOf(*this, kResizeHeightPercent)->GetFloat(), width, Checked(kResizeAspect));
-  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing);
+  Show(values.width, values.height, values.widthPercent, values.heightPercent, typing, Checked(kResizeAspect));
   GetDlgItem(kResizeApply)->setEnabled(true);
 }
 
@@ -169,14 +171,15 @@ void CResizeDlg::Apply() {
   const int w = ClampPictureSide(EditOf(*this, kResizeWidth)->GetInt());
   const int h = ClampPictureSide(EditOf(*this, kResizeHeight)->GetInt());
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  // The resized picture is made beside the picture, and the undo snapshot taken only once it is whole: a
-  // picture refused for want of memory leaves the picture and its undo steps as they were.
+  // The resized picture is made beside the picture, and the change readied (the undo snapshot taken) only
+  // once it is whole: a picture or snapshot refused for want of memory leaves the picture and its undo steps
+  // as they were.
   PictureRefusalWatch refusals;
   CPicture resized;
-  const int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
-                                                  : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
+  int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
+                                            : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
+  if (done && saveUndo_ && !saveUndo_(resized.GetWidth(), resized.GetHeight())) done = 0;
   if (done) {
-    if (saveUndo_) saveUndo_();
     picture_->Take(resized);
     static constexpr double kSmooth[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
     static constexpr double kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};

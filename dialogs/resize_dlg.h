@@ -39,11 +39,13 @@ class CResizeDlg : public CVyxWindow {
   explicit CResizeDlg(QWidget* parent);
   ~CResizeDlg() override;
 
-  // Runs modally on the picture, which Apply resizes in place after `saveUndo` (when given) has taken
-  // its whole-picture snapshot. 1 after Apply, 2 after Cancel or "X".
-  int Run(CPicture* picture, std::function<void()> saveUndo);
+  // Runs modally on the picture, which Apply resizes in place after `saveUndo` (when given) has readied the
+  // change to the new width and height (its whole-picture snapshot); when that answers false for want of
+  // memory the picture stays and the memory message is shown. 1 after Apply, 2 after Cancel or "X" or a
+  // resize the memory refused.
+  int Run(CPicture* picture, std::function<bool(int width, int height)> saveUndo);
   // Opens the dialog modelessly on the picture (the modal run uses it too).
-  void Attach(CPicture* picture, std::function<void()> saveUndo);
+  void Attach(CPicture* picture, std::function<bool(int width, int height)> saveUndo);
 
  protected:
   void OnInitDialog() override;
@@ -51,14 +53,15 @@ class CResizeDlg : public CVyxWindow {
 
  private:
   void Reset();
-  // `typing`: the id of the edit the user changed, which keeps its text (0: none).
+  // `typing`: the id of the edit the user changed, which keeps its text (0: none) unless keeping the
+  // ratio (`ratioKept`) changed its value.
   void PixelsEdited(bool width, int typing);
   void PercentEdited(bool width, int typing);
-  void Show(int width, int height, int widthPercent, int heightPercent, int typing = 0);
+  void Show(int width, int height, int widthPercent, int heightPercent, int typing = 0, bool ratioKept = false);
   bool Checked(int id) const;
   void Apply();
 
   CPicture* picture_ = nullptr;
-  std::function<void()> saveUndo_;
+  std::function<bool(int width, int height)> saveUndo_;
   bool guard_ = true;
 };

@@ -96,7 +96,7 @@ TEST_F(ResizeDialog, ApplyResizesAfterTheUndoSnapshotAndStoresTheOptions) {
     Type(dialog, kResizeWidthPercent, "50");
     Click(dialog, kResizeApply);
   });
-  EXPECT_EQ(dialog.Run(&picture_, [&] { ++snapshots, widthAtSnapshot = picture_.GetWidth(); }), 1);
+  EXPECT_EQ(dialog.Run(&picture_, [&](int, int) { return ++snapshots, widthAtSnapshot = picture_.GetWidth(), true; }), 1);
   EXPECT_EQ(snapshots, 1);
   EXPECT_EQ(widthAtSnapshot, 8);
   ASSERT_EQ(picture_.GetWidth(), 4);

@@ -114,6 +114,8 @@ const DialogTemplate kTemplate{"Rotate", 232, 158, 0, "Ms Sans Serif", 8, kContr
 
 constexpr DialogHelp kHelp{"book5.hlp", 2, "book5/rotation.htm"};
 
+constexpr int kLargestPercent = 3200;
+
 constexpr const char* kBoxNames[] = {"EnablePreview", "LockCoordinates", "EnableExtrapolations", "Repeat"};
 constexpr int kBoxIds[] = {kRotateEnablePreview, kRotateLock, kRotateExtrapolations, kRotateRepeat};
 constexpr int kBoxDefaults[] = {1, 1, 1, 0};
@@ -216,6 +218,9 @@ void CRotateDlg::OnInitDialog() {
   // angle is kept with its decimals.
   dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetDecimal(true);
   dynamic_cast<CVyxEdit*>(GetDlgItem(kRotateAngle))->SetRange(INT_MIN, INT_MAX);
+  // The percent edits have no spin: they hold whole percentages from 0 (a centre they give is never
+  // negative) to 3200 (32 times the side, as the Canvas dialog's).
+  for (int id : {kRotatePercentX, kRotatePercentY}) dynamic_cast<CVyxEdit*>(GetDlgItem(id))->SetRange(0, kLargestPercent);
   const auto edited = [this](int id, auto handler) {
     QObject::connect(dynamic_cast<CVyxEdit*>(GetDlgItem(id)), &QLineEdit::textChanged, this, [this, handler] {
       if (!guard_) (this->*handler)();

@@ -46,6 +46,7 @@ QImage RenderBrushPreview(const CPicture& picture, const std::vector<int>& colum
                           const ColorBgr& foreground) {
   const int width = static_cast<int>(columns.size()), height = static_cast<int>(rows.size());
   QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+  if (image.isNull()) return image;  // no memory for it: the preview draws nothing
   image.fill(Qt::transparent);
   if (width == 0 || height == 0 || !picture.HasPixels()) return image;
   const int pictureWidth = picture.GetWidth(), pictureHeight = picture.GetHeight();

@@ -2,9 +2,11 @@
 // (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
 #include <cstring>
 
+#include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_document.h"
 #include "picture/clipboard_transfer.h"
+#include "picture/picture_memory.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
 
@@ -24,7 +26,8 @@ void COrvexKyPictureDoc::OnEditCopy() {
     DropSelectionAfterCopy();
     return;
   }
-  SetClipboardPicture(&display_);
+  PictureRefusalWatch refusals;
+  if (SetClipboardPicture(&display_) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
 }
 
 void COrvexKyPictureDoc::OnEditDelete() {

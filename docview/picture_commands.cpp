@@ -80,7 +80,11 @@ void COrvexKyPictureDoc::RunPixelCommand(
   const PictureRect box = CommandBox();
   if (box.IsEmpty()) return;
   const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   RowProgress progress(box.top, box.bottom);
   for (int y = box.top; y < box.bottom; ++y) {
     const uint8_t* mask = masked ? selection_->MaskRow(y).data() : nullptr;
@@ -146,7 +150,11 @@ void COrvexKyPictureDoc::OnFlipVertical() {
   const PictureRect box = CommandBox();
   if (box.IsEmpty()) return;
   const bool masked = selection_ != nullptr && selection_->HasMask() && !selection_->IsBoxEmpty();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   const int pairs = (box.bottom - box.top) / 2;
   if (masked) {
     for (int k = 0; k < pairs; ++k) {
@@ -199,20 +207,21 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
   BusyScope busy;
   CommitDisplay();
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  // The display copy of a picture that changes shape is made before the turn, and the undo snapshot taken
-  // once the turn has its memory: a turn the memory cannot follow changes nothing and leaves no step behind.
+  // The display copy of a picture that changes shape and the undo snapshot are made before the turn: a
+  // turn the memory cannot follow changes nothing and leaves no step behind.
   PictureRefusalWatch refusals;
   const bool reshaped = quarters != 2 && picture_.GetWidth() != picture_.GetHeight();
   CPicture turnedDisplay;
-  if (reshaped && turnedDisplay.Create(picture_.GetHeight(), picture_.GetWidth()) != 1) {
+  const bool modified = IsModified();
+  if ((reshaped && turnedDisplay.Create(picture_.GetHeight(), picture_.GetWidth()) != 1) || !SaveWholeUndo()) {
     ReportRefusedPicture(refusals);
     return;
   }
-  const auto snapshot = [this] { SaveUndo(0, 0, 0, 0, 1); };
-  const int turned = quarters == 1    ? RotatePictureRight(&picture_, progress, snapshot)
-                     : quarters == -1 ? RotatePictureLeft(&picture_, progress, snapshot)
-                                      : RotatePicture180(&picture_, progress, snapshot);
+  const int turned = quarters == 1    ? RotatePictureRight(&picture_, progress)
+                     : quarters == -1 ? RotatePictureLeft(&picture_, progress)
+                                      : RotatePicture180(&picture_, progress);
   if (turned != 1) {
+    DropPendingUndo(modified);
     ReportRefusedPicture(refusals);
     return;
   }
@@ -224,37 +233,53 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
 
 void COrvexKyPictureDoc::StepCompositionHistory(bool forward) {
   currentSprite_ = nullptr;
-  if (forward)
-    history_.Redo();
-  else
-    history_.Undo();
+  PictureRefusalWatch refusals;
+  const int stepped = forward ? history_.Redo() : history_.Undo();
+  if (stepped == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
   MakeCompositionCurrentSpriteCurrent();
   OnChangedViewList();
 }
 
-void COrvexKyPictureDoc::OnEditUndo() {
-  if (IsCompositionMode()) {
-    StepCompositionHistory(false);
-  } else {
-    CommitDisplay();
-    undo_.Undo(&picture_);
-    UpdateDisplay();
-    OnChangedViewList();
+void COrvexKyPictureDoc::StepPictureHistory(bool forward) {
+  CommitDisplay();
+  const int top = undo_.GetTop();
+  const UndoEntry* slot = undo_.GetEntry(forward ? top : top - 1);
+  if (slot == nullptr || slot->flags == 0) return;
+  // A step that gives the picture another size has its display copy made first: a step the memory cannot
+  // show is not taken, and the picture, its display copy and the history stay as they were.
+  PictureRefusalWatch refusals;
+  CPicture display;
+  const bool reshaped = slot->flags == kUndoWholePicture &&
+                        (slot->width != picture_.GetWidth() || slot->height != picture_.GetHeight());
+  if (reshaped && display.Create(slot->width, slot->height) != 1) {
+    ReportRefusedPicture(refusals);
+    return;
   }
+  forward ? undo_.Redo(&picture_) : undo_.Undo(&picture_);
+  if (undo_.GetTop() == top) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
+  if (reshaped) display_.Take(display);
+  UpdateDisplay();
+  OnChangedViewList();
+}
+
+void COrvexKyPictureDoc::OnEditUndo() {
+  if (IsCompositionMode())
+    StepCompositionHistory(false);
+  else
+    StepPictureHistory(false);
   TellUndoStateChanged();
 }
 
 void COrvexKyPictureDoc::OnEditRedo() {
-  if (IsCompositionMode()) {
+  // In picture mode the commit lifts the floating sprite off and the rebuilt display copy has it drawn once
+  // again: drawn a second time, it would save its own pixels as the background it restores later.
+  if (IsCompositionMode())
     StepCompositionHistory(true);
-  } else {
-    // The commit lifts the floating sprite off and the rebuilt display copy has it drawn once again:
-    // drawn a second time, it would save its own pixels as the background it restores later.
-    CommitDisplay();
-    undo_.Redo(&picture_);
-    UpdateDisplay();
-    OnChangedViewList();
-  }
+  else
+    StepPictureHistory(true);
   TellUndoStateChanged();
 }
 

@@ -36,16 +36,26 @@ void COrvexKyPictureDoc::OnImageRotate() {
   if (DialogPorts().rotate(&display_, selection_.get(), [this] { SaveUndo(0, 0, 0, 0, 1); }) == 1) CommitDisplay();
 }
 
-void COrvexKyPictureDoc::OnImageResize() {
-  if (!DialogPorts().resize || IsCompositionMode()) return;
+void COrvexKyPictureDoc::RunReshapingDialog(const std::function<int(CPicture*, ReshapeUndo)>& port) {
   CommitDisplay();
-  AfterPictureDialog(DialogPorts().resize(&picture_, [this] { SaveUndo(0, 0, 0, 0, 1); }));
+  // The display copy of the new size and the undo snapshot are had before the dialog changes the picture:
+  // a change the memory cannot show or undo is not made.
+  CPicture display;
+  const ReshapeUndo prepare = [this, &display](int width, int height) {
+    return display.Create(width, height) == 1 && SaveWholeUndo();
+  };
+  const int result = port(&picture_, prepare);
+  if (result == 1 && display.GetWidth() == picture_.GetWidth() && display.GetHeight() == picture_.GetHeight())
+    display_.Take(display);
+  AfterPictureDialog(result);
+}
+
+void COrvexKyPictureDoc::OnImageResize() {
+  if (DialogPorts().resize && !IsCompositionMode()) RunReshapingDialog(DialogPorts().resize);
 }
 
 void COrvexKyPictureDoc::OnImageCanvas() {
-  if (!DialogPorts().canvas || IsCompositionMode()) return;
-  CommitDisplay();
-  AfterPictureDialog(DialogPorts().canvas(&picture_, [this] { SaveUndo(0, 0, 0, 0, 1); }));
+  if (DialogPorts().canvas && !IsCompositionMode()) RunReshapingDialog(DialogPorts().canvas);
 }
 
 void COrvexKyPictureDoc::OnImageInformation() {

@@ -70,10 +70,10 @@ class PictureDialogCommandsTest : public ::testing::Test {
 TEST_F(PictureDialogCommandsTest, ResizeAndCanvasChangeTheSizeAndUndoRestoresIt) {
   Open(width_, height_);
   int calls = 0;
-  DialogPorts().resize = [&](CPicture* picture, WholeUndo undo) {
+  DialogPorts().resize = [&](CPicture* picture, ReshapeUndo undo) {
     ++calls;
     EXPECT_EQ(picture, document.GetPicture());
-    undo();
+    EXPECT_TRUE(undo(12, 2));
     return ScalePictureWithAlpha(picture, 12, 2, nullptr) ? 1 : 2;
   };
   ASSERT_TRUE(document.RunPictureCommand(kCmdResize));
@@ -90,12 +90,12 @@ TEST_F(PictureDialogCommandsTest, ResizeAndCanvasChangeTheSizeAndUndoRestoresIt)
   EXPECT_EQ(Picture().GetWidth(), 12);
 
   ASSERT_TRUE(document.RunPictureCommand(kCmdEditUndo));
-  DialogPorts().canvas = [&](CPicture* picture, WholeUndo undo) {
+  DialogPorts().canvas = [&](CPicture* picture, ReshapeUndo undo) {
     CPicture canvas;
     canvas.Create(8, 5);
     canvas.CreateAlpha();
     for (int y = 0; y < height_; ++y) std::memcpy(canvas.GetRow(y), picture->GetRow(y), width_ * 3);
-    undo();
+    EXPECT_TRUE(undo(8, 5));
     picture->Copy(&canvas);
     return 1;
   };
@@ -106,7 +106,7 @@ TEST_F(PictureDialogCommandsTest, ResizeAndCanvasChangeTheSizeAndUndoRestoresIt)
   ExpectOriginal();
 
   // A cancelled dialog changes nothing and leaves nothing to undo.
-  DialogPorts().resize = [](CPicture* picture, WholeUndo) {
+  DialogPorts().resize = [](CPicture* picture, ReshapeUndo) {
     (void)picture;
     return 2;
   };
@@ -193,15 +193,14 @@ TEST_F(PictureDialogCommandsTest, UndoAndRedoGiveBackTheFileFactsOfEveryWholePic
     const char* name;
     std::function<void(COrvexKyPictureDoc&)> run;
   };
-  DialogPorts().resize = [](CPicture* picture, WholeUndo undo) {
-    undo();
-    return ScalePictureWithAlpha(picture, 3, 9, nullptr) ? 1 : 2;
+  DialogPorts().resize = [](CPicture* picture, ReshapeUndo undo) {
+    return undo(3, 9) && ScalePictureWithAlpha(picture, 3, 9, nullptr) ? 1 : 2;
   };
-  DialogPorts().canvas = [](CPicture* picture, WholeUndo undo) {
+  DialogPorts().canvas = [](CPicture* picture, ReshapeUndo undo) {
     CPicture canvas;
     canvas.Create(8, 8);
     canvas.CreateAlpha();
-    undo();
+    if (!undo(8, 8)) return 2;
     CopyPictureTexts(&canvas, picture);
     return picture->Copy(&canvas) == 1 ? 1 : 2;
   };
@@ -255,7 +254,7 @@ TEST_F(PictureDialogCommandsTest, EnableRulesFollowTheModeTheSwitchesAndTheInsta
   for (int id : {kCmdEditCopy, kCmdEditCut, kCmdEditDelete, kCmdEditCopyAsSprite})
     EXPECT_TRUE(document.IsPictureCommandEnabled(id)) << id;
 
-  DialogPorts().resize = DialogPorts().canvas = [](CPicture*, WholeUndo) { return 2; };
+  DialogPorts().resize = DialogPorts().canvas = [](CPicture*, ReshapeUndo) { return 2; };
   DialogPorts().countColors = [](CPicture*) {};
   EXPECT_TRUE(document.IsPictureCommandEnabled(kCmdResize));
   EXPECT_TRUE(document.IsPictureCommandEnabled(kCmdCountColors));

@@ -20,6 +20,9 @@ class CDocumentWindow {
 // picture, or of a rectangle (right and bottom exclusive) in the switched-on channels.
 using WholeUndo = std::function<void()>;
 using RectUndo = std::function<void(int left, int top, int right, int bottom)>;
+// The whole-picture snapshot before a change to width x height, with what the document needs to show a
+// picture of that size; false when the memory refused either, the change then not to be made.
+using ReshapeUndo = std::function<bool(int width, int height)>;
 
 // Each dialog port answers 1 when the dialog applied a change, anything else when it was cancelled.
 struct PictureDialogPorts {
@@ -34,8 +37,8 @@ struct PictureDialogPorts {
   // Rotate on the display copy within the selection (may be null).
   std::function<int(CPicture* display, const CSelection* selection, WholeUndo undo)> rotate;
   // Resize and Canvas on the picture itself; its size changes.
-  std::function<int(CPicture* picture, WholeUndo undo)> resize;
-  std::function<int(CPicture* picture, WholeUndo undo)> canvas;
+  std::function<int(CPicture* picture, ReshapeUndo undo)> resize;
+  std::function<int(CPicture* picture, ReshapeUndo undo)> canvas;
   // Picture Information on the picture.
   std::function<void(CPicture* picture)> pictureInformation;
   // A histogram window counting the picture; the document keeps it.

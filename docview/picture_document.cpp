@@ -235,12 +235,12 @@ void COrvexKyPictureDoc::CommitDisplay() {
   UpdateViews(nullptr, nullptr);
 }
 
-void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
+bool COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
   // A step begun before and not yet done is settled first: it never takes this one's place.
   RecordPendingUndo();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
-  if (right < 0 || bottom < 0 || left >= width || top >= height) return;
+  if (right < 0 || bottom < 0 || left >= width || top >= height) return false;
   int planes = 0;
   if (whole) {
     left = top = 0;
@@ -269,6 +269,22 @@ void COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   pendingUndo_ = CaptureUndoEntry(&picture_, left, top, right, bottom, planes);
   if (floating) RedrawFloatingSprite();
   SetModifiedFlag(true);
+  return pendingUndo_.flags != 0;
+}
+
+bool COrvexKyPictureDoc::SaveStepUndo(int left, int top, int right, int bottom, int whole) {
+  const bool modified = IsModified();
+  if (SaveUndo(left, top, right, bottom, whole) || undo_.GetCapacity() == 0) return true;
+  DropPendingUndo(modified);
+  return false;
+}
+
+bool COrvexKyPictureDoc::SaveWholeUndo() { return SaveStepUndo(0, 0, 0, 0, 1); }
+
+void COrvexKyPictureDoc::DropPendingUndo(bool modified) {
+  pendingUndo_ = UndoEntry{};
+  changed_ = {};
+  SetModifiedFlag(modified);
 }
 
 void COrvexKyPictureDoc::RecordPendingUndo() {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "docview/channel_flags.h"
+#include "docview/picture_dialog_ports.h"
 #include "engine/paint_document.h"
 #include "picture/composition.h"
 #include "picture/composition_history.h"
@@ -89,8 +90,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void CommitDisplay();
   // Keeps the rectangle (or with `whole` the whole picture) aside before a step changes it. The step is
   // recorded for Undo once it is done (the display committed, or the display made again from a changed
-  // picture), and only when the picture no longer holds what was kept.
-  void SaveUndo(int left, int top, int right, int bottom, int whole);
+  // picture), and only when the picture no longer holds what was kept. False when nothing was kept (a
+  // rectangle outside the picture, or no memory for it).
+  bool SaveUndo(int left, int top, int right, int bottom, int whole);
   // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
   // height on each side, so that every pixel a stamp centred inside it can touch is kept.
   void SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
@@ -269,6 +271,15 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
+  // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it
+  // was, when the memory refused it (always true for a document without undo levels).
+  bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
+  bool SaveWholeUndo();
+  // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
+  void DropPendingUndo(bool modified);
+  // Resize or Canvas through its port: the display copy of the new size and the undo snapshot are made
+  // before the picture changes.
+  void RunReshapingDialog(const std::function<int(CPicture*, ReshapeUndo)>& port);
   // The step SaveUndo began is done: recorded for Undo when it changed the picture, else forgotten.
   void RecordPendingUndo();
   // Drops the selection after Copy and Cut, as Select None does.
@@ -277,6 +288,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void MakeCompositionCurrentSpriteCurrent();
   // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.
   void StepCompositionHistory(bool forward);
+  // Undo (or Redo when forward) in picture mode; a step without the memory it needs is not taken and said.
+  void StepPictureHistory(bool forward);
   // The tool palette's Undo and Redo buttons follow CanUndo and CanRedo.
   static void TellUndoStateChanged();
   void SelectionChanged();

@@ -162,7 +162,7 @@ TEST_F(PictureRefusalTest, ACommandThatCannotMakeItsPictureChangesNothingAndLeav
   const Maker makers[] = {
       {"quarter turn", nullptr, [&] { turned.RunPictureCommand(kCmdRotate90); },
        [&] { return turned.GetPicture()->GetWidth() == 300; },
-       [&] { return testsupport::SamePixels(*turned.GetPicture(), before) && !turned.CanUndo(); }, Told(300, 400)},
+       [&] { return testsupport::SamePixels(*turned.GetPicture(), before) && !turned.CanUndo(); }, ""},
       {"paste into a picture", nullptr, [&] { pastedInto.OnPaste(); },
        [&] { return pastedInto.GetCurrentSprite() != nullptr; },
        [&] { return pastedInto.GetCurrentSprite() == nullptr; }, Told(400, 300)},

@@ -200,8 +200,10 @@ struct Case {
 
 TEST_F(UnchangingCommandsTest, InAPicture) {
   // The dialogs answer OK after their snapshot without changing the picture.
-  DialogPorts().resize = [](CPicture*, WholeUndo undo) { return undo(), 1; };
-  DialogPorts().canvas = [](CPicture*, WholeUndo undo) { return undo(), 1; };
+  DialogPorts().resize = [](CPicture* picture, ReshapeUndo undo) {
+    return undo(picture->GetWidth(), picture->GetHeight()) ? 1 : 2;
+  };
+  DialogPorts().canvas = DialogPorts().resize;
   DialogPorts().changeColorDepth = [](CPicture*, WholeUndo undo) { return undo(), 1; };
   DialogPorts().rotate = [](CPicture*, const CSelection*, WholeUndo undo) { return undo(), 1; };
   DialogPorts().adjustColors = [](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {

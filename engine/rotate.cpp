@@ -28,7 +28,8 @@ int RotatePicture(CPicture* picture, const RotateSettings& settings, const CSele
 
   ReportText(progress, "Processing rotation...");
   ReportRange(progress, 0, height);
-  const auto [cosine, sine] = AngleCoefficients(settings.angle);
+  const RotationCoefficients turn = AngleCoefficients(settings.angle);
+  const double cosine = turn.cosine, sine = turn.sine;
   const double cx = settings.centerX;
   const double cy = settings.centerY;
   const uint8_t* background = settings.background;

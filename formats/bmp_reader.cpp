@@ -109,28 +109,36 @@ void WalkRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits
 struct RleCoverage {
   bool anyRun = false;
   bool whole = false;
+  bool fits = false;  // the bytes the codes take, up to their end, bound a picture a cut file may make
 };
 
-// Walks the codes from the stream's position, which is kept, as far as needed to tell their coverage: up to
-// the first run when `untilFirstRun`, else to the end of the data.
-RleCoverage MeasureRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits, bool untilFirstRun) {
+// Walks the codes from the stream's position, which is kept, as far as needed to tell their coverage: to the
+// end-of-bitmap code, damage or the data's end, or until the bytes of the runs alone let the picture fit.
+// Bytes after the end-of-bitmap code code no pixel and give no allowance.
+RleCoverage MeasureRle(std::istream& input, uint32_t width, uint32_t height, bool fourBits) {
   const std::streampos start = input.tellg();
   if (start < 0)
     throw EBmpFileReadError();
+  const auto fits = [&](uint64_t bytes) { return PictureFitsFile(int64_t(bytes), int(width), int(height)); };
   RleCoverage coverage;
-  uint64_t pixels = 0;
+  uint64_t pixels = 0, runBytes = 0;
   try {
-    WalkRle(input, width, height, fourBits, [&](uint64_t, uint64_t column, unsigned n, uint8_t, const uint8_t*) {
+    WalkRle(input, width, height, fourBits, [&](uint64_t, uint64_t column, unsigned n, uint8_t, const uint8_t* data) {
       coverage.anyRun = true;
       if (column < width)
         pixels += std::min<uint64_t>(n, width - column);
-      return !untilFirstRun;
+      const unsigned absolute = fourBits ? (n + 1) / 2 + ((n % 4 == 1 || n % 4 == 2) ? 1 : 0) : n + n % 2;
+      runBytes += 2 + (data ? absolute : 0);
+      coverage.fits = fits(runBytes);
+      return !coverage.fits;
     });
   } catch (const EBmpCorruptFile&) {
     // Damaged data ends what the reader decodes; the pixels coded before it are what it holds.
   }
-  coverage.whole = pixels == uint64_t(width) * height;
   input.clear();
+  const std::streampos reached = input.tellg();
+  coverage.fits = coverage.fits || (reached >= start && fits(uint64_t(reached - start)));
+  coverage.whole = pixels == uint64_t(width) * height;
   input.seekg(start);
   return coverage;
 }
@@ -201,16 +209,16 @@ void BmpReader::ReadImage(std::istream& input, CodecBitmap& bitmap) {
   // run-length data (the pixels its delta, end-of-line and end-of-bitmap codes pass over are not held).
   const uint32_t w = uint32_t(width), h = uint32_t(height);
   const int64_t left = BytesLeft(input);
-  const bool fits = PictureFitsFile(std::max<int64_t>(left, 0), int(w), int(h));
   const size_t rowBytes = bitCount == 24 ? 3 * size_t(w) : (size_t(bitCount) * w + 7) / 8;
   const size_t padding = (4 - rowBytes % 4) % 4;
   if (compression == 0) {
     const uint64_t needed = uint64_t(h - 1) * (rowBytes + padding) + rowBytes;
-    if (left >= 0 && (uint64_t(left) < rowBytes || (uint64_t(left) < needed && !fits)))
+    if (left >= 0 && (uint64_t(left) < rowBytes ||
+                      (uint64_t(left) < needed && !PictureFitsFile(left, int(w), int(h)))))
       throw EBmpFileReadError();
   } else {
-    const RleCoverage coverage = MeasureRle(input, w, h, compression == 2, fits);
-    if (!coverage.anyRun || !(fits || coverage.whole))
+    const RleCoverage coverage = MeasureRle(input, w, h, compression == 2);
+    if (!coverage.anyRun || !(coverage.fits || coverage.whole))
       throw EBmpCorruptFile();
   }
   if (headerOnly)

@@ -47,6 +47,10 @@ inline std::string ClaimingRleBmp(int bits, int width, int height, const std::st
   return file + table + codes;
 }
 
+inline std::string Be16Text(int value) {
+  return {static_cast<char>((value >> 8) & 255), static_cast<char>(value & 255)};
+}
+
 inline std::string Be32Text(uint32_t value) {
   uint8_t bytes[4];
   WriteBe32(bytes, value);
@@ -116,6 +120,18 @@ inline std::string ClaimingPcx(int side, int lineBytes, size_t data) {
   header[65] = 1;
   header.replace(66, 2, Word(lineBytes));
   return header + std::string(data, '\xC1') + '\x0C' + std::string(768, '\x20');
+}
+
+// An RGB Photoshop file claiming width x height, holding `pixels` bytes of raw channels behind `resources`
+// bytes of image resources; with `packBits`, the bytes stand behind a table of two-byte row counts for every
+// row of every channel.
+inline std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3, size_t resources = 0,
+                               bool packBits = false) {
+  const size_t counts = packBits ? 2 * static_cast<size_t>(channels) * static_cast<size_t>(height) : 0;
+  return "8BPS" + std::string("\0\1", 2) + std::string(6, '\0') + Be16Text(channels) +
+         Be32Text(static_cast<uint32_t>(height)) + Be32Text(static_cast<uint32_t>(width)) + Be16Text(8) +
+         Be16Text(3) + Be32Text(0) + Be32Text(static_cast<uint32_t>(resources)) + std::string(resources, '\x52') +
+         Be32Text(0) + Be16Text(packBits ? 1 : 0) + std::string(counts, '\x01') + std::string(pixels, '\x10');
 }
 
 // An 8-bit raw TGA of this suite's layout (type 2, a 769-byte palette block) claiming width x height.

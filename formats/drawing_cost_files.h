@@ -49,6 +49,29 @@ inline std::string WmfHugeGlyphs(
   return wmf.Placeable(0, 0, side, side, 96);
 }
 
+// A placeable WMF of a side x side page at eight units a pixel holding one run of `glyphs` characters (taken
+// in turn from `characters`) in a font of an `em`-pixel em turned `escapement` tenths of a degree, the first
+// pen at (x, y) pixels, each glyph `eighths` eighths of a pixel on from the one before (0: all on one place),
+// and with a `period`, every period-th glyph back at the first pen.
+struct CrawlingGlyphs {
+  int side = 0, glyphs = 0, em = 0, escapement = 0, eighths = 0;
+  std::string characters = "AVW";
+  int x = 0, y = side, period = 0;
+};
+inline std::string WmfCrawlingGlyphs(const CrawlingGlyphs& run) {
+  metafile_test::CWmfWriter wmf;
+  wmf.Font(-8 * run.em, run.escapement, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24});
+  std::string text;
+  for (int i = 0; i < run.glyphs; ++i) text += run.characters[static_cast<size_t>(i) % run.characters.size()];
+  std::string bytes = metafile_test::Word(8 * run.y) + metafile_test::Word(8 * run.x) +
+                      metafile_test::Word(run.glyphs) + metafile_test::Word(0) + text;
+  if (bytes.size() % 2) bytes += '\0';
+  for (int i = 1; i <= run.glyphs; ++i)
+    bytes += metafile_test::Word(run.period != 0 && i % run.period == 0 ? -(run.period - 1) * run.eighths : run.eighths);
+  wmf.Bytes(0x0A32, bytes);
+  return wmf.Placeable(0, 0, 8 * run.side, 8 * run.side, 8 * 96);
+}
+
 // `points` points alternately on the top and the bottom edge of a width x height page, so that every edge
 // between them crosses every row: left to right (a comb, closed by an edge across all its teeth), or
 // `scattered` across the page (edges crossing each other from row to row).
@@ -70,6 +93,18 @@ inline std::string WmfZigzagPolygon(int width, int height, int points, bool scat
   wmf.Brush(0, 0x00A000).Record(0x012D, {0}).Pen(5, 0, 0).Record(0x012D, {1});
   wmf.Points(0x0324, ZigzagPoints(width, height, points, scattered));
   return wmf.Placeable(0, 0, width, height, 96);
+}
+
+// The same polygon, scattered, in a plain WMF drawn in tenths of a millimetre (y growing upwards) over a
+// width x height area of those units, after a window of that extent set before the switch to that mode.
+inline std::string PlainWmfMetricZigzagPolygon(int width, int height, int points) {
+  metafile_test::CWmfWriter wmf;
+  wmf.Record(0x020C, {height, width}).Record(0x0103, {2});
+  wmf.Brush(0, 0x00A000).Record(0x012D, {0}).Pen(5, 0, 0).Record(0x012D, {1});
+  std::vector<std::pair<int, int>> upwards = ZigzagPoints(width, height, points, true);
+  for (auto& point : upwards) point.second = -point.second;
+  wmf.Points(0x0324, upwards);
+  return wmf.Plain();
 }
 
 // An enhanced metafile of a width x height page that clips to the path of one scattered zigzag polygon of

@@ -26,15 +26,50 @@ uint64_t MostGifPixels(uint64_t bytes) {
   return growing * (growing + 1) / 2 + full * kEntries;
 }
 
-// Skips the sub-blocks the walker stands at, up to the empty one that ends them; answers the bytes they hold,
-// counted until `enough` answers true of the count.
+// Skips the sub-blocks the walker stands at, up to the empty one that ends them.
+void SkipSubBlocks(CStreamWalker& in) {
+  for (int size = in.Next(); size > 0 && in.Skip(static_cast<uint64_t>(size)); size = in.Next()) {
+  }
+}
+
+// The bytes of LZW data, behind the minimum code size `minimum`, that the decoder takes from the sub-blocks
+// the walker stands at: codes are read as it reads them, their width growing with its table, up to the end
+// code, a code it refuses or the sub-blocks' end; counted until `enough` answers true of the count. Bytes
+// after the end code code no pixel.
 template <class Enough>
-uint64_t SkipSubBlocks(CStreamWalker& in, Enough enough) {
+uint64_t LzwDataBytes(CStreamWalker& in, int minimum, Enough enough) {
+  constexpr unsigned kTableSize = 4096;
+  if (minimum < 2 || minimum > 8) return 0;
+  const unsigned clear = 1u << minimum, endCode = clear + 1;
+  unsigned width = minimum + 1, next = clear + 2;
+  bool afterClear = true;
+  uint32_t bits = 0;
+  unsigned held = 0;
+  int blockLeft = 0;
   uint64_t bytes = 0;
-  for (int size = in.Next(); size > 0 && !enough(bytes); size = in.Next()) {
-    const uint64_t skipped = in.SkipUpTo(static_cast<uint64_t>(size));
-    bytes += skipped;
-    if (skipped < static_cast<uint64_t>(size)) break;
+  while (!enough(bytes)) {
+    if (next == (1u << width) && width < 12) ++width;
+    for (; held < width; held += 8, ++bytes, --blockLeft) {
+      if (blockLeft == 0 && (blockLeft = in.Next()) <= 0) return bytes;
+      const int byte = in.Next();
+      if (byte < 0) return bytes;
+      bits |= static_cast<uint32_t>(byte) << held;
+    }
+    const unsigned code = bits & ((1u << width) - 1);
+    bits >>= width;
+    held -= width;
+    if (code == clear) {
+      width = minimum + 1;
+      next = clear + 2;
+      afterClear = true;
+    } else if (code == endCode || (afterClear && code >= clear) || code > next ||
+               (code == next && next >= kTableSize)) {
+      return bytes;
+    } else if (afterClear) {
+      afterClear = false;
+    } else if (next < kTableSize) {
+      ++next;
+    }
   }
   return bytes;
 }
@@ -51,11 +86,11 @@ uint64_t GifImageDataBytes(CStream& stream, Enough enough) {
   int block = in.Next();
   // Extensions (a label, then sub-blocks) and the stray zeros the reader passes over, up to the image.
   for (; block == 0x21 || block == 0; block = in.Next())
-    if (block == 0x21 && in.Next() >= 0) SkipSubBlocks(in, [](uint64_t) { return false; });
+    if (block == 0x21 && in.Next() >= 0) SkipSubBlocks(in);
   if (block != 0x2C || !in.Skip(8)) return 0;
   const int imageFlags = in.Next();
-  if (imageFlags < 0 || ((imageFlags & 0x80) && !in.Skip(3u << ((imageFlags & 7) + 1))) || in.Next() < 0) return 0;
-  return SkipSubBlocks(in, enough);
+  if (imageFlags < 0 || ((imageFlags & 0x80) && !in.Skip(3u << ((imageFlags & 7) + 1)))) return 0;
+  return LzwDataBytes(in, in.Next(), enough);
 }
 
 // Whether the first image's LZW data can code the image its header claims, or falls short of it with an image

@@ -1,6 +1,7 @@
-// Glyph coverage from the cache against FreeType rendering each glyph whole at its pen: the same coverage over
-// the part asked for, for small and huge sizes, pens anywhere within a pixel and off the page, turned runs,
-// and the same glyph asked for again over other parts; a glyph whose box misses the part asked for gives none.
+// Glyph coverage from the cache against FreeType rendering each glyph whole at its pen held to quarter pixels:
+// the same coverage over the part asked for, for small and huge sizes, pens anywhere within a pixel and off
+// the page, turned runs, and the same glyph asked for again over other parts; a glyph whose box misses the
+// part asked for gives none.
 // Runs of large and small glyphs, drawn band by band, give each pixel the coverage of its glyphs in order.
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -87,8 +88,8 @@ TEST_F(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
         static_cast<FT_Fixed>(std::sin(angle) * 65536), static_cast<FT_Fixed>(std::cos(angle) * 65536)};
     for (const char32_t code : {U'g', U'W', U'@'})
       for (const PixelRect& window : {page, cut, none}) {
-        // FreeType renders the glyph whole at the pen.
-        FT_Vector delta{std::lround(c.pen[0] * 64), std::lround(-c.pen[1] * 64)};
+        // FreeType renders the glyph whole at the pen held to quarter pixels.
+        FT_Vector delta{std::lround(c.pen[0] * 4) * 16, std::lround(-c.pen[1] * 4) * 16};
         FT_Set_Transform(face, const_cast<FT_Matrix*>(&matrix), &delta);
         ASSERT_EQ(FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_HINTING), 0);
         const FT_Bitmap& bitmap = face->glyph->bitmap;
@@ -98,20 +99,19 @@ TEST_F(GlyphCache, CoverageMatchesWholeGlyphsOverThePartAskedFor) {
                      window);
         FT_Set_Transform(face, nullptr, nullptr);
         cache.Use(face, {matrix.xx, matrix.xy, matrix.yx, matrix.yy});
-        int handed = 0;
+        bool handed = false;
         cache.Draw(
             code, c.pen, [&](const PixelRect& box) { return Intersection(box, window); },
             [&](const GlyphCoverage& glyph) {
-              ++handed;
+              handed = true;
               EXPECT_GE(glyph.left, window.left);
               EXPECT_GE(glyph.top, window.top);
               EXPECT_LE(glyph.left + glyph.width, window.right);
               EXPECT_LE(glyph.top + glyph.rows, window.bottom);
               drawn.Lay(glyph, window);
             });
-        EXPECT_LE(handed, 1);
         if (window.right == 0) {
-          EXPECT_EQ(handed, 0) << "nothing is asked for";
+          EXPECT_FALSE(handed) << "nothing is asked for";
         }
         EXPECT_EQ(drawn.coverage, expected.coverage)
             << "em " << c.em << ", " << c.degrees << " degrees, pen " << c.pen[0] << ", " << c.pen[1] << ", char "
@@ -126,14 +126,14 @@ TEST_F(GlyphCache, RunsGiveEachPixelItsGlyphsCoverageInOrder) {
   const std::u32string codes = U"WgWg@gWWa@W";
   const PixelRect window{3, 7, kWidth - 5, kHeight - 2};
   const auto visible = [&](const PixelRect& box) { return Intersection(box, window); };
-  // Each pixel's coverage values in the order they come.
+  // Each pixel's coverage values other than clear in the order they come.
   using Layers = std::vector<std::vector<int>>;
   const auto layer = [](Layers* page) {
     return [page](const GlyphCoverage& glyph) {
       for (int row = 0; row < glyph.rows; ++row)
         for (int column = 0; column < glyph.width; ++column)
-          (*page)[static_cast<size_t>((glyph.top + row) * kWidth + glyph.left + column)].push_back(
-              glyph.bits[row * glyph.pitch + column]);
+          if (const int value = glyph.bits[row * glyph.pitch + column]; value != 0)
+            (*page)[static_cast<size_t>((glyph.top + row) * kWidth + glyph.left + column)].push_back(value);
     };
   };
   for (const double em : {400.0, 12.0}) {

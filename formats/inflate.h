@@ -141,6 +141,9 @@ class CInflater {
   // trailer must match the Adler-32 of everything delivered.
   void Finish();
 
+  // Bytes of input taken from the source and not yet decoded: after the stream's end, those that follow it.
+  size_t InputUnused() const { return reader_.BytesAvailable(); }
+
   // Decompresses a whole zlib stream held in memory.
   static std::vector<uint8_t> Uncompress(std::span<const uint8_t> data);
 

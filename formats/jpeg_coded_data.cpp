@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "formats/jpeg_markers.h"
 #include "formats/reader_support.h"
 #include "formats/stream_walker.h"
 
@@ -41,14 +42,6 @@ bool ReadFrame(CStreamWalker& in, int marker, JpegScans* frame) {
   return in.Skip(static_cast<uint64_t>(length - 8 - 3 * components));
 }
 
-// The marker code behind the 0xFF the reader stands at and any fill bytes; -1 when it stands at no marker.
-int ReadMarker(CStreamWalker& in) {
-  if (in.Next() != 0xFF) return -1;
-  int code = in.Next();
-  while (code == 0xFF) code = in.Next();
-  return code;
-}
-
 // Counts the bytes of entropy-coded data up to the marker that ends it, which is read and answered (-1 when
 // the data ends first); restart markers within it are passed over, a stuffed 0xFF 0x00 counts as one byte.
 int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
@@ -73,21 +66,24 @@ int CountEntropyData(CStreamWalker& in, uint64_t* bytes) {
 JpegScans MeasureJpegScans(CStream& stream) {
   CStreamWalker in(stream);
   JpegScans frame;
-  int marker = ReadMarker(in) == 0xD8 ? ReadMarker(in) : -1;
+  const auto nextMarker = [&in] { return NextJpegMarker([&in] { return in.Next(); }); };
+  // Both decoders need the start of image as the stream's first two bytes.
+  if (in.Next() != 0xFF || in.Next() != 0xD8) return frame;
+  int marker = nextMarker();
   while (marker >= 0 && marker != 0xD9) {
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-      marker = ReadMarker(in);
+    if (marker == 0xD8 || IsBareJpegMarker(marker)) {
+      marker = nextMarker();
       continue;
     }
     if (IsFrameMarker(marker) && !frame.framed) {
       frame.framed = ReadFrame(in, marker, &frame);
-      marker = frame.framed ? ReadMarker(in) : -1;
+      marker = frame.framed ? nextMarker() : -1;
       continue;
     }
     const int length = in.Be16();
     if (length < 2 || !in.Skip(static_cast<uint64_t>(length - 2))) break;
     if (marker != 0xDA) {
-      marker = ReadMarker(in);
+      marker = nextMarker();
       continue;
     }
     marker = CountEntropyData(in, &frame.scanBytes);

@@ -9,6 +9,7 @@
 
 #include "formats/jpeg_colour.h"
 #include "formats/jpeg_dct.h"
+#include "formats/jpeg_markers.h"
 #include "picture/picture.h"
 #include "platform/large_blocks.h"
 
@@ -197,14 +198,10 @@ void JpegReader::ReadImage(CStream& input, CodecBitmap& bitmap) {
     endOfImage_ = 0;
     frameSeen_ = 0;
     ReadStartOfFile();
-    uint8_t c = ReadByte();
-    while (!AtEnd() && !endOfImage_) {
-      if (c == 0xFF) {
-        ReadMarker();
-        if (endOfImage_) break;
-      }
-      c = ReadByte();
-      if (AtEnd()) throw EJpegBadData();
+    while (!endOfImage_) {
+      const int code = NextJpegMarker([this] { return AtEnd() ? -1 : int{ReadByte()}; });
+      if (code < 0) throw EJpegBadData();
+      ReadMarker(static_cast<uint8_t>(code));
     }
   } catch (...) {
     // Whatever was decoded reaches the bitmap, on a cancel too, so that a caller can show a partial
@@ -256,10 +253,7 @@ void JpegReader::ReadStartOfFile() {
   for (unsigned i = 16; i < length; ++i) ReadByte();
 }
 
-void JpegReader::ReadMarker() {
-  if (AtEnd()) throw EJpegBadData();
-  uint8_t code = ReadByte();
-  while (code == 0xFF) code = ReadByte();
+void JpegReader::ReadMarker(uint8_t code) {
   switch (code) {
     case 0xC0:
     case 0xC1:

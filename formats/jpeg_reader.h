@@ -89,7 +89,8 @@ class JpegReader : public ImageDecoder {
 
   void CountScans();
   void ReadStartOfFile();
-  void ReadMarker();
+  // Reads the segment (or acts on the marker) of the marker code just read.
+  void ReadMarker(uint8_t code);
   void ReadApplicationSegment(uint8_t code);
   void ReadHuffmanTables();
   void ReadQuantTables();

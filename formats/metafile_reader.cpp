@@ -101,14 +101,15 @@ bool ReadWmfLayout(const std::vector<uint8_t>& file, WmfLayout* layout) {
   // A plain file: memory type 1, version 0x300 and its size in words.
   if (file.size() < 18 || ReadLe16(data) != 1 || ReadLe16(data + 4) != 0x300 || ReadLe32(data + 6) != file.size() / 2)
     return false;
-  // Its size is the first window it sets, else the extent of what it draws: in device pixels of the display
-  // under the fixed mapping modes (rounded to whole ones), else in logical units.
+  // Its size is the extent of what it draws in device pixels of the display when it chooses a fixed mapping
+  // mode (rounded to whole ones; those modes use no window, whenever one was set), else the first window it
+  // sets, else the extent of what it draws in logical units.
   CMetafilePlayer measure(nullptr);
   measure.SetFixedModesToDevice();
   WmfPlayback playback;
   if (!PlayWmfRecords(data, file.size(), &measure, nullptr, &playback)) return false;
   double left, top, width, height;
-  if (playback.window) {
+  if (playback.window && !playback.fixedMapMode) {
     const auto& w = *playback.window;
     left = w[0], top = w[1], width = w[2], height = w[3];
   } else if (auto bounds = measure.MeasuredBounds()) {

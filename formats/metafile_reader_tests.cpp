@@ -178,7 +178,8 @@ TEST(MetafileReader, PlaceableSizeFollowsTheBoxAndRefusesBadHeaders) {
 // A plain WMF in each fixed mapping mode (y growing upwards) draws a 4 x 3 inch page white, a 1 x 0.5 inch red
 // block at its top left and a 1 x 1 inch blue block at its bottom right: the page is 4 x 3 inches at the
 // display's 96 pixels an inch, upright, each pixel the colour of the block its centre lies in (those within a
-// pixel of a block's edge aside). A file of 100 x 80 mm in tenths of a millimetre comes out 378 x 302.
+// pixel of a block's edge aside). A file of 100 x 80 mm in tenths of a millimetre comes out 378 x 302, whatever
+// window extent it sets before or after choosing that mode.
 TEST(MetafileReader, PlainWmfInEachFixedMappingModeIsUprightAndSizedAtTheDisplaysResolution) {
   TempFolder folder;
   const std::string path = folder.File("mapped.wmf");
@@ -238,17 +239,36 @@ TEST(MetafileReader, PlainWmfInEachFixedMappingModeIsUprightAndSizedAtTheDisplay
     EXPECT_GT(compared, 4 * kInch * 3 * kInch * 9 / 10) << m.name;
   }
 
-  // 100 x 80 mm with a red block at its top left.
-  CWmfWriter metric;
-  metric.Record(0x0103, {2}).Pen(5, 0, 0).Record(0x012D, {0});
-  metric.Brush(0, 0xFFFFFF).Record(0x012D, {1}).Record(0x041B, {-800, 1000, 0, 0});
-  metric.Brush(0, 0x0000FF).Record(0x012D, {2}).Record(0x041B, {-100, 200, 0, 0});
-  testsupport::WriteFileBytes(path, metric.Plain());
-  CPicture picture;
-  ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1);
-  EXPECT_EQ(std::make_pair(int{picture.GetWidth()}, int{picture.GetHeight()}), std::make_pair(378, 302));
-  EXPECT_EQ(Rgb(picture, 3, 3), std::vector<int>({255, 0, 0}));
-  EXPECT_EQ(Rgb(picture, 3, 298), std::vector<int>({255, 255, 255}));
+  // 100 x 80 mm with a red block at its top left, with no window, or a window extent (which the fixed modes
+  // do not use) set before or after the switch to tenths of a millimetre, or both.
+  const std::vector<int> noWindow, windowExtent{0x020C, 400, 600};
+  const struct Windows {
+    const char* name;
+    std::vector<int> before, after;
+  } windows[] = {{"no window", noWindow, noWindow},
+                 {"window before", windowExtent, noWindow},
+                 {"window after", noWindow, windowExtent},
+                 {"windows before and after", windowExtent, {0x020C, 30000, 30000}}};
+  for (const Windows& w : windows) {
+    CWmfWriter metric;
+    if (!w.before.empty()) metric.Record(w.before[0], {w.before[1], w.before[2]});
+    metric.Record(0x0103, {2});
+    if (!w.after.empty()) metric.Record(w.after[0], {w.after[1], w.after[2]});
+    metric.Pen(5, 0, 0).Record(0x012D, {0});
+    metric.Brush(0, 0xFFFFFF).Record(0x012D, {1}).Record(0x041B, {-800, 1000, 0, 0});
+    metric.Brush(0, 0x0000FF).Record(0x012D, {2}).Record(0x041B, {-100, 200, 0, 0});
+    testsupport::WriteFileBytes(path, metric.Plain());
+    int width = 0, height = 0;
+    ASSERT_EQ(GetWmfInfo(path.c_str(), &width, &height, nullptr, nullptr), 1) << w.name;
+    EXPECT_EQ(std::make_pair(width, height), std::make_pair(378, 302)) << w.name;
+    CPicture picture;
+    ASSERT_EQ(LoadWmfFile(path.c_str(), &picture, nullptr), 1) << w.name;
+    EXPECT_EQ(std::make_pair(int{picture.GetWidth()}, int{picture.GetHeight()}), std::make_pair(378, 302)) << w.name;
+    EXPECT_EQ(Rgb(picture, 3, 3), std::vector<int>({255, 0, 0})) << w.name;
+    EXPECT_EQ(Rgb(picture, 70, 30), std::vector<int>({255, 0, 0})) << w.name;
+    EXPECT_EQ(Rgb(picture, 3, 298), std::vector<int>({255, 255, 255})) << w.name;
+    EXPECT_EQ(Rgb(picture, 374, 298), std::vector<int>({255, 255, 255})) << w.name;
+  }
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Files whose coded data fills a row or two of the picture their header claims, padded to tens of kilobytes by
-// what codes no pixel: a GIF comment, a PNG text chunk, JPEG comment segments. Shared by the tests of what
+// what codes no pixel: a GIF comment or bytes behind the LZW end code, a PNG text chunk or bytes behind the
+// zlib stream, JPEG comment segments; and JPEG files with stray bytes between their segments. Shared by the tests of what
 // reading a file costs and by the program's small-file tests.
 #pragma once
 
@@ -63,21 +64,22 @@ inline std::string GifZeroRun(uint64_t pixels) {
 }  // namespace padded_detail
 
 // A two-colour GIF claiming side x side pixels whose LZW data codes its first row (colour 0), behind a comment
-// extension of `commentBytes` bytes.
-inline std::string PaddedGif(int side, size_t commentBytes) {
+// extension of `commentBytes` bytes, the data's sub-blocks holding `afterEnd` zero bytes behind its end code.
+inline std::string PaddedGif(int side, size_t commentBytes, size_t afterEnd = 0) {
   using namespace padded_detail;
   const std::string screen = Le16(static_cast<uint32_t>(side)) + Le16(static_cast<uint32_t>(side)) +
                              std::string("\x80\0\0", 3) + std::string("\0\0\0\xFF\xFF\xFF", 6);
   const std::string comment = "\x21\xFE" + GifSubBlocks(std::string(commentBytes, 'c'));
   const std::string image = "\x2C" + Le16(0) + Le16(0) + Le16(static_cast<uint32_t>(side)) +
                             Le16(static_cast<uint32_t>(side)) + std::string(1, '\0') + std::string(1, '\2') +
-                            GifSubBlocks(GifZeroRun(static_cast<uint64_t>(side)));
+                            GifSubBlocks(GifZeroRun(static_cast<uint64_t>(side)) + std::string(afterEnd, '\0'));
   return "GIF89a" + screen + comment + image + ";";
 }
 
 // A 1-bit grey PNG claiming side x side pixels whose image data (one stored deflate block) holds its first two
-// rows, white, behind a text chunk of `textBytes` bytes.
-inline std::string PaddedPng(int side, size_t textBytes) {
+// rows, white, behind a text chunk of `textBytes` bytes (at least 8); its IDAT holds `afterEnd` zero bytes
+// behind the zlib stream.
+inline std::string PaddedPng(int side, size_t textBytes, size_t afterEnd = 0) {
   using namespace padded_detail;
   const size_t rowBytes = 1 + (static_cast<size_t>(side) + 7) / 8;
   std::string rows;
@@ -86,7 +88,7 @@ inline std::string PaddedPng(int side, size_t textBytes) {
   const uint32_t adler = Adler32Update(1, reinterpret_cast<const uint8_t*>(rows.data()), rows.size());
   // A zlib stream of one final stored block; the data then ends long before the picture does.
   const std::string stream = std::string("\x78\x01\x01", 3) + Le16(length) + Le16(~length & 0xFFFF) + rows +
-                             Be32Text(adler);
+                             Be32Text(adler) + std::string(afterEnd, '\0');
   const std::string header = Be32Text(static_cast<uint32_t>(side)) + Be32Text(static_cast<uint32_t>(side)) +
                              std::string("\1\0\0\0\0", 5);
   const std::string text = "Comment" + std::string(1, '\0') + std::string(textBytes - 8, 'x');
@@ -117,6 +119,22 @@ inline std::string PaddedJpeg(const std::string& jpeg, int width, int height, si
     left -= n;
   }
   return bytes.substr(0, first) + comments + bytes.substr(first);
+}
+
+// The JPEG file's bytes without the segment that follows its start marker.
+inline std::string WithoutFirstSegment(const std::string& jpeg) {
+  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
+  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
+}
+
+// The JPEG file's bytes with `stray` inserted in front of its first segment of the marker `code` (a scan's
+// segment: SOS), where decoders pass stray bytes over between segments.
+inline std::string WithStrayBytes(const std::string& jpeg, uint8_t code, const std::string& stray) {
+  for (size_t at = 2; at + 4 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF;) {
+    if (static_cast<uint8_t>(jpeg[at + 1]) == code) return jpeg.substr(0, at) + stray + jpeg.substr(at);
+    at += 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+  }
+  return jpeg;
 }
 
 }  // namespace formats_test

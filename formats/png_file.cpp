@@ -9,6 +9,7 @@
 #include "formats/format_table.h"
 #include "formats/graphics_exceptions.h"
 #include "formats/header_read.h"
+#include "formats/inflate.h"
 #include "formats/png_reader.h"
 #include "formats/png_writer.h"
 #include "formats/reader_support.h"
@@ -71,21 +72,52 @@ int EncodePngJob(CStream& stream, const std::string& status, CPicture* picture, 
   return stream.WriteFailed() ? 0 : 1;
 }
 
-// The bytes of image data the stream's IDAT chunks hold (other chunks code no pixel), walking its chunks from
-// its position (the file's start), which is kept, until `enough` answers true of the count or the data ends.
+// The bytes of the zlib stream that the stream's first run of IDAT chunks holds, from its position (the
+// file's start), which is kept: the stream is inflated as the reader inflates it, up to its end, a fault, or
+// until `enough` answers true of the count. Other chunks and bytes after the stream's end code no pixel.
 template <class Enough>
 uint64_t PngImageDataBytes(CStream& stream, Enough enough) {
   CStreamWalker in(stream);
-  uint64_t bytes = 0;
   if (!in.Skip(sizeof kPngSignature)) return 0;
-  for (int64_t length = in.Be32(); length >= 0 && !enough(bytes); length = in.Be32()) {
-    char type[4];
-    for (char& c : type) c = static_cast<char>(in.Next());
-    const uint64_t held = in.SkipUpTo(static_cast<uint64_t>(length));
-    if (std::memcmp(type, "IDAT", 4) == 0) bytes += held;
-    if (held < static_cast<uint64_t>(length) || std::memcmp(type, "IEND", 4) == 0 || !in.Skip(4)) break;
+  // Finds the next chunk, answering its length when it is IDAT; -1 at any other chunk or the data's end.
+  const auto nextChunk = [&in](bool skipOthers) -> int64_t {
+    for (int64_t length = in.Be32(); length >= 0; length = in.Be32()) {
+      char type[4];
+      for (char& c : type) c = static_cast<char>(in.Next());
+      if (std::memcmp(type, "IDAT", 4) == 0) return length;
+      if (!skipOthers || std::memcmp(type, "IEND", 4) == 0 || !in.Skip(static_cast<uint64_t>(length) + 4)) break;
+    }
+    return -1;
+  };
+  std::vector<uint8_t> piece(1 << 16);
+  uint64_t chunkLeft = 0, given = 0;
+  int64_t length = nextChunk(true);
+  if (length < 0) return 0;
+  chunkLeft = static_cast<uint64_t>(length);
+  CInflater inflater([&](const uint8_t*& data, size_t& size) {
+    while (chunkLeft == 0) {
+      if (!in.Skip(4) || (length = nextChunk(false)) < 0) return false;
+      chunkLeft = static_cast<uint64_t>(length);
+    }
+    const size_t want = static_cast<size_t>(std::min<uint64_t>(chunkLeft, piece.size()));
+    size_t held = 0;
+    for (int byte = 0; held < want && (byte = in.Next()) >= 0;) piece[held++] = static_cast<uint8_t>(byte);
+    if (held < want) return false;  // the file ends inside the chunk
+    chunkLeft -= held;
+    given += held;
+    data = piece.data();
+    size = held;
+    return true;
+  });
+  const auto used = [&] { return given - std::min<uint64_t>(given, inflater.InputUnused()); };
+  std::vector<uint8_t> scratch(1 << 16);
+  try {
+    inflater.ReadHeader();
+    while (!enough(used()) && inflater.ReadUpTo(scratch.data(), scratch.size()) == scratch.size()) {
+    }
+  } catch (const EPngError&) {
   }
-  return bytes;
+  return used();
 }
 
 // Whether the image data can hold the rows the header claims, a filter byte and the samples of each: deflate

@@ -30,6 +30,29 @@ void SkipComment(CByteReader& in) {
   }
 }
 
+// The next byte of plain data, passing over blanks and comments; -1 at the end of the file.
+int NextPlainDataByte(CByteReader& in) {
+  int c = in.Byte();
+  while (c >= 0 && (IsBlankChar(static_cast<char>(c)) || c == '#')) {
+    if (c == '#') SkipComment(in);
+    c = in.Byte();
+  }
+  return c;
+}
+
+// The bytes of plain data (what the plain readers take as pixels and samples: never blanks or comments) from
+// the reader's position, which is kept, counted until `enough` answers true of the count (asked every few
+// thousand bytes) or the file ends.
+template <class Enough>
+uint64_t PlainDataBytes(CByteReader& in, Enough enough) {
+  const uint64_t start = in.Position();
+  uint64_t bytes = 0;
+  while (NextPlainDataByte(in) >= 0)
+    if (++bytes % 4096 == 0 && enough(bytes)) break;
+  in.SeekTo(start);
+  return bytes;
+}
+
 // Leading decimal digits as a number, capped well above any accepted value; 0 when there are none.
 long TokenNumber(const std::string& token) {
   long value = 0;
@@ -88,11 +111,7 @@ bool ReadPlainBitmap(CByteReader& in, const PnmHeader& header, CPicture* picture
     if (y % 10 == 0 && !ReportStep(progress, y)) return false;
     uint8_t* out = picture->GetRow(y);
     for (int x = 0; x < header.width; ++x, out += 3) {
-      int c = in.Byte();
-      while (c >= 0 && (IsBlankChar(static_cast<char>(c)) || c == '#')) {
-        if (c == '#') SkipComment(in);
-        c = in.Byte();
-      }
+      const int c = NextPlainDataByte(in);
       if (c < 0) return true;
       out[0] = out[1] = out[2] = c == '1' ? 0 : 255;
     }
@@ -171,11 +190,7 @@ bool ReadBinaryRows(CByteReader& in, const PnmHeader& header, CPicture* picture,
 
 int ReadPnmToken(CByteReader& in, std::string& text, int maximum) {
   text.clear();
-  int c = in.Byte();
-  while (c >= 0 && (IsBlankChar(static_cast<char>(c)) || c == '#')) {
-    if (c == '#') SkipComment(in);
-    c = in.Byte();
-  }
+  int c = NextPlainDataByte(in);
   while (c >= 0 && (maximum < 0 || static_cast<int>(text.size()) < maximum)) {
     if (c == '#') {
       SkipComment(in);
@@ -216,11 +231,15 @@ int ReadPnmFileBody(int kind, const char* path, CPicture* picture, ProgressOps* 
   // size is not told.
   const uint64_t pixels = static_cast<uint64_t>(header.width) * static_cast<uint64_t>(header.height);
   const uint64_t samples = kind == kPnmPixmap ? 3 * pixels : pixels;
+  const uint64_t needed = kind == kPnmBitmap && header.binary ? pixels / 8 : samples;
   if (in.Remaining() < (header.binary ? 1u : 2u)) return 0;
-  if ((kind == kPnmBitmap && header.binary ? pixels / 8 : samples) > in.Remaining() &&
-      !PictureFitsFile(static_cast<int64_t>(in.Remaining()), static_cast<int>(header.width),
-                       static_cast<int>(header.height)))
-    return 0;
+  const auto enough = [&](uint64_t bytes) {
+    return bytes >= needed ||
+           PictureFitsFile(static_cast<int64_t>(bytes), static_cast<int>(header.width), static_cast<int>(header.height));
+  };
+  // The bytes of samples: the rest of a binary file; those of a plain file outside blanks and comments.
+  const uint64_t held = header.binary ? in.Remaining() : PlainDataBytes(in, enough);
+  if (held == 0 || !enough(held)) return 0;
   if (width) *width = static_cast<int>(header.width);
   if (height) *height = static_cast<int>(header.height);
   if (bits) *bits = kind == kPnmBitmap ? 1 : kind == kPnmGraymap ? 8 : 24;

@@ -62,10 +62,12 @@ struct VectorOf {
 #if defined(__x86_64__)
 const bool kHaveAvx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
 
-inline unsigned LanesSet(VectorOf<int64_t, 2>::Type lanes) {
+// The lanes come by reference: a 256-bit vector passed by value from code compiled without AVX would
+// change the calling convention (clang refuses it).
+inline unsigned LanesSet(const VectorOf<int64_t, 2>::Type& lanes) {
   return static_cast<unsigned>(_mm_movemask_pd(reinterpret_cast<__m128d>(lanes)));
 }
-__attribute__((target("avx2"))) inline unsigned LanesSet(VectorOf<int64_t, 4>::Type lanes) {
+__attribute__((target("avx2"))) inline unsigned LanesSet(const VectorOf<int64_t, 4>::Type& lanes) {
   return static_cast<unsigned>(_mm256_movemask_pd(reinterpret_cast<__m256d>(lanes)));
 }
 #else
@@ -251,7 +253,8 @@ void ForEachPolygonRow(const std::vector<CanvasPolygon>& polygons, bool winding,
     for (; next < edges.size() && edges[next].y0 <= centre; ++next)
       if (edges[next].y1 > centre) active.Add(edges[next]);
     if (active.Count() < 2) continue;
-    const auto [first, last] = active.Cross(centre);
+    const ColumnRange reach = active.Cross(centre);
+    const int first = reach.first, last = reach.last;
     // Where the crossings are many for the columns set aside, the columns they span are read one by one;
     // elsewhere only those marked as crossed.
     const bool everyColumn = static_cast<int64_t>(active.Count()) * kColumnsPerCrossing >= high - low;

@@ -118,10 +118,12 @@ int ReadPsdFileBody(const char* path, CPicture* picture, ProgressOps* progress, 
   // opens with the rows it holds while the picture fits the bytes of its image data; beyond that, or when its counts are cut or
   // no byte of samples follows them, it is refused before a picture is made for it.
   const int storedChannels = header.mode == kModeRgb ? 3 : 1;
-  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Remaining()), header.width, header.height);
-  if (compression == 0 && rows * header.width > in.Remaining() && !fits) return 0;
   if (compression == 1 && !in.Skip(2 * rows)) return 0;
   if (in.AtEnd()) return 0;
+  // The row counts code no sample (the reader takes each row's packets as they come): only the bytes behind
+  // them count.
+  const bool fits = PictureFitsFile(static_cast<int64_t>(in.Remaining()), header.width, header.height);
+  if (compression == 0 && rows * header.width > in.Remaining() && !fits) return 0;
   if (compression == 1 && !fits &&
       !PackedRowsWhole(in, static_cast<uint64_t>(storedChannels) * header.height, static_cast<size_t>(header.width)))
     return 0;

@@ -3,6 +3,8 @@
 // probe, within a second of processor time and 200 MB of memory, measured in a forked child.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <string>
 #include <tuple>
@@ -47,15 +49,6 @@ using formats_test::Word;
 
 std::string Be16(int v) { return {static_cast<char>((v >> 8) & 255), static_cast<char>(v & 255)}; }
 std::string Be32(uint32_t v) { return Be16(static_cast<int>(v >> 16)) + Be16(static_cast<int>(v & 0xFFFF)); }
-
-// An RGB Photoshop file of raw channels claiming width x height, holding `pixels` bytes of them behind
-// `resources` bytes of image resources.
-std::string ClaimingPsd(int width, int height, size_t pixels, int channels = 3, size_t resources = 0) {
-  return "8BPS" + Be16(1) + std::string(6, '\0') + Be16(channels) + Be32(static_cast<uint32_t>(height)) +
-         Be32(static_cast<uint32_t>(width)) + Be16(8) + Be16(3) + Be32(0) +
-         Be32(static_cast<uint32_t>(resources)) + std::string(resources, '\x52') + Be32(0) + Be16(0) +
-         std::string(pixels, '\x10');
-}
 
 // A clipboard file holding one 24-bit DIB claiming width x height with `pixels` bytes of rows.
 std::string ClaimingClp(int width, int height, size_t pixels) {
@@ -143,6 +136,7 @@ Outcome ProbeAndLoad(FormatId id, const std::string& path) {
 TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
   testsupport::TempFolder folder;
   using formats_test::ClaimingBmp;
+  using formats_test::ClaimingPsd;
   struct Case {
     const char* name;
     std::string bytes;
@@ -250,12 +244,49 @@ TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
                                                          std::string(kPadding, '\0')),
        kFormatRle},
       {"padded.iff", ClaimingIff(20000, 20000, 100, true, kPadding), kFormatIff},
-      {"padded.psd", ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
+      {"padded.psd", formats_test::ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
     testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_GT(c.bytes.size(), kPadding) << c.name;
+    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
+    const Outcome outcome = ProbeAndLoad(c.id, path);
+    EXPECT_EQ(outcome.info, 0) << c.name;
+    EXPECT_EQ(outcome.load, 0) << c.name;
+    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
+    if (kMeasured) {
+      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
+      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
+    }
+  }
+}
+
+// Files that code a row of a huge picture, with what their decoders pass over where a walk that stopped early or
+// counted too much would be misled: stray bytes between JPEG segments (a frame claiming 32000 x 32000 behind
+// them, or before a scan of 16 x 16 pixels), zeros behind the zlib stream inside a PNG's IDAT and behind the
+// LZW end code inside a GIF's sub-blocks. Probe and reader refuse each at once.
+TEST(SmallFileCost, BytesTheDecodersPassOverGiveNoAllowance) {
+  testsupport::TempFolder folder;
+  const std::string small = folder.File("small.jpg");
+  ASSERT_EQ(testsupport::RunTool("convert -size 16x16 plasma: ppm:- | cjpeg > " + testsupport::ShellQuote(small)), 0);
+  const std::string huge = formats_test::PaddedJpeg(testsupport::ReadFileBytes(small), 32000, 32000, 0);
+  using formats_test::WithStrayBytes;
+  const struct Case {
+    const char* name;
+    std::string bytes;
+    FormatId id;
+  } cases[] = {
+      {"stray-after-app0.jpg", WithStrayBytes(huge, 0xDB, std::string(1, '\0')), kFormatJpg},
+      {"stray-before-frame.jpg", WithStrayBytes(huge, 0xC0, "\x12\x34"), kFormatJpg},
+      {"stray-pair-before-frame.jpg", WithStrayBytes(huge, 0xC0, std::string("\xFF\x00", 2)), kFormatJpg},
+      {"stray-before-scan.jpg", WithStrayBytes(huge, 0xDA, std::string(1000, '\x55')), kFormatJpg},
+      {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000), kFormatPng},
+      {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000), kFormatGif},
+  };
+  for (const Case& c : cases) {
+    const std::string path = folder.File(c.name);
+    testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
     const Outcome outcome = ProbeAndLoad(c.id, path);
     EXPECT_EQ(outcome.info, 0) << c.name;
@@ -282,6 +313,22 @@ struct DrawingCase {
   double seconds;
   int opens = 1;
 };
+
+// The pixels of a WMF's page that its records leave other than white.
+double InkedPixels(const std::string& bytes) {
+  testsupport::TempFolder folder;
+  const std::string path = folder.File("inked.wmf");
+  testsupport::WriteFileBytes(path, bytes);
+  CPicture page;
+  if (LoadWmfFile(path.c_str(), &page, nullptr) != 1) return 0;
+  double inked = 0;
+  for (int y = 0; y < page.GetHeight(); ++y)
+    for (int x = 0; x < 3 * page.GetWidth(); x += 3) {
+      const uint8_t* pixel = page.GetRow(y) + x;
+      inked += pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255 ? 1 : 0;
+    }
+  return inked;
+}
 
 // Loads each file in a child: it opens or is refused as the case says, within its time and 200 MB; files of a
 // table of 64 KB files are checked to be that large.
@@ -335,6 +382,10 @@ TEST(SmallFileCost, DrawingRecordsCostWhatTheyPaint) {
            20000 * kGlyphPagePixels * kGlyphPixel},
           {"polygon.wmf", formats_test::WmfZigzagPolygon(kPolygonSide, kPolygonSide, 16000, true), kFormatWmf,
            kPolygonPixels * kFilledPixel},
+          // The same in tenths of a millimetre in a plain file, its page as large as the polygon.
+          {"metric-polygon.wmf",
+           formats_test::PlainWmfMetricZigzagPolygon(kPolygonSide * 254 / 96, kPolygonSide * 254 / 96, 16000),
+           kFormatWmf, kPolygonPixels * kFilledPixel},
           // On the sanitizers' small page the clip to the path fits.
           {"path-clip.emf", formats_test::EmfZigzagPathClip(kPolygonSide, kPolygonSide, 16000), kFormatEmf,
            kPolygonPixels * kFilledPixel, kMeasured ? 0 : 1},
@@ -390,23 +441,70 @@ TEST(SmallFileCost, OneLongTextRecordMakesItsGlyphsCoverageOnce) {
   constexpr int kSide = kMeasured ? 3200 : 320, kGlyphs = 200;
   constexpr double kPagePixels = double{kSide} * kSide;
   // The pixels one glyph inks, counted on a page it is drawn on alone.
-  testsupport::TempFolder folder;
-  const std::string alone = folder.File("alone.wmf");
-  testsupport::WriteFileBytes(alone, formats_test::WmfHugeGlyphs(kSide, 1, 1, 0, kSide - 10, "W"));
-  CPicture page;
-  ASSERT_EQ(LoadWmfFile(alone.c_str(), &page, nullptr), 1);
-  double inked = 0;
-  for (int y = 0; y < page.GetHeight(); ++y)
-    for (int x = 0; x < 3 * page.GetWidth(); x += 3) {
-      const uint8_t* pixel = page.GetRow(y) + x;
-      inked += pixel[0] != 255 || pixel[1] != 255 || pixel[2] != 255 ? 1 : 0;
-    }
+  const double inked = InkedPixels(formats_test::WmfHugeGlyphs(kSide, 1, 1, 0, kSide - 10, "W"));
   if (kMeasured) {
     EXPECT_GT(inked, kPagePixels / 10);
   }
   ExpectDrawnWithin({{"piled-glyphs.wmf", formats_test::WmfHugeGlyphs(kSide, 1, kGlyphs, 0, kSide - 10, "W"),
                       kFormatWmf, kPagePixels * kGlyphPixel + kGlyphs * inked * kFilledPixel}},
                     false);
+}
+
+// One text record of turned glyphs larger than their page, each an eighth of a pixel on from the one before,
+// against the same glyphs on one place: each glyph's images are made once for each quarter-pixel place it
+// takes and reused by every band, so the crawl costs at most twice the glyphs on one place and 3 s. A 63 KB
+// file of 21,000 glyphs crawling back and forth over two pixels, the page within the empty part of their
+// boxes, costs what it paints: the coverage of four images over the page.
+TEST(SmallFileCost, GlyphsCrawlingByFractionsOfAPixelCostWhatTheyPaint) {
+  constexpr int kSide = kMeasured ? 3000 : 300, kEm = kMeasured ? 2500 : 250, kGlyphs = 6000;
+  testsupport::TempFolder folder;
+  const auto cost = [&](const char* name, int eighths) {
+    const std::string path = folder.File(name);
+    testsupport::WriteFileBytes(path, formats_test::WmfCrawlingGlyphs({kSide, kGlyphs, kEm, 300, eighths}));
+    const Outcome outcome = ProbeAndLoad(kFormatWmf, path);
+    EXPECT_EQ(outcome.load, 1) << name;
+    return outcome.cost;
+  };
+  const testsupport::ChildCost placed = cost("placed.wmf", 0), crawling = cost("crawling.wmf", 1);
+  if (kMeasured) {
+    EXPECT_LT(crawling.cpuSeconds, 2 * placed.cpuSeconds + 3) << "on one place " << placed.cpuSeconds << " s";
+    EXPECT_LT(crawling.peakKilobytes, kPeakKilobytes);
+  }
+
+  // An L of a 4000-pixel em holds a 1000-pixel square between its stem and the top of its foot.
+  constexpr int kPageSide = kMeasured ? 1000 : 100;
+  const formats_test::CrawlingGlyphs longRun{.side = kPageSide, .glyphs = 21000, .em = 4 * kPageSide, .eighths = 1,
+                                             .characters = "L", .x = -kPageSide, .y = kPageSide * 7 / 5,
+                                             .period = 16};
+  EXPECT_EQ(InkedPixels(formats_test::WmfCrawlingGlyphs(longRun)), 0);
+  ExpectDrawnWithin({{"long-crawl.wmf", formats_test::WmfCrawlingGlyphs(longRun), kFormatWmf,
+                      4 * (kPageSide + 2.0) * kPageSide * kGlyphPixel}},
+                    true);
+}
+
+// Glyphs an eighth of a pixel apart drawn by one record, band by band from images shared between them, give
+// the page the glyphs drawn one record each give it.
+TEST(SmallFileCost, CrawlingGlyphsOfOneRecordPaintWhatTheyPaintOneByOne) {
+  constexpr int kSide = 200, kEm = 500, kGlyphs = 40;
+  metafile_test::CWmfWriter oneByOne;
+  // Clear backgrounds, so that a record's box leaves the glyphs before it.
+  oneByOne.Font(-8 * kEm, 0, 400, "Liberation Sans").Record(0x012D, {0}).Record(0x012E, {24}).Record(0x0102, {1});
+  for (int i = 0; i < kGlyphs; ++i) oneByOne.TextOut(i * 3, 8 * kSide, std::string(1, "AVW"[i % 3]));
+  testsupport::TempFolder folder;
+  const std::string run = folder.File("run.wmf"), single = folder.File("single.wmf");
+  testsupport::WriteFileBytes(run, formats_test::WmfCrawlingGlyphs({kSide, kGlyphs, kEm, 0, 3}));
+  testsupport::WriteFileBytes(single, oneByOne.Placeable(0, 0, 8 * kSide, 8 * kSide, 8 * 96));
+  CPicture byRun, byGlyph;
+  ASSERT_EQ(LoadWmfFile(run.c_str(), &byRun, nullptr), 1);
+  ASSERT_EQ(LoadWmfFile(single.c_str(), &byGlyph, nullptr), 1);
+  ASSERT_EQ(byRun.GetWidth(), kSide);
+  ASSERT_EQ(byGlyph.GetWidth(), kSide);
+  size_t inked = 0;
+  for (int y = 0; y < kSide; ++y) {
+    ASSERT_EQ(std::memcmp(byRun.GetRow(y), byGlyph.GetRow(y), 3 * kSide), 0) << "row " << y;
+    for (int x = 0; x < 3 * kSide; ++x) inked += byRun.GetRow(y)[x] != 255 ? 1 : 0;
+  }
+  EXPECT_GT(inked, size_t{kSide} * kSide / 4);
 }
 
 }  // namespace small_file_cost_tests

@@ -1,9 +1,11 @@
 #include "picture/clipboard_transfer.h"
 
 #include <memory>
+#include <new>
 
 #include "picture/byte_order.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -11,6 +13,20 @@ namespace {
 std::vector<uint8_t> DibBytes(const CPicture* picture) {
   const uint8_t* dib = picture->GetDib();
   return std::vector<uint8_t>(dib, dib + picture->GetInfo().dibSize);
+}
+
+// Puts the picture's DIB on the open clipboard, emptied first when asked. 0, the refusal noted for the
+// picture's size, when there is no memory for the bytes or the clipboard's copy of them.
+int PutPicture(const CPicture* picture, platform::ClipboardFormat format, bool emptyFirst) {
+  try {
+    std::vector<uint8_t> bytes = DibBytes(picture);
+    if (emptyFirst) platform::Clipboard().Empty();
+    platform::Clipboard().Set(format, bytes);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    NoteFailedPictureAllocation(picture->GetWidth(), picture->GetHeight());
+    return 0;
+  }
 }
 
 }  // namespace
@@ -32,9 +48,7 @@ int SetClipboardPicture(const CPicture* picture, platform::ClipboardFormat forma
   platform::WaitCursorScope waitCursor;
   platform::ClipboardSession session;
   if (!session.IsOpen()) return 0;
-  platform::Clipboard().Empty();
-  platform::Clipboard().Set(format, DibBytes(picture));
-  return 1;
+  return PutPicture(picture, format, true);
 }
 
 int AddClipboardPicture(const CPicture* picture) {
@@ -42,8 +56,7 @@ int AddClipboardPicture(const CPicture* picture) {
   platform::WaitCursorScope waitCursor;
   platform::ClipboardSession session;
   if (!session.IsOpen()) return 0;
-  platform::Clipboard().Set(platform::kClipboardDib, DibBytes(picture));
-  return 1;
+  return PutPicture(picture, platform::kClipboardDib, false);
 }
 
 int SetClipboardBlock(std::span<const uint8_t> data, platform::ClipboardFormat format) {

@@ -215,8 +215,8 @@ int CCompositionHistory::ExchangeSprites(HistoryEntry& entry) {
     CSprite* sprite = composition.GetSprite(composition.IndexOfSerial(entry.hidden.serials[k]));
     CSprite* stored = entry.hidden.sprites[k].get();
     const SpriteRect before = sprite->GetBounds(), after = stored->GetBounds();
-    CSprite temporary(0, 0);
-    if (!temporary.CopyFrom(sprite) || !sprite->CopyFrom(stored) || !stored->CopyFrom(&temporary)) return 0;
+    // A trade of contents needs no memory: the exchange cannot stop half done.
+    sprite->ExchangeContents(*stored);
     sprite->SetOwner(&composition);
     composition.RenderRect(before);
     composition.RenderRect(after);

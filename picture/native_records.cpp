@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kMagicFieldSize = 26;
 constexpr int kRunLead = 0xC0;
 constexpr int kMaxRun = 63;
 

@@ -1,5 +1,8 @@
 #include "picture/options.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "picture/file_helpers.h"
 #include "picture/registry.h"
 #include "platform/ui_hooks.h"
@@ -75,8 +78,8 @@ void LoadOptions(OptionsRecord& record) {
   for (const IntOption& option : kLeadingOptions)
     record.*option.field = ReadRegistryInt(kRoot, kOptionsKey, option.name, option.defaultValue);
   if (gDeliverable.withGridSize) {
-    GridWidth = ReadRegistryInt(kRoot, kOptionsKey, "GridWidth", 10);
-    GridHeight = ReadRegistryInt(kRoot, kOptionsKey, "GridHeight", 10);
+    GridWidth = ReadRegistryInt(kRoot, kOptionsKey, "GridWidth", 10, kGridStepRange.lower, kGridStepRange.upper);
+    GridHeight = ReadRegistryInt(kRoot, kOptionsKey, "GridHeight", 10, kGridStepRange.lower, kGridStepRange.upper);
   }
   record.UseDefaultHTMLViewer = ReadRegistryInt(kRoot, kOptionsKey, "UseDefaultHTMLViewer", 1);
   record.HTMLViewer = ReadRegistryString(kRoot, kOptionsKey, "HTMLViewer", "");
@@ -87,7 +90,18 @@ void LoadOptions(OptionsRecord& record) {
       (record.*color.field)[channel] = static_cast<std::uint8_t>(
           ReadRegistryInt(kRoot, kOptionsKey, std::string(color.prefix) + kChannels[channel], color.defaultValue, 0, 255));
   if (FileExists(record.HTMLViewer) == 0) record.UseDefaultHTMLViewer = 1;
+  HoldOptions(record);
   UpdateHelpViewer(record);
+}
+
+const OptionRange& RangeOfOption(std::int32_t OptionsRecord::*field) {
+  return *std::find_if(std::begin(kOptionRanges), std::end(kOptionRanges),
+                       [field](const OptionRange& range) { return range.field == field; });
+}
+
+void HoldOptions(OptionsRecord& record) {
+  for (const OptionRange& range : kOptionRanges)
+    record.*range.field = std::clamp(record.*range.field, range.lower, range.upper);
 }
 
 void SaveOptions(OptionsRecord& record) {
@@ -122,6 +136,7 @@ OptionsRecord& AppliedOptions() { return gApplied; }
 
 void ApplyOptions(const OptionsRecord& record) {
   if (&record != &gApplied) gApplied = record;
+  HoldOptions(gApplied);
   AppliedWindowOptions.openingAnimation = gApplied.EnableOpeningAnim;
   AppliedWindowOptions.panelDocking = gApplied.PanelDocking;
   AppliedWindowOptions.dockingThreshold = gApplied.DockingThreshold;
@@ -130,6 +145,6 @@ void ApplyOptions(const OptionsRecord& record) {
 
 int GetWorkerThreadPriority() {
   static constexpr int kPriorities[] = {-15, -2, -1, 0, 1, 2, 15};
-  if (gApplied.ThreadPriority < 0 || gApplied.ThreadPriority > 6) gApplied.ThreadPriority = 0;
+  gApplied.ThreadPriority = std::clamp(gApplied.ThreadPriority, 0, 6);
   return kPriorities[gApplied.ThreadPriority];
 }

@@ -36,10 +36,35 @@ struct OptionsRecord {
   bool operator==(const OptionsRecord&) const = default;
 };
 
+// The range a numeric option is held to wherever it comes from (the store, the Options window): the
+// worker priority index, the catalog thumbnail size, the undo levels, the docking threshold and the
+// checker tile.
+struct OptionRange {
+  std::int32_t OptionsRecord::*field;
+  int lower;
+  int upper;
+};
+inline constexpr OptionRange kOptionRanges[] = {
+    {&OptionsRecord::ThreadPriority, 0, 6},         {&OptionsRecord::ThumbnailsWidth, 16, 32000},
+    {&OptionsRecord::ThumbnailsHeight, 16, 32000},  {&OptionsRecord::UndoLevel, 0, 32000},
+    {&OptionsRecord::DockingThreshold, 0, 32000},   {&OptionsRecord::PatternWidth, 0, 800},
+    {&OptionsRecord::PatternHeight, 0, 800},
+};
+// The range of one of the options above.
+const OptionRange& RangeOfOption(std::int32_t OptionsRecord::*field);
+// Brings every numeric option of the record into its range.
+void HoldOptions(OptionsRecord& record);
+
 // The grid step the drawing tools snap to, kept beside the options by the main program (10 × 10 until
 // loaded).
 extern int GridWidth;
 extern int GridHeight;
+// The range the grid step is held to, read from the store or typed into the Grid window.
+struct GridStepBounds {
+  int lower;
+  int upper;
+};
+inline constexpr GridStepBounds kGridStepRange{1, 32000};
 
 // The help opener's copy of the viewer settings, refreshed by LoadOptions and SaveOptions.
 struct HelpViewerSettings {
@@ -61,7 +86,8 @@ extern WindowOptions AppliedWindowOptions;
 // once at start-up, before the options are loaded.
 void SetOptionsDeliverable(int defaultPatternSize, bool withGridSize);
 
-// Zeroes the record, then reads every value with its default. A viewer path that names no existing file
+// Zeroes the record, then reads every value with its default, each numeric option held to its range (so
+// the options in use are those the Options window shows). A viewer path that names no existing file
 // sets the default-viewer flag. Refreshes the help opener's values (and the grid size in the main
 // program).
 void LoadOptions(OptionsRecord& record);
@@ -74,11 +100,11 @@ void CopyOptions(OptionsRecord& destination, const OptionsRecord& source);
 
 // The process's applied options, all zero until options are applied.
 OptionsRecord& AppliedOptions();
-// Makes the record the applied options, hands the window settings to the window code and starts or
+// Makes the record, held to its ranges, the applied options, hands the window settings to the window code and starts or
 // stops the main frame's busy animation.
 void ApplyOptions(const OptionsRecord& record);
 
 // The thread priority for worker threads from the applied ThreadPriority: idle (-15), lowest (-2), below
 // normal (-1), normal (0), above normal (1), highest (2), time critical (15). An index outside 0..6 is
-// first set to 0 in the applied options.
+// first held to it in the applied options, as the Options window shows it.
 int GetWorkerThreadPriority();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "picture/registry.h"
 #include "platform/ui_hooks.h"
 #include "testsupport/temp_folder.h"
@@ -43,19 +45,65 @@ TEST_F(OptionsTest, AnEmptyKeyLoadsTheDefaults) {
   EXPECT_FALSE(platform::RegistryKeyExists(kUser, kOptionsKey)) << "loading writes nothing";
 }
 
-TEST_F(OptionsTest, StoredValuesAreTakenAsTheyAre) {
+TEST_F(OptionsTest, StoredValuesAreTakenWithinTheRangesTheOptionsWindowShows) {
   WriteRegistryInt(kUser, kOptionsKey, "PatternColor0_Red", 10);
   WriteRegistryInt(kUser, kOptionsKey, "PatternColor0_Green", 20);
   WriteRegistryInt(kUser, kOptionsKey, "PatternColor0_Blue", 30);
-  WriteRegistryInt(kUser, kOptionsKey, "UndoLevel", -1);
   WriteRegistryString(kUser, kOptionsKey, "ThumbnailsWidth", "abc");
+  WriteRegistryInt(kUser, kOptionsKey, "ThumbnailsHeight", 3);
+  WriteRegistryInt(kUser, kOptionsKey, "DockingThreshold", 40);
   WriteRegistryInt(kUser, kOptionsKey, "GridWidth", 25);
   OptionsRecord record;
   LoadOptions(record);
   EXPECT_EQ(record.PatternColor0, (std::array<std::uint8_t, 3>{30, 20, 10}));
-  EXPECT_EQ(record.UndoLevel, -1);
   EXPECT_EQ(record.ThumbnailsWidth, 80) << "a text that is no number gives the default";
+  EXPECT_EQ(record.ThumbnailsHeight, 16);
+  EXPECT_EQ(record.DockingThreshold, 40);
   EXPECT_EQ(GridWidth, 25);
+
+  // What an older version or a hand-edited store may hold is used as the window shows it, and so saved.
+  const struct {
+    const char* name;
+    const char* stored;
+    std::int32_t OptionsRecord::*field;
+    int held;
+  } cases[] = {
+      {"UndoLevel", "2147483647", &OptionsRecord::UndoLevel, 32000},
+      {"UndoLevel", "-1", &OptionsRecord::UndoLevel, 0},
+      {"ThreadPriority", "99", &OptionsRecord::ThreadPriority, 6},
+      {"ThreadPriority", "-3", &OptionsRecord::ThreadPriority, 0},
+      {"ThumbnailsWidth", "99999999999", &OptionsRecord::ThumbnailsWidth, 32000},
+      {"PatternWidth", "5000", &OptionsRecord::PatternWidth, 800},
+      {"PatternHeight", "-8", &OptionsRecord::PatternHeight, 0},
+      {"DockingThreshold", "-99999999999", &OptionsRecord::DockingThreshold, 0},
+  };
+  for (const auto& c : cases) {
+    WriteRegistryString(kUser, kOptionsKey, c.name, c.stored);
+    LoadOptions(record);
+    EXPECT_EQ(record.*c.field, c.held) << c.name << " " << c.stored;
+    SaveOptions(record);
+    EXPECT_EQ(ReadRegistryInt(kUser, kOptionsKey, c.name, -7), c.held) << c.name << " " << c.stored;
+  }
+  for (const char* step : {"0", "-4", "99999999999"}) {
+    WriteRegistryString(kUser, kOptionsKey, "GridHeight", step);
+    LoadOptions(record);
+    EXPECT_EQ(GridHeight, std::string(step) == "99999999999" ? 32000 : 1) << step;
+  }
+}
+
+TEST_F(OptionsTest, WorkersRunAtThePriorityTheWindowShows) {
+  WriteRegistryInt(kUser, kOptionsKey, "ThreadPriority", 99);
+  LoadOptions(AppliedOptions());
+  ApplyOptions(AppliedOptions());
+  EXPECT_EQ(GetWorkerThreadPriority(), 15) << "time critical, as the slider's top shows";
+  // A record set by code beyond the range is held when it is applied.
+  OptionsRecord record = AppliedOptions();
+  record.ThreadPriority = -9;
+  record.UndoLevel = 2147483647;
+  ApplyOptions(record);
+  EXPECT_EQ(GetWorkerThreadPriority(), -15);
+  EXPECT_EQ(AppliedOptions().UndoLevel, 32000);
+  ResetOptions(AppliedOptions());
 }
 
 TEST_F(OptionsTest, StoredPatternColoursAreHeldToAByteNotCutToOne) {
@@ -161,12 +209,12 @@ TEST_F(OptionsTest, ApplyingHandsTheOptionsToWindowsAndTheMainFrame) {
   EXPECT_EQ(hooks.calls, (std::vector<bool>{true, false}));
 }
 
-TEST_F(OptionsTest, WorkerPriorityFollowsTheIndexAndResetsBadOnes) {
-  const std::pair<int, int> cases[] = {{0, -15}, {1, -2}, {2, -1}, {3, 0}, {4, 1}, {5, 2}, {6, 15}, {9, -15}, {-1, -15}};
+TEST_F(OptionsTest, WorkerPriorityFollowsTheIndexHeldToItsRange) {
+  const std::pair<int, int> cases[] = {{0, -15}, {1, -2}, {2, -1}, {3, 0}, {4, 1}, {5, 2}, {6, 15}, {9, 15}, {-1, -15}};
   for (const auto& [index, priority] : cases) {
     AppliedOptions().ThreadPriority = index;
     EXPECT_EQ(GetWorkerThreadPriority(), priority) << index;
-    EXPECT_EQ(AppliedOptions().ThreadPriority, index >= 0 && index <= 6 ? index : 0);
+    EXPECT_EQ(AppliedOptions().ThreadPriority, std::clamp(index, 0, 6));
   }
 }
 

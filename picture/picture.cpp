@@ -59,15 +59,20 @@ void CPicture::Clear() {
 
 int CPicture::Create(int width, int height) {
   if (dib_ && width == info_.width && height == info_.height) return 1;
-  Clear();
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) {
+    Clear();
+    return 0;
+  }
+  // The picture stays as it was until its new block exists: a refused size loses nothing.
   if (!PictureFitsMemory(width, height)) return 0;
   const size_t imageSize = static_cast<size_t>(ComputeDibStride(24, width)) * static_cast<size_t>(height);
-  dib_.reset(static_cast<uint8_t*>(platform::AllocateZeroedBlock(kDibHeaderSize + imageSize)));
-  if (!dib_) {
+  MallocBlock block(static_cast<uint8_t*>(platform::AllocateZeroedBlock(kDibHeaderSize + imageSize)));
+  if (!block) {
     NoteFailedPictureAllocation(width, height);
     return 0;
   }
+  Clear();
+  dib_ = std::move(block);
   DescribeBlock(width, height);
   return 1;
 }
@@ -153,18 +158,23 @@ int CPicture::Copy(const CPicture* source) {
     info_.filePath.clear();
     if (!source->alpha_) alpha_.reset();
     DescribeBlock(info_.width, info_.height);
+  } else if (dib_ && source != nullptr && source->dib_) {
+    // A copy of another size is made whole beside this picture, which stays as it was when it cannot be.
+    CPicture copy;
+    if (!copy.Copy(source)) return 0;
+    Take(copy);
+    return 1;
   } else {
     Clear();
   }
   if (source == nullptr) return 0;
   if (!source->dib_) return 1;
   if (!Create(source->info_.width, source->info_.height)) return 0;
+  // The alpha plane is made before any pixel is written, so that a refused plane leaves the pixels alone.
+  if (source->alpha_ && !CreateAlpha()) return 0;
   size_t rowBytes = 3u * info_.width;
   for (int y = 0; y < info_.height; ++y) std::memcpy(rows_[y], source->rows_[y], rowBytes);
-  if (source->alpha_) {
-    if (!CreateAlpha()) return 0;
-    std::memcpy(alpha_.get(), source->alpha_.get(), static_cast<size_t>(info_.width) * info_.height);
-  }
+  if (source->alpha_) std::memcpy(alpha_.get(), source->alpha_.get(), static_cast<size_t>(info_.width) * info_.height);
   CopyPictureTexts(this, source);
   return 1;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture/byte_order.h"
+#include "platform/large_blocks.h"
 
 namespace picture_tests {
 
@@ -385,6 +386,31 @@ TEST(PictureCopyTest, CopyOntoAPictureOfTheSameSizeEndsAsAFreshCopy) {
   source.SetAlpha(1, 1, 7);
   ASSERT_EQ(target.Copy(&source), 1);
   EXPECT_EQ(target.GetAlpha(1, 1), 7);
+}
+
+TEST(PictureCopyTest, ARefusedCreateOrCopyKeepsThePicture) {
+  // A picture is replaced only once its replacement exists: every refused block leaves it as it was.
+  CPicture source, target;
+  ASSERT_EQ(source.Create(6, 2), 1);
+  ASSERT_EQ(source.CreateAlpha(), 1);
+  for (int allowed = 0; allowed < 2; ++allowed) {
+    ASSERT_EQ(target.Create(3, 4), 1);
+    const uint8_t colour[3] = {9, 8, 7};
+    target.SetPixel(2, 3, colour);
+    target.SetFilePath("/a/kept.bmp");
+    {
+      platform::ScopedFailingBlocks failing(1, allowed);
+      EXPECT_EQ(target.Copy(&source), 0) << allowed;
+      if (allowed == 0) EXPECT_EQ(target.Create(30, 40), 0);
+    }
+    EXPECT_EQ(target.GetWidth(), 3);
+    EXPECT_EQ(target.GetHeight(), 4);
+    EXPECT_FALSE(target.HasAlpha());
+    EXPECT_EQ(target.GetFilePath(), "/a/kept.bmp");
+    uint8_t read[3];
+    ASSERT_EQ(target.GetPixel(2, 3, read), 1);
+    EXPECT_EQ(read[0], 9);
+  }
 }
 
 }  // namespace picture_tests

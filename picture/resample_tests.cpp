@@ -255,7 +255,8 @@ TEST(ResampleTest, RefusedSizesChangeNothing) {
 TEST(ResampleTest, SplitRowsResampleAsOneThreadAndStopTogether) {
   CPicture picture;
   ASSERT_TRUE(testsupport::FillSplitPicture(picture, true));
-  for (const auto& [width, height] : {std::pair{1900, 1150}, {300, 200}, {2000, 300}, {400, 1200}}) {
+  for (const auto& size : {std::pair{1900, 1150}, {300, 200}, {2000, 300}, {400, 1200}}) {
+    const int width = size.first, height = size.second;
     EXPECT_TRUE(testsupport::SameOnEveryThreadCount(picture, [&](CPicture& p) {
       ResizePictureWithAlpha(&p, width, height, nullptr);
     })) << width << "x" << height;

@@ -1,5 +1,6 @@
 #include "picture/selection_io.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,9 @@ namespace {
 constexpr char kSelectionMagic[] = "Selection\xA7OrvexKy";
 constexpr size_t kSelectionHeaderSize = 40;
 constexpr uint16_t kSelectionVersion = 1;
+// What a file short of its mask may still make: the picture readers' bound on a cut file.
+constexpr uint64_t kMaskBytesPerHeldByte = 64;
+constexpr uint64_t kMaskBytesAnyFileMay = uint64_t{32} << 20;
 
 }  // namespace
 
@@ -32,8 +36,14 @@ int ReadSelectionFile(const std::string& path, CSelection* selection) {
   const int height = ReadLe16(header + 32);
   const auto extra = static_cast<int32_t>(ReadLe32(header + 36));
   if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide || extra < 0) return -2;
-  // The header's own limits bound the mask (at most 32000 x 32000 bytes); a file shorter than the mask it
-  // announces leaves the rest of the mask 0.
+  // A file shorter than the mask it announces leaves the rest of the mask 0, while the mask takes at most 64
+  // times the mask bytes the file holds, or 32 MB; beyond that a 40-byte file could ask for a gigabyte.
+  if (std::fseek(file.get(), 0, SEEK_END) != 0) return -2;
+  const long length = std::ftell(file.get());
+  const int64_t held = std::max<int64_t>(int64_t{length} - int64_t{kSelectionHeaderSize} - extra, 0);
+  const uint64_t maskBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+  if (length < 0 || maskBytes > std::max(kMaskBytesAnyFileMay, static_cast<uint64_t>(held) * kMaskBytesPerHeldByte))
+    return -2;
   if (std::fseek(file.get(), static_cast<long>(kSelectionHeaderSize) + extra, SEEK_SET) != 0) return -2;
   std::vector<uint8_t> mask;
   try {

@@ -370,6 +370,12 @@ TEST(SelectionFileTest, ShortMaskLeavesTheRestUnselected) {
     EXPECT_EQ(Drawing(read), extra == 0 ? (std::vector<std::string>{"#.#", "#.."})
                                         : (std::vector<std::string>{"...", "..."}));
   }
+  // Up to 32 MB of mask opens from any file.
+  testsupport::WriteFileBytes(path, SelectionFile(1, 8192, 4096, 0, std::string("\1\1", 2)));
+  CSelection large;
+  ASSERT_EQ(ReadSelectionFile(path, &large), 1);
+  EXPECT_EQ(large.GetWidth(), 8192);
+  EXPECT_EQ(large.GetHeight(), 4096);
 }
 
 TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
@@ -388,6 +394,9 @@ TEST(SelectionFileTest, RefusedFilesLeaveTheSelectionAlone) {
       {SelectionFile(1, 0, 1, 0, ""), -2},
       {SelectionFile(1, 32001, 1, 0, std::string(32001, '\1')), -2},
       {SelectionFile(1, 2, 1, -4, std::string("\1\1", 2)), -2},
+      // Masks larger than a cut file of their held bytes may make: 32 MB and a row, a gigabyte.
+      {SelectionFile(1, 8192, 4097, 0, std::string("\1\1", 2)), -2},
+      {SelectionFile(1, 32000, 32000, 0, std::string(100, '\1')), -2},
   };
   Fixture f(2, 2);
   f.selection.AddPoint(0, 1);

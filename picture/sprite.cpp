@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 #include "picture/picture_painters.h"
 #include "picture/selection.h"
@@ -151,6 +152,17 @@ int CSprite::CopyFrom(const CSprite* source) {
     previousY_ = y_ = box.top;
   }
   return 1;
+}
+
+void CSprite::ExchangeContents(CSprite& other) noexcept {
+  Swap(other);
+  std::swap(previousX_, other.previousX_);
+  std::swap(previousY_, other.previousY_);
+  std::swap(x_, other.x_);
+  std::swap(y_, other.y_);
+  std::swap(save_, other.save_);
+  std::swap(children_, other.children_);
+  std::swap(saveBackground_, other.saveBackground_);
 }
 
 SpriteRect CSprite::GetBounds() const {

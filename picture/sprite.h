@@ -48,6 +48,9 @@ class CSprite : public CPicture {
   int SetPicture(const CPicture* picture, const CPicture* alphaSource);
   // Deep copy of a sprite tree; the serial number of this sprite is kept.
   int CopyFrom(const CSprite* source);
+  // Trades pictures, places and children with the other sprite, allocating nothing; each keeps its serial
+  // number, owner and mask.
+  void ExchangeContents(CSprite& other) noexcept;
 
   SpriteRect GetBounds() const;
   int GetWidth() const;

@@ -102,19 +102,11 @@ int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* ba
   return result;
 }
 
-std::vector<std::unique_ptr<CSprite>> PasteSpritesFromClipboard() {
+std::vector<std::unique_ptr<CSprite>> ReadSpritesFromBlock(std::span<const uint8_t> data) {
   std::vector<std::unique_ptr<CSprite>> sprites;
-  std::optional<std::vector<uint8_t>> block;
-  {
-    platform::WaitCursorScope waitCursor;
-    platform::ClipboardSession session;
-    if (!session.IsOpen()) return sprites;
-    block = platform::Clipboard().Get(RegisterSpriteClipboardFormat());
-  }
-  if (!block || block->size() < static_cast<size_t>(kSpriteBlockHeadSize)) return sprites;
-  const uint32_t count = ReadLe32(block->data() + 28);
-  uint64_t at = uint64_t{kSpriteBlockHeadSize} + ReadLe32(block->data() + 32);
-  std::span<const uint8_t> data(*block);
+  if (data.size() < static_cast<size_t>(kSpriteBlockHeadSize)) return sprites;
+  const uint32_t count = ReadLe32(data.data() + 28);
+  uint64_t at = uint64_t{kSpriteBlockHeadSize} + ReadLe32(data.data() + 32);
   // Reading does not move on past a refused entry, so every later entry would fail the same way.
   for (uint32_t i = 0; i < count && at < data.size(); ++i) {
     auto sprite = std::make_unique<CSprite>(0, 0);
@@ -125,6 +117,18 @@ std::vector<std::unique_ptr<CSprite>> PasteSpritesFromClipboard() {
     sprites.push_back(std::move(sprite));
   }
   return sprites;
+}
+
+std::vector<std::unique_ptr<CSprite>> PasteSpritesFromClipboard() {
+  std::optional<std::vector<uint8_t>> block;
+  {
+    platform::WaitCursorScope waitCursor;
+    platform::ClipboardSession session;
+    if (!session.IsOpen()) return {};
+    block = platform::Clipboard().Get(RegisterSpriteClipboardFormat());
+  }
+  if (!block) return {};
+  return ReadSpritesFromBlock(*block);
 }
 
 CPicture* PasteSpritesAsPicture() {

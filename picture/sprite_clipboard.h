@@ -31,6 +31,8 @@ uint64_t ReadSpriteFromBlock(std::span<const uint8_t> source, CSprite* sprite);
 // Places the sprite block, then a picture of the sprites flattened on the background colour (blue, green,
 // red). 0 when the block cannot be built or the clipboard cannot be opened.
 int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* background);
+// The sprites of a clipboard block, in order, up to the first entry that cannot be read.
+std::vector<std::unique_ptr<CSprite>> ReadSpritesFromBlock(std::span<const uint8_t> block);
 // The sprites of the clipboard's block, in order; empty when the clipboard has none.
 std::vector<std::unique_ptr<CSprite>> PasteSpritesFromClipboard();
 // The pasted sprites rendered into one new picture with alpha; null when there are none.

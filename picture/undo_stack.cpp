@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <mutex>
-#include <new>
+#include <utility>
 
 #include "picture/options.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
+#include "platform/large_blocks.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -19,14 +21,18 @@ constexpr int kPixelByte[3] = {2, 1, 0};
 
 bool HasPlane(int flags, int plane) { return flags == kUndoWholePicture || (flags & kPlaneFlags[plane]) != 0; }
 
-std::unique_ptr<uint8_t[]> NewPlane(size_t size) { return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[size]()); }
+// A plane of width x height bytes; null, with the refusal noted for the picture's size, when out of memory.
+MallocBlock NewPlane(int width, int height) {
+  MallocBlock plane(static_cast<uint8_t*>(platform::AllocateZeroedBlock(static_cast<size_t>(width) * height)));
+  if (!plane) NoteFailedPictureAllocation(width, height);
+  return plane;
+}
 
 // Copies the picture's four planes (alpha 255 where it has none) into new planes; false when out of memory.
-bool SavePicturePlanes(const CPicture* picture, std::unique_ptr<uint8_t[]>* planes) {
+bool SavePicturePlanes(const CPicture* picture, MallocBlock* planes) {
   const int width = picture->GetWidth(), height = picture->GetHeight();
-  const size_t size = static_cast<size_t>(width) * height;
   for (int p = 0; p < 4; ++p)
-    if (!(planes[p] = NewPlane(size))) return false;
+    if (!(planes[p] = NewPlane(width, height))) return false;
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = picture->GetRow(y);
     const uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
@@ -57,13 +63,13 @@ void ForEachSlotByte(const UndoEntry& slot, CPicture* picture, Fn fn) {
   }
 }
 
-// Re-creates the picture at the slot's size with an alpha plane and the slot's file facts, keeping its file
-// path: undo gives back what the picture was, not where it was last saved.
-bool ResizeForSlot(const UndoEntry& slot, CPicture* picture) {
-  const std::string path = picture->GetFilePath();
-  if (!picture->Create(slot.width, slot.height) || !picture->CreateAlpha()) return false;
-  picture->SetFilePath(path.c_str());
-  picture->SetFacts(slot.facts);
+// A picture of the slot's size with an alpha plane, the slot's file facts and the picture's file path (undo
+// gives back what the picture was, not where it was last saved), made beside the picture; false when out of
+// memory. Its pixels are black until the slot's are written in.
+bool MakeSlotPicture(const UndoEntry& slot, const CPicture& picture, CPicture* made) {
+  if (!made->Create(slot.width, slot.height) || !made->CreateAlpha()) return false;
+  made->SetFilePath(picture.GetFilePath().c_str());
+  made->SetFacts(slot.facts);
   return true;
 }
 
@@ -97,9 +103,8 @@ UndoEntry CaptureUndoEntry(const CPicture* picture, int x0, int y0, int x1, int 
   y1 = std::min(y1, static_cast<int>(picture->GetHeight()));
   if (x0 >= x1 || y0 >= y1) return entry;
   const int width = x1 - x0;
-  const size_t size = static_cast<size_t>(width) * (y1 - y0);
   for (int p = 0; p < 4; ++p)
-    if (HasPlane(flags, p) && !(entry.planes[p] = NewPlane(size))) return UndoEntry{};
+    if (HasPlane(flags, p) && !(entry.planes[p] = NewPlane(width, y1 - y0))) return UndoEntry{};
   for (int y = y0; y < y1; ++y) {
     const uint8_t* row = picture->GetRow(y);
     const uint8_t* alpha = picture->HasAlpha() ? picture->GetAlphaRow(y) : nullptr;
@@ -161,31 +166,42 @@ int CUndoStack::Push(UndoEntry entry) {
   return 1;
 }
 
-void CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
-  if (slot.flags == 0 || picture == nullptr) return;
-  std::unique_ptr<uint8_t[]> former[4];
-  const int formerWidth = picture->GetWidth(), formerHeight = picture->GetHeight();
-  PictureFacts formerFacts;
-  if (slot.flags == kUndoWholePicture) {
-    formerFacts = picture->GetFacts();
-    if (!SavePicturePlanes(picture, former) || !ResizeForSlot(slot, picture)) return;
-  } else if (slot.planes[3] && !picture->CreateAlpha()) {
-    return;
+bool CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
+  if (slot.flags == 0 || picture == nullptr) return false;
+  const bool sameSize = slot.width == picture->GetWidth() && slot.height == picture->GetHeight();
+  if (slot.flags != kUndoWholePicture || sameSize) {
+    // The slot's bytes trade places with the picture's: only an alpha plane may have to be made.
+    if ((slot.planes[3] || slot.flags == kUndoWholePicture) && !picture->CreateAlpha()) return false;
+    ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
+    if (slot.flags == kUndoWholePicture) {
+      PictureFacts facts = std::exchange(slot.facts, picture->GetFacts());
+      picture->SetFacts(facts);
+    }
+    return true;
   }
-  ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
-  if (slot.flags == kUndoWholePicture) {
-    slot.facts = std::move(formerFacts);
-    for (int p = 0; p < 4; ++p) slot.planes[p] = std::move(former[p]);
-    slot.x = slot.y = 0;
-    slot.width = formerWidth;
-    slot.height = formerHeight;
-  }
+  // Every block the exchange needs is had before the picture changes: the picture's planes for the slot
+  // and the picture of the slot's size.
+  MallocBlock former[4];
+  CPicture restored;
+  if (!SavePicturePlanes(picture, former) || !MakeSlotPicture(slot, *picture, &restored)) return false;
+  ForEachSlotByte(slot, &restored, [](uint8_t& stored, uint8_t& current) { current = stored; });
+  PictureFacts facts = std::exchange(slot.facts, picture->GetFacts());
+  slot.x = slot.y = 0;
+  slot.width = picture->GetWidth();
+  slot.height = picture->GetHeight();
+  for (int p = 0; p < 4; ++p) slot.planes[p] = std::move(former[p]);
+  picture->Take(restored);
+  picture->SetFacts(facts);
+  return true;
 }
 
 void CUndoStack::Apply(const UndoEntry& slot, CPicture* picture) {
   if (slot.flags == 0) return;
   if (slot.flags == kUndoWholePicture) {
-    if (!ResizeForSlot(slot, picture)) return;
+    CPicture restored;
+    if (!MakeSlotPicture(slot, *picture, &restored)) return;
+    picture->Take(restored);
+    picture->SetFacts(slot.facts);
   } else if (slot.planes[3] && !picture->CreateAlpha()) {
     return;
   }
@@ -194,18 +210,14 @@ void CUndoStack::Apply(const UndoEntry& slot, CPicture* picture) {
 
 int CUndoStack::Undo(CPicture* picture) {
   platform::WaitCursorScope wait;
-  if (top_ <= 0) return 0;
+  if (top_ <= 0 || !Exchange(slots_[top_ - 1], picture)) return 0;
   --top_;
-  Exchange(slots_[top_], picture);
   return 1;
 }
 
 int CUndoStack::Redo(CPicture* picture) {
   platform::WaitCursorScope wait;
-  if (CanRedo()) {
-    Exchange(slots_[top_], picture);
-    ++top_;
-  }
+  if (CanRedo() && Exchange(slots_[top_], picture)) ++top_;
   // The document asks CanRedo first and never looks at this answer.
   return 0;
 }

@@ -30,7 +30,7 @@ struct UndoEntry {
   int width = 0;
   int height = 0;
   // Red, green, blue and alpha planes of width x height bytes, row-major; only the flagged ones exist.
-  std::unique_ptr<uint8_t[]> planes[4];
+  MallocBlock planes[4];
   // kUndoWholePicture: the picture's file facts, exchanged with the picture's as the planes are.
   PictureFacts facts;
 };
@@ -57,8 +57,11 @@ class CUndoStack {
   int Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
   // Stores an entry kept aside as the newest step; 1, or 0 when it holds nothing or there are no levels.
   int Push(UndoEntry entry);
+  // Takes the newest step back; 0 when there is none or no memory for the exchange, which then leaves the
+  // picture and the history as they were (a refused picture or plane is noted for PictureRefusalWatch).
   int Undo(CPicture* picture);
-  // Brings a stored step back when CanRedo; always 0.
+  // Brings a stored step back when CanRedo; always 0. Like Undo, an exchange without its memory changes
+  // nothing: the top stays where it was.
   int Redo(CPicture* picture);
   int CanUndo() const { return top_ > 0 ? 1 : 0; }
   int CanRedo() const;
@@ -78,7 +81,7 @@ class CUndoStack {
   void Clear();
 
  private:
-  static void Exchange(UndoEntry& slot, CPicture* picture);
+  static bool Exchange(UndoEntry& slot, CPicture* picture);
   static void Apply(const UndoEntry& slot, CPicture* picture);
 
   int capacity_ = 0;

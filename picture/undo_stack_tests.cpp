@@ -7,7 +7,9 @@
 
 #include "picture/composition_history.h"
 #include "picture/options.h"
+#include "picture/picture_memory.h"
 #include "picture/sprite_test_support.h"
+#include "platform/large_blocks.h"
 #include "platform/ui_hooks.h"
 
 using testsupport::Bgr;
@@ -172,6 +174,62 @@ TEST(UndoStackTest, DepthComesFromTheAppliedOptions) {
   EXPECT_EQ(stack.GetCapacity(), 3);
   EXPECT_EQ(history.GetSlotCount(), 3);
   EXPECT_EQ(none.GetCapacity(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of everything of a picture that undo and redo give back, to compare with.
+std::unique_ptr<CPicture> Snapshot(const CPicture& picture) {
+  auto copy = std::make_unique<CPicture>();
+  copy->Copy(&picture);
+  copy->SetFacts(picture.GetFacts());
+  return copy;
+}
+
+bool SameState(const CPicture& a, const CPicture& b) { return SamePixels(a, b) && a.GetFacts() == b.GetFacts(); }
+
+// Undo and Redo of a step that changed the picture's size, of one that kept it, and of a rectangle with
+// the system refusing the k-th block for k = 0, 1, ...: a refused exchange leaves the picture and the top
+// as they were and notes the refusal; the first k the exchange does not reach gives the step back.
+TEST(UndoStackTest, AnExchangeWithoutItsMemoryChangesNothing) {
+  struct Case {
+    const char* name;
+    int flags;
+    int newWidth, newHeight;
+  };
+  const Case cases[] = {{"resized", kUndoWholePicture, 7, 3},
+                        {"same size", kUndoWholePicture, 5, 4},
+                        {"rectangle with alpha", kUndoRed | kUndoAlpha, 5, 4}};
+  for (const Case& c : cases) {
+    auto picture = MakePicture(5, 4, Bgr{10, 20, 30}, 200);
+    CUndoStack stack(4);
+    ASSERT_EQ(stack.Push(picture.get(), 0, 0, 5, 4, c.flags), 1) << c.name;
+    if (c.newWidth != 5) {
+      picture = MakePicture(c.newWidth, c.newHeight, Bgr{1, 2, 3});
+    } else {
+      FillPicture(picture.get(), Bgr{40, 50, 60});
+      std::memset(picture->GetAlphaPlane(), 9, 20);
+    }
+    for (const bool redo : {false, true}) {
+      for (int allowed = 0;; ++allowed) {
+        ASSERT_LT(allowed, 12) << c.name;
+        const auto before = Snapshot(*picture);
+        const int top = stack.GetTop();
+        PictureRefusalWatch refusals;
+        {
+          platform::ScopedFailingBlocks failing(1, allowed);
+          redo ? stack.Redo(picture.get()) : stack.Undo(picture.get());
+        }
+        if (stack.GetTop() != top) break;
+        EXPECT_TRUE(SameState(*picture, *before)) << c.name << " with " << allowed << " blocks";
+        EXPECT_TRUE(refusals.Refused().has_value()) << c.name << " with " << allowed << " blocks";
+      }
+      EXPECT_EQ(picture->GetWidth(), redo ? c.newWidth : 5) << c.name;
+      EXPECT_EQ(PixelAt(*picture, 0, 0)[2], redo ? (c.newWidth != 5 ? 3 : 60) : 30) << c.name;
+    }
+  }
 }
 
 }  // namespace

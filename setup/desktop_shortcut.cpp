@@ -63,6 +63,9 @@ int MakeShortcut(const std::string& folder, const std::string& target, const std
                       "\nExec=" + DesktopExecLine(targetPath, options.arguments) + (options.takesFiles ? " %F" : "") +
                       "\nPath=" + EntryString(FolderOf(targetPath)) + "\nTerminal=false\n";
   if (!options.icon.empty()) entry += "Icon=" + EntryString(options.icon) + "\n";
-  std::filesystem::create_directories(FolderOf(linkPath), error);
+  if (std::filesystem::create_directories(FolderOf(linkPath), error); error) {
+    if (reason != nullptr) *reason = "cannot create the folder " + FolderOf(linkPath) + " (" + error.message() + ")";
+    return -1;
+  }
   return platform::ReplaceFileContents(linkPath, entry, reason) ? 1 : -1;
 }

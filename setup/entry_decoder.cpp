@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -19,10 +20,14 @@ bool Fail(std::string* reason, const std::string& text) {
   return false;
 }
 
+// The system's reason for a failed write of the file.
+bool FailWrite(std::string* reason) { return Fail(reason, std::string("cannot write the file (") + std::strerror(errno) + ")"); }
+
 bool WriteAll(int fd, const unsigned char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t put = ::write(fd, data, size);
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = ENOSPC;  // a write that takes nothing and names no error: the device is full
     if (put <= 0) return false;
     data += put;
     size -= static_cast<std::size_t>(put);
@@ -50,7 +55,7 @@ bool CopyStored(int archiveFd, const EntryData& entry, OutputTally& out, std::st
   while (done < entry.compressedSize) {
     const std::size_t length = std::min<std::uint64_t>(buffer.size(), entry.compressedSize - done);
     if (ReadAt(archiveFd, buffer.data(), length, entry.offset + done) != length) return Fail(reason, "the archive ends inside the entry");
-    if (!out.Put(buffer.data(), length)) return Fail(reason, "cannot write the file");
+    if (!out.Put(buffer.data(), length)) return FailWrite(reason);
     done += length;
   }
   return true;
@@ -84,7 +89,7 @@ bool InflateRaw(int archiveFd, const EntryData& entry, OutputTally& out, std::st
     const std::size_t produced = output.size() - stream.avail_out;
     // Never write more than the header announced: a stream that grows past it is refused at once.
     if (out.size + produced > entry.uncompressedSize) return Fail(reason, "the data is larger than the file size");
-    if (!out.Put(output.data(), produced)) return Fail(reason, "cannot write the file");
+    if (!out.Put(output.data(), produced)) return FailWrite(reason);
   }
   return true;
 }

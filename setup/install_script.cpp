@@ -1,7 +1,9 @@
 #include "setup/install_script.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/text_case.h"
@@ -18,6 +20,9 @@ using platform::RegistryRoot;
 
 constexpr std::size_t kMaxArchivesPerSection = 10;
 const char* const kMenuOrderKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\MenuOrder\\Start Menu\\Brelix\\";
+
+// The system's reason for a failure as " (<reason>)", empty when it gave none.
+std::string SystemReason(int error) { return error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string(); }
 
 std::string NumberedKey(const char* list, int n) { return std::string(list) + "_" + std::to_string(n); }
 
@@ -132,8 +137,9 @@ void InstallScript::WriteSetting(const std::string& keyAndValue, const std::stri
 
 void InstallScript::WriteStoreValue(RegistryRoot root, const std::string& key, const std::string& value,
                                     const std::string& data, const std::string& what) {
+  errno = 0;
   if (platform::RegistryWriteValue(root, key, value, data) != platform::kRegistrySuccess)
-    Fail("Cannot write " + what + " " + key + "\\" + value + " in the settings store.");
+    Fail("Cannot write " + what + " " + key + "\\" + value + " in the settings store" + SystemReason(errno) + ".");
 }
 
 void InstallScript::MakeMenuEntry(const std::string& folder, const std::string& target, const std::string& linkName,
@@ -148,8 +154,9 @@ void InstallScript::MakeMenuEntry(const std::string& folder, const std::string& 
 }
 
 void InstallScript::LogLine(const char* kind, const std::string& text) {
+  errno = 0;
   if (log_.IsOpen() && !log_.Add(kind, text))
-    Fail("Cannot record \"" + std::string(kind) + " " + text + "\" in the uninstall log " + log_.Path() + ".");
+    Fail("Cannot record \"" + std::string(kind) + " " + text + "\" in the uninstall log " + log_.Path() + SystemReason(errno) + ".");
 }
 
 std::uint64_t InstallScript::RunScriptSection(const std::string& section, ScriptMode mode, const std::string& folder) {
@@ -218,9 +225,14 @@ std::uint64_t InstallScript::RunScriptSection(const std::string& section, Script
   return result;
 }
 
+std::string InstallScript::InstalledProgram() const {
+  return application_.empty() || installFolder_.empty() ? std::string() : JoinSetupPath(installFolder_, application_);
+}
+
 std::string InstallScript::ProgramIcon() const {
-  if (application_.empty() || installFolder_.empty()) return {};
-  const std::string icon = JoinSetupPath(installFolder_, application_) + ".png";
+  const std::string program = InstalledProgram();
+  if (program.empty()) return {};
+  const std::string icon = program + ".png";
   std::error_code error;
   return std::filesystem::is_regular_file(icon, error) ? icon : std::string();
 }
@@ -279,7 +291,8 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
       earlierLog = ReadUninstallLog(JoinSetupPath(uninstallFolder, "uninstall.kst")).value_or(earlierLog);
       DeleteFolderTree(uninstallFolder, "", true, true);
       std::filesystem::create_directories(uninstallFolder, error);
-      if (!log_.Open(JoinSetupPath(uninstallFolder, "uninstall.kst"))) Fail("Cannot write the uninstall log in " + uninstallFolder + ".");
+      if (!log_.Open(JoinSetupPath(uninstallFolder, "uninstall.kst")))
+        Fail("Cannot write the uninstall log in " + uninstallFolder + SystemReason(errno) + ".");
     } else {
       Fail("The program name \"" + programName_ + "\" is not a plain name; no uninstall log is made.");
     }
@@ -318,6 +331,7 @@ int InstallScript::RunInstallation(const std::vector<std::string>& components, c
                     "the record of the installed program");
     LogLine("DataType", program);
   }
-  if (log_.IsOpen() && !log_.Close()) Fail("Cannot write the uninstall log " + log_.Path() + " whole.");
+  errno = 0;
+  if (log_.IsOpen() && !log_.Close()) Fail("Cannot write the uninstall log " + log_.Path() + " whole" + SystemReason(errno) + ".");
   return 1;
 }

@@ -46,6 +46,9 @@ class InstallScript {
   // The path of the uninstaller written by the last installation, empty when none was.
   const std::string& Uninstaller() const { return uninstaller_; }
   const std::string& LogPath() const { return log_.Path(); }
+  // Where the last installation put the program the script names (its Application), empty when it names
+  // none or nothing was installed.
+  std::string InstalledProgram() const;
   // Everything that could not be done, one line each (what the archives that sections ran from refused
   // included).
   std::vector<std::string> Failures() const;

@@ -20,10 +20,13 @@ int CSetupUiHooks::MessageBox(const std::string& caption, const std::string& tex
   return box.exec();
 }
 
-int StartInstalledProgram(const std::string& program) {
+int StartInstalledProgram(const std::string& program, std::string* why) {
   std::error_code error;
-  if (program.empty() || !std::filesystem::is_regular_file(program, error)) return 0;
-  return StartProcess(true, program, {}, FolderOf(program));
+  if (program.empty() || !std::filesystem::is_regular_file(program, error)) {
+    if (why != nullptr) *why = "it is not there";
+    return 0;
+  }
+  return StartProcess(true, program, {}, FolderOf(program), why);
 }
 
 int CSetupApp::Run(const std::string& setupFolder) {
@@ -34,6 +37,13 @@ int CSetupApp::Run(const std::string& setupFolder) {
   // The wipe runs whatever the dialog answered; the program ends when it has.
   splash.Close([] { QCoreApplication::quit(); });
   QCoreApplication::exec();
-  if (result == QDialog::Accepted) StartInstalledProgram(dialog.ProgramToStart());
-  return result == QDialog::Accepted && dialog.InstallationFailed() ? 1 : 0;
+  if (result != QDialog::Accepted) return 0;
+  if (dialog.InstallationFailed()) return 1;
+  if (dialog.ProgramToStart().empty()) return 0;
+  std::string why;
+  if (StartInstalledProgram(dialog.ProgramToStart(), &why) == 0) {
+    platform::Ui().MessageBox("Setup Error", "Cannot start " + dialog.ProgramToStart() + ": " + why + ".", false, true, false);
+    return 1;
+  }
+  return 0;
 }

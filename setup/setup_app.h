@@ -15,9 +15,11 @@ class CSetupUiHooks : public platform::UiHooks {
 class CSetupApp {
  public:
   // Runs the whole setup from the folder that holds the install script; answers the program's exit code:
-  // 1 when the installation left something undone, else 0.
+  // 1 when the installation left something undone or the program it installed cannot be started (told in
+  // a box), else 0.
   int Run(const std::string& setupFolder);
 };
 
-// Starts the installed program without waiting, in its own folder; 0 when it is not there.
-int StartInstalledProgram(const std::string& program);
+// Starts the installed program without waiting, in its own folder; 0 when it is not there or cannot be
+// started, with the reason in `why` when asked for.
+int StartInstalledProgram(const std::string& program, std::string* why = nullptr);

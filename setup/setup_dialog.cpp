@@ -14,6 +14,7 @@
 #include "setup/free_space.h"
 #include "setup/setup_folders.h"
 #include "setup/install_progress_dialog.h"
+#include "setup/process_start.h"
 #include "setup/setup_controls.h"
 #include "setup/setup_icon.h"
 #include "setup/setup_paths.h"
@@ -313,13 +314,25 @@ void CSetupDlg::Install() {
     script_.RunInstallation(ChosenSections(), folder, ShowInstallProgress);
   }
   // An installation that failed in part is told, and what it left is not started as if it were whole.
-  const std::vector<std::string> failures = script_.Failures();
+  std::vector<std::string> failures = script_.Failures();
+  const std::vector<std::string> chosen = ChosenSections();
+  const bool programInstalled = std::find(chosen.begin(), chosen.end(), "PROGRAMS") != chosen.end();
+  if (programInstalled) {
+    // A medium whose archive does not hold the program where the script expects it, or holds it without a
+    // mode that lets it run, installs something that cannot start.
+    const std::string program = script_.InstalledProgram();
+    if (program.empty())
+      failures.push_back("The install script names no program to install.");
+    else if (const std::string why = WhyProgramCannotRun(program); !why.empty())
+      failures.push_back("The program " + program + " cannot be run once installed: " + why +
+                         ". The install medium does not hold it where the install script expects it, or not as a program.");
+  }
   installationFailed_ = !failures.empty();
   if (installationFailed_) {
     platform::Ui().MessageBox("Setup Error", FailureListText("Some parts of Orvex Ky could not be installed:", failures),
                               false, true, false);
-  } else if (Checked(kStartCheck)) {
-    programToStart_ = JoinSetupPath(folder, "programs/orvexky");
+  } else if (programInstalled && Checked(kStartCheck)) {
+    programToStart_ = script_.InstalledProgram();
   }
   QDialog::done(QDialog::Accepted);
 }

@@ -33,6 +33,7 @@ class SetupDialogTest : public ::testing::Test {
     platform::InstallUiHooks(&hooks_);
     const fs::path files = setup_.Path() / "files";
     WriteFile(files / "programs/orvexky", std::string(3000, 'x'));
+    ::chmod((files / "programs/orvexky").c_str(), 0755);  // the program as a medium holds it
     WriteFile(files / "plugins/a.ovp", std::string(2048, 'p'));
     WriteFile(files / "help/en/index.htm", std::string(1024, 'e'));
     WriteFile(files / "help/fr/index.htm", std::string(512, 'f'));
@@ -140,8 +141,8 @@ TEST_F(SetupDialogTest, GoInstallsTheChosenComponentsIntoTheFolder) {
   EXPECT_FALSE(fs::exists(folder + "/help/fr"));
   EXPECT_FALSE(fs::exists(folder + "/programs"));
   // "Start Orvex Ky" was left checked, but without the programs there is nothing to start.
-  EXPECT_EQ(dialog.ProgramToStart(), folder + "/programs/orvexky");
-  EXPECT_EQ(StartInstalledProgram(dialog.ProgramToStart()), 0);
+  EXPECT_EQ(dialog.ProgramToStart(), "");
+  EXPECT_EQ(StartInstalledProgram(folder + "/programs/orvexky"), 0);
 }
 
 // An archive the setup cannot use, damaged, in a form it does not read, or holding a name it would not

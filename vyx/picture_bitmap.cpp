@@ -71,7 +71,9 @@ int PictureToBitmap(const CPicture* picture, QImage* bitmap) {
   if (picture == nullptr || !picture->HasPixels() || bitmap == nullptr) return 0;
   const int width = picture->GetWidth();
   const int height = picture->GetHeight();
-  *bitmap = QImage(width, height, QImage::Format_RGB32);
+  QImage made(width, height, QImage::Format_RGB32);
+  if (made.isNull()) return 0;  // no memory for it: the bitmap stays as it was
+  *bitmap = std::move(made);
   for (int y = 0; y < height; ++y) {
     const uint8_t* row = picture->GetRow(y);
     QRgb* target = reinterpret_cast<QRgb*>(bitmap->scanLine(y));
@@ -84,7 +86,7 @@ QImage PictureToAlphaImage(const CPicture* picture) {
   QImage image;
   if (!PictureToBitmap(picture, &image)) return QImage();
   image = image.convertToFormat(QImage::Format_ARGB32);
-  if (!picture->HasAlpha()) return image;
+  if (image.isNull() || !picture->HasAlpha()) return image;
   for (int y = 0; y < image.height(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(image.scanLine(y));
     const uint8_t* alpha = picture->GetAlphaRow(y);
@@ -93,16 +95,26 @@ QImage PictureToAlphaImage(const CPicture* picture) {
   return image;
 }
 
-void DrawPicture(QPainter& painter, const QRect& target, const CPicture* picture) {
+void DrawPicturePart(QPainter& painter, const QRect& target, const CPicture* picture, const QRect& part) {
   if (picture == nullptr || !picture->HasPixels() || target.isEmpty()) return;
-  const int width = picture->GetWidth();
   const int height = picture->GetHeight();
-  QImage rows(width, height, QImage::Format_BGR888);
-  for (int y = 0; y < height; ++y) std::memcpy(rows.scanLine(y), picture->GetRow(y), 3u * static_cast<size_t>(width));
+  const QRect source = part.intersected(QRect(0, 0, picture->GetWidth(), height));
+  if (source.isEmpty()) return;
+  // The image wraps the picture's bottom-up rows where they lie, so it shows the picture upside down; the
+  // painter turns it back. Nothing the size of the picture is made, however often it is painted.
+  const QImage rows(picture->GetRow(height - 1), picture->GetWidth(), height, static_cast<qsizetype>(picture->GetStride()),
+                    QImage::Format_BGR888);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(target, rows);
+  painter.translate(0, target.top() + target.bottom() + 1);
+  painter.scale(1, -1);
+  painter.drawImage(target, rows, QRect(source.left(), height - 1 - source.bottom(), source.width(), source.height()));
   painter.restore();
+}
+
+void DrawPicture(QPainter& painter, const QRect& target, const CPicture* picture) {
+  if (picture == nullptr) return;
+  DrawPicturePart(painter, target, picture, QRect(0, 0, picture->GetWidth(), picture->GetHeight()));
 }
 
 int CaptureScreen(CPicture* picture) {

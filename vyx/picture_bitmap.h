@@ -18,14 +18,17 @@ class QPainter;
 bool BitmapToPicture(CPicture* picture, const QImage* bitmap);
 // Loads the program's bitmap resource of that id (":/bitmaps/<id>.bmp") into the picture; 0 when missing.
 int LoadBitmapPicture(CPicture* picture, int id);
-// Makes `bitmap` an opaque 32-bit copy of the picture; 0 for a picture without pixels.
+// Makes `bitmap` an opaque 32-bit copy of the picture; 0, the bitmap as it was, for a picture without
+// pixels or when there is no memory for the copy.
 int PictureToBitmap(const CPicture* picture, QImage* bitmap);
 // The picture with its alpha plane as a non-premultiplied ARGB image (opaque without a plane); null
-// image for a picture without pixels.
+// image for a picture without pixels or when there is no memory for it.
 QImage PictureToAlphaImage(const CPicture* picture);
 // Draws the picture stretched into the target rectangle with nearest-pixel sampling; a null or empty
-// picture draws nothing.
+// picture draws nothing. The picture's rows are drawn where they lie: no copy of them is made.
 void DrawPicture(QPainter& painter, const QRect& target, const CPicture* picture);
+// The same for the part of the picture (clipped to it) stretched into the target rectangle.
+void DrawPicturePart(QPainter& painter, const QRect& target, const CPicture* picture, const QRect& part);
 // Copies the primary screen into the picture; 0 when there is no screen to read.
 int CaptureScreen(CPicture* picture);
 // Writes the picture as a 24-bit BMP file without showing progress; the writer's result.

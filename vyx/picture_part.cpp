@@ -1,11 +1,9 @@
 #include "vyx/picture_part.h"
 
-#include <QImage>
 #include <QPainter>
 
-#include <cstring>
-
 #include "picture/picture.h"
+#include "vyx/picture_bitmap.h"
 #include "vyx/system_fonts.h"
 #include "vyx/vyx_window.h"
 
@@ -79,9 +77,5 @@ void CVyxPicturePart::paintEvent(QPaintEvent*) {
     return;
   }
   // The part's rows, stretched over the inner rectangle by nearest pixels.
-  QImage part(part_.Width(), part_.Height(), QImage::Format_BGR888);
-  for (int y = 0; y < part_.Height(); ++y)
-    std::memcpy(part.scanLine(y), picture_->GetRow(part_.top + y) + 3 * part_.left, 3u * part_.Width());
-  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  painter.drawImage(inner, part);
+  DrawPicturePart(painter, inner, picture_, QRect(part_.left, part_.top, part_.Width(), part_.Height()));
 }

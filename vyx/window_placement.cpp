@@ -13,7 +13,13 @@ QRect KeptWithin(const QRect& window, const QRect& area) {
 }
 
 QRect GrownWithin(const QRect& before, const QRect& grown, const QRect& area) {
-  return area.contains(before) ? KeptWithin(grown, area) : grown;
+  if (area.contains(before)) return KeptWithin(grown, area);
+  // Partly off the screen: it keeps its place past the right and bottom edges, but its caption (the top
+  // and the left side band) is never pushed off.
+  QRect kept = grown;
+  if (kept.left() < area.left()) kept.moveLeft(area.left());
+  if (kept.top() < area.top()) kept.moveTop(area.top());
+  return kept;
 }
 
 QRect AvailableAreaAt(const QRect& window) {

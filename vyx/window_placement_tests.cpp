@@ -38,8 +38,14 @@ TEST(WindowPlacement, CentredAndGrownWindowsStayWithinASmallScreen) {
        {360, 100, 280, 100}},
       {"grown beyond the whole screen", GrownWithin({10, 10, 300, 300}, {-200, -200, 900, 900}, kSmallScreen),
        {0, 0, 900, 900}},
-      {"grown where the user left it partly off the screen",
-       GrownWithin({-50, -20, 200, 100}, {-50, -40, 200, 140}, kSmallScreen), {-50, -40, 200, 140}},
+      {"grown where the user left it partly off the top left, its caption brought onto the screen",
+       GrownWithin({-50, -20, 200, 100}, {-50, -40, 200, 140}, kSmallScreen), {0, 0, 200, 140}},
+      {"grown where the user left it partly off the bottom right",
+       GrownWithin({560, 400, 200, 100}, {560, 380, 200, 140}, kSmallScreen), {560, 380, 200, 140}},
+      {"grown taller than the screen from taller than it", GrownWithin({100, 0, 300, 500}, {100, -11, 300, 522}, kSmallScreen),
+       {100, 0, 300, 522}},
+      {"grown wider than the screen from wider than it", GrownWithin({0, 50, 800, 200}, {-12, 50, 824, 200}, kSmallScreen),
+       {0, 50, 824, 200}},
   };
   for (const auto& c : cases) EXPECT_EQ(c.placed, c.expected) << c.what;
 }

@@ -17,6 +17,7 @@ namespace {
 QImage RenderArea(const CPicture& picture, const QRect& area, int originX, int originY, int sourceX, int sourceY,
                   int zoom) {
   QImage image(area.size(), QImage::Format_RGB32);
+  if (image.isNull()) return image;  // no memory for it: the area is left unpainted
   const int width = area.width();
   const int pictureWidth = picture.GetWidth();
   const int pictureHeight = picture.GetHeight();

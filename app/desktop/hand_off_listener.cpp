@@ -1,8 +1,10 @@
 #include "app/desktop/hand_off_listener.h"
 
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -35,6 +37,32 @@ bool CHandOffListener::Listen(const std::string& socketPath) {
   return listening;
 }
 
+void CHandOffListener::WatchFolder(const std::string& folder, std::function<void()> changed) {
+  if (thread_ == nullptr) return;
+  const QString path = QString::fromStdString(folder);
+  QMetaObject::invokeMethod(this, [this, path, changed = std::move(changed)] {
+    watchedFolder_ = path;
+    folderChanged_ = changed;
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &CHandOffListener::OnFolderChanged);
+    watcher_->addPath(watchedFolder_);
+  }, Qt::BlockingQueuedConnection);
+}
+
+void CHandOffListener::OnFolderChanged() {
+  if (watcher_ == nullptr) return;  // closed since
+  folderChanged_();
+  // A folder that went is dropped from the watch: it is watched again once made again, and while it cannot
+  // be watched, it is looked at again a second later.
+  if (watcher_->directories().contains(watchedFolder_)) return;
+  if (!watcher_->addPath(watchedFolder_)) QTimer::singleShot(1000, this, &CHandOffListener::OnFolderChanged);
+}
+
+bool CHandOffListener::ListenAgain(const std::string& socketPath) {
+  listening_ = ListenHere(QString::fromStdString(socketPath));
+  return listening_;
+}
+
 bool CHandOffListener::IsListening() const { return listening_; }
 
 void CHandOffListener::Close() {
@@ -48,6 +76,11 @@ void CHandOffListener::Close() {
 }
 
 bool CHandOffListener::ListenHere(const QString& path) {
+  if (server_ != nullptr) {
+    server_->close();
+    delete server_;
+    server_ = nullptr;
+  }
   // The caller holds the instance lock: any socket file there was left by a copy that died.
   QLocalServer::removeServer(path);
   server_ = new QLocalServer(this);
@@ -62,9 +95,17 @@ bool CHandOffListener::ListenHere(const QString& path) {
 }
 
 void CHandOffListener::CloseHere() {
+  // The sockets are the listener's own, so that they outlive a server listening again.
+  std::map<uint64_t, Connection> connections = std::move(connections_);
   connections_.clear();
+  for (auto& [number, connection] : connections) {
+    disconnect(connection.socket, nullptr, this, nullptr);
+    delete connection.socket;
+  }
+  delete watcher_;
+  watcher_ = nullptr;
+  folderChanged_ = nullptr;
   if (server_ != nullptr) {
-    // The sockets are the server's children: they go with it.
     server_->close();
     delete server_;
     server_ = nullptr;
@@ -80,6 +121,7 @@ void CHandOffListener::OnNewConnection() {
       socket->deleteLater();
       continue;
     }
+    socket->setParent(this);
     const uint64_t connection = nextConnection_++;
     connections_[connection] = {socket, {}, false};
     connect(socket, &QLocalSocket::readyRead, this, [this, connection] { OnReadyRead(connection); });

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
 class QThread;
@@ -28,6 +29,12 @@ class CHandOffListener : public QObject {
 
   // Starts the thread and listens on the socket path; false when the server cannot listen.
   bool Listen(const std::string& socketPath);
+  // Watches the folder from the listener's thread: `changed` runs there whenever something in the folder,
+  // or the folder itself, changes or goes. The folder is watched again once `changed` has run.
+  void WatchFolder(const std::string& folder, std::function<void()> changed);
+  // Called on the listener's thread (from `changed`): listens at the path again, in place of the socket
+  // that went, keeping the connections taken. False when the server cannot listen there.
+  bool ListenAgain(const std::string& socketPath);
   bool IsListening() const;
   // Stops listening and ends the thread; pending connections are dropped unanswered.
   void Close();
@@ -48,6 +55,7 @@ class CHandOffListener : public QObject {
   // Runs on the listener's thread.
   bool ListenHere(const QString& path);
   void CloseHere();
+  void OnFolderChanged();
   void OnNewConnection();
   void OnReadyRead(uint64_t connection);
   bool AnswerHere(uint64_t connection, char answer);
@@ -56,8 +64,11 @@ class CHandOffListener : public QObject {
   Delivery deliver_;
   QThread* thread_ = nullptr;
   QLocalServer* server_ = nullptr;
+  QFileSystemWatcher* watcher_ = nullptr;
+  QString watchedFolder_;
+  std::function<void()> folderChanged_;
   std::map<uint64_t, Connection> connections_;
   uint64_t nextConnection_ = 1;
-  bool listening_ = false;
+  std::atomic<bool> listening_ = false;  // set on the listener's thread when it listens again
   std::atomic<bool> refusing_ = false;
 };

@@ -132,7 +132,10 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
                                                                   const std::vector<std::string>& handed) {
         Deliver({connection, handed});
       });
-      if (!listener_->Listen(socket_->Name())) StopHoldingUnheard();
+      if (listener_->Listen(socket_->Name()))
+        listener_->WatchFolder(folder_, [this, listener = listener_.get()] { KeepFindable(*listener); });
+      else
+        StopHoldingUnheard();
       return Role::kFirst;
     }
     switch (HandOver(block, notice)) {
@@ -156,6 +159,41 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
     if (!closing.isValid()) notice();
     QThread::msleep(50);
   }
+}
+
+void CSingleInstance::KeepFindable(CHandOffListener& listener) {
+  const std::string lockPath = folder_ + "/" + kInstanceLockName;
+  struct stat held {};
+  struct stat named {};
+  const bool lockKept = fstat(lockFd_, &held) == 0 && lstat(lockPath.c_str(), &named) == 0 &&
+                        held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+  struct stat socket {};
+  const bool socketKept = lstat(socket_->FilePath().c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
+  if (lockKept && socketKept) return;
+  const auto tell = [this](const std::string& why) {
+    if (!toldUnfindable_)
+      std::fprintf(stderr, "orvexky: the lock and the socket of this copy of Orvex Ky went and cannot be made again, so "
+                           "later starts cannot hand their files to it: %s\n", why.c_str());
+    toldUnfindable_ = true;
+  };
+  std::string why;
+  if (!PreparePrivateFolder(folder_, &why)) return tell(why);
+  if (!lockKept) {
+    // The new lock file is locked before the old one is let go: a start that came meanwhile and holds it
+    // is the running copy now.
+    const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) return tell("the lock file " + lockPath + " cannot be opened (" + std::strerror(errno) + ")");
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int error = errno;
+      close(fd);
+      return tell("the lock file " + lockPath + " cannot be locked (" + std::strerror(error) + ")");
+    }
+    close(lockFd_);
+    lockFd_ = fd;
+  }
+  socket_ = std::make_unique<CFolderSocketPath>(folder_, kInstanceSocketName);
+  if (!listener.ListenAgain(socket_->Name())) return tell("no local socket can be made at " + socket_->FilePath());
+  toldUnfindable_ = false;
 }
 
 CSingleInstance::Role CSingleInstance::GiveUp(std::string reason) {

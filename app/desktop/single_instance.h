@@ -10,7 +10,9 @@
 // (a folder in the lock file's place, a path longer than the system takes, a file system without locks, a
 // folder that cannot be written), there is no running copy to hand to: the start runs as a copy of its
 // own, without listening, and says why on the standard error. Both ends check that the peer runs as the
-// same user.
+// same user. The listening copy watches its folder: when the folder, the lock file or the socket goes (a
+// cleaner of temporary files, the end of another login session), it makes them again at once, so that a
+// later start still finds it.
 #pragma once
 
 #include <QObject>
@@ -82,6 +84,9 @@ class CSingleInstance : public QObject {
   // The lock is given up when the socket cannot listen: a later start must not wait for a copy that
   // cannot hear it. Says so on the standard error.
   void StopHoldingUnheard();
+  // Runs on the listener's thread when the folder changed: makes the folder, the lock file and the socket
+  // again when they went. Until the listener is closed, nothing else touches the lock or the socket path.
+  void KeepFindable(CHandOffListener& listener);
   // Says the reason on the standard error and keeps it.
   Role GiveUp(std::string reason);
   enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };
@@ -107,6 +112,7 @@ class CSingleInstance : public QObject {
   Gate takes_;
   bool closing_ = false;
   std::string gaveUpReason_;
+  bool toldUnfindable_ = false;  // KeepFindable said it could not make them again
 };
 
 // The user id of the process at the other end of a connected local socket; -1 when it cannot be told.

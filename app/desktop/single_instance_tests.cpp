@@ -474,6 +474,70 @@ TEST(SingleInstance, RuntimeFoldersOfAnyBytesAndLengthKeepOneRunningCopy) {
   }
 }
 
+// A running copy whose folder, lock file or socket is removed under it (a cleaner of temporary files, the end
+// of another login session) makes them again: a later start, in a process of its own, still hands its file
+// to it instead of running as a second copy.
+TEST(SingleInstance, ARunningCopyWhoseFolderIsRemovedIsStillFound) {
+  TestApplication();
+  const std::pair<const char*, std::string> removals[] = {
+      {"the folder above its own", ""},
+      {"the lock file", kInstanceLockName},
+      {"the socket", kInstanceSocketName},
+  };
+  for (const auto& [what, name] : removals) {
+    SCOPED_TRACE(what);
+    testsupport::TempFolder runtime;
+    const std::string folder = runtime.File("instance") + "/" + kInstanceSubfolderName;
+    CSingleInstance holder(folder);
+    ASSERT_EQ(holder.Start({}), CSingleInstance::Role::kFirst);
+    std::vector<std::vector<std::string>> received;
+    holder.SetReceiver([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
+    const std::string lock = folder + "/" + kInstanceLockName;
+    const std::string socket = folder + "/" + kInstanceSocketName;
+    if (name.empty())
+      std::filesystem::remove_all(runtime.File("instance"));
+    else
+      std::filesystem::remove(folder + "/" + name);
+    const auto made = [&] {
+      struct stat info {};
+      return lstat(socket.c_str(), &info) == 0 && S_ISSOCK(info.st_mode) && access(lock.c_str(), F_OK) == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(made, 5000)) << "the lock and the socket were not made again";
+    const auto started = std::chrono::steady_clock::now();
+    const ChildStart later = StartInChild(folder, [] { return true; }, 20);
+    EXPECT_EQ(later.role, static_cast<int>(CSingleInstance::Role::kHandedOff)) << later.said;
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(received, std::vector<std::vector<std::string>>{{"/pics/a.png"}});
+    EXPECT_TRUE(holder.IsListening());
+  }
+}
+
+// The program, while a box about a file of its own command line is open, takes a later start's file as at
+// any other time: the later start hands over and ends instead of waiting for the box to close.
+TEST(SingleInstance, ALaterStartHandsOverWhileABoxAboutAnEarlierFileIsOpen) {
+  TestApplication();
+  testsupport::TempFolder runtime;
+  testsupport::TempSettingsStore store;
+  testsupport::WriteFileBytes(runtime.File("damaged.bmp"), "BM but not a picture");
+  testsupport::WriteFileBytes(runtime.File("later.bmp"), "BM but not a picture either");
+  QProcess first;
+  qputenv("ORVEXKY_SAY_WHEN_SHOWN", "1");
+  StartProgram(first, runtime, store, {"damaged.bmp"}, false);
+  qunsetenv("ORVEXKY_SAY_WHEN_SHOWN");
+  // The frame says it is shown from the first turn of the event loop: the box's own, once the frame is up.
+  ASSERT_TRUE(first.waitForStarted(5000));
+  QByteArray said;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return said.append(first.readAllStandardOutput()).contains("main frame shown"); }, 30000));
+  QProcess later;
+  StartProgram(later, runtime, store, {"later.bmp"}, false);
+  const bool ended = later.waitForFinished(10000);
+  if (!ended) later.kill();
+  EXPECT_TRUE(ended) << "the later start waited for the box to close";
+  EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
+  first.kill();
+  first.waitForFinished(5000);
+}
+
 // The program itself, whose lock file has a folder in its place, shows its main frame at once and says why
 // it runs on its own.
 TEST(SingleInstance, TheProgramRunsWhenItsLockCannotBeMade) {

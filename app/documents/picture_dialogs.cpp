@@ -91,11 +91,11 @@ void InstallDialogPorts() {
     CRotateDlg dialog(Parent());
     return dialog.Run(display, selection, std::move(undo));
   };
-  ports.resize = [](CPicture* picture, WholeUndo undo) {
+  ports.resize = [](CPicture* picture, ReshapeUndo undo) {
     CResizeDlg dialog(Parent());
     return dialog.Run(picture, std::move(undo));
   };
-  ports.canvas = [](CPicture* picture, WholeUndo undo) {
+  ports.canvas = [](CPicture* picture, ReshapeUndo undo) {
     CCanvasDlg dialog(Parent());
     return dialog.Run(picture, ToColorRef(UiState().background), std::move(undo));
   };

@@ -2,8 +2,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <signal.h>
-
 #include <clocale>
 #include <string>
 #include <vector>
@@ -12,26 +10,12 @@
 #include "app/shell/orvexky_app.h"
 #include "app/program/program_parts.h"
 #include "app/shell/termination_signal.h"
-
-namespace {
-
-void IgnoreFileSizeSignal(int) {}
-
-// A write beyond the file-size limit (ulimit -f) then fails with EFBIG, so a save says it failed, instead
-// of SIGXFSZ ending the program and every unsaved document with it. A handler that does nothing, unlike
-// ignoring the signal, is not handed on to the programs this one starts.
-void SurviveTheFileSizeLimit() {
-  struct sigaction action {};
-  action.sa_handler = IgnoreFileSizeSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGXFSZ, &action, nullptr);
-}
-
-}  // namespace
+#include "platform/file_size_limit.h"
 
 int main(int argc, char** argv) {
-  SurviveTheFileSizeLimit();
+  // A save past the file-size limit says it failed instead of ending the program and every unsaved
+  // document with it.
+  platform::SurviveTheFileSizeLimit();
   COrvexKyApplication application(argc, argv);
   std::setlocale(LC_NUMERIC, "C");
   // Relative paths are made absolute here, so that a running copy that takes them over finds them.

@@ -5,9 +5,7 @@
 #include <QProcess>
 #include <QTest>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -224,41 +222,22 @@ TEST_F(ProgramTest, AStartWhileTheRunningCopyClosesRunsAsTheNextCopy) {
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), picture);
 }
 
-// Whether a process holds the single-instance lock.
-bool LockIsHeld(const std::string& folder) {
-  const std::string path = folder + "/" + kInstanceSubfolderName + "/" + kInstanceLockName;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
-  close(fd);
-  return held;
-}
-
-// A start that hands its command over while the running copy is still starting (its New Picture dialog
-// open) waits for its answer; SIGTERM then ends the copy as it would without the hand-off, and the
-// start, never taken, runs as the next copy instead of being lost.
-TEST_F(ProgramTest, TerminationEndsTheCopyWhileAStartWaitsForItsStartUp) {
+// A start that hands its command over while a dialog of the running copy's own command line is open (its
+// New Picture dialog) is taken at once, as at any other time, instead of waiting for the dialog to close;
+// SIGTERM then still ends the copy, its dialogs first.
+TEST_F(ProgramTest, AStartIsTakenWhileADialogOfTheCopysOwnCommandLineIsOpen) {
   QProcess first;
   ASSERT_NO_FATAL_FAILURE(StartRunning(first, {"/NEWPICTURE"}));
-  QTest::qWait(1000);  // the New Picture dialog is open: start-up has not ended
   QProcess late;
   Start(late, {"/NEWCOMPOSITION"}, false);
-  EXPECT_FALSE(late.waitForFinished(1500)) << "the start was answered before the copy could run it";
+  const bool taken = late.waitForFinished(10000);
+  if (!taken) late.kill();
+  EXPECT_TRUE(taken) << "the start waited for the dialog to close";
+  EXPECT_EQ(late.exitCode(), 0);
   first.terminate();
   ASSERT_TRUE(first.waitForFinished(20000)) << "the hand-off kept the copy from ending";
   EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(first.exitCode(), 0);
-  // The later start holds the lock now: it is the running copy.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return LockIsHeld(runtime_.File("instance")); }, 20000));
-  EXPECT_EQ(late.state(), QProcess::Running);
-  QByteArray said;
-  EXPECT_TRUE(QTest::qWaitFor([&] {
-    said += late.readAllStandardError();
-    return said.contains("is closing; waiting for it to end");
-  }, 10000)) << said.toStdString();
-  late.terminate();
-  ASSERT_TRUE(late.waitForFinished(20000));
-  EXPECT_EQ(late.exitStatus(), QProcess::NormalExit);
 }
 
 // The whole screen of the X server of that display, shot into the file; an empty image when it cannot be

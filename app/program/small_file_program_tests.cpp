@@ -160,6 +160,33 @@ TEST_F(SmallFileProgramTest, RuntimeTiffsNamedOnTheCommandLineAreRefusedCheaply)
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), whole);
 }
 
+// Files whose decoders pass over bytes that a walk stopping early or counting too much would take for coded
+// data, each coding a row or a 16 x 16 picture of the huge picture it claims: a JPEG with a stray byte after its
+// first segment, for the built-in decoder, and one without that segment, arithmetic-coded, for the runtime;
+// zeros behind a PNG's zlib stream and behind a GIF's LZW end code. Named on the command line, each is refused
+// within 2 seconds and 300 MB, and joins no recent-file list.
+TEST_F(SmallFileProgramTest, BytesTheDecodersPassOverGiveNoAllowance) {
+  using formats_test::PaddedJpeg;
+  using formats_test::WithStrayBytes;
+  std::string arithmetic = formats_test::WithoutFirstSegment(SmallJpeg("-arithmetic"));
+  arithmetic.replace(arithmetic.find("\xFF\xC9") + 5, 4, std::string("\x7D\x00\x7D\x00", 4));
+  const std::string files[][2] = {
+      {"stray.jpg", WithStrayBytes(PaddedJpeg(SmallJpeg(), 32000, 32000, 0), 0xDB, std::string(1, '\0'))},
+      {"stray-arithmetic.jpg", WithStrayBytes(arithmetic, 0xC9, std::string(1, '\0'))},
+      {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000)},
+      {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000)},
+  };
+  const testsupport::ChildCost small = OpenFromCommandLine(folder_.File("small.bmp"));
+  for (const auto& [name, bytes] : files) {
+    testsupport::WriteFileBytes(folder_.File(name), bytes);
+    const testsupport::ChildCost cost = OpenFromCommandLine(folder_.File(name));
+    ExpectWithinTheCostOf(cost, small, name);
+    EXPECT_LT(cost.peakKilobytes, 300 * 1024) << name;
+    EXPECT_LT(cost.cpuSeconds, 2.0) << name;
+  }
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), folder_.File("small.bmp"));
+}
+
 // A valid bilevel page of 8000 x 8000 pixels in one strip, fax-coded in a few kilobytes, costs the program what
 // the same page costs it uncompressed in strips the built-in reader takes, and little more: the runtime decodes
 // it a band of rows at a time, and its picture becomes the program's without a copy.

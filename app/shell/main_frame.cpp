@@ -185,8 +185,9 @@ void CMainFrame::ListRecentFiles(QMenu* file) {
   int number = 0;
   for (const std::string& path : files) {
     const int id = kFirstRecentFileCommand + number;
-    // A '&' of the path is shown, not taken for the entry's key.
-    const QString shown = ShortenedPath(QString::fromStdString(path)).replace('&', QStringLiteral("&&"));
+    // A '&' of the path is shown, not taken for the entry's key; control characters show as symbols.
+    const QString shown =
+        WithVisibleControls(ShortenedPath(QString::fromStdString(path))).replace('&', QStringLiteral("&&"));
     QAction* item = new QAction(QStringLiteral("&%1 %2").arg(++number).arg(shown), file);
     item->setData(id);
     item->setEnabled(QueryCommandState(id).enabled);

@@ -387,6 +387,8 @@ TEST(RecentFileText, LongPathsAreShortenedInTheirMiddle) {
     EXPECT_EQ(ShortenedPath(c.path).toStdString(), c.shown.toStdString()) << c.what;
     EXPECT_LE(ShortenedPath(c.path).size(), kRecentFilePathLength) << c.what;
   }
+  // Control characters show as their symbols, one for one, so no tab moves the name into the shortcut column.
+  EXPECT_EQ(WithVisibleControls(QString("/a\tb\nc\x1b\x7f.png")), QString::fromUtf8("/a\u2409b\u240Ac\u241B\u2421.png"));
   // A cut never splits a character written as a surrogate pair.
   const QString faces = QString::fromUtf8("/pictures/") + QString::fromUtf8("\U0001F600").repeated(40) + "/a.png";
   for (int length : {20, 21, 22, 23}) {
@@ -429,6 +431,14 @@ TEST_F(MainFrameTest, ALongRecentPathLeavesTheFileMenuASensibleWidthWithItsShort
     if (action->shortcut().isEmpty()) continue;
     EXPECT_LE(file->actionGeometry(action).right(), file->width()) << action->text().toStdString();
   }
+  // A tab in a file's name shows as its symbol, so the rest of the name stays out of the shortcut column.
+  const std::string tabbed = pictures.File("left\tright.png");
+  testsupport::WriteFileBytes(tabbed, "x");
+  ASSERT_EQ(app_->AddToRecentFileList(tabbed), 1);
+  emit file->aboutToShow();
+  const QString shown = FindCommandAction(file, kFirstRecentFileCommand)->text();
+  EXPECT_FALSE(shown.contains('\t'));
+  EXPECT_TRUE(shown.endsWith(QString::fromUtf8("left\u2409right.png"))) << shown.toStdString();
 }
 
 TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {

@@ -177,12 +177,14 @@ void COrvexKyApp::BuildSteps() {
     startupSettings_.reset();
     // From here on the frame is up: a termination signal closes it as Exit does, dialogs first.
     EndStartup();
-    for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
     // Later starts waited for their answer; what they handed over runs now that the frame is up, unless
-    // a termination signal came meanwhile: they then run as the copy that follows this one.
+    // a termination signal came meanwhile: they then run as the copy that follows this one. Hand-offs are
+    // taken before this copy's own files are opened, so that a box about one of them does not keep later
+    // starts waiting: they are taken while it is open, as at any other time.
     if (instance_)
       instance_->SetReceiver([this](const std::vector<std::string>& handed) { OnHandOff(handed); },
                              [] { return !TerminationRequested(); });
+    for (const std::string& argument : arguments_) RunGuarded([&] { ProcessCommandLine(argument); });
     return 1;
   });
 }

@@ -26,3 +26,13 @@ QString ShortenedPath(const QString& path, int length) {
   const qsizetype from = tailStart > 0 && path[tailStart].isLowSurrogate() ? tailStart + 1 : tailStart;
   return path.left(head) + QStringLiteral("...") + path.mid(from);
 }
+
+QString WithVisibleControls(const QString& path) {
+  // The symbols for U+0000..U+001F and U+007F stand at U+2400..U+241F and U+2421.
+  QString shown = path;
+  for (QChar& c : shown) {
+    if (c.unicode() < 0x20) c = QChar(0x2400 + c.unicode());
+    else if (c.unicode() == 0x7F) c = QChar(0x2421);
+  }
+  return shown;
+}

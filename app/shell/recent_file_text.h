@@ -10,3 +10,7 @@ inline constexpr int kRecentFilePathLength = 48;
 // The path itself when it is short enough; else its start and its file name with "..." between them, or,
 // for a file name too long for that, the start and the end of the path.
 QString ShortenedPath(const QString& path, int length = kRecentFilePathLength);
+
+// The path with each control character (a tab, a line break, an escape, ...) shown as its visible symbol, so
+// that none moves the rest of the path into the menu's shortcut column or onto a line of its own.
+QString WithVisibleControls(const QString& path);

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -41,6 +42,7 @@
 #include "docview/picture_form.h"
 #include "docview/sprite_command_ids.h"
 #include "docview/tool_engine.h"
+#include "docview/walk/document_state.h"
 #include "engine/brush_dabs.h"
 #include "engine/brush_library_list.h"
 #include "engine/color_reduction.h"
@@ -54,6 +56,7 @@
 #include "picture/sprite.h"
 #include "picture/undo_stack.h"
 #include "platform/clipboard.h"
+#include "platform/large_blocks.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/picture_tracker.h"
 #include "vyx/testdata/qt_application.h"
@@ -63,6 +66,16 @@
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 namespace {
+
+// While it lives, the walk's own pictures and documents get all the memory they ask for, even inside a step
+// whose memory is refused: no block is as large as the blocks it refuses.
+class MemoryGiven {
+ public:
+  MemoryGiven() : given_(SIZE_MAX) {}
+
+ private:
+  platform::ScopedFailingBlocks given_;
+};
 
 // A view that reads every pixel of the shown picture whenever it is asked to repaint, as a window does.
 class CReadingView : public CVyxView, public CPictureDocumentView {
@@ -85,90 +98,6 @@ class CReadingView : public CVyxView, public CPictureDocumentView {
   PictureRect band_;
   uint64_t sum_ = 0;
 };
-
-// Everything a picture holds that undo and redo must give back: pixels, alpha and file facts.
-struct PictureState {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;
-  std::vector<uint8_t> alpha;
-  PictureFacts facts;
-  std::string path;
-  bool operator==(const PictureState&) const = default;
-};
-
-PictureState StateOf(const CPicture& picture) {
-  PictureState state{picture.GetWidth(), picture.GetHeight(), {}, {}, picture.GetFacts(), picture.GetFilePath()};
-  if (!picture.HasPixels()) return state;
-  for (int y = 0; y < state.height; ++y) {
-    const uint8_t* row = picture.GetRow(y);
-    state.pixels.insert(state.pixels.end(), row, row + static_cast<size_t>(state.width) * 3);
-    if (picture.HasAlpha()) {
-      const uint8_t* alpha = picture.GetAlphaRow(y);
-      state.alpha.insert(state.alpha.end(), alpha, alpha + state.width);
-    }
-  }
-  return state;
-}
-
-// What a composition shows: the composite and, from the bottom up, each sprite's place and pixels, and
-// which sprite lies where (two sprites alike may swap places).
-struct CompositionState {
-  PictureState composite;
-  std::vector<SpriteRect> boxes;
-  std::vector<PictureState> leaves;
-  std::vector<uint64_t> order;
-  bool operator==(const CompositionState&) const = default;
-};
-
-void AddLeaves(const CSprite& sprite, std::vector<PictureState>* leaves) {
-  if (sprite.GetChildCount() == 0) leaves->push_back(StateOf(sprite));
-  for (const CSprite* child : sprite.GetChildren()) AddLeaves(*child, leaves);
-}
-
-CompositionState StateOf(const CComposition& composition) {
-  CompositionState state{StateOf(static_cast<const CPicture&>(composition)), {}, {}, composition.GetOrder()};
-  for (const CSprite* sprite : composition.GetSprites()) {
-    state.boxes.push_back(sprite->GetBounds());
-    AddLeaves(*sprite, &state.leaves);
-  }
-  return state;
-}
-
-// What a document's history can give back: its picture and, in composition mode, its composition.
-struct DocumentState {
-  PictureState picture;
-  std::optional<CompositionState> composition;
-  bool operator==(const DocumentState&) const = default;
-};
-
-DocumentState StateOf(COrvexKyPictureDoc& document) {
-  DocumentState state{StateOf(*document.GetPicture()), std::nullopt};
-  if (document.IsCompositionMode()) state.composition = StateOf(*document.GetComposition());
-  return state;
-}
-
-// Where the document's two histories stand: the place of Undo, whether Redo acts, the steps held and the
-// steps recorded so far.
-struct HistoryMarks {
-  int undoTop = 0;
-  int undoUsed = 0;
-  uint64_t undoRecorded = 0;
-  int compositionPosition = 0;
-  int compositionCanRedo = 0;
-  uint64_t compositionRecorded = 0;
-  bool operator==(const HistoryMarks&) const = default;
-  bool Recorded(const HistoryMarks& before) const {
-    return undoRecorded != before.undoRecorded || compositionRecorded != before.compositionRecorded;
-  }
-};
-
-HistoryMarks MarksOf(COrvexKyPictureDoc& document) {
-  CUndoStack& undo = document.GetUndoStack();
-  CCompositionHistory& history = document.GetHistory();
-  return {undo.GetTop(), undo.GetUsedCount(), undo.GetRecordedCount(),
-          history.GetPosition(), history.CanRedo(), history.GetRecordedCount()};
-}
 
 // Whether the history of the document's mode holds as many steps as it can.
 bool HistoryIsFull(COrvexKyPictureDoc& document) {
@@ -231,9 +160,28 @@ WalkPlan PlanFromEnvironment() {
   return plan;
 }
 
+// How a walk meets a system that refuses memory: on average every `every`-th step of the commands that are
+// all-or-nothing runs with the blocks of pictures, alpha planes and undo snapshots refused from a random
+// one of its first few on.
+struct Refusals {
+  int every = 0;  // 0: no step is refused memory
+};
+
+// The refusals of a seed's walk, chosen by the seed: a step in two to five is refused.
+Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
+
+// The steps that complete or change nothing when memory is refused, and so are walked with refusals.
+bool MayBeRefused(const std::string& name) {
+  static const char* const kNames[] = {"undo", "undo again", "redo", "resize", "canvas", "rotate 90", "rotate -90",
+                                      "rotate 180", "rotate dialog", "colour depth", "copy", "grey", "negative",
+                                      "colours", "flip horizontal", "flip vertical"};
+  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
+}
+
 class DocumentWalk {
  public:
-  explicit DocumentWalk(uint32_t seed) : random_(seed) {
+  explicit DocumentWalk(uint32_t seed, Refusals refusals = {})
+      : random_(seed), refusals_(refusals), chance_(seed ^ 0x5bd1e995u) {
     TestApplication();
     DocPorts().askSaveDocument = [] { return false; };
     DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{40, 80, 120}; };
@@ -274,7 +222,14 @@ class DocumentWalk {
     const COrvexKyPictureDoc* document = document_.get();
     const DocumentState before = StateOf(Doc());
     const HistoryMarks marks = MarksOf(Doc());
+    std::optional<platform::ScopedFailingBlocks> failing;
+    if (refusals_.every > 0 && MayBeRefused(action.name) &&
+        std::uniform_int_distribution<int>(1, refusals_.every)(chance_) == 1) {
+      failing.emplace(1, std::uniform_int_distribution<int>(0, 4)(chance_));
+    }
     action.run();
+    if (failing) detail_ += " (memory refused after " + std::to_string(failing->Asked()) + " blocks asked)";
+    failing.reset();
     if (arrived_) Adopt(std::move(arrived_));
     historyFault_ = document_.get() == document ? HistoryFault(before, marks, action.movesInHistory) : "";
     return action.name + detail_;
@@ -353,6 +308,7 @@ class DocumentWalk {
   int Height() { return Doc().GetPicture()->GetHeight(); }
 
   std::unique_ptr<CPicture> RandomPicture(int width, int height) {
+    const MemoryGiven given;
     auto picture = std::make_unique<CPicture>();
     picture->Create(width, height);
     picture->CreateAlpha();
@@ -390,6 +346,11 @@ class DocumentWalk {
 
   // A fresh document: a loaded picture, or a composition of a few sprites over one.
   void Open(bool composition) {
+    std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(composition);
+    Adopt(std::move(document));
+  }
+  std::unique_ptr<COrvexKyPictureDoc> MakeDocument(bool composition) {
+    const MemoryGiven given;
     auto document = std::make_unique<COrvexKyPictureDoc>();
     document->SetPicture(LoadedPicture(Between(1, 24), Between(1, 24)).get());
     if (composition) {
@@ -399,7 +360,7 @@ class DocumentWalk {
       built->SetFilePath(compositionFile_.c_str());
       document->SetComposition(std::move(built));
     }
-    Adopt(std::move(document));
+    return document;
   }
   // The document is shown in a child frame, whose canvas the drawing tools work through, and in a view
   // that reads what it shows.
@@ -442,15 +403,18 @@ class DocumentWalk {
   void InstallDialogs() {
     // The dialogs answer with what their Apply does, at sizes the walk chooses.
     PictureDialogPorts& dialogs = DialogPorts();
-    dialogs.resize = [this](CPicture* picture, WholeUndo undo) {
-      undo();
-      return ScalePictureWithAlpha(picture, Between(1, 24), Between(1, 24), nullptr) ? 1 : 2;
+    dialogs.resize = [this](CPicture* picture, ReshapeUndo undo) {
+      CPicture resized;
+      const int width = Between(1, 24), height = Between(1, 24);
+      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height)) return 2;
+      picture->Take(resized);
+      return 1;
     };
-    dialogs.canvas = [this](CPicture* picture, WholeUndo undo) {
+    dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture canvas;
       if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
       CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      undo();
+      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return 2;
       CopyPictureTexts(&canvas, picture);
       return picture->Copy(&canvas) == 1 ? 1 : 2;
     };
@@ -588,6 +552,8 @@ class DocumentWalk {
   }
 
   std::mt19937 random_;
+  Refusals refusals_;
+  std::mt19937 chance_;  // apart from random_, so that a seed takes the same steps with refusals or without
   testsupport::TempFolder folder_;
   const std::string selectionFile_ = folder_.File("walk.sel");
   const std::string spriteFile_ = folder_.File("walk.ovs");
@@ -733,10 +699,12 @@ struct WalkOutcome {
   int stepsAtFullHistory = 0;
 };
 
-// Walks one seed with a history of the given levels.
-WalkOutcome Walk(uint32_t seed, int steps, int undoLevels) {
+// Walks one seed with a history of the given levels. A step refused memory must leave the document sound as
+// every step does (whole, its display copy showing its picture) and, when it changed nothing, its history as
+// it was; the checks after it, undo then redo among them, run with all the memory they ask for.
+WalkOutcome Walk(uint32_t seed, int steps, int undoLevels, Refusals refusals = {}) {
   WalkEnvironment environment(undoLevels);
-  DocumentWalk walk(seed);
+  DocumentWalk walk(seed, refusals);
   std::vector<std::string> names;
   for (int i = 0; i < steps; ++i) {
     names.push_back(walk.Step());
@@ -791,5 +759,32 @@ TEST_P(DocumentWalkRangeTest, EverySeedOfTheRangeKeepsTheDocumentSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, DocumentWalkRangeTest, ::testing::Range(0, kRangeParts));
+
+// The seeds walked with refused memory when the environment names none (ORVEX_REFUSED_WALK_SEEDS=first-last
+// names others); fewer under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr WalkPlan kRefusedRange{5001, 5004, 400};
+#else
+constexpr WalkPlan kRefusedRange{5001, 5040, 400};
+#endif
+
+TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
+  WalkPlan plan = kRefusedRange;
+  if (const char* seeds = std::getenv("ORVEX_REFUSED_WALK_SEEDS")) {
+    unsigned long first = 0, last = 0;
+    char dash = 0;
+    std::istringstream text(seeds);
+    ASSERT_TRUE(text >> first >> dash >> last && dash == '-' && first <= last && last <= UINT32_MAX)
+        << "ORVEX_REFUSED_WALK_SEEDS is not first-last: " << seeds;
+    plan.firstSeed = static_cast<uint32_t>(first);
+    plan.lastSeed = static_cast<uint32_t>(last);
+  }
+  plan.steps = StepsFromEnvironment(plan.steps);
+  for (uint64_t seed = plan.firstSeed; seed <= plan.lastSeed; ++seed) {
+    const uint32_t walked = static_cast<uint32_t>(seed);
+    const WalkOutcome outcome = Walk(walked, plan.steps, UndoLevelsFor(walked), RefusalsFor(walked));
+    EXPECT_TRUE(outcome.broken.empty()) << outcome.broken;
+  }
+}
 
 }  // namespace

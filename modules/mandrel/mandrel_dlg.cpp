@@ -179,8 +179,7 @@ class CSwatch : public QWidget {
     const WinRect r{0, 0, width(), height()};
     Draw3dRect(painter, r, ThemeDarkColor(), ThemeLightColor());
     Draw3dRect(painter, r.Inflated(-1, -1), ThemeDarkColor(), ThemeLightColor());
-    QImage image;
-    if (picture_->HasPixels() && PictureToBitmap(picture_, &image)) painter.drawImage(r.Inflated(-2, -2).ToQRect(), image);
+    DrawPicture(painter, r.Inflated(-2, -2).ToQRect(), picture_);
   }
 
  private:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -193,6 +195,20 @@ TEST_F(MandrelWindow, EveryNumberFieldShowsTheHeldNumberOfWhatReachesIt) {
       Click(prefs, kPrefsClose);
     });
     Click(window, kMandrelPreferences);
+    Click(window, kMandrelClose);
+  });
+}
+
+TEST_F(MandrelWindow, OpensWithItsCaptionAndCloseButtonOnTheScreen) {
+  FractalParams params;
+  RunWindow(&params, [&](CMandrelDlg* window) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    EXPECT_GE(frame.left(), screen.left());
+    EXPECT_GE(frame.top(), screen.top());
+    if (frame.width() <= screen.width()) {
+      EXPECT_LE(frame.right(), screen.right()) << "a window that fits lies whole on the screen";
+    }
     Click(window, kMandrelClose);
   });
 }

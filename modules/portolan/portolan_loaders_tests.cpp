@@ -22,6 +22,7 @@ namespace {
 using namespace portolan_test;
 using formats_test::Convert;
 using formats_test::MakeSource;
+using formats_test::WithoutFirstSegment;
 using testsupport::RunTool;
 using testsupport::ShellQuote;
 
@@ -165,11 +166,6 @@ TEST_F(PortolanLoaders, TiffStripsSharingTheirBytesAreRefusedAtOnce) {
   }
 }
 
-// The file's bytes without the segment that follows its start marker.
-std::string WithoutFirstSegment(const std::string& jpeg) {
-  const size_t length = static_cast<uint8_t>(jpeg[4]) << 8 | static_cast<uint8_t>(jpeg[5]);
-  return jpeg.substr(0, 2) + jpeg.substr(4 + length);
-}
 
 // An icon file whose one image is the given PNG file.
 std::string PngIcon(const testsupport::TempFolder& folder, const std::string& png, int side) {
@@ -266,6 +262,19 @@ TEST_F(PortolanLoaders, FilesOfTheRuntimesCodingsClaimingHugePicturesCostLittleT
                    coded_tiff::WithGarbage(arithmetic.substr(0, scan + 2 + scanHeader) + std::string(154, '\0'),
                                            {scan + 2 + scanHeader, 154}),
                    0, kJpegCommand});
+  // The same files with a frame claiming 32000 x 32000 and a stray byte between segments, which libjpeg-turbo
+  // passes over: a 16 x 16 picture's scans, Huffman and arithmetic-coded.
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(jpeg)), 0);
+  cases.push_back({"stray-jpeg",
+                   formats_test::WithStrayBytes(
+                       WithoutFirstSegment(formats_test::PaddedJpeg(testsupport::ReadFileBytes(jpeg), 32000, 32000, 0)),
+                       0xC0, std::string(1, '\0')),
+                   0, kJpegCommand});
+  ASSERT_EQ(RunTool("cjpeg -arithmetic " + ShellQuote(ppm) + " > " + ShellQuote(jpeg)), 0);
+  std::string strayArithmetic = WithoutFirstSegment(testsupport::ReadFileBytes(jpeg));
+  strayArithmetic.replace(strayArithmetic.find("\xFF\xC9") + 5, 4, std::string("\x7D\x00\x7D\x00", 4));
+  cases.push_back({"stray-arithmetic", formats_test::WithStrayBytes(strayArithmetic, 0xC9, std::string(1, '\0')), 0,
+                   kJpegCommand});
   // An icon whose PNG image codes two rows of 20000 x 20000, padded by 55 KB of text.
   const std::string padded = folder_.File("padded.png");
   testsupport::WriteFileBytes(padded, formats_test::PaddedPng(20000, 55000));
@@ -406,6 +415,31 @@ TEST_F(PortolanLoaders, AJpegTooShortForThePictureItClaimsIsRefused) {
   CPicture refused;
   EXPECT_EQ(ProbeAndRead(kFormatJpg, path, &refused), 0);
   EXPECT_FALSE(refused.HasPixels());
+}
+
+// JPEG files the runtime reads, beside siblings: stray bytes before the frame and the scan, which libjpeg-turbo
+// passes over, leave the picture as it was; without the quantisation table the scan needs, the decode cannot
+// start, and the probe, which decodes a one-scan file's first row, refuses the file as the read does.
+TEST_F(PortolanLoaders, AJpegsSiblingsAreDescribedAsTheyAreRead) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 40, 24), "", "ppm:s.ppm");
+  const std::string path = folder_.File("noapp.jpg");
+  ASSERT_EQ(RunTool("cjpeg " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+  const std::string plain = WithoutFirstSegment(testsupport::ReadFileBytes(path));
+  testsupport::WriteFileBytes(path, plain);
+  CPicture original;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &original), 1);
+  using formats_test::WithStrayBytes;
+  testsupport::WriteFileBytes(path, WithStrayBytes(WithStrayBytes(plain, 0xC0, "\x12\x34"), 0xDA, std::string(3, '\0')));
+  CPicture stray;
+  ASSERT_EQ(ProbeAndRead(kFormatJpg, path, &stray), 1);
+  EXPECT_TRUE(testsupport::SamePixels(stray, original));
+  testsupport::WriteFileBytes(path, WithoutFirstSegment(plain));  // the luminance table's segment
+  Call probe(kCallProbe, kFormatJpg, path);
+  EXPECT_EQ(probe.Run(kCommandLoader), 0);
+  CPicture picture;
+  Call read(kCallRead, kFormatJpg, path, &picture);
+  EXPECT_EQ(read.Run(kCommandLoader), 0);
+  EXPECT_FALSE(picture.HasPixels());
 }
 
 // An arithmetic-coded JPEG, whose coding has no floor of bits a block, cut short of a frame that claims more
@@ -607,6 +641,36 @@ TEST_F(PortolanLoaders, TheRuntimesTiffReportsItsBandsAndStopsWhenAsked) {
     EXPECT_EQ(StepLog::positions.size(), 3u) << path;
     EXPECT_LT(after, std::chrono::milliseconds(500)) << path;
     EXPECT_FALSE(stopped.HasPixels()) << path;
+  }
+}
+
+// JPEG files the runtime decodes, baseline and arithmetic-coded progressive (whose scans are all read before its
+// first row comes out), report the decode to the loader's progress table in many steps as it goes, up to its
+// end; a Step that answers 0 stops the read there, with no picture.
+TEST_F(PortolanLoaders, TheRuntimesJpegReportsItsDecodeAndStopsWhenAsked) {
+  const std::string ppm = Convert(folder_, MakeSource(folder_, 3000, 2000), "", "ppm:large.ppm");
+  for (const std::string options : {"", "-arithmetic -progressive"}) {
+    const std::string path = folder_.File("large.jpg");
+    ASSERT_EQ(RunTool("cjpeg " + options + " " + ShellQuote(ppm) + " > " + ShellQuote(path)), 0);
+    // Without its JFIF segment the built-in decoder leaves the file to the runtime.
+    testsupport::WriteFileBytes(path, WithoutFirstSegment(testsupport::ReadFileBytes(path)));
+    StepLog::Start(SIZE_MAX);
+    CPicture picture;
+    Call read(kCallRead, kFormatJpg, path, &picture);
+    read.record.progress = &StepLog::kTable;
+    ASSERT_EQ(read.Run(kCommandLoader), 1) << options;
+    EXPECT_GE(StepLog::positions.size(), 100u) << options;
+    EXPECT_TRUE(std::is_sorted(StepLog::positions.begin(), StepLog::positions.end())) << options;
+    EXPECT_EQ(StepLog::positions.back(), 1000) << options;
+
+    // The bridge's own first step, then the runtime's first, then a stop.
+    StepLog::Start(2);
+    CPicture stopped;
+    Call stop(kCallRead, kFormatJpg, path, &stopped);
+    stop.record.progress = &StepLog::kTable;
+    EXPECT_EQ(stop.Run(kCommandLoader), 0) << options;
+    EXPECT_EQ(StepLog::positions.size(), 3u) << options;
+    EXPECT_FALSE(stopped.HasPixels()) << options;
   }
 }
 

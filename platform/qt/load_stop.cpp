@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QThread>
 #include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
 
 #include <xcb/xcb.h>
 #include <xcb/xcb_keysyms.h>
@@ -15,6 +16,9 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+// Xlib's name of a display connection (its header's macros would clash with Qt's names).
+extern "C" char* XDisplayString(Display* display);
 
 namespace platform {
 namespace {
@@ -31,7 +35,7 @@ std::chrono::steady_clock::time_point gLastLook;
 // wait to be handled.
 class CWindowKeyWatch {
  public:
-  CWindowKeyWatch() : connection_(xcb_connect(nullptr, nullptr)) {
+  explicit CWindowKeyWatch(const char* display) : connection_(xcb_connect(display, nullptr)) {
     if (xcb_connection_has_error(connection_) != 0) return;
     xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(connection_);
     if (symbols == nullptr) return;
@@ -45,16 +49,16 @@ class CWindowKeyWatch {
   CWindowKeyWatch(const CWindowKeyWatch&) = delete;
   CWindowKeyWatch& operator=(const CWindowKeyWatch&) = delete;
 
-  // The watch of this process, made on first use when Qt runs on X11; null otherwise or when the server
-  // cannot be reached.
-  static CWindowKeyWatch* Here() {
-    static const std::unique_ptr<CWindowKeyWatch> watch = [] {
-      std::unique_ptr<CWindowKeyWatch> made;
-      if (qGuiApp != nullptr && qGuiApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr)
-        made = std::make_unique<CWindowKeyWatch>();
-      if (made && made->escapeCodes_.empty()) made.reset();
-      return made;
-    }();
+  // The watch of this process when Qt runs on X11, connected to the server Qt's windows are on (which need not
+  // be the one $DISPLAY names); null otherwise. A watch that could not be made is tried again at the next
+  // call, so that one refused connection does not leave every later load unstoppable.
+  static CWindowKeyWatch* Here(bool connect) {
+    static std::unique_ptr<CWindowKeyWatch> watch;
+    if (watch != nullptr || !connect || qGuiApp == nullptr) return watch.get();
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr || x11->display() == nullptr) return nullptr;
+    watch = std::make_unique<CWindowKeyWatch>(XDisplayString(x11->display()));
+    if (watch->escapeCodes_.empty()) watch.reset();
     return watch.get();
   }
 
@@ -117,7 +121,7 @@ void BeginStoppableLoad() {
   gEscapePressed = false;
   gLastLook = {};
   if (!OnApplicationThread()) return;
-  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here()) {
+  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here(true)) {
     watch->Watch(true);
     gWatching = true;
   }
@@ -126,7 +130,7 @@ void BeginStoppableLoad() {
 void EndStoppableLoads() {
   if (!gWatching || !OnApplicationThread()) return;
   gWatching = false;
-  CWindowKeyWatch::Here()->Watch(false);
+  CWindowKeyWatch::Here(false)->Watch(false);
 }
 
 bool LoadStopRequested() {
@@ -135,7 +139,7 @@ bool LoadStopRequested() {
   const auto now = std::chrono::steady_clock::now();
   if (now - gLastLook < kLookInterval) return false;
   gLastLook = now;
-  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here(); watch != nullptr && watch->EscapePressed())
+  if (CWindowKeyWatch* watch = CWindowKeyWatch::Here(false); watch != nullptr && watch->EscapePressed())
     gEscapePressed = true;
   CKeyPressTaker taker;
   QCoreApplication::sendPostedEvents(nullptr, QEvent::KeyPress);

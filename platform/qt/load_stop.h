@@ -1,7 +1,8 @@
 // Stopping a load that runs on the user-interface thread: an Escape pressed in one of the program's own
 // windows asks it to stop. The program's own events wait while the load runs, so the key is read where it
-// can be at once: on X11, from a connection of the program's own to which the X server reports the key
-// presses of the program's windows (a key pressed in another program's window never reaches it); and from
+// can be at once: on X11, from a connection of the program's own to the display its windows are on, to which
+// the X server reports the key presses of the program's windows (a key pressed in another program's window
+// never reaches it; a connection that cannot be made is tried again at the next load); and from
 // the key presses posted to the program's windows, which are taken from the program's queue. Nothing else
 // waiting there runs before the load ends.
 #pragma once

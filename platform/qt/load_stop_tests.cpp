@@ -7,7 +7,11 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <thread>
@@ -15,6 +19,7 @@
 #include "platform/qt/x_test_application.h"
 #include "testsupport/foreign_x_window.h"
 #include "testsupport/outside_tools.h"
+#include "testsupport/own_x_server.h"
 
 namespace load_stop_tests {
 
@@ -124,6 +129,55 @@ TEST_F(LoadStopTest, PostedEscapeStopsTheLoadWhileOtherWaitingEventsWait) {
   EXPECT_EQ(calls, 1);
   EXPECT_GT(ticks, 0);
   EXPECT_EQ(window.keys, 0);
+}
+
+// No new file can be opened while it lives: the soft limit of open files is held at the lowest free number.
+class CNoNewFiles {
+ public:
+  CNoNewFiles() {
+    getrlimit(RLIMIT_NOFILE, &kept_);
+    const int lowestFree = dup(0);
+    close(lowestFree);
+    rlimit held = kept_;
+    held.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &held);
+  }
+  ~CNoNewFiles() { setrlimit(RLIMIT_NOFILE, &kept_); }
+  CNoNewFiles(const CNoNewFiles&) = delete;
+  CNoNewFiles& operator=(const CNoNewFiles&) = delete;
+
+ private:
+  rlimit kept_{};
+};
+
+// The program started with -display and no DISPLAY: its windows' Escape is heard on that display, and a watch
+// whose first connection was refused connects at the next load.
+TEST(LoadStopDisplayTest, EscapeStopsALoadOnTheDisplayGivenOnTheCommandLineAfterARefusedConnection) {
+  if (QGuiApplication::instance() != nullptr) GTEST_SKIP() << "needs a test process of its own";
+  testsupport::OwnXServer server("320x240x24");
+  ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
+  unsetenv("DISPLAY");
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  static int argc = 3;
+  static char name[] = "platform_qt_tests", option[] = "-display";
+  static std::string display = server.Display();
+  static char* argv[] = {name, option, display.data(), nullptr};
+  QGuiApplication application(argc, argv);
+  CCountingWindow window;
+  ASSERT_TRUE(window.isExposed());
+  const std::string tool = "env DISPLAY=" + display + " xdotool ";
+  ASSERT_EQ(testsupport::RunTool(tool + "windowfocus --sync " + std::to_string(window.winId())), 0);
+  {
+    CNoNewFiles refused;
+    platform::BeginStoppableLoad();
+  }
+  ASSERT_EQ(testsupport::RunTool(tool + "key Escape"), 0);
+  EXPECT_FALSE(StopWithin(milliseconds(200))) << "a watch was connected while no file could be opened";
+  platform::EndStoppableLoads();
+  platform::BeginStoppableLoad();
+  ASSERT_EQ(testsupport::RunTool(tool + "key Escape"), 0);
+  EXPECT_TRUE(StopWithin(std::chrono::seconds(2))) << "Escape on the program's display did not stop the load";
+  platform::EndStoppableLoads();
 }
 
 }  // namespace load_stop_tests

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_size_limit.h"
 #include "setup/uninstall_app.h"
 #include "setup/uninstall_run.h"
 
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s <uninstall log>\n", argv[0]);
     return 2;
   }
+  // A settings file past the file-size limit fails as any write does, instead of the signal ending the
+  // uninstall half done.
+  platform::SurviveTheFileSizeLimit();
   // Taken before the toolkit reads its own options out of the arguments.
   const std::string logPath = argv[1];
   if (!HasDisplay()) return RunWithoutWindows(logPath);

@@ -196,9 +196,10 @@ std::unique_ptr<CPicture> DecodeIcon(const std::string& path, RuntimeFileInfo* i
   return picture;
 }
 
-std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInfo* info, bool pixels) {
+std::unique_ptr<CPicture> DecodeJpegFile(const std::string& path, RuntimeFileInfo* info, bool pixels,
+                                         ProgressOps* progress) {
   RuntimeJpegInfo jpeg;
-  std::unique_ptr<CPicture> picture = ReadJpegWithLibjpeg(path, &jpeg, pixels);
+  std::unique_ptr<CPicture> picture = ReadJpegWithLibjpeg(path, &jpeg, pixels, progress);
   info->width = jpeg.width;
   info->height = jpeg.height;
   info->bits = jpeg.bits;
@@ -215,7 +216,7 @@ std::unique_ptr<CPicture> Decode(const std::string& path, RuntimeFileInfo* info,
   switch (kind) {
     case Kind::kJpeg:
       found.word = "JPG";
-      known = (picture = DecodeJpegFile(path, &found, pixels)) != nullptr;
+      known = (picture = DecodeJpegFile(path, &found, pixels, progress)) != nullptr;
       break;
     case Kind::kTiff:
       found.word = "TIF";

@@ -23,5 +23,5 @@ struct RuntimeFileInfo {
 RuntimeFileInfo DescribeRuntimeFile(const std::string& path);
 // The file decoded into a 24-bit picture with the stored colours, and an alpha plane when the file's pixels
 // are not all opaque, and the rows from the top that hold decoded pixels; null when it cannot be read, or
-// when the progress table (which may be null; TIFF files report to it between bands of rows) asks to stop.
+// when the progress table (which may be null; it is told of the decode between bands of rows) asks to stop.
 std::unique_ptr<CPicture> DecodeRuntimeFile(const std::string& path, int* heldRows, ProgressOps* progress);

@@ -1,5 +1,6 @@
 #include "modules/portolan/runtime/runtime_jpeg.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <vector>
@@ -24,6 +25,29 @@ struct JumpingErrorManager {
 
 void JumpBack(j_common_ptr info) { std::longjmp(reinterpret_cast<JumpingErrorManager*>(info->err)->back, 1); }
 
+// libjpeg-turbo calls the monitor between rows of blocks while it reads the scans (a progressive or
+// multi-scan file is read whole before its first row comes out) and between output rows; each tenth of a
+// percent of the decode is reported, and a progress table asking to stop jumps back as an error does.
+struct SteppingMonitor {
+  jpeg_progress_mgr base;
+  ProgressOps* progress = nullptr;
+  int reported = -1;
+};
+
+constexpr int kProgressSteps = 1000;
+
+void ReportDecodeStep(j_common_ptr info) {
+  auto* monitor = reinterpret_cast<SteppingMonitor*>(info->progress);
+  const jpeg_progress_mgr& pass = monitor->base;
+  const double done = pass.pass_limit > 0 ? static_cast<double>(pass.pass_counter) / pass.pass_limit : 0.0;
+  const int passes = std::max(pass.total_passes, 1);
+  const int step = std::clamp(static_cast<int>((pass.completed_passes + done) * kProgressSteps / passes), 0,
+                              kProgressSteps);
+  if (step == monitor->reported) return;
+  monitor->reported = step;
+  if (!ReportStep(monitor->progress, step)) JumpBack(info);
+}
+
 // Warnings are not shown; the one that says the data ended early is noted.
 void NoteEndOfData(j_common_ptr info, int level) {
   auto* errors = reinterpret_cast<JumpingErrorManager*>(info->err);
@@ -41,12 +65,16 @@ void CmykRowToBgr(const uint8_t* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-// Decodes the open file into `picture` (header only when it is null); false on any libjpeg error. The
-// picture and the CMYK row buffer are made before the jump point is set, so an error leaves nothing behind
-// that a jump could skip.
-bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vector<uint8_t>* cmykRow) {
+// Decodes the open file into `picture` (when it is null, the header and what a description needs); false on
+// any libjpeg error and when the progress table asks to stop. The picture and the row buffer belong to the
+// caller, so an error leaves nothing behind that a jump could skip.
+bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vector<uint8_t>* rowBuffer,
+            ProgressOps* progress) {
   jpeg_decompress_struct reader{};
   JumpingErrorManager errors{};
+  SteppingMonitor monitor;
+  monitor.base.progress_monitor = ReportDecodeStep;
+  monitor.progress = progress;
   reader.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = JumpBack;
   errors.base.emit_message = NoteEndOfData;
@@ -67,7 +95,17 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
   info->width = static_cast<int>(reader.image_width);
   info->height = static_cast<int>(reader.image_height);
   info->bits = grey ? 8 : 24;
+  reader.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
+  if (ink || picture == nullptr) rowBuffer->resize(4 * static_cast<size_t>(reader.image_width));
   if (picture == nullptr) {
+    // A file of one scan is described once its first row decodes, as reading it needs (its tables are
+    // checked as the decode starts); the scans of any other are all read before its first row comes out,
+    // which a description does not pay for.
+    if (!reader.progressive_mode && reader.comps_in_scan == reader.num_components) {
+      jpeg_start_decompress(&reader);
+      JSAMPROW target = rowBuffer->data();
+      jpeg_read_scanlines(&reader, &target, 1);
+    }
     jpeg_destroy_decompress(&reader);
     return true;
   }
@@ -75,14 +113,14 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
     jpeg_destroy_decompress(&reader);
     return false;
   }
-  if (ink) cmykRow->resize(4 * static_cast<size_t>(reader.image_width));
-  reader.out_color_space = ink ? JCS_CMYK : JCS_EXT_BGR;
+  ReportRange(progress, 0, kProgressSteps);
+  reader.progress = &monitor.base;
   jpeg_start_decompress(&reader);
   while (reader.output_scanline < reader.output_height) {
     uint8_t* row = picture->GetRow(static_cast<int>(reader.output_scanline));
-    JSAMPROW target = ink ? cmykRow->data() : row;
+    JSAMPROW target = ink ? rowBuffer->data() : row;
     if (jpeg_read_scanlines(&reader, &target, 1) != 1) break;
-    if (ink) CmykRowToBgr(cmykRow->data(), row, reader.output_width);
+    if (ink) CmykRowToBgr(rowBuffer->data(), row, reader.output_width);
     // Rows of sequential arithmetic-coded data past its end are left as the picture's untouched black (every
     // row of a progressive file holds what its scans gave before the end).
     if (errors.dataEnded && reader.arith_code && !reader.progressive_mode) break;
@@ -90,12 +128,13 @@ bool Decode(std::FILE* file, RuntimeJpegInfo* info, CPicture* picture, std::vect
   info->heldRows = static_cast<int>(reader.output_scanline);
   if (reader.output_scanline == reader.output_height) jpeg_finish_decompress(&reader);
   jpeg_destroy_decompress(&reader);
-  return true;
+  return ReportStep(progress, kProgressSteps);
 }
 
 }  // namespace
 
-std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels) {
+std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels,
+                                              ProgressOps* progress) {
   // A file whose scans are too short for the picture its frame claims is described as unreadable, as
   // decoding refuses it, and the picture is never made.
   CStream stream;
@@ -103,7 +142,7 @@ std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJp
   FileHandle file = OpenReadFile(path.c_str());
   if (!file) return nullptr;
   auto picture = std::make_unique<CPicture>();
-  std::vector<uint8_t> cmykRow;
-  if (!Decode(file.get(), info, pixels ? picture.get() : nullptr, &cmykRow)) return nullptr;
+  std::vector<uint8_t> rowBuffer;
+  if (!Decode(file.get(), info, pixels ? picture.get() : nullptr, &rowBuffer, progress)) return nullptr;
   return picture;
 }

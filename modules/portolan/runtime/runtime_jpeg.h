@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "include/progress_ops.h"
+
 class CPicture;
 
 struct RuntimeJpegInfo {
@@ -14,6 +16,9 @@ struct RuntimeJpegInfo {
   int heldRows = 0;  // rows from the top that hold decoded pixels; the rows below stay black
 };
 
-// With `pixels` false only the header is read and the result is an empty picture; null when the file is
-// not a JPEG libjpeg-turbo reads or is larger than a picture may be.
-std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels);
+// With `pixels` false the result is an empty picture once the header is read and, for a file of one scan, its
+// first row decodes; null when the file is
+// not a JPEG libjpeg-turbo reads, is larger than a picture may be, or when the progress table (which may be
+// null), told of the decode as it goes, asks to stop.
+std::unique_ptr<CPicture> ReadJpegWithLibjpeg(const std::string& path, RuntimeJpegInfo* info, bool pixels,
+                                              ProgressOps* progress);

@@ -1,0 +1,207 @@
+// Every command that changes a picture document, and Undo and Redo at several places in the history, run
+// with the system refusing the k-th block of memory (pictures, alpha planes, undo snapshots) for k = 0, 1, ...
+// until the command completes without reaching the refusal. A refused run must either complete, recording
+// its step, or leave the document (pixels, alpha, size, file facts, sprites, selection, modified flag) and its
+// histories exactly as they were and say so once.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "docview/document_ports.h"
+#include "docview/picture_command_ids.h"
+#include "docview/picture_dialog_ports.h"
+#include "docview/picture_document.h"
+#include "docview/sprite_command_ids.h"
+#include "docview/walk/document_state.h"
+#include "engine/color_reduction.h"
+#include "engine/pixel_ops.h"
+#include "picture/options.h"
+#include "picture/picture_painters.h"
+#include "picture/resample.h"
+#include "platform/clipboard.h"
+#include "platform/large_blocks.h"
+#include "testsupport/temp_folder.h"
+#include "vyx/testdata/qt_application.h"
+
+namespace {
+
+// Everything a refused command must leave as it was.
+struct Snapshot {
+  DocumentState shown;
+  HistoryMarks marks;
+  bool modified = false;
+  bool selection = false;
+  bool operator==(const Snapshot&) const = default;
+};
+
+Snapshot SnapshotOf(COrvexKyPictureDoc& document) {
+  return {StateOf(document), MarksOf(document), document.IsModified(), document.GetSelection() != nullptr};
+}
+
+// A picture with a pattern and a varied alpha plane.
+std::unique_ptr<CPicture> PatternPicture(int width, int height) {
+  auto picture = std::make_unique<CPicture>();
+  picture->Create(width, height);
+  picture->CreateAlpha();
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      uint8_t* pixel = picture->GetRow(y) + 3 * x;
+      pixel[0] = static_cast<uint8_t>(x * 9 + y);
+      pixel[1] = static_cast<uint8_t>(y * 7);
+      pixel[2] = static_cast<uint8_t>(x ^ y);
+      picture->GetAlphaRow(y)[x] = static_cast<uint8_t>(255 - x);
+    }
+  return picture;
+}
+
+CSprite* PatternSprite(int x, int y) {
+  const auto picture = PatternPicture(7, 5);
+  auto* sprite = new CSprite(x, y);
+  sprite->SetPicture(picture.get(), picture.get());
+  return sprite;
+}
+
+class MemorySweepTest : public ::testing::Test {
+ protected:
+  MemorySweepTest() : undoLevel_(std::exchange(AppliedOptions().UndoLevel, 4)) {
+    TestApplication();
+    DocPorts() = DocumentPorts{};
+    DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{40, 80, 120}; };
+    DocPorts().askSaveDocument = [] { return false; };
+    DocPorts().messageBox = [this](const char*, const std::string& text, int, int, int) {
+      messages_.push_back(text);
+      return 1;
+    };
+    platform::InstallClipboardBackend(&clipboard_);
+    InstallDialogs();
+  }
+
+  // The dialogs answer as their Apply does, at fixed sizes (a resize alternates between two), and say once
+  // that there is no memory when there is none, as the dialogs do.
+  void InstallDialogs() {
+    PictureDialogPorts& dialogs = DialogPorts();
+    dialogs.resize = [this](CPicture* picture, ReshapeUndo undo) {
+      const int width = picture->GetWidth() == 30 ? 17 : 30, height = picture->GetWidth() == 30 ? 6 : 11;
+      CPicture resized;
+      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height))
+        return Refused();
+      picture->Take(resized);
+      return 1;
+    };
+    dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
+      CPicture canvas;
+      if (canvas.Create(26, 9) != 1 || canvas.CreateAlpha() != 1) return Refused();
+      CopyPictureBlock(&canvas, 2, 1, picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
+      if (!undo(26, 9)) return Refused();
+      CopyPictureTexts(&canvas, picture);
+      picture->Take(canvas);
+      return 1;
+    };
+  }
+  int Refused() {
+    messages_.push_back("no memory");
+    return 2;
+  }
+  ~MemorySweepTest() override {
+    platform::InstallClipboardBackend(nullptr);
+    DialogPorts() = PictureDialogPorts{};
+    DocPorts() = DocumentPorts{};
+    AppliedOptions().UndoLevel = undoLevel_;
+  }
+
+  // A fresh document of 20 x 14 pixels, in composition mode with two sprites when asked, and with two steps
+  // in its history of which `undone` are undone, all made with the memory they ask for.
+  std::unique_ptr<COrvexKyPictureDoc> MakeDocument(bool composition, int undone) {
+    auto document = std::make_unique<COrvexKyPictureDoc>();
+    EXPECT_EQ(document->SetPicture(PatternPicture(20, 14).get()), 1);
+    if (composition) {
+      auto built = std::make_unique<CComposition>();
+      built->AdoptBackground(PatternPicture(20, 14));
+      built->AddSprite(PatternSprite(2, 3), false);
+      built->AddSprite(PatternSprite(9, 4), false);
+      EXPECT_EQ(document->SetComposition(std::move(built)), 1);
+      document->SetCurrentSprite(document->GetComposition()->GetSprite(0), true, true);
+      document->TransformSprite(4, 12, 9);  // resized
+      document->TransformSprite(5, 0, 0);  // mirrored
+    } else {
+      document->RunPictureCommand(kCmdNegative);
+      document->RunPictureCommand(kCmdResize);
+    }
+    EXPECT_EQ(composition ? document->GetHistory().GetPosition() : document->GetUndoStack().GetTop(), 2);
+    for (int i = 0; i < undone; ++i) document->RunPictureCommand(kCmdEditUndo);
+    return document;
+  }
+
+  struct Command {
+    const char* name;
+    bool composition;
+    int undone;  // steps undone before it runs
+    std::function<void(COrvexKyPictureDoc&)> run;
+  };
+
+  // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
+  // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
+  void Sweep(const Command& command) {
+    for (int allowed = 0;; ++allowed) {
+      ASSERT_LT(allowed, 40) << command.name;
+      const std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(command.composition, command.undone);
+      const Snapshot before = SnapshotOf(*document);
+      messages_.clear();
+      int asked = 0;
+      {
+        platform::ScopedFailingBlocks failing(1, allowed);
+        command.run(*document);
+        asked = failing.Asked();
+      }
+      const std::string given = std::string(command.name) + " with " + std::to_string(allowed) + " blocks given";
+      const Snapshot after = SnapshotOf(*document);
+      if (asked <= allowed) {
+        EXPECT_TRUE(messages_.empty()) << given;
+        EXPECT_FALSE(after == before) << given << ": the command did nothing";
+        return;
+      }
+      if (after == before) {
+        EXPECT_EQ(messages_.size(), 1u) << given;
+        continue;
+      }
+      // Completed although a block was refused: its step is recorded, or it moved in the history.
+      EXPECT_TRUE(messages_.empty()) << given;
+      EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
+      EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
+      EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
+    }
+  }
+
+  int undoLevel_;
+  std::vector<std::string> messages_;
+  platform::MemoryClipboard clipboard_;
+};
+
+TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
+  const auto picture = [](int id) { return [id](COrvexKyPictureDoc& document) { document.RunPictureCommand(id); }; };
+  const Command commands[] = {
+      {"grey", false, 0, picture(kCmdGrayScale)},
+      {"negative", false, 0, picture(kCmdNegative)},
+      {"flip horizontal", false, 0, picture(kCmdFlipHorizontal)},
+      {"flip vertical", false, 0, picture(kCmdFlipVertical)},
+      {"rotate 90", false, 0, picture(kCmdRotate90)},
+      {"rotate 180", false, 0, picture(kCmdRotate180)},
+      {"resize", false, 0, picture(kCmdResize)},
+      {"canvas", false, 0, picture(kCmdCanvas)},
+      {"undo at the top", false, 0, picture(kCmdEditUndo)},
+      {"undo below the top", false, 1, picture(kCmdEditUndo)},
+      {"redo at the bottom", false, 2, picture(kCmdEditRedo)},
+      {"redo below the top", false, 1, picture(kCmdEditRedo)},
+      {"undo in a composition", true, 0, picture(kCmdEditUndo)},
+      {"undo a resized sprite", true, 1, picture(kCmdEditUndo)},
+      {"redo a resized sprite", true, 2, picture(kCmdEditRedo)},
+  };
+  for (const Command& command : commands) Sweep(command);
+}
+
+}  // namespace
