@@ -608,17 +608,18 @@ struct StepLog {
   static inline const ProgressOps kTable{[](int, int) {}, Step, [](const char*, const char*) {}};
 };
 
-// TIFF files the runtime decodes, a one-strip bilevel page and a file of tiles, report their rows to the
-// loader's progress table between bands of rows, at most half a second apart, up to the last row; a Step that
-// answers 0 stops the read at once, with no picture.
+// TIFF files the runtime decodes, a bilevel page in one strip and in one tile and a file of tiles, report their
+// rows to the loader's progress table between bands of rows, at most half a second apart, up to the last row; a
+// Step that answers 0 stops the read at once, with no picture.
 TEST_F(PortolanLoaders, TheRuntimesTiffReportsItsBandsAndStopsWhenAsked) {
   const std::string page = folder_.File("page.tif"), strips = folder_.File("strips.tif");
-  const std::string tiles = folder_.File("tiles.tif");
+  const std::string tiles = folder_.File("tiles.tif"), oneTile = folder_.File("one-tile.tif");
   ASSERT_TRUE(coded_tiff::WriteBilevelPage(page, COMPRESSION_CCITTFAX4, 8000, 8000));
   ASSERT_FALSE(coded_tiff::WriteCoded(strips, COMPRESSION_LZW, 3000, 3000, 16).empty());
   ASSERT_EQ(RunTool("tiffcp -c lzw -t -w 256 -l 256 " + ShellQuote(strips) + " " + ShellQuote(tiles)), 0);
-  for (const std::string& path : {page, tiles}) {
-    const int height = path == page ? 8000 : 3000;
+  ASSERT_EQ(RunTool("tiffcp -t -w 8000 -l 8000 " + ShellQuote(page) + " " + ShellQuote(oneTile)), 0);
+  for (const std::string& path : {page, tiles, oneTile}) {
+    const int height = path == tiles ? 3000 : 8000;
     StepLog::Start(SIZE_MAX);
     CPicture picture;
     Call read(kCallRead, kFormatTif, path, &picture);

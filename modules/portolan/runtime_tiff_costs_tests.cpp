@@ -130,6 +130,23 @@ TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
   }
 }
 
+// A Group 4 page of 16000 x 16000 stored as one tile is described from the first row of its tile: the probe
+// decodes no more of it, and makes nothing of the size of its picture (768 MB) or of its tile.
+TEST_F(RuntimeTiffCosts, ADescriptionOfAOneTilePageDecodesOnlyItsFirstRow) {
+  const std::string strip = folder_.File("page.tif"), tile = folder_.File("one-tile.tif");
+  ASSERT_TRUE(coded_tiff::WriteBilevelPage(strip, COMPRESSION_CCITTFAX4, 16000, 16000));
+  ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 16000 -l 16000 " + ShellQuote(strip) + " " + ShellQuote(tile)), 0);
+  const testsupport::ChildCost cost = testsupport::RunInChild([&] {
+    Call probe(kCallProbe, kFormatTif, tile);
+    return probe.Run(kCommandLoader) == 1 && probe.desc.width == 16000 && probe.desc.height == 16000 ? 0 : 1;
+  });
+  EXPECT_EQ(cost.result, 0);
+  if (kMeasured) {
+    EXPECT_LT(cost.cpuSeconds, 0.5);
+    EXPECT_LT(cost.peakKilobytes, 100 * 1024);
+  }
+}
+
 namespace {
 
 // The file decoded by libtiff's tiff2rgba into plain RGB.
