@@ -102,6 +102,20 @@ class MemorySweepTest : public ::testing::Test {
       picture->Take(canvas);
       return 1;
     };
+    InstallInPlaceDialogs();
+  }
+  // Colour depth and Rotate change the picture or its display copy in place once their snapshot is taken.
+  static void InstallInPlaceDialogs() {
+    DialogPorts().changeColorDepth = [](CPicture* picture, WholeUndo undo) {
+      undo();
+      FlipPictureVertical(picture);
+      return 1;
+    };
+    DialogPorts().rotate = [](CPicture* display, const CSelection*, WholeUndo undo) {
+      undo();
+      FlipPictureHorizontal(display);
+      return 1;
+    };
   }
   int Refused() {
     messages_.push_back("no memory");
@@ -193,6 +207,8 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"rotate 180", false, 0, picture(kCmdRotate180)},
       {"resize", false, 0, picture(kCmdResize)},
       {"canvas", false, 0, picture(kCmdCanvas)},
+      {"colour depth", false, 0, picture(kCmdChangeColorDepth)},
+      {"rotate dialog", false, 0, picture(kCmdRotateDialog)},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
       {"redo at the bottom", false, 2, picture(kCmdEditRedo)},
