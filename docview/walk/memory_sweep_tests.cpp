@@ -20,6 +20,7 @@
 #include "docview/walk/document_state.h"
 #include "engine/color_reduction.h"
 #include "engine/pixel_ops.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/picture_painters.h"
 #include "picture/resample.h"
@@ -156,7 +157,14 @@ class MemorySweepTest : public ::testing::Test {
     bool composition;
     int undone;  // steps undone before it runs
     std::function<void(COrvexKyPictureDoc&)> run;
+    std::function<void(COrvexKyPictureDoc&)> prepare = {};  // run with all its memory before the snapshot
   };
+
+  static void SelectRectangle(COrvexKyPictureDoc& document) {
+    ToolId = kToolSelectRectangle;
+    document.FinishRectangleDrag({3, 2, 11, 9}, false);
+    ToolId = kToolNormal;
+  }
 
   // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
   // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
@@ -164,6 +172,7 @@ class MemorySweepTest : public ::testing::Test {
     for (int allowed = 0;; ++allowed) {
       ASSERT_LT(allowed, 40) << command.name;
       const std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(command.composition, command.undone);
+      if (command.prepare) command.prepare(*document);
       const Snapshot before = SnapshotOf(*document);
       messages_.clear();
       int asked = 0;
@@ -209,6 +218,10 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"canvas", false, 0, picture(kCmdCanvas)},
       {"colour depth", false, 0, picture(kCmdChangeColorDepth)},
       {"rotate dialog", false, 0, picture(kCmdRotateDialog)},
+      {"delete", false, 0, picture(kCmdEditDelete)},
+      {"crop", false, 0, [](COrvexKyPictureDoc& document) { document.CropToSelection(); }, SelectRectangle},
+      {"delete in a selection", false, 0, picture(kCmdEditDelete), SelectRectangle},
+      {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
       {"redo at the bottom", false, 2, picture(kCmdEditRedo)},
