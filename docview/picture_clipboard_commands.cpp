@@ -48,7 +48,11 @@ void COrvexKyPictureDoc::OnEditDelete() {
     });
     return;
   }
-  SaveUndo(0, 0, picture_.GetWidth(), picture_.GetHeight(), 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(0, 0, picture_.GetWidth(), picture_.GetHeight(), 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   for (int y = 0; y < display_.GetHeight(); ++y) {
     uint8_t* row = display_.GetRow(y);
     for (int x = 0; x < display_.GetWidth(); ++x) std::memcpy(row + x * 3, colour.data(), 3);

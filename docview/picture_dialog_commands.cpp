@@ -1,8 +1,10 @@
 // The picture document's commands that open a dialog or a window: Colors Enhancement, Count Colors,
 // Change Color Depth, Rotate, Resize, Canvas, Picture Information, the histogram and the full-screen view.
 // The dialogs that change pixels take their undo snapshots through the document before they apply.
+#include "docview/document_files.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
+#include "picture/picture_memory.h"
 
 void COrvexKyPictureDoc::AfterPictureDialog(int result) {
   if (result != 1) {
@@ -25,15 +27,32 @@ void COrvexKyPictureDoc::OnCountColors() {
   if (DialogPorts().countColors && !IsCompositionMode()) DialogPorts().countColors(&display_);
 }
 
+bool COrvexKyPictureDoc::SaveUndoBeforeDialog() {
+  PictureRefusalWatch refusals;
+  if (SaveWholeUndo()) return true;
+  ReportRefusedPicture(refusals);
+  return false;
+}
+
 void COrvexKyPictureDoc::OnChangeColorDepth() {
   if (!DialogPorts().changeColorDepth || IsCompositionMode()) return;
   CommitDisplay();
-  AfterPictureDialog(DialogPorts().changeColorDepth(&picture_, [this] { SaveUndo(0, 0, 0, 0, 1); }));
+  const bool modified = IsModified();
+  if (!SaveUndoBeforeDialog()) return;
+  const int result = DialogPorts().changeColorDepth(&picture_, [] {});
+  if (result != 1) DropPendingUndo(modified);
+  AfterPictureDialog(result);
 }
 
 void COrvexKyPictureDoc::OnImageRotate() {
   if (!DialogPorts().rotate || IsCompositionMode()) return;
-  if (DialogPorts().rotate(&display_, selection_.get(), [this] { SaveUndo(0, 0, 0, 0, 1); }) == 1) CommitDisplay();
+  CommitDisplay();
+  const bool modified = IsModified();
+  if (!SaveUndoBeforeDialog()) return;
+  if (DialogPorts().rotate(&display_, selection_.get(), [] {}) == 1)
+    CommitDisplay();
+  else
+    DropPendingUndo(modified);
 }
 
 void COrvexKyPictureDoc::RunReshapingDialog(const std::function<int(CPicture*, ReshapeUndo)>& port) {

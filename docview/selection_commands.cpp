@@ -157,17 +157,20 @@ void COrvexKyPictureDoc::CropToSelection() {
   const PictureRect box = SelectedExtent();
   if (box.IsEmpty()) return;
   CommitDisplay();
-  // The cropped picture is made before the undo snapshot, so that one refused for want of memory leaves
-  // no step behind; the document then takes its pixels over.
+  // The cropped picture with its alpha plane, its display copy and the undo snapshot are all made before
+  // the document changes, so that one refused for want of memory leaves the document and its steps as they
+  // were; the document then takes the pixels over.
   PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> cropped(picture_.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
-  if (!cropped) {
+  CPicture display;
+  if (!cropped || (!cropped->HasAlpha() && cropped->CreateAlpha() != 1) ||
+      display.Create(cropped->GetWidth(), cropped->GetHeight()) != 1 || !SaveWholeUndo()) {
     if (refusals.Refused()) ReportRefusedPicture(refusals);
     return;
   }
-  SaveUndo(0, 0, 0, 0, 1);
   cropped->SetFilePath(picture_.GetFilePath().c_str());
   DropSelection(true);
+  display_.Take(display);
   TakePicture(*cropped);
   SetModifiedFlag(true);
 }

@@ -174,7 +174,10 @@ Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
 bool MayBeRefused(const std::string& name) {
   static const char* const kNames[] = {"undo", "undo again", "redo", "resize", "canvas", "rotate 90", "rotate -90",
                                       "rotate 180", "rotate dialog", "colour depth", "copy", "grey", "negative",
-                                      "colours", "flip horizontal", "flip vertical"};
+                                      "colours", "flip horizontal", "flip vertical", "crop", "delete", "cut",
+                                      "select all", "inverse", "stroke", "merge", "transform the sprite",
+                                      "flatten", "group", "to front", "sprite delete", "align the sprite",
+                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 

@@ -20,6 +20,7 @@
 #include "docview/walk/document_state.h"
 #include "engine/color_reduction.h"
 #include "engine/pixel_ops.h"
+#include "engine/tool_state.h"
 #include "picture/options.h"
 #include "picture/picture_painters.h"
 #include "picture/resample.h"
@@ -102,6 +103,20 @@ class MemorySweepTest : public ::testing::Test {
       picture->Take(canvas);
       return 1;
     };
+    InstallInPlaceDialogs();
+  }
+  // Colour depth and Rotate change the picture or its display copy in place once their snapshot is taken.
+  static void InstallInPlaceDialogs() {
+    DialogPorts().changeColorDepth = [](CPicture* picture, WholeUndo undo) {
+      undo();
+      FlipPictureVertical(picture);
+      return 1;
+    };
+    DialogPorts().rotate = [](CPicture* display, const CSelection*, WholeUndo undo) {
+      undo();
+      FlipPictureHorizontal(display);
+      return 1;
+    };
   }
   int Refused() {
     messages_.push_back("no memory");
@@ -142,7 +157,14 @@ class MemorySweepTest : public ::testing::Test {
     bool composition;
     int undone;  // steps undone before it runs
     std::function<void(COrvexKyPictureDoc&)> run;
+    std::function<void(COrvexKyPictureDoc&)> prepare = {};  // run with all its memory before the snapshot
   };
+
+  static void SelectRectangle(COrvexKyPictureDoc& document) {
+    ToolId = kToolSelectRectangle;
+    document.FinishRectangleDrag({3, 2, 11, 9}, false);
+    ToolId = kToolNormal;
+  }
 
   // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
   // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
@@ -150,6 +172,7 @@ class MemorySweepTest : public ::testing::Test {
     for (int allowed = 0;; ++allowed) {
       ASSERT_LT(allowed, 40) << command.name;
       const std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(command.composition, command.undone);
+      if (command.prepare) command.prepare(*document);
       const Snapshot before = SnapshotOf(*document);
       messages_.clear();
       int asked = 0;
@@ -193,6 +216,12 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"rotate 180", false, 0, picture(kCmdRotate180)},
       {"resize", false, 0, picture(kCmdResize)},
       {"canvas", false, 0, picture(kCmdCanvas)},
+      {"colour depth", false, 0, picture(kCmdChangeColorDepth)},
+      {"rotate dialog", false, 0, picture(kCmdRotateDialog)},
+      {"delete", false, 0, picture(kCmdEditDelete)},
+      {"crop", false, 0, [](COrvexKyPictureDoc& document) { document.CropToSelection(); }, SelectRectangle},
+      {"delete in a selection", false, 0, picture(kCmdEditDelete), SelectRectangle},
+      {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
       {"redo at the bottom", false, 2, picture(kCmdEditRedo)},
