@@ -58,7 +58,7 @@ void InstallToolOptionWindows() {
   PalettePorts().textTool = [] { RunTextTool(); };
   // "+" and "-" over a picture grow and shrink the brush by a pixel at once.
   for (const auto& [id, step] : {std::pair{kCmdGrowBrush, 1}, std::pair{kCmdShrinkBrush, -1}})
-    RegisterCommand(id, {[step] {
+    RegisterCommand(id, {[step = step] {
                            if (auto* brush = dynamic_cast<CBrushOptionsDlg*>(GetToolWindow(ToolWindowId::kBrush)))
                              brush->GrowBrush(step);
                            ShowBrushPreviewUnderCursor();

@@ -201,7 +201,7 @@ std::unique_ptr<QMenu> CExplorerTree::MakeItemMenu(QTreeWidgetItem* item) {
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(text, this, [id] { RunCommand(id); });
+    QAction* action = menu->addAction(text, this, [id = id] { RunCommand(id); });
     action->setData(id);
     action->setEnabled(QueryCommandState(id).enabled);
   }
