@@ -20,6 +20,12 @@ bool ReadRecordHeader(const char* path, uint8_t* header, size_t size, const char
   return std::memcmp(header, magic, std::strlen(magic) + 1) == 0 && ReadLe16(header + versionOffset) <= 1;
 }
 
+// Whether a header's size is one a picture may have: a damaged header is not described as a picture of
+// millions of pixels a side.
+bool PictureSideFits(int64_t width, int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxPictureSide && height <= kMaxPictureSide;
+}
+
 }  // namespace
 
 int LoadCompositionAsPicture(const char* path, CPicture* picture, ProgressOps* progress) {
@@ -51,6 +57,7 @@ int GetCompositionFileInfo(const char* path, int* width, int* height, int* bits,
   return ReadWithoutThrowing([&] {
     uint8_t header[kCompositionHeaderSize];
     if (!ReadRecordHeader(path, header, sizeof header, kCompositionMagic, 30)) return 0;
+    if (!PictureSideFits(ReadLe16(header + 34), ReadLe16(header + 36))) return 0;
     if (width) *width = ReadLe16(header + 34);
     if (height) *height = ReadLe16(header + 36);
     if (bits) *bits = 32;
@@ -64,6 +71,7 @@ int GetSpriteFileInfo(const char* path, int* width, int* height, int* bits, char
     uint8_t header[kSpriteRecordHeaderSize];
     if (!ReadRecordHeader(path, header, sizeof header, kSpriteRecordMagic, 26)) return 0;
     auto field = [&](int offset) { return static_cast<int64_t>(static_cast<int32_t>(ReadLe32(header + offset))); };
+    if (!PictureSideFits(field(44) - field(36), field(48) - field(40))) return 0;
     if (width) *width = static_cast<int>(field(44) - field(36));
     if (height) *height = static_cast<int>(field(48) - field(40));
     if (bits) *bits = 32;

@@ -34,8 +34,14 @@ TEST(NativeFileEntries, CompositionLoadsAsItsRenderedComposite) {
   EXPECT_EQ(bits, 32);
   EXPECT_STREQ(name, "Orvex Ky Composition (OVC)");
 
-  // A newer version and another magic are refused by both.
+  // A header width past 32000 (0x9C1E, 39966) is not described.
   std::string bytes = testsupport::ReadFileBytes(path);
+  std::string wide = bytes;
+  wide[35] = static_cast<char>(0x9C);
+  testsupport::WriteFileBytes(path, wide);
+  EXPECT_EQ(GetCompositionFileInfo(path.c_str(), &width, nullptr, nullptr, nullptr), 0);
+
+  // A newer version and another magic are refused by both.
   for (auto [offset, value] : {std::pair{30, 2}, std::pair{0, int{'q'}}}) {
     std::string changed = bytes;
     changed[offset] = static_cast<char>(value);
@@ -63,4 +69,13 @@ TEST(NativeFileEntries, SpriteLoadsAsItsOwnPicture) {
   EXPECT_EQ(width, 9);
   EXPECT_EQ(height, 5);
   EXPECT_EQ(LoadSpriteAsPicture(folder.File("none.ovs").c_str(), &picture, nullptr), 0);
+
+  // A header whose box no picture could have is not described: wider than 32000, or turned inside out.
+  const std::string bytes = testsupport::ReadFileBytes(path);
+  for (const uint32_t right : {uint32_t{40000}, uint32_t{0x80000000u}, uint32_t(-10)}) {
+    std::string changed = bytes;
+    for (int i = 0; i < 4; ++i) changed[44 + i] = static_cast<char>(right >> (8 * i));
+    testsupport::WriteFileBytes(path, changed);
+    EXPECT_EQ(GetSpriteFileInfo(path.c_str(), &width, &height, nullptr, nullptr), 0) << right;
+  }
 }

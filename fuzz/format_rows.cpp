@@ -31,7 +31,7 @@ uint64_t PixelsPerByte(int id) {
 }
 
 // The suite's own sprite and composition files, whose probes tell what their header says without reading
-// further: only the costs of what they tell and load are judged.
+// further: their sizes need not agree with the reader's.
 bool ProbesHeaderOnly(int id) { return id == kFormatOvc || id == kFormatOvs; }
 
 // TIFF layouts the built-in reader leaves to the companion runtime are described but not loaded.
@@ -56,7 +56,11 @@ void ProbeAndLoadFormatRow(int id, const uint8_t* file, size_t size) {
   CPicture picture;
   const int loaded = entry.load(path.c_str(), &picture, nullptr);
   if (loaded == 1) CheckPictureCost(picture, size, PixelsPerByte(id), std::string(entry.ext) + " reader");
-  CheckPictureCost(width, std::abs(height), size, PixelsPerByte(id), std::string(entry.ext) + " probe");
+  // A probe that decodes makes what it describes; one that reads a header only must keep to a picture's sides.
+  if (!ProbesHeaderOnly(id))
+    CheckPictureCost(width, std::abs(height), size, PixelsPerByte(id), std::string(entry.ext) + " probe");
+  else if (described == 1 && (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide))
+    ReportFinding(std::string(entry.ext) + " probe described " + std::to_string(width) + " x " + std::to_string(height));
 
   const std::string probe = Outcome(described, width, height);
   const std::string load = Outcome(loaded, picture.GetWidth(), picture.GetHeight());
