@@ -131,6 +131,25 @@ Outcome ProbeAndLoad(FormatId id, const std::string& path) {
   return outcome;
 }
 
+// Writes a small file of `bytes` and has probe and reader take it in a child: both open it when `opens`, else
+// both refuse it and leave no picture; either way within the cost bounds.
+void ExpectCheapOutcome(const testsupport::TempFolder& folder, FormatId id, const char* name,
+                        const std::string& bytes, int opens) {
+  const std::string path = folder.File(name);
+  testsupport::WriteFileBytes(path, bytes);
+  ASSERT_LE(bytes.size(), 64u * 1024) << name;
+  const Outcome outcome = ProbeAndLoad(id, path);
+  EXPECT_EQ(outcome.info, opens) << name;
+  EXPECT_EQ(outcome.load, opens) << name;
+  if (opens == 0) {
+    EXPECT_TRUE(outcome.emptyOnFailure) << name << ": a refused load leaves no picture";
+  }
+  if (kMeasured) {
+    EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << name;
+    EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << name;
+  }
+}
+
 }  // namespace
 
 TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
@@ -192,21 +211,7 @@ TEST(SmallFileCost, FilesClaimingHugePicturesAreRefusedOrOpenCheaply) {
       {"no-data.png", formats_test::PngWithoutImageData(23170, 65000), kFormatPng, 0},
       {"no-line.pcx", formats_test::ClaimingPcx(32000, 0, 0), kFormatPcx, 0},
   };
-  for (const Case& c : cases) {
-    const std::string path = folder.File(c.name);
-    testsupport::WriteFileBytes(path, c.bytes);
-    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
-    const Outcome outcome = ProbeAndLoad(c.id, path);
-    EXPECT_EQ(outcome.info, c.opens) << c.name;
-    EXPECT_EQ(outcome.load, c.opens) << c.name;
-    if (c.opens == 0) {
-      EXPECT_TRUE(outcome.emptyOnFailure) << c.name << ": a refused load leaves no picture";
-    }
-    if (kMeasured) {
-      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
-      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
-    }
-  }
+  for (const Case& c : cases) ExpectCheapOutcome(folder, c.id, c.name, c.bytes, c.opens);
 }
 
 // Files that code a row or two of a huge picture, padded to tens of kilobytes by what codes no pixel: a GIF
@@ -247,18 +252,8 @@ TEST(SmallFileCost, PaddedFilesAreJudgedByTheBytesTheyCode) {
       {"padded.psd", formats_test::ClaimingPsd(20000, 20000, 100, 3, kPadding), kFormatPsd},
   };
   for (const Case& c : cases) {
-    const std::string path = folder.File(c.name);
-    testsupport::WriteFileBytes(path, c.bytes);
     ASSERT_GT(c.bytes.size(), kPadding) << c.name;
-    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
-    const Outcome outcome = ProbeAndLoad(c.id, path);
-    EXPECT_EQ(outcome.info, 0) << c.name;
-    EXPECT_EQ(outcome.load, 0) << c.name;
-    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
-    if (kMeasured) {
-      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
-      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
-    }
+    ExpectCheapOutcome(folder, c.id, c.name, c.bytes, 0);
   }
 }
 
@@ -284,19 +279,7 @@ TEST(SmallFileCost, BytesTheDecodersPassOverGiveNoAllowance) {
       {"after-stream.png", formats_test::PaddedPng(22000, 8, 59000), kFormatPng},
       {"after-end-code.gif", formats_test::PaddedGif(12000, 0, 60000), kFormatGif},
   };
-  for (const Case& c : cases) {
-    const std::string path = folder.File(c.name);
-    testsupport::WriteFileBytes(path, c.bytes);
-    ASSERT_LE(c.bytes.size(), 64u * 1024) << c.name;
-    const Outcome outcome = ProbeAndLoad(c.id, path);
-    EXPECT_EQ(outcome.info, 0) << c.name;
-    EXPECT_EQ(outcome.load, 0) << c.name;
-    EXPECT_TRUE(outcome.emptyOnFailure) << c.name;
-    if (kMeasured) {
-      EXPECT_LT(outcome.cost.cpuSeconds, kCpuSeconds) << c.name;
-      EXPECT_LT(outcome.cost.peakKilobytes, kPeakKilobytes) << c.name;
-    }
-  }
+  for (const Case& c : cases) ExpectCheapOutcome(folder, c.id, c.name, c.bytes, 0);
 }
 
 namespace {
