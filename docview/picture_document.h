@@ -275,9 +275,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // was, when the memory refused it (always true for a document without undo levels).
   bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
   bool SaveWholeUndo();
-  // The whole-picture snapshot of a dialog's change, taken before the dialog opens so that a change
-  // without it is never made: false, said once, when the memory refused it.
-  bool SaveUndoBeforeDialog();
+  // The snapshot of a dialog's change (of the box, or of the whole picture for null), taken before the
+  // dialog opens so that a change without it is never made: false, said once, when the memory refused it.
+  bool SaveUndoBeforeDialog(const PictureRect* box = nullptr);
   // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
   void DropPendingUndo(bool modified);
   // Resize or Canvas through its port: the display copy of the new size and the undo snapshot are made

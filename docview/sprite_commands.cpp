@@ -158,7 +158,11 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
 void COrvexKyPictureDoc::OnMerge() {
   if (IsCompositionMode() || currentSprite_ == nullptr) return;
   const SpriteRect box = currentSprite_->GetBounds();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   // The sprite goes without restoring what lay under it: its pixels stay in the display copy, and the
   // commit takes them into the picture through the channel switches.
   delete currentSprite_;

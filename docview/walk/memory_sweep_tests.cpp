@@ -105,8 +105,14 @@ class MemorySweepTest : public ::testing::Test {
     };
     InstallInPlaceDialogs();
   }
-  // Colour depth and Rotate change the picture or its display copy in place once their snapshot is taken.
+  // Colour depth, Rotate and Colors Enhancement change the picture or its display copy in place once
+  // their snapshot is taken.
   static void InstallInPlaceDialogs() {
+    DialogPorts().adjustColors = [](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {
+      undo(0, 0, display->GetWidth(), display->GetHeight());
+      FlipPictureVertical(display);
+      return 1;
+    };
     DialogPorts().changeColorDepth = [](CPicture* picture, WholeUndo undo) {
       undo();
       FlipPictureVertical(picture);
@@ -166,6 +172,8 @@ class MemorySweepTest : public ::testing::Test {
     ToolId = kToolNormal;
   }
 
+  static void PasteFloating(COrvexKyPictureDoc& document) { document.PasteSprite(PatternSprite(3, 2)); }
+
   // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
   // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
   void Sweep(const Command& command) {
@@ -221,6 +229,9 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"delete", false, 0, picture(kCmdEditDelete)},
       {"crop", false, 0, [](COrvexKyPictureDoc& document) { document.CropToSelection(); }, SelectRectangle},
       {"delete in a selection", false, 0, picture(kCmdEditDelete), SelectRectangle},
+      {"colors enhancement", false, 0, picture(kCmdColorsAdjust)},
+      {"colors enhancement in a selection", false, 0, picture(kCmdColorsAdjust), SelectRectangle},
+      {"merge", false, 0, [](COrvexKyPictureDoc& document) { document.OnMerge(); }, PasteFloating},
       {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
