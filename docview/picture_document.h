@@ -93,11 +93,15 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // picture), and only when the picture no longer holds what was kept. False when nothing was kept (a
   // rectangle outside the picture, or no memory for it).
   bool SaveUndo(int left, int top, int right, int bottom, int whole);
-  // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
-  // height on each side, so that every pixel a stamp centred inside it can touch is kept.
-  void SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
-  // The snapshot of an outline along the rectangle's edges, grown by half the paint brush.
-  void SaveUndoAroundOutline(const PictureRect& rect);
+  // The snapshot of a paint in the display copy over the rectangle (made already or about to be), to be
+  // committed next: false when there is nothing to commit, or when the memory refused the snapshot, the
+  // display copy then showing the picture again and the user told once.
+  bool SavePaintedUndo(int left, int top, int right, int bottom);
+  // The painted snapshot of a brush stroke: the box of the two corners grown by the paint brush's width
+  // and height on each side, so that every pixel a stamp centred inside it can touch is kept.
+  bool SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
+  // The painted snapshot of an outline along the rectangle's edges, grown by half the paint brush.
+  bool SaveUndoAroundOutline(const PictureRect& rect);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   // The view the user works in (its frame's active pane); null when none is known.
@@ -268,7 +272,7 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
   // The snapshot of a filled rectangle or ellipse: the rectangle and the row below it.
-  void SaveUndoForFill(const PictureRect& rect);
+  bool SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
   // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it

@@ -428,11 +428,15 @@ class DocumentWalk {
       return 1;
     };
     // Colors Enhancement and Rotate change the display copy; the document commits what the switches allow.
-    dialogs.adjustColors = [this](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {
+    // Colors Enhancement changes the selected pixels only, as the dialog does.
+    dialogs.adjustColors = [this](CPicture* display, bool, bool, bool, const CSelection* selection, RectUndo undo) {
       undo(0, 0, display->GetWidth(), display->GetHeight());
-      const int shift = Between(1, 200);
+      const auto shift = static_cast<uint8_t>(Between(1, 200));
+      const bool masked = selection != nullptr && selection->HasMask();
       for (int y = 0; y < display->GetHeight(); ++y)
-        for (int i = 0; i < display->GetWidth() * 3; ++i) display->GetRow(y)[i] += static_cast<uint8_t>(shift);
+        for (int x = 0; x < display->GetWidth(); ++x)
+          if (!masked || selection->MaskRow(y)[x] != 0)
+            for (int c = 0; c < 3; ++c) display->GetRow(y)[x * 3 + c] += shift;
       return 1;
     };
     dialogs.rotate = [](CPicture* display, const CSelection*, WholeUndo undo) {

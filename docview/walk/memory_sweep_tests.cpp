@@ -162,14 +162,24 @@ class MemorySweepTest : public ::testing::Test {
     const char* name;
     bool composition;
     int undone;  // steps undone before it runs
-    std::function<void(COrvexKyPictureDoc&)> run;
-    std::function<void(COrvexKyPictureDoc&)> prepare = {};  // run with all its memory before the snapshot
+    using Action = std::function<void(COrvexKyPictureDoc&)>;
+    Action run;
+    Action prepare = {};  // run with all its memory before the snapshot
   };
 
   static void SelectRectangle(COrvexKyPictureDoc& document) {
     ToolId = kToolSelectRectangle;
     document.FinishRectangleDrag({3, 2, 11, 9}, false);
     ToolId = kToolNormal;
+  }
+
+  // A rectangle dragged with the tool over the picture, as the canvas ends the drag.
+  static Command::Action DragWith(int tool) {
+    return [tool](COrvexKyPictureDoc& document) {
+      ToolId = tool;
+      document.FinishRectangleDrag({2, 1, 15, 10}, false);
+      ToolId = kToolNormal;
+    };
   }
 
   static void PasteFloating(COrvexKyPictureDoc& document) { document.PasteSprite(PatternSprite(3, 2)); }
@@ -232,6 +242,9 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"colors enhancement", false, 0, picture(kCmdColorsAdjust)},
       {"colors enhancement in a selection", false, 0, picture(kCmdColorsAdjust), SelectRectangle},
       {"merge", false, 0, [](COrvexKyPictureDoc& document) { document.OnMerge(); }, PasteFloating},
+      {"filled rectangle", false, 0, DragWith(kToolFilledRectangle)},
+      {"filled rectangle in a selection", false, 0, DragWith(kToolFilledRectangle), SelectRectangle},
+      {"filled ellipse", false, 0, DragWith(kToolFilledEllipse)},
       {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
