@@ -212,7 +212,12 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+      PictureRefusalWatch refusals;
+      if (!history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
+        band_ = old;
+        ReportRefusedPicture(refusals);
+        return;
+      }
     }
     composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
     if (resizes) history_.CommitStep();

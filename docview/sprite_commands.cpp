@@ -133,7 +133,11 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      if (!sprites.empty()) history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+      PictureRefusalWatch refusals;
+      if (!sprites.empty() && !history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
+        ReportRefusedPicture(refusals);
+        return;
+      }
       currentSprite_ = nullptr;
       composition_->RemoveSelected(true);
       history_.CommitStep();
@@ -354,9 +358,12 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   // Trimming a wholly transparent sprite has nothing to keep: nothing happens.
   if (type == 0 && !HasOpaquePixel(*sprite)) return;
   const SpriteRect before = sprite->GetBounds();
-  if (IsCompositionMode()) history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
-  else sprite->RestoreBackground();
   PictureRefusalWatch refusals;
+  if (IsCompositionMode() && !history_.PushSpriteChange(sprite, composition_->IndexOf(sprite))) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
+  if (!IsCompositionMode()) sprite->RestoreBackground();
   switch (type) {
     case 0: sprite->FitToOpaque(false); break;
     case 1: sprite->RotateLeft(false); break;

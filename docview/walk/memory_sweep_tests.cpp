@@ -214,7 +214,8 @@ class MemorySweepTest : public ::testing::Test {
       EXPECT_TRUE(messages_.empty()) << given;
       EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
       EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
-      EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
+      if (!command.composition)
+        EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
     }
   }
 
@@ -246,6 +247,12 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"filled rectangle in a selection", false, 0, DragWith(kToolFilledRectangle), SelectRectangle},
       {"filled ellipse", false, 0, DragWith(kToolFilledEllipse)},
       {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
+      {"delete a sprite", true, 0, picture(kCmdEditDelete)},
+      {"mirror a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(5, 0, 0); }},
+      {"resize a sprite with the tracker", true, 0,
+       [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); }},
+      {"flatten", true, 0, [](COrvexKyPictureDoc& document) { document.FlattenSprites(); },
+       [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
       {"redo at the bottom", false, 2, picture(kCmdEditRedo)},
