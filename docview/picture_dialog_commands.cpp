@@ -20,7 +20,7 @@ void COrvexKyPictureDoc::OnColorsAdjust() {
   if (!ports.adjustColors || IsCompositionMode()) return;
   const bool modified = IsModified();
   const PictureRect box = CommandBox();
-  if (!SaveUndoBeforeDialog(&box)) return;
+  if (!SaveUndoBeforeChange(&box)) return;
   const RectUndo taken = [](int, int, int, int) {};
   if (ports.adjustColors(&display_, flags_.red != 0, flags_.green != 0, flags_.blue != 0, selection_.get(), taken) == 1)
     CommitDisplay();
@@ -32,7 +32,7 @@ void COrvexKyPictureDoc::OnCountColors() {
   if (DialogPorts().countColors && !IsCompositionMode()) DialogPorts().countColors(&display_);
 }
 
-bool COrvexKyPictureDoc::SaveUndoBeforeDialog(const PictureRect* box) {
+bool COrvexKyPictureDoc::SaveUndoBeforeChange(const PictureRect* box) {
   PictureRefusalWatch refusals;
   if (box == nullptr ? SaveWholeUndo() : SaveStepUndo(box->left, box->top, box->right, box->bottom, 0)) return true;
   ReportRefusedPicture(refusals);
@@ -43,7 +43,7 @@ void COrvexKyPictureDoc::OnChangeColorDepth() {
   if (!DialogPorts().changeColorDepth || IsCompositionMode()) return;
   CommitDisplay();
   const bool modified = IsModified();
-  if (!SaveUndoBeforeDialog()) return;
+  if (!SaveUndoBeforeChange()) return;
   const int result = DialogPorts().changeColorDepth(&picture_, [] {});
   if (result != 1) DropPendingUndo(modified);
   AfterPictureDialog(result);
@@ -53,7 +53,7 @@ void COrvexKyPictureDoc::OnImageRotate() {
   if (!DialogPorts().rotate || IsCompositionMode()) return;
   CommitDisplay();
   const bool modified = IsModified();
-  if (!SaveUndoBeforeDialog()) return;
+  if (!SaveUndoBeforeChange()) return;
   if (DialogPorts().rotate(&display_, selection_.get(), [] {}) == 1)
     CommitDisplay();
   else

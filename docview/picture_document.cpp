@@ -109,11 +109,17 @@ void COrvexKyPictureDoc::DropCurrentSprite() {
   band_ = {};
 }
 
-void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) { EnterChannelFlags(flags, nullptr); }
+void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
+  PictureRefusalWatch refusals;
+  if (!EnterChannelFlags(flags, nullptr) && refusals.Refused()) ReportRefusedPicture(refusals);
+}
 
 bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const ProgressOps* progress) {
   DropCurrentSprite();
   CommitDisplay();
+  // The composite, or the display copy when picture mode comes back, is made before the mode changes: a
+  // mode the memory cannot show is not entered.
+  if (flags.composition ? !composition_->Rebuild(progress) : IsCompositionMode() && !SizeDisplay()) return false;
   flags_ = flags;
   if (IsCompositionMode()) {
     display_.Clear();
@@ -123,7 +129,6 @@ bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const Prog
     UpdateViews(nullptr, nullptr);
     const int current = composition_->GetCurrent();
     SetCurrentSprite(current >= 0 ? composition_->GetSprite(current) : nullptr, true, true);
-    if (!composition_->Rebuild(progress)) return false;
     OnChangedViewList();
     UpdateViews(nullptr, nullptr);
     return true;

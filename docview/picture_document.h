@@ -102,6 +102,10 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   bool SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
   // The painted snapshot of an outline along the rectangle's edges, grown by half the paint brush.
   bool SaveUndoAroundOutline(const PictureRect& rect);
+  // The snapshot of a change to come (of the box, or of the whole picture for null: a dialog's, before it
+  // opens, or a module's), so that a change without it is never made: false, said once, when the memory
+  // refused it.
+  bool SaveUndoBeforeChange(const PictureRect* box = nullptr);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   // The view the user works in (its frame's active pane); null when none is known.
@@ -279,9 +283,6 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // was, when the memory refused it (always true for a document without undo levels).
   bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
   bool SaveWholeUndo();
-  // The snapshot of a dialog's change (of the box, or of the whole picture for null), taken before the
-  // dialog opens so that a change without it is never made: false, said once, when the memory refused it.
-  bool SaveUndoBeforeDialog(const PictureRect* box = nullptr);
   // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
   void DropPendingUndo(bool modified);
   // Resize or Canvas through its port: the display copy of the new size and the undo snapshot are made

@@ -105,6 +105,14 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
       sprite = flat;
     }
     if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
+    // A floating sprite keeps what lies under it; without the memory for that it is not pasted, and the
+    // sprite floating before stays.
+    PictureRefusalWatch refusals;
+    if (!sprite->SetSaveBackground(true)) {
+      delete sprite;
+      ReportRefusedPicture(refusals);
+      return;
+    }
   }
   SetCurrentSprite(sprite, false, false);
   CPictureDocumentView* view = TargetPictureView();
@@ -117,7 +125,6 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     SetModifiedFlag(true);
   } else {
     sprite->SetOwner(&display_);
-    sprite->SetSaveBackground(true);
     sprite->SetMask(selection_.get(), false);
     sprite->Draw(nullptr, 0, 0);
   }

@@ -177,7 +177,10 @@ bool MayBeRefused(const std::string& name) {
                                       "colours", "flip horizontal", "flip vertical", "crop", "delete", "cut",
                                       "select all", "inverse", "stroke", "merge", "transform the sprite",
                                       "flatten", "group", "to front", "sprite delete", "align the sprite",
-                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar"};
+                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar",
+                                      "rectangle drag", "drag a handle of the frame", "sprite cut", "paste",
+                                      "paste a sprite", "composition switch", "composition switch again",
+                                      "insert", "insert a sprite"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
