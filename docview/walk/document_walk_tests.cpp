@@ -170,7 +170,8 @@ struct Refusals {
 // The refusals of a seed's walk, chosen by the seed: a step in two to five is refused.
 Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
 
-// The steps that complete or change nothing when memory is refused, and so are walked with refusals.
+// The steps that complete or change nothing when memory is refused, and so are walked with refusals. A
+// sprite the walk makes itself is not among them: a refusal would leave that sprite half made.
 bool MayBeRefused(const std::string& name) {
   static const char* const kNames[] = {"undo", "undo again", "redo", "resize", "canvas", "rotate 90", "rotate -90",
                                       "rotate 180", "rotate dialog", "colour depth", "copy", "grey", "negative",
@@ -179,8 +180,8 @@ bool MayBeRefused(const std::string& name) {
                                       "flatten", "group", "to front", "sprite delete", "align the sprite",
                                       "ungroup", "explode", "sprite copy", "copy as sprite", "similar",
                                       "rectangle drag", "drag a handle of the frame", "sprite cut", "paste",
-                                      "paste a sprite", "composition switch", "composition switch again",
-                                      "insert", "insert a sprite"};
+                                      "composition switch", "composition switch again", "insert",
+                                      "insert a sprite"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
