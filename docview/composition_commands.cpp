@@ -6,6 +6,7 @@
 
 #include "docview/document_files.h"
 #include "docview/picture_document.h"
+#include "picture/picture_memory.h"
 #include "picture/sprite.h"
 
 int COrvexKyPictureDoc::OnCompositionSave() {
@@ -59,7 +60,11 @@ void COrvexKyPictureDoc::FlattenSprites() {
   std::vector<CSprite*> sprites;
   std::vector<int> indices;
   CollectSelected(&sprites, &indices);
-  history_.BeginFlatten(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+  PictureRefusalWatch refusals;
+  if (!history_.BeginFlatten(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   currentSprite_ = nullptr;
   composition_->FlattenSelected();
   MakeCompositionCurrentSpriteCurrent();

@@ -18,18 +18,23 @@ void COrvexKyPictureDoc::AfterPictureDialog(int result) {
 void COrvexKyPictureDoc::OnColorsAdjust() {
   const PictureDialogPorts& ports = DialogPorts();
   if (!ports.adjustColors || IsCompositionMode()) return;
-  const RectUndo undo = [this](int left, int top, int right, int bottom) { SaveUndo(left, top, right, bottom, 0); };
-  if (ports.adjustColors(&display_, flags_.red != 0, flags_.green != 0, flags_.blue != 0, selection_.get(), undo) == 1)
+  const bool modified = IsModified();
+  const PictureRect box = CommandBox();
+  if (!SaveUndoBeforeChange(&box)) return;
+  const RectUndo taken = [](int, int, int, int) {};
+  if (ports.adjustColors(&display_, flags_.red != 0, flags_.green != 0, flags_.blue != 0, selection_.get(), taken) == 1)
     CommitDisplay();
+  else
+    DropPendingUndo(modified);
 }
 
 void COrvexKyPictureDoc::OnCountColors() {
   if (DialogPorts().countColors && !IsCompositionMode()) DialogPorts().countColors(&display_);
 }
 
-bool COrvexKyPictureDoc::SaveUndoBeforeDialog() {
+bool COrvexKyPictureDoc::SaveUndoBeforeChange(const PictureRect* box) {
   PictureRefusalWatch refusals;
-  if (SaveWholeUndo()) return true;
+  if (box == nullptr ? SaveWholeUndo() : SaveStepUndo(box->left, box->top, box->right, box->bottom, 0)) return true;
   ReportRefusedPicture(refusals);
   return false;
 }
@@ -38,7 +43,7 @@ void COrvexKyPictureDoc::OnChangeColorDepth() {
   if (!DialogPorts().changeColorDepth || IsCompositionMode()) return;
   CommitDisplay();
   const bool modified = IsModified();
-  if (!SaveUndoBeforeDialog()) return;
+  if (!SaveUndoBeforeChange()) return;
   const int result = DialogPorts().changeColorDepth(&picture_, [] {});
   if (result != 1) DropPendingUndo(modified);
   AfterPictureDialog(result);
@@ -48,7 +53,7 @@ void COrvexKyPictureDoc::OnImageRotate() {
   if (!DialogPorts().rotate || IsCompositionMode()) return;
   CommitDisplay();
   const bool modified = IsModified();
-  if (!SaveUndoBeforeDialog()) return;
+  if (!SaveUndoBeforeChange()) return;
   if (DialogPorts().rotate(&display_, selection_.get(), [] {}) == 1)
     CommitDisplay();
   else

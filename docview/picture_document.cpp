@@ -109,11 +109,17 @@ void COrvexKyPictureDoc::DropCurrentSprite() {
   band_ = {};
 }
 
-void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) { EnterChannelFlags(flags, nullptr); }
+void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
+  PictureRefusalWatch refusals;
+  if (!EnterChannelFlags(flags, nullptr) && refusals.Refused()) ReportRefusedPicture(refusals);
+}
 
 bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const ProgressOps* progress) {
   DropCurrentSprite();
   CommitDisplay();
+  // The composite, or the display copy when picture mode comes back, is made before the mode changes: a
+  // mode the memory cannot show is not entered.
+  if (flags.composition ? !composition_->Rebuild(progress) : IsCompositionMode() && !SizeDisplay()) return false;
   flags_ = flags;
   if (IsCompositionMode()) {
     display_.Clear();
@@ -123,7 +129,6 @@ bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const Prog
     UpdateViews(nullptr, nullptr);
     const int current = composition_->GetCurrent();
     SetCurrentSprite(current >= 0 ? composition_->GetSprite(current) : nullptr, true, true);
-    if (!composition_->Rebuild(progress)) return false;
     OnChangedViewList();
     UpdateViews(nullptr, nullptr);
     return true;
@@ -279,6 +284,16 @@ bool COrvexKyPictureDoc::SaveStepUndo(int left, int top, int right, int bottom, 
   return false;
 }
 
+bool COrvexKyPictureDoc::SavePaintedUndo(int left, int top, int right, int bottom) {
+  PictureRefusalWatch refusals;
+  if (SaveStepUndo(left, top, right, bottom, 0)) return true;
+  if (!refusals.Refused()) return false;
+  // The picture still holds what was there before the paint: the display copy shows it again.
+  UpdateDisplay();
+  ReportRefusedPicture(refusals);
+  return false;
+}
+
 bool COrvexKyPictureDoc::SaveWholeUndo() { return SaveStepUndo(0, 0, 0, 0, 1); }
 
 void COrvexKyPictureDoc::DropPendingUndo(bool modified) {
@@ -299,10 +314,10 @@ void COrvexKyPictureDoc::TellUndoStateChanged() {
   if (ToolHost().documentChanged) ToolHost().documentChanged();
 }
 
-void COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {
+bool COrvexKyPictureDoc::SaveUndoAroundStroke(int x0, int y0, int x1, int y1) {
   const CPaintBrush& brush = GetCurrentPaintBrush();
   const int w = brush.GetWidth(), h = brush.GetHeight();
-  SaveUndo(std::min(x0, x1) - w, std::min(y0, y1) - h, std::max(x0, x1) + w, std::max(y0, y1) + h, 0);
+  return SavePaintedUndo(std::min(x0, x1) - w, std::min(y0, y1) - h, std::max(x0, x1) + w, std::max(y0, y1) + h);
 }
 
 void COrvexKyPictureDoc::UpdateViews(CPictureDocumentView* skip, const PictureRect* rect) {

@@ -93,11 +93,19 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // picture), and only when the picture no longer holds what was kept. False when nothing was kept (a
   // rectangle outside the picture, or no memory for it).
   bool SaveUndo(int left, int top, int right, int bottom, int whole);
-  // The snapshot of a brush stroke: the box of the two corners grown by the paint brush's width and
-  // height on each side, so that every pixel a stamp centred inside it can touch is kept.
-  void SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
-  // The snapshot of an outline along the rectangle's edges, grown by half the paint brush.
-  void SaveUndoAroundOutline(const PictureRect& rect);
+  // The snapshot of a paint in the display copy over the rectangle (made already or about to be), to be
+  // committed next: false when there is nothing to commit, or when the memory refused the snapshot, the
+  // display copy then showing the picture again and the user told once.
+  bool SavePaintedUndo(int left, int top, int right, int bottom);
+  // The painted snapshot of a brush stroke: the box of the two corners grown by the paint brush's width
+  // and height on each side, so that every pixel a stamp centred inside it can touch is kept.
+  bool SaveUndoAroundStroke(int x0, int y0, int x1, int y1);
+  // The painted snapshot of an outline along the rectangle's edges, grown by half the paint brush.
+  bool SaveUndoAroundOutline(const PictureRect& rect);
+  // The snapshot of a change to come (of the box, or of the whole picture for null: a dialog's, before it
+  // opens, or a module's), so that a change without it is never made: false, said once, when the memory
+  // refused it.
+  bool SaveUndoBeforeChange(const PictureRect* box = nullptr);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   // The view the user works in (its frame's active pane); null when none is known.
@@ -268,16 +276,13 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // selection) and the box's column range.
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
   // The snapshot of a filled rectangle or ellipse: the rectangle and the row below it.
-  void SaveUndoForFill(const PictureRect& rect);
+  bool SaveUndoForFill(const PictureRect& rect);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
   // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it
   // was, when the memory refused it (always true for a document without undo levels).
   bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
   bool SaveWholeUndo();
-  // The whole-picture snapshot of a dialog's change, taken before the dialog opens so that a change
-  // without it is never made: false, said once, when the memory refused it.
-  bool SaveUndoBeforeDialog();
   // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
   void DropPendingUndo(bool modified);
   // Resize or Canvas through its port: the display copy of the new size and the undo snapshot are made

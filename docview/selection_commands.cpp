@@ -177,17 +177,17 @@ void COrvexKyPictureDoc::CropToSelection() {
 
 // A gradient through a mask (the ellipse, the triangles of the corner gradients) paints the row just below
 // its rectangle too: the snapshot, and with it the commit, takes that row in.
-void COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
-  SaveUndo(rect.left, rect.top, rect.right, rect.bottom + 1, 0);
+bool COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
+  return SavePaintedUndo(rect.left, rect.top, rect.right, rect.bottom + 1);
 }
 
 // An outline drawn along the rectangle's edges reaches half the brush beyond them, and one pixel more (an
 // ellipse ends with strokes to the columns beside its centre, left of a one-pixel-wide rectangle): the
 // snapshot, and with it the commit, covers the rectangle grown by that much.
-void COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
+bool COrvexKyPictureDoc::SaveUndoAroundOutline(const PictureRect& rect) {
   const CPaintBrush& brush = GetCurrentPaintBrush();
   const int halfWidth = (brush.GetWidth() + 1) / 2 + 1, halfHeight = (brush.GetHeight() + 1) / 2 + 1;
-  SaveUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth, rect.bottom + halfHeight, 0);
+  return SavePaintedUndo(rect.left - halfWidth, rect.top - halfHeight, rect.right + halfWidth, rect.bottom + halfHeight);
 }
 
 void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool resize) {
@@ -212,7 +212,12 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+      PictureRefusalWatch refusals;
+      if (!history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
+        band_ = old;
+        ReportRefusedPicture(refusals);
+        return;
+      }
     }
     composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
     if (resizes) history_.CommitStep();
@@ -239,7 +244,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
         area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
         area.Intersect(selection_.get());
       }
-      SaveUndoForFill(rect);
+      if (!SaveUndoForFill(rect)) break;
       if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
       else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
       break;
@@ -249,7 +254,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       if (ellipse.Create(&display_) != 1) return;
       ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
       if (selection_) ellipse.Intersect(selection_.get());
-      SaveUndoForFill(rect);
+      if (!SaveUndoForFill(rect)) break;
       FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
       break;
     }
@@ -261,11 +266,10 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       return;
     }
     case kToolRectangle:
-      SaveUndoAroundOutline(rect);
-      StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
+      if (SaveUndoAroundOutline(rect)) StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
       break;
     case kToolEllipse: {
-      SaveUndoAroundOutline(rect);
+      if (!SaveUndoAroundOutline(rect)) break;
       const int w = rect.right - rect.left;
       const int h = rect.bottom - rect.top;
       StrokeEllipse(rect.left + w / 2, rect.top + h / 2, w / 2, h / 2);

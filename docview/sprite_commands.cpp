@@ -105,6 +105,14 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
       sprite = flat;
     }
     if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
+    // A floating sprite keeps what lies under it; without the memory for that it is not pasted, and the
+    // sprite floating before stays.
+    PictureRefusalWatch refusals;
+    if (!sprite->SetSaveBackground(true)) {
+      delete sprite;
+      ReportRefusedPicture(refusals);
+      return;
+    }
   }
   SetCurrentSprite(sprite, false, false);
   CPictureDocumentView* view = TargetPictureView();
@@ -117,7 +125,6 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     SetModifiedFlag(true);
   } else {
     sprite->SetOwner(&display_);
-    sprite->SetSaveBackground(true);
     sprite->SetMask(selection_.get(), false);
     sprite->Draw(nullptr, 0, 0);
   }
@@ -133,7 +140,11 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      if (!sprites.empty()) history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()));
+      PictureRefusalWatch refusals;
+      if (!sprites.empty() && !history_.PushDeletedSprites(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
+        ReportRefusedPicture(refusals);
+        return;
+      }
       currentSprite_ = nullptr;
       composition_->RemoveSelected(true);
       history_.CommitStep();
@@ -158,7 +169,11 @@ void COrvexKyPictureDoc::DeleteSprite(bool history) {
 void COrvexKyPictureDoc::OnMerge() {
   if (IsCompositionMode() || currentSprite_ == nullptr) return;
   const SpriteRect box = currentSprite_->GetBounds();
-  SaveUndo(box.left, box.top, box.right, box.bottom, 0);
+  PictureRefusalWatch refusals;
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   // The sprite goes without restoring what lay under it: its pixels stay in the display copy, and the
   // commit takes them into the picture through the channel switches.
   delete currentSprite_;
@@ -350,9 +365,12 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   // Trimming a wholly transparent sprite has nothing to keep: nothing happens.
   if (type == 0 && !HasOpaquePixel(*sprite)) return;
   const SpriteRect before = sprite->GetBounds();
-  if (IsCompositionMode()) history_.PushSpriteChange(sprite, composition_->IndexOf(sprite));
-  else sprite->RestoreBackground();
   PictureRefusalWatch refusals;
+  if (IsCompositionMode() && !history_.PushSpriteChange(sprite, composition_->IndexOf(sprite))) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
+  if (!IsCompositionMode()) sprite->RestoreBackground();
   switch (type) {
     case 0: sprite->FitToOpaque(false); break;
     case 1: sprite->RotateLeft(false); break;

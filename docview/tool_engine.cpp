@@ -219,10 +219,11 @@ int CToolEngine::Release() {
     if (polygonSelection_) ClosePolygon();
     if (ToolId == kToolFreehandDots && hasRect_ && painted_) {
       COrvexKyPictureDoc* document = Document();
-      document->SaveUndo(rect_.left, rect_.top, rect_.right, rect_.bottom, 0);
-      document->CommitDisplay();
-      document->UpdateViews(nullptr, nullptr);
-      TellDocumentChanged();
+      if (document->SavePaintedUndo(rect_.left, rect_.top, rect_.right, rect_.bottom)) {
+        document->CommitDisplay();
+        document->UpdateViews(nullptr, nullptr);
+        TellDocumentChanged();
+      }
     }
     polygonSelection_.reset();
     polygonClient_.clear();
@@ -242,8 +243,7 @@ int CToolEngine::Release() {
 
 void CToolEngine::CommitStroke() {
   COrvexKyPictureDoc* document = Document();
-  document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom);
-  document->CommitDisplay();
+  if (document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom)) document->CommitDisplay();
   painted_ = false;
   TellDocumentChanged();
 }
@@ -409,15 +409,12 @@ void CToolEngine::ClosePolygon() {
   } else if (tool == kToolFilledPolygon) {
     selection.Intersect(document->GetSelection());
     FillPicture(document->GetDisplay(), 0, 0, &selection, -1, -1, -1, -1);
-    document->SaveUndo(TheFillState.left, TheFillState.top, TheFillState.right, TheFillState.bottom, 0);
-    document->CommitDisplay();
-    document->UpdateViews(nullptr, nullptr);
+    if (document->SavePaintedUndo(TheFillState.left, TheFillState.top, TheFillState.right, TheFillState.bottom))
+      document->CommitDisplay();
   } else if (tool == kToolPolygon) {
     // The outline reaches the brush's footprint around its corners, wherever they lie; the selection's box
     // holds only what lies inside the picture.
-    document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom);
-    document->CommitDisplay();
-    document->UpdateViews(nullptr, nullptr);
+    if (document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom)) document->CommitDisplay();
   }
   painted_ = false;
   TellDocumentChanged();
@@ -506,9 +503,10 @@ void CToolEngine::Fill(int flags) {
   if (TheFillState.fillType != kFillSolid || std::memcmp(pixel, fillColour, 3) != 0) {
     platform::WaitCursorScope wait;
     FillPicture(document->GetDisplay(), current_.x(), current_.y(), document->GetSelection(), -1, -1, -1, -1);
-    document->SaveUndo(TheFillState.left, TheFillState.top, TheFillState.right, TheFillState.bottom, 0);
-    document->CommitDisplay();
-    TellDocumentChanged();
+    if (document->SavePaintedUndo(TheFillState.left, TheFillState.top, TheFillState.right, TheFillState.bottom)) {
+      document->CommitDisplay();
+      TellDocumentChanged();
+    }
   }
   if (right) std::swap(DisplayedColors.foreground, DisplayedColors.background);
   painted_ = false;

@@ -106,23 +106,27 @@ void CCompositionHistory::DropSlot(int index) {
   if (position_ > index) --position_;
 }
 
-void CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {
-  if (sprite != nullptr) PushSpriteChange(&sprite, &index, 1);
+bool CCompositionHistory::BeginCopiesStep(int kind, const CSprite* const* sprites, const int* indices, int count) {
+  HistoryEntry* entry = BeginStep(kind);
+  if (entry == nullptr || StoreCopies(&entry->hidden, sprites, indices, count)) return true;
+  pending_.reset();
+  return false;
 }
 
-void CCompositionHistory::PushSpriteChange(const CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = BeginStep(kHistorySpriteChanged);
-  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
+bool CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {
+  return sprite == nullptr || PushSpriteChange(&sprite, &index, 1);
 }
 
-void CCompositionHistory::PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = BeginStep(kHistorySpritesDeleted);
-  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
+bool CCompositionHistory::PushSpriteChange(const CSprite* const* sprites, const int* indices, int count) {
+  return BeginCopiesStep(kHistorySpriteChanged, sprites, indices, count);
 }
 
-void CCompositionHistory::BeginFlatten(const CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = BeginStep(kHistoryFlatten);
-  if (entry != nullptr && !StoreCopies(&entry->hidden, sprites, indices, count)) pending_.reset();
+bool CCompositionHistory::PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count) {
+  return BeginCopiesStep(kHistorySpritesDeleted, sprites, indices, count);
+}
+
+bool CCompositionHistory::BeginFlatten(const CSprite* const* sprites, const int* indices, int count) {
+  return BeginCopiesStep(kHistoryFlatten, sprites, indices, count);
 }
 
 void CCompositionHistory::EndFlatten(const CSprite* flattened) {

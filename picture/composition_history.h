@@ -59,14 +59,16 @@ class CCompositionHistory {
   CComposition* GetComposition() const { return composition_; }
   void Clear();
 
+  // The steps that keep copies of sprites answer false when the memory refused the copies: no step is
+  // begun then, and the change must not be made.
   // Before one sprite changes (transformed, changed by a sprite service), or several at once (moved with a
   // resize), as one step.
-  void PushSpriteChange(const CSprite* sprite, int index);
-  void PushSpriteChange(const CSprite* const* sprites, const int* indices, int count);
+  bool PushSpriteChange(const CSprite* sprite, int index);
+  bool PushSpriteChange(const CSprite* const* sprites, const int* indices, int count);
   // Before the sprites are deleted; sprites and indices in index order.
-  void PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count);
+  bool PushDeletedSprites(const CSprite* const* sprites, const int* indices, int count);
   // Around a flatten of the selected sprites: the sprites before it, then the sprite it produced.
-  void BeginFlatten(const CSprite* const* sprites, const int* indices, int count);
+  bool BeginFlatten(const CSprite* const* sprites, const int* indices, int count);
   void EndFlatten(const CSprite* flattened);
   // Around a change of the order of the sprites (front, forward, backward, back).
   void BeginOrderChange();
@@ -90,6 +92,8 @@ class CCompositionHistory {
  private:
   // Commits the step begun before and begins one of the kind; null when nothing is recorded (no slots).
   HistoryEntry* BeginStep(int kind);
+  // Begins a step of the kind that keeps copies of the sprites; false when the memory refused them.
+  bool BeginCopiesStep(int kind, const CSprite* const* sprites, const int* indices, int count);
   // Whether the composition no longer shows the state the step began from. A sprite change keeps only the
   // sprites that changed.
   bool StepChangedComposition(HistoryEntry& entry) const;

@@ -210,15 +210,14 @@ void CSprite::SetOwner(CPicture* owner) {
   for (CSprite* child : children_) child->SetOwner(owner);
 }
 
-void CSprite::SetSaveBackground(bool on) {
-  for (CSprite* child : children_) child->SetSaveBackground(on);
-  if (!children_.empty()) return;
+bool CSprite::SetSaveBackground(bool on) {
+  bool sized = true;
+  for (CSprite* child : children_) sized = child->SetSaveBackground(on) && sized;
+  if (!children_.empty()) return sized;
   saveBackground_ = on;
-  if (on) {
-    SizeSavePicture();
-  } else if (save_) {
-    save_->Clear();
-  }
+  if (on) return SizeSavePicture();
+  if (save_) save_->Clear();
+  return true;
 }
 
 void CSprite::SetMask(const CSelection* mask, bool redraw) {

@@ -73,7 +73,9 @@ class CSprite : public CPicture {
   CPicture* GetOwner() const { return owner_; }
   void SetOwner(CPicture* owner);
   bool SavesBackground() const { return saveBackground_; }
-  void SetSaveBackground(bool on);
+  // Whether Draw keeps what the sprite covers in its owner; false when the memory refused the picture
+  // that keeps it (the sprite then keeps nothing).
+  bool SetSaveBackground(bool on);
   const CPicture* GetSavePicture() const { return save_.get(); }
   // While set, drawing into the owner changes only owner pixels that the selection holds (not owned).
   void SetMask(const CSelection* mask, bool redraw);

@@ -36,10 +36,11 @@ class CServiceDocument {
   virtual ChannelSwitches ServiceChannelSwitches() { return {}; }
   // Records the sprite in the composition history; false when the sprite is not one of the composition's.
   virtual bool PushSpriteUndo(CSprite* sprite) = 0;
-  // The steps around a filter: display copy written back, whole-picture undo snapshot, display rebuilt,
-  // composition rendered again, floating sprite drawn again over the new picture.
+  // The steps around a filter: display copy written back, whole-picture undo snapshot (false, said once,
+  // when the memory refused it: the filter is not to run), display rebuilt, composition rendered again,
+  // floating sprite drawn again over the new picture.
   virtual void CommitDisplay() = 0;
-  virtual void SaveUndo() = 0;
+  virtual bool SaveUndo() = 0;
   virtual void UpdateDisplay() = 0;
   virtual void RefreshComposition() = 0;
   virtual void RedrawFloatingSprite() = 0;

@@ -38,7 +38,7 @@ class FakePictureDocument : public COpenDocument, public CServiceDocument {
   bool InCompositionMode() override { return composition != 0; }
   bool PushSpriteUndo(CSprite* sprite) override { return sprite == ownSprite; }
   void CommitDisplay() override {}
-  void SaveUndo() override {}
+  bool SaveUndo() override { return true; }
   void UpdateDisplay() override {}
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}

@@ -217,11 +217,12 @@ void ApplyModuleCommand(CModuleCommand& command, CServiceDocument* document) {
   record->param = command.Param();
   record->code = kCallOptions;
   if (command.Run(record) != 1) return;
+  // The module's change is not made without its undo snapshot.
+  const bool composition = document->InCompositionMode();
+  if (!composition && !document->SaveUndo()) return;
   platform::BusyScope busy;
   const std::string text = "Applying \"" + command.Text() + "\"...";
   ReportText(record->progress, text.c_str(), "Orvex Ky");
-  const bool composition = document->InCompositionMode();
-  if (!composition) document->SaveUndo();
   record->code = kCallApply;
   if (command.Run(record) == 1) {
     document->UpdateDisplay();

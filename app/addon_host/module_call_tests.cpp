@@ -30,13 +30,14 @@ class RecordingDocument : public CServiceDocument {
   bool InCompositionMode() override { return composition; }
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { steps += "commit "; }
-  void SaveUndo() override { steps += "undo "; }
+  bool SaveUndo() override { return steps += "undo ", snapshots; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override { steps += "composition "; }
   void RedrawFloatingSprite() override { steps += "sprite "; }
 
   CPicture picture;
   bool composition = false;
+  bool snapshots = true;  // whether the memory gives the undo snapshot
   std::string steps;
 };
 
@@ -216,6 +217,17 @@ TEST_F(ModuleCallTest, AFilterGetsItsOptionsThenRunsWithAnUndoSnapshot) {
   ApplyModuleCommand(Command(0, 2), &document);
   EXPECT_EQ(document.steps, "commit display composition ");
   ApplyModuleCommand(Command(0, 2), nullptr);  // no active document: nothing
+}
+
+TEST_F(ModuleCallTest, AFilterWhoseUndoSnapshotIsRefusedDoesNotRun) {
+  RecordingDocument document;
+  ASSERT_TRUE(document.picture.Create(2, 2));
+  document.snapshots = false;
+  ApplyModuleCommand(Command(0, 2), &document);
+  EXPECT_EQ(document.steps, "commit undo ");
+  EXPECT_EQ(document.picture.GetRow(1)[5], 0);  // still black
+  EXPECT_EQ(log_.Text(), "Test Module init\nTest Module filter code=24 param=9\nTest Module exit\n");
+  EXPECT_EQ(platform::BusyLevel(), 0);
 }
 
 }  // namespace

@@ -101,7 +101,7 @@ class PictureOnlyDocument : public CServiceDocument {
   bool InCompositionMode() override { return false; }
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { ++commits; }
-  void SaveUndo() override {}
+  bool SaveUndo() override { return true; }
   void UpdateDisplay() override {}
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}

@@ -17,10 +17,7 @@ CServiceDocument::ChannelSwitches CPictureServiceDocument::ServiceChannelSwitche
 bool CPictureServiceDocument::PushSpriteUndo(CSprite* sprite) { return document_->PushSpriteUndo(sprite) == 1; }
 void CPictureServiceDocument::CommitDisplay() { document_->CommitDisplay(); }
 
-void CPictureServiceDocument::SaveUndo() {
-  const CPicture* picture = document_->GetPicture();
-  document_->SaveUndo(0, 0, picture->GetWidth(), picture->GetHeight(), 1);
-}
+bool CPictureServiceDocument::SaveUndo() { return document_->SaveUndoBeforeChange(); }
 
 void CPictureServiceDocument::UpdateDisplay() { document_->UpdateDisplay(); }
 void CPictureServiceDocument::RefreshComposition() { document_->RefreshComposition(); }

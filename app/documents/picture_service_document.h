@@ -19,7 +19,7 @@ class CPictureServiceDocument : public CServiceDocument {
   // Records the sprite in the composition history when it belongs to the document's composition.
   bool PushSpriteUndo(CSprite* sprite) override;
   void CommitDisplay() override;
-  void SaveUndo() override;
+  bool SaveUndo() override;
   void UpdateDisplay() override;
   void RefreshComposition() override;
   void RedrawFloatingSprite() override;

@@ -488,7 +488,7 @@ void CFiltersDlg::OnCommand(int id) {
         document_->PushSpriteUndo(document_->ServiceCurrentSprite());
       } else if (document_ != nullptr) {
         document_->CommitDisplay();
-        document_->SaveUndo();
+        if (!document_->SaveUndo()) return EndWith(2);
       }
       ApplyFilterPlugin(target_, &working_->record, plugin, Checked(kFiltersRed), Checked(kFiltersGreen),
                         Checked(kFiltersBlue), false, selection_);

@@ -307,7 +307,7 @@ class CRecordingDocument : public CServiceDocument {
   bool InCompositionMode() override { return false; }
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { steps += "commit "; }
-  void SaveUndo() override { steps += "undo "; }
+  bool SaveUndo() override { return steps += "undo ", true; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}

@@ -170,14 +170,18 @@ struct Refusals {
 // The refusals of a seed's walk, chosen by the seed: a step in two to five is refused.
 Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
 
-// The steps that complete or change nothing when memory is refused, and so are walked with refusals.
+// The steps that complete or change nothing when memory is refused, and so are walked with refusals. A
+// sprite the walk makes itself is not among them: a refusal would leave that sprite half made.
 bool MayBeRefused(const std::string& name) {
   static const char* const kNames[] = {"undo", "undo again", "redo", "resize", "canvas", "rotate 90", "rotate -90",
                                       "rotate 180", "rotate dialog", "colour depth", "copy", "grey", "negative",
                                       "colours", "flip horizontal", "flip vertical", "crop", "delete", "cut",
                                       "select all", "inverse", "stroke", "merge", "transform the sprite",
                                       "flatten", "group", "to front", "sprite delete", "align the sprite",
-                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar"};
+                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar",
+                                      "rectangle drag", "drag a handle of the frame", "sprite cut", "paste",
+                                      "composition switch", "composition switch again", "insert",
+                                      "insert a sprite"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
 }
 
@@ -428,11 +432,15 @@ class DocumentWalk {
       return 1;
     };
     // Colors Enhancement and Rotate change the display copy; the document commits what the switches allow.
-    dialogs.adjustColors = [this](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {
+    // Colors Enhancement changes the selected pixels only, as the dialog does.
+    dialogs.adjustColors = [this](CPicture* display, bool, bool, bool, const CSelection* selection, RectUndo undo) {
       undo(0, 0, display->GetWidth(), display->GetHeight());
-      const int shift = Between(1, 200);
+      const auto shift = static_cast<uint8_t>(Between(1, 200));
+      const bool masked = selection != nullptr && selection->HasMask();
       for (int y = 0; y < display->GetHeight(); ++y)
-        for (int i = 0; i < display->GetWidth() * 3; ++i) display->GetRow(y)[i] += static_cast<uint8_t>(shift);
+        for (int x = 0; x < display->GetWidth(); ++x)
+          if (!masked || selection->MaskRow(y)[x] != 0)
+            for (int c = 0; c < 3; ++c) display->GetRow(y)[x * 3 + c] += shift;
       return 1;
     };
     dialogs.rotate = [](CPicture* display, const CSelection*, WholeUndo undo) {

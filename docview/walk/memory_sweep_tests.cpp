@@ -105,8 +105,14 @@ class MemorySweepTest : public ::testing::Test {
     };
     InstallInPlaceDialogs();
   }
-  // Colour depth and Rotate change the picture or its display copy in place once their snapshot is taken.
+  // Colour depth, Rotate and Colors Enhancement change the picture or its display copy in place once
+  // their snapshot is taken.
   static void InstallInPlaceDialogs() {
+    DialogPorts().adjustColors = [](CPicture* display, bool, bool, bool, const CSelection*, RectUndo undo) {
+      undo(0, 0, display->GetWidth(), display->GetHeight());
+      FlipPictureVertical(display);
+      return 1;
+    };
     DialogPorts().changeColorDepth = [](CPicture* picture, WholeUndo undo) {
       undo();
       FlipPictureVertical(picture);
@@ -156,8 +162,9 @@ class MemorySweepTest : public ::testing::Test {
     const char* name;
     bool composition;
     int undone;  // steps undone before it runs
-    std::function<void(COrvexKyPictureDoc&)> run;
-    std::function<void(COrvexKyPictureDoc&)> prepare = {};  // run with all its memory before the snapshot
+    using Action = std::function<void(COrvexKyPictureDoc&)>;
+    Action run;
+    Action prepare = {};  // run with all its memory before the snapshot
   };
 
   static void SelectRectangle(COrvexKyPictureDoc& document) {
@@ -165,6 +172,17 @@ class MemorySweepTest : public ::testing::Test {
     document.FinishRectangleDrag({3, 2, 11, 9}, false);
     ToolId = kToolNormal;
   }
+
+  // A rectangle dragged with the tool over the picture, as the canvas ends the drag.
+  static Command::Action DragWith(int tool) {
+    return [tool](COrvexKyPictureDoc& document) {
+      ToolId = tool;
+      document.FinishRectangleDrag({2, 1, 15, 10}, false);
+      ToolId = kToolNormal;
+    };
+  }
+
+  static void PasteFloating(COrvexKyPictureDoc& document) { document.PasteSprite(PatternSprite(3, 2)); }
 
   // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
   // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
@@ -196,7 +214,8 @@ class MemorySweepTest : public ::testing::Test {
       EXPECT_TRUE(messages_.empty()) << given;
       EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
       EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
-      EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
+      if (!command.composition)
+        EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
     }
   }
 
@@ -221,7 +240,19 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"delete", false, 0, picture(kCmdEditDelete)},
       {"crop", false, 0, [](COrvexKyPictureDoc& document) { document.CropToSelection(); }, SelectRectangle},
       {"delete in a selection", false, 0, picture(kCmdEditDelete), SelectRectangle},
+      {"colors enhancement", false, 0, picture(kCmdColorsAdjust)},
+      {"colors enhancement in a selection", false, 0, picture(kCmdColorsAdjust), SelectRectangle},
+      {"merge", false, 0, [](COrvexKyPictureDoc& document) { document.OnMerge(); }, PasteFloating},
+      {"filled rectangle", false, 0, DragWith(kToolFilledRectangle)},
+      {"filled rectangle in a selection", false, 0, DragWith(kToolFilledRectangle), SelectRectangle},
+      {"filled ellipse", false, 0, DragWith(kToolFilledEllipse)},
       {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
+      {"delete a sprite", true, 0, picture(kCmdEditDelete)},
+      {"mirror a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(5, 0, 0); }},
+      {"resize a sprite with the tracker", true, 0,
+       [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); }},
+      {"flatten", true, 0, [](COrvexKyPictureDoc& document) { document.FlattenSprites(); },
+       [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
       {"undo below the top", false, 1, picture(kCmdEditUndo)},
       {"redo at the bottom", false, 2, picture(kCmdEditRedo)},

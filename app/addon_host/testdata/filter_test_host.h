@@ -51,7 +51,7 @@ class CTestDocument : public CServiceDocument {
     return pushed == sprite;
   }
   void CommitDisplay() override {}
-  void SaveUndo() override { steps += "undo "; }
+  bool SaveUndo() override { return steps += "undo ", true; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}
