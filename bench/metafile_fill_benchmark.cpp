@@ -25,7 +25,7 @@ constexpr int kZigzagWidth = 4000, kZigzagHeight = 2000, kZigzagPoints = 16000;
 constexpr int kRowsPageSide = 3000;
 constexpr int kGlyphPageSide = 3000, kPiledGlyphs = 50;
 constexpr int kTurnedPageSide = 1000, kTurnedGlyphs = 600, kTurnedEm = 2500, kTurn = 300, kCrawlEighths = 3;
-constexpr uint32_t kPatCopy = 0xF00021, kPatInvert = 0x5A0049, kSrcCopy = 0xCC0020, kSrcInvert = 0x660046,
+constexpr uint32_t kPatCopy = 0xF00021, kPatInvert = 0x5A0049, kSrcInvert = 0x660046,
                    kSrcAnd = 0x8800C6, kMergeCopy = 0xC000CA, kPsdpXax = 0xB8074A;
 
 const CMetafileSamples& Metafiles() {

@@ -94,7 +94,6 @@ const DialogControl kControls[] = {
 constexpr DialogHelp kHelp{"book5.hlp", 4, "book5/canvas.htm"};
 const DialogTemplate kTemplate{"Canvas", 254, 256, 0, "Ms Sans Serif", 8, kControls};
 
-constexpr int kPixelEdits[] = {kCanvasWidth, kCanvasHeight, kCanvasCentreX, kCanvasCentreY};
 constexpr int kColourEdits[] = {kCanvasRed, kCanvasGreen, kCanvasBlue};
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(MemoryRefusal, APictureBeyondTheAvailableMemoryIsRefusedNamingItsSize) {
       {"New Picture", [this](CPicture&) { return RunNewPicture("9000", "9000"); }},
       {"Resize", [this](CPicture& picture) { return RunResize(picture, "9000", "9000", {}); }},
       {"Canvas",
-       [this](CPicture& picture) {
+       [](CPicture& picture) {
          CCanvasDlg dialog(nullptr);
          dialog.Attach(&picture, 0, {});
          Type(dialog, kCanvasHeight, "9000");
@@ -99,7 +99,7 @@ TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
          return RunResize(picture, "800", "600", std::move(saveUndo));
        }},
       {"Canvas", 1,
-       [this](CPicture& picture, std::function<void()> saveUndo) {
+       [](CPicture& picture, std::function<void()> saveUndo) {
          CCanvasDlg dialog(nullptr);
          dialog.Attach(&picture, 0, Readying(std::move(saveUndo)));
          // Each typed digit builds the canvas again; a refused build ends the dialog.
@@ -109,7 +109,7 @@ TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
          return dialog.result();
        }},
       {"Rotate", 1,
-       [this](CPicture& picture, std::function<void()> saveUndo) {
+       [](CPicture& picture, std::function<void()> saveUndo) {
          CRotateDlg dialog(nullptr);
          QTimer::singleShot(0, &dialog, [&] {
            Type(dialog, kRotateAngle, "30");

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "formats/checksums.h"
 #include "formats/codec_test_support.h"
@@ -41,6 +43,12 @@ std::vector<uint8_t> Png(const std::vector<std::vector<uint8_t>>& chunks) {
 }
 
 std::vector<uint8_t> Zlib(const std::vector<uint8_t>& raw) { return CDeflater::CompressBuffer(raw.data(), raw.size(), 2); }
+
+// Offset of the first image data chunk's type in a whole file.
+size_t FirstDataChunk(const std::vector<uint8_t>& file) {
+  const std::string_view type = "IDAT";
+  return std::search(file.begin(), file.end(), type.begin(), type.end()) - file.begin();
+}
 
 // Decodes a PNG held in memory; answers whether it succeeded.
 bool Decode(const std::vector<uint8_t>& file, CodecBitmap& bitmap, PngReader& reader) {
@@ -160,7 +168,7 @@ TEST(PngReaderConformanceTest, FiltersStoredBlocksFixedCodesAndEveryWindowSize) 
     ASSERT_TRUE(Tool(commands[i] + " > '" + png + "'"));
     if (i >= 6) {
       const std::vector<uint8_t> file = ReadBytes(png);
-      const size_t idat = std::search(file.begin(), file.end(), "IDAT", "IDAT" + 4) - file.begin();
+      const size_t idat = FirstDataChunk(file);
       // zlib writes a 256-byte window as 512 bytes; libpng's own small-data header follows below.
       ASSERT_EQ(file[idat + 4] >> 4, std::max(int(i - 6), 1)) << "window size of the zlib stream";
     }
@@ -172,7 +180,7 @@ TEST(PngReaderConformanceTest, FiltersStoredBlocksFixedCodesAndEveryWindowSize) 
   const SourceCase grey{"grey 8", 1, 255, false, 0, 0, 8};
   ASSERT_TRUE(Tool("pnmtopng " + MakeSource(folder, grey, 4, 3) + " > '" + png + "'"));
   const std::vector<uint8_t> small = ReadBytes(png);
-  const size_t smallData = std::search(small.begin(), small.end(), "IDAT", "IDAT" + 4) - small.begin();
+  const size_t smallData = FirstDataChunk(small);
   ASSERT_EQ(small[smallData + 4], 0x08) << "a 256-byte window";
   CodecBitmap smallBitmap;
   ASSERT_TRUE(DecodeFile(png, smallBitmap));
@@ -181,7 +189,7 @@ TEST(PngReaderConformanceTest, FiltersStoredBlocksFixedCodesAndEveryWindowSize) 
   MakeSource(folder, rgb, 61, 47);
   ASSERT_TRUE(Tool("convert '" + folder.File("source.ppm") + "' -define png:compression-strategy=4 PNG24:'" + png + "'"));
   const std::vector<uint8_t> fixed = ReadBytes(png);
-  const size_t idat = std::search(fixed.begin(), fixed.end(), "IDAT", "IDAT" + 4) - fixed.begin();
+  const size_t idat = FirstDataChunk(fixed);
   ASSERT_EQ((fixed[idat + 6] >> 1) & 3, 1) << "the first block uses the fixed codes";
   CodecBitmap bitmap;
   ASSERT_TRUE(DecodeFile(png, bitmap));

@@ -59,7 +59,7 @@ TEST_F(MessageBoxFixture, CaptionDefaultsAndLineFeedsStartLines) {
 }
 
 TEST_F(MessageBoxFixture, LongCaptionsKeepTheBoxOnTheScreenAtItsOrdinaryHeight) {
-  const auto shownGeometry = [this](const std::string& caption) {
+  const auto shownGeometry = [](const std::string& caption) {
     QRect geometry;
     WhenModal([&](QWidget* dialog) {
       geometry = dialog->frameGeometry();

@@ -401,7 +401,9 @@ TEST(PictureCopyTest, ARefusedCreateOrCopyKeepsThePicture) {
     {
       platform::ScopedFailingBlocks failing(1, allowed);
       EXPECT_EQ(target.Copy(&source), 0) << allowed;
-      if (allowed == 0) EXPECT_EQ(target.Create(30, 40), 0);
+      if (allowed == 0) {
+        EXPECT_EQ(target.Create(30, 40), 0);
+      }
     }
     EXPECT_EQ(target.GetWidth(), 3);
     EXPECT_EQ(target.GetHeight(), 4);

@@ -341,7 +341,7 @@ void CWebSaverDlg::PreviewFinished(void* user, CPicture*, int result) {
   QPointer<CWebSaverDlg> target = progressTarget;
   if (target)
     QMetaObject::invokeMethod(
-        target, [target, generation, result] { if (target) target->OnPreviewDone(generation, result); },
+        target, [target, generation, result] { if (target) target->OnPreviewResult(generation, result); },
         Qt::QueuedConnection);
 }
 
@@ -371,7 +371,7 @@ void CWebSaverDlg::PreviewText(const char* text, const char*) {
         Qt::QueuedConnection);
 }
 
-void CWebSaverDlg::OnPreviewDone(int generation, int result) {
+void CWebSaverDlg::OnPreviewResult(int generation, int result) {
   if (generation != generation_) return;  // a stopped preview that a newer one replaced
   ++completed_;
   if (result > 0) ControlOf<CVyxPicture>(this, kSaverPreviewPane)->ShowPicture(&work_, 0);

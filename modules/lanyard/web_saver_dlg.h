@@ -54,7 +54,7 @@ class CWebSaverDlg : public CVyxWindow {
   void OnSizeEdited(bool width);
   void OnResizeModeToggled();
   void AutoPreview();
-  void OnPreviewDone(int generation, int result);
+  void OnPreviewResult(int generation, int result);
   void Stop();
   static void PreviewFinished(void* user, CPicture* picture, int result);
   static void PreviewRange(int first, int last);

@@ -36,7 +36,7 @@ bool DisplaceSize(const DisplaceSettings& settings, DisplaceKind kind, int width
 }
 
 CDisplacement::CDisplacement(const CPicture* source, const DisplaceSettings& settings, DisplaceKind kind)
-    : source_(source), planes_(source), settings_(settings), kind_(kind), sourceWidth_(source->GetWidth()),
+    : planes_(source), settings_(settings), kind_(kind), sourceWidth_(source->GetWidth()),
       sourceHeight_(source->GetHeight()) {
   DisplaceMargins(settings, kind, &mx_, &my_);
   if (!DisplaceSize(settings, kind, sourceWidth_, sourceHeight_, &width_, &height_)) {

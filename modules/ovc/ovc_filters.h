@@ -76,7 +76,6 @@ class CDisplacement {
   // The displaced source point of the output pixel (x, y); the wave's shifts come from the tables.
   void Displaced(int x, int y, float* dx, float* dy) const;
 
-  const CPicture* source_;
   SourcePlanes planes_;
   DisplaceSettings settings_;
   DisplaceKind kind_;

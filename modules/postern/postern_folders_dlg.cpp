@@ -121,7 +121,7 @@ void CPosternAddDirectoryDlg::OnInitDialog() {
   auto* tree = static_cast<CVyxDirTree*>(GetDlgItem(kAddFolderTree));
   tree->showFiles = 0;
   tree->FillDrives(nullptr);
-  tree->SetSelChangeHandler([this, tree, path](QTreeWidgetItem* item) {
+  tree->SetSelChangeHandler([tree, path](QTreeWidgetItem* item) {
     const std::string chosen = tree->GetItemPath(item);
     if (!chosen.empty()) path->SetText(QString::fromStdString(chosen));
   });
