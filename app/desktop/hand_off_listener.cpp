@@ -37,7 +37,7 @@ bool CHandOffListener::Listen(const std::string& socketPath) {
   return listening;
 }
 
-void CHandOffListener::WatchFolder(const std::string& folder, std::function<void()> changed) {
+void CHandOffListener::WatchFolder(const std::string& folder, std::function<bool()> changed) {
   if (thread_ == nullptr) return;
   const QString path = QString::fromStdString(folder);
   QMetaObject::invokeMethod(this, [this, path, changed = std::move(changed)] {
@@ -51,11 +51,13 @@ void CHandOffListener::WatchFolder(const std::string& folder, std::function<void
 
 void CHandOffListener::OnFolderChanged() {
   if (watcher_ == nullptr) return;  // closed since
-  folderChanged_();
-  // A folder that went is dropped from the watch: it is watched again once made again, and while it cannot
-  // be watched, it is looked at again a second later.
-  if (watcher_->directories().contains(watchedFolder_)) return;
-  if (!watcher_->addPath(watchedFolder_)) QTimer::singleShot(1000, this, &CHandOffListener::OnFolderChanged);
+  const bool kept = folderChanged_();
+  // The watch of a folder that went may be dropped only later, as the watcher hears of it, so the folder is
+  // watched afresh, which follows the one made again. While it cannot be made or watched, it is looked at
+  // again a second later.
+  watcher_->removePath(watchedFolder_);
+  if (!kept || !watcher_->addPath(watchedFolder_))
+    QTimer::singleShot(1000, this, &CHandOffListener::OnFolderChanged);
 }
 
 bool CHandOffListener::ListenAgain(const std::string& socketPath) {

@@ -30,8 +30,9 @@ class CHandOffListener : public QObject {
   // Starts the thread and listens on the socket path; false when the server cannot listen.
   bool Listen(const std::string& socketPath);
   // Watches the folder from the listener's thread: `changed` runs there whenever something in the folder,
-  // or the folder itself, changes or goes. The folder is watched again once `changed` has run.
-  void WatchFolder(const std::string& folder, std::function<void()> changed);
+  // or the folder itself, changes or goes, and answers whether all it needs is there again. The folder is
+  // watched afresh once `changed` has run; while `changed` fails, it runs again every second.
+  void WatchFolder(const std::string& folder, std::function<bool()> changed);
   // Called on the listener's thread (from `changed`): listens at the path again, in place of the socket
   // that went, keeping the connections taken. False when the server cannot listen there.
   bool ListenAgain(const std::string& socketPath);
@@ -66,7 +67,7 @@ class CHandOffListener : public QObject {
   QLocalServer* server_ = nullptr;
   QFileSystemWatcher* watcher_ = nullptr;
   QString watchedFolder_;
-  std::function<void()> folderChanged_;
+  std::function<bool()> folderChanged_;
   std::map<uint64_t, Connection> connections_;
   uint64_t nextConnection_ = 1;
   std::atomic<bool> listening_ = false;  // set on the listener's thread when it listens again

@@ -133,7 +133,7 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
         Deliver({connection, handed});
       });
       if (listener_->Listen(socket_->Name()))
-        listener_->WatchFolder(folder_, [this, listener = listener_.get()] { KeepFindable(*listener); });
+        listener_->WatchFolder(folder_, [this, listener = listener_.get()] { return KeepFindable(*listener); });
       else
         StopHoldingUnheard();
       return Role::kFirst;
@@ -161,7 +161,7 @@ CSingleInstance::Role CSingleInstance::Start(const std::vector<std::string>& arg
   }
 }
 
-void CSingleInstance::KeepFindable(CHandOffListener& listener) {
+bool CSingleInstance::KeepFindable(CHandOffListener& listener) {
   const std::string lockPath = folder_ + "/" + kInstanceLockName;
   struct stat held {};
   struct stat named {};
@@ -169,12 +169,13 @@ void CSingleInstance::KeepFindable(CHandOffListener& listener) {
                         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
   struct stat socket {};
   const bool socketKept = lstat(socket_->FilePath().c_str(), &socket) == 0 && S_ISSOCK(socket.st_mode);
-  if (lockKept && socketKept) return;
+  if (lockKept && socketKept) return true;
   const auto tell = [this](const std::string& why) {
     if (!toldUnfindable_)
       std::fprintf(stderr, "orvexky: the lock and the socket of this copy of Orvex Ky went and cannot be made again, so "
                            "later starts cannot hand their files to it: %s\n", why.c_str());
     toldUnfindable_ = true;
+    return false;
   };
   std::string why;
   if (!PreparePrivateFolder(folder_, &why)) return tell(why);
@@ -186,7 +187,8 @@ void CSingleInstance::KeepFindable(CHandOffListener& listener) {
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
       const int error = errno;
       close(fd);
-      return tell("the lock file " + lockPath + " cannot be locked (" + std::strerror(error) + ")");
+      tell("the lock file " + lockPath + " cannot be locked (" + std::strerror(error) + ")");
+      return true;  // held by a later start, which is the running copy now: trying again cannot help
     }
     close(lockFd_);
     lockFd_ = fd;
@@ -194,6 +196,7 @@ void CSingleInstance::KeepFindable(CHandOffListener& listener) {
   socket_ = std::make_unique<CFolderSocketPath>(folder_, kInstanceSocketName);
   if (!listener.ListenAgain(socket_->Name())) return tell("no local socket can be made at " + socket_->FilePath());
   toldUnfindable_ = false;
+  return true;
 }
 
 CSingleInstance::Role CSingleInstance::GiveUp(std::string reason) {

@@ -85,8 +85,9 @@ class CSingleInstance : public QObject {
   // cannot hear it. Says so on the standard error.
   void StopHoldingUnheard();
   // Runs on the listener's thread when the folder changed: makes the folder, the lock file and the socket
-  // again when they went. Until the listener is closed, nothing else touches the lock or the socket path.
-  void KeepFindable(CHandOffListener& listener);
+  // again when they went; false when they cannot be made. Until the listener is closed, nothing else touches
+  // the lock or the socket path.
+  bool KeepFindable(CHandOffListener& listener);
   // Says the reason on the standard error and keeps it.
   Role GiveUp(std::string reason);
   enum class HandOverResult { kTaken, kClosing, kNotListening, kClosedUnanswered };

@@ -494,9 +494,12 @@ TEST(SingleInstance, ARunningCopyWhoseFolderIsRemovedIsStillFound) {
     holder.SetReceiver([&](const std::vector<std::string>& arguments) { received.push_back(arguments); });
     const std::string lock = folder + "/" + kInstanceLockName;
     const std::string socket = folder + "/" + kInstanceSocketName;
-    if (name.empty())
-      std::filesystem::remove_all(runtime.File("instance"));
-    else
+    // The folder goes at once, as a cleaner that renames before it deletes makes it go; the copy must not
+    // make it again halfway through the test's own removal.
+    if (name.empty()) {
+      std::filesystem::rename(runtime.File("instance"), runtime.File("gone"));
+      std::filesystem::remove_all(runtime.File("gone"));
+    } else
       std::filesystem::remove(folder + "/" + name);
     const auto made = [&] {
       struct stat info {};
