@@ -277,6 +277,7 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
   // The snapshot of a filled rectangle or ellipse: the rectangle and the row below it.
   bool SaveUndoForFill(const PictureRect& rect);
+  bool MakeShapeMask(CSelection* mask);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
   // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it
