@@ -218,19 +218,25 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     // make one step.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const bool resizes = resize && !rect.IsEmpty();
+    PictureRefusalWatch refusals;
     if (resizes) {
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      PictureRefusalWatch refusals;
       if (!history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
         band_ = old;
         ReportRefusedPicture(refusals);
         return;
       }
     }
-    composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
+    const bool moved = composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
+    // A step whose sprites did not change is forgotten as it is committed.
     if (resizes) history_.CommitStep();
+    if (!moved) {
+      band_ = old;
+      ReportRefusedPicture(refusals);
+      return;
+    }
     SetModifiedFlag(true);
     SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
     return;

@@ -172,6 +172,7 @@ class MemorySweepTest : public ::testing::Test {
     using Action = std::function<void(COrvexKyPictureDoc&)>;
     Action run;
     Action prepare = {};  // run with all its memory before the snapshot
+    std::function<bool(COrvexKyPictureDoc&)> whole = {};  // whether a change that happened is the whole one
   };
 
   static void SelectRectangle(COrvexKyPictureDoc& document) {
@@ -232,6 +233,7 @@ class MemorySweepTest : public ::testing::Test {
       }
       // Completed although a block was refused: its step is recorded, or it moved in the history.
       EXPECT_TRUE(messages_.empty()) << given;
+      if (command.whole) EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
       EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
       EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
       if (!command.composition) {
@@ -274,6 +276,17 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"mirror a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(5, 0, 0); }},
       {"resize a sprite with the tracker", true, 0,
        [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); }},
+      {"resize every sprite with the tracker", true, 0,
+       [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); },
+       [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); },
+       [](COrvexKyPictureDoc& document) {
+         const CComposition& composition = *document.GetComposition();
+         for (int i = 0; i < composition.GetSpriteCount(false); ++i) {
+           const SpriteRect box = composition.GetSprite(i)->GetBounds();
+           if (box.right - box.left != 8 || box.bottom - box.top != 7) return false;
+         }
+         return true;
+       }},
       {"flatten", true, 0, [](COrvexKyPictureDoc& document) { document.FlattenSprites(); },
        [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
