@@ -215,7 +215,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void MoveSpritesBackward();
   void MoveSpritesForward();
   CCompositionHistory& GetHistory() { return history_; }
-  // Records the sprite before a sprite service changes it: 1 when it belongs to the composition.
+  // Records the sprite before a sprite service changes it: 1 when it belongs to the composition, 2 (said
+  // once) when the memory refused its copy and the sprite must not change.
   int PushSpriteUndo(CSprite* sprite);
 
   // Draws the floating sprite again over the display copy, saving what lies under it.
