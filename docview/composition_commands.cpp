@@ -76,7 +76,11 @@ int COrvexKyPictureDoc::PushSpriteUndo(CSprite* sprite) {
   if (!IsCompositionMode() || sprite == nullptr) return 0;
   const int index = composition_->IndexOf(sprite);
   if (index < 0) return 0;
-  history_.PushSpriteChange(sprite, index);
+  PictureRefusalWatch refusals;
+  if (!history_.PushSpriteChange(sprite, index)) {
+    ReportRefusedPicture(refusals);
+    return 2;
+  }
   SetModifiedFlag(true);
   return 1;
 }

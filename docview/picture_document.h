@@ -215,7 +215,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void MoveSpritesBackward();
   void MoveSpritesForward();
   CCompositionHistory& GetHistory() { return history_; }
-  // Records the sprite before a sprite service changes it: 1 when it belongs to the composition.
+  // Records the sprite before a sprite service changes it: 1 when it belongs to the composition, 2 (said
+  // once) when the memory refused its copy and the sprite must not change.
   int PushSpriteUndo(CSprite* sprite);
 
   // Draws the floating sprite again over the display copy, saving what lies under it.
@@ -277,6 +278,7 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void RunPixelCommand(const std::function<void(uint8_t*, const uint8_t*, const uint8_t*, int, int)>& row);
   // The snapshot of a filled rectangle or ellipse: the rectangle and the row below it.
   bool SaveUndoForFill(const PictureRect& rect);
+  bool MakeShapeMask(CSelection* mask);
   // A dialog that replaced the picture (its size may have changed): the display copy follows.
   void AfterPictureDialog(int result);
   // The snapshot of a step that does not go without one, as SaveUndo takes it; false, the document as it

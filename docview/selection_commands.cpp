@@ -181,6 +181,16 @@ bool COrvexKyPictureDoc::SaveUndoForFill(const PictureRect& rect) {
   return SavePaintedUndo(rect.left, rect.top, rect.right, rect.bottom + 1);
 }
 
+// A mask the size of the display copy for a filled shape; false, said once, when the memory refuses it
+// (with the display copy's pixels there, nothing else can).
+bool COrvexKyPictureDoc::MakeShapeMask(CSelection* mask) {
+  if (!display_.HasPixels()) return false;
+  PictureRefusalWatch refusals;
+  if (mask->Create(&display_) == 1) return true;
+  ReportRefusedPicture(refusals);
+  return false;
+}
+
 // An outline drawn along the rectangle's edges reaches half the brush beyond them, and one pixel more (an
 // ellipse ends with strokes to the columns beside its centre, left of a one-pixel-wide rectangle): the
 // snapshot, and with it the commit, covers the rectangle grown by that much.
@@ -208,19 +218,25 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     // make one step.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const bool resizes = resize && !rect.IsEmpty();
+    PictureRefusalWatch refusals;
     if (resizes) {
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
-      PictureRefusalWatch refusals;
       if (!history_.PushSpriteChange(sprites.data(), indices.data(), static_cast<int>(sprites.size()))) {
         band_ = old;
         ReportRefusedPicture(refusals);
         return;
       }
     }
-    composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
+    const bool moved = composition_->MoveSelected(rect.left - old.left, rect.top - old.top, width, height, resizes);
+    // A step whose sprites did not change is forgotten as it is committed.
     if (resizes) history_.CommitStep();
+    if (!moved) {
+      band_ = old;
+      ReportRefusedPicture(refusals);
+      return;
+    }
     SetModifiedFlag(true);
     SetCurrentSprite(composition_->GetCurrentSprite(), true, true);
     return;
@@ -240,7 +256,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       // a mask of the two, since the fill takes a left edge of -1 for the mask's own box.
       CSelection area;
       if (selection_) {
-        if (area.Create(&display_) != 1) return;
+        if (!MakeShapeMask(&area)) break;
         area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
         area.Intersect(selection_.get());
       }
@@ -251,7 +267,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     }
     case kToolFilledEllipse: {
       CSelection ellipse;
-      if (ellipse.Create(&display_) != 1) return;
+      if (!MakeShapeMask(&ellipse)) break;
       ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
       if (selection_) ellipse.Intersect(selection_.get());
       if (!SaveUndoForFill(rect)) break;

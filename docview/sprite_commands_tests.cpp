@@ -17,6 +17,7 @@
 #include "picture/selection_io.h"
 #include "picture/sprite_clipboard.h"
 #include "picture/sprite_test_support.h"
+#include "platform/large_blocks.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -538,6 +539,22 @@ TEST_F(SpriteCommandsTest, PushSpriteUndoRecordsOnlyCompositionSprites) {
   EXPECT_EQ(document.PushSpriteUndo(&stranger), 0);
   OpenPicture(3, 3);
   EXPECT_EQ(document.PushSpriteUndo(sprite), 0);
+}
+
+TEST_F(SpriteCommandsTest, PushSpriteUndoWhoseCopyIsRefusedAnswers2AndRecordsNothing) {
+  CSprite* sprite = MakeSprite(0, 0, 2, 2, {5, 5, 5});
+  OpenComposition(4, 4, {sprite});
+  document.SetModifiedFlag(false);
+  int told = 0;
+  DocPorts().messageBox = [&told](const char*, const std::string&, int, int, int) { return ++told, 1; };
+  {
+    platform::ScopedFailingBlocks failing(1);
+    EXPECT_EQ(document.PushSpriteUndo(sprite), 2);
+  }
+  DocPorts().messageBox = nullptr;
+  EXPECT_EQ(told, 1);
+  EXPECT_FALSE(document.IsModified());
+  EXPECT_EQ(document.GetHistory().GetPosition(), 0);
 }
 
 TEST_F(SpriteCommandsTest, SaveCommandsAnswerTheirRealResult) {

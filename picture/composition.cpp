@@ -196,20 +196,26 @@ void CComposition::PlaceSprite(int index, int left, int top, int right, int bott
   }
 }
 
-void CComposition::MoveSelected(int dx, int dy, int width, int height, bool resize) {
+bool CComposition::MoveSelected(int dx, int dy, int width, int height, bool resize) {
   WaitCursorScope wait;
+  // Every selected sprite's resized picture is made before any sprite changes: all of them resize, or,
+  // the memory refusing one, none.
+  std::vector<CSprite::PreparedPicture> prepared(resize ? sprites_.size() : 0);
+  for (size_t i = 0; i < prepared.size(); ++i)
+    if (selected_[i] && !sprites_[i]->PrepareResize(width, height, prepared[i])) return false;
   for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
     if (!selected_[i]) continue;
     CSprite* sprite = sprites_[i];
     SpriteRect b = sprite->GetBounds();
     if (resize) {
-      sprite->Resize(width, height, true);
+      sprite->TakePrepared(prepared[static_cast<size_t>(i)], true);
       sprite->MoveTo(b.left + dx, b.top + dy, false);
     } else {
       PlaceSprite(i, b.left + dx, b.top + dy, b.right + dx, b.bottom + dy, false, false);
     }
   }
   RenderAll();
+  return true;
 }
 
 void CComposition::AlignSelected(int mode, bool toPicture, bool render) {

@@ -46,7 +46,8 @@ class CComposition : public CPicture {
   void RenderRect(const SpriteRect& box) { Render(box.left, box.top, box.right, box.bottom); }
 
   void PlaceSprite(int index, int left, int top, int right, int bottom, bool resize, bool render);
-  void MoveSelected(int dx, int dy, int width, int height, bool resize);
+  // False, nothing changed, when the memory refused a resized sprite.
+  bool MoveSelected(int dx, int dy, int width, int height, bool resize);
   void AlignSelected(int mode, bool toPicture, bool render);
   void GroupSelected();
   void UngroupSelected();

@@ -100,6 +100,16 @@ class CSprite : public CPicture {
   void FitToOpaque(bool redraw);
   // Resampling transforms of a leaf (picture/sprite_transforms.cpp).
   void Resize(int width, int height, bool redraw);
+  // A resize made in two halves, so that several sprites resize together or not at all: PrepareResize
+  // makes the resampled picture and the one that keeps the owner's pixels under it beside the sprite
+  // (false when out of memory; a group, or a sprite already of that size, needs none), TakePrepared then
+  // takes them over without asking for memory.
+  struct PreparedPicture {
+    CPicture picture;
+    std::unique_ptr<CPicture> save;
+  };
+  bool PrepareResize(int width, int height, PreparedPicture& prepared) const;
+  void TakePrepared(PreparedPicture& prepared, bool redraw);
   void RotateByAngle(int angle, bool redraw);
 
  private:

@@ -9,17 +9,28 @@
 #include "platform/ui_hooks.h"
 
 void CSprite::Resize(int width, int height, bool redraw) {
-  if (!children_.empty() || !HasPixels()) return;
-  if (width == CPicture::GetWidth() && height == CPicture::GetHeight()) return;
   platform::WaitCursorScope wait;
-  RestoreBackground();
+  PreparedPicture prepared;
+  if (PrepareResize(width, height, prepared)) TakePrepared(prepared, redraw);
+}
+
+bool CSprite::PrepareResize(int width, int height, PreparedPicture& prepared) const {
+  if (!children_.empty() || !HasPixels()) return true;
+  if (width == CPicture::GetWidth() && height == CPicture::GetHeight()) return true;
   platform::BeginBusy();
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  CPicture resized;
-  const bool done = ResizePictureWithAlphaInto(&resized, this, width, height, progress) == 1 &&
-                    (resized.HasAlpha() || resized.CreateAlpha());
+  const bool done = ResizePictureWithAlphaInto(&prepared.picture, this, width, height, progress) == 1 &&
+                    (prepared.picture.HasAlpha() || prepared.picture.CreateAlpha());
   platform::EndBusy();
-  if (done) ReplacePicture(resized);
+  prepared.save = std::make_unique<CPicture>();
+  return done && (!saveBackground_ || prepared.save->Create(width, height));
+}
+
+void CSprite::TakePrepared(PreparedPicture& prepared, bool redraw) {
+  if (!prepared.picture.HasPixels()) return;
+  RestoreBackground();
+  Take(prepared.picture);
+  save_ = std::move(prepared.save);
   if (redraw) Draw(nullptr, 0, 0);
 }
 

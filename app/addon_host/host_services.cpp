@@ -175,7 +175,10 @@ int ServicePushSpriteUndo(CSprite* sprite) {
   if (!OnUiThread()) return 0;
   CServiceDocument* active = g_documentHost != nullptr ? g_documentHost->ActiveDocument() : nullptr;
   if (sprite == nullptr || active == nullptr || !active->InCompositionMode()) return 0;
-  return active->PushSpriteUndo(sprite) ? 1 : 0;
+  // A copy the memory refused (the user told) answers -1: the module must leave the sprite as it is.
+  PictureRefusalWatch refusals;
+  if (active->PushSpriteUndo(sprite)) return 1;
+  return refusals.Refused() ? -1 : 0;
 }
 
 char** ServiceBmpFileDialog(const char* folder, const char* file, const char* title, int multiple) {

@@ -34,7 +34,8 @@ class CServiceDocument {
     bool blue = true;
   };
   virtual ChannelSwitches ServiceChannelSwitches() { return {}; }
-  // Records the sprite in the composition history; false when the sprite is not one of the composition's.
+  // Records the sprite in the composition history; false when the sprite is not one of the composition's,
+  // or when the memory refused its copy (then said once).
   virtual bool PushSpriteUndo(CSprite* sprite) = 0;
   // The steps around a filter: display copy written back, whole-picture undo snapshot (false, said once,
   // when the memory refused it: the filter is not to run), display rebuilt, composition rendered again,

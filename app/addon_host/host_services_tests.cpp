@@ -17,6 +17,7 @@
 #include "include/path_buffer.h"
 #include "picture/options.h"
 #include "picture/picture.h"
+#include "picture/picture_memory.h"
 #include "picture/sprite.h"
 #include "platform/large_blocks.h"
 #include "platform/ui_hooks.h"
@@ -36,7 +37,10 @@ class FakePictureDocument : public COpenDocument, public CServiceDocument {
   CSprite* ServiceCurrentSprite() override { return nullptr; }
   CSelection* ServiceSelection() override { return reinterpret_cast<CSelection*>(&selection); }
   bool InCompositionMode() override { return composition != 0; }
-  bool PushSpriteUndo(CSprite* sprite) override { return sprite == ownSprite; }
+  bool PushSpriteUndo(CSprite* sprite) override {
+    if (refuseCopy) NoteRefusedPicture(RefusedPicture{sprite->GetWidth(), sprite->GetHeight(), 1, 0});
+    return sprite == ownSprite && !refuseCopy;
+  }
   void CommitDisplay() override {}
   bool SaveUndo() override { return true; }
   void UpdateDisplay() override {}
@@ -47,6 +51,7 @@ class FakePictureDocument : public COpenDocument, public CServiceDocument {
   int composition = 0;
   int selection = 0;
   CSprite* ownSprite = nullptr;
+  bool refuseCopy = false;  // the memory refuses the sprite's copy
 };
 
 // A document the services do not count: not a picture document.
@@ -240,6 +245,8 @@ TEST_F(HostServicesTest, SpriteUndoOnlyInCompositionModeOfTheActiveDocument) {
   EXPECT_EQ(ServicePushSpriteUndo(&sprite), 1);
   CSprite stranger(0, 0);
   EXPECT_EQ(ServicePushSpriteUndo(&stranger), 0);
+  first_.refuseCopy = true;
+  EXPECT_EQ(ServicePushSpriteUndo(&sprite), -1) << "a refused copy tells the module to leave the sprite";
 }
 
 TEST_F(HostServicesTest, SaveAsAnswersTheSavesOwnResult) {

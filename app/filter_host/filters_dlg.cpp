@@ -17,6 +17,7 @@
 #include "engine/pixel_ops.h"
 #include "include/ovx_dialogs.h"
 #include "picture/options.h"
+#include "picture/picture_memory.h"
 #include "picture/selection.h"
 #include "picture/settings.h"
 #include "picture/sprite.h"
@@ -485,7 +486,9 @@ void CFiltersDlg::OnCommand(int id) {
       CFilterPlugin* plugin = list_ != nullptr ? list_->GetPlugin(current_) : nullptr;
       const bool composition = document_ != nullptr && document_->InCompositionMode();
       if (composition) {
-        document_->PushSpriteUndo(document_->ServiceCurrentSprite());
+        // The sprite is filtered only once its state before is recorded.
+        PictureRefusalWatch refusals;
+        if (!document_->PushSpriteUndo(document_->ServiceCurrentSprite()) && refusals.Refused()) return EndWith(2);
       } else if (document_ != nullptr) {
         document_->CommitDisplay();
         if (!document_->SaveUndo()) return EndWith(2);

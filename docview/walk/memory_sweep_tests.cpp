@@ -7,6 +7,7 @@
 
 #include <QApplication>
 
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,10 @@
 #include "docview/picture_document.h"
 #include "docview/sprite_command_ids.h"
 #include "docview/walk/document_state.h"
+#include "engine/brush_dabs.h"
+#include "engine/brush_library_list.h"
 #include "engine/color_reduction.h"
+#include "engine/paint_host.h"
 #include "engine/pixel_ops.h"
 #include "engine/tool_state.h"
 #include "picture/options.h"
@@ -80,6 +84,9 @@ class MemorySweepTest : public ::testing::Test {
     };
     platform::InstallClipboardBackend(&clipboard_);
     InstallDialogs();
+    // The brush is made with all its memory, as the program makes it before any drag.
+    GetBrushLibraryList().SelectBrush(0);
+    GetCurrentPaintBrush().SetShape(3, 3, 0, 0);
   }
 
   // The dialogs answer as their Apply does, at fixed sizes (a resize alternates between two), and say once
@@ -165,6 +172,7 @@ class MemorySweepTest : public ::testing::Test {
     using Action = std::function<void(COrvexKyPictureDoc&)>;
     Action run;
     Action prepare = {};  // run with all its memory before the snapshot
+    std::function<bool(COrvexKyPictureDoc&)> whole = {};  // whether a change that happened is the whole one
   };
 
   static void SelectRectangle(COrvexKyPictureDoc& document) {
@@ -179,6 +187,19 @@ class MemorySweepTest : public ::testing::Test {
       ToolId = tool;
       document.FinishRectangleDrag({2, 1, 15, 10}, false);
       ToolId = kToolNormal;
+    };
+  }
+
+  // An outline dragged with the tool, painted as the canvas sets it up at the press: the document paints,
+  // with the first brush of the list and a red colour.
+  static Command::Action OutlineWith(int tool) {
+    return [drag = DragWith(tool)](COrvexKyPictureDoc& document) {
+      ActivePictureDocument = &document;
+      const uint8_t red[3] = {0, 0, 255};
+      std::memcpy(PaintingColor, red, 3);
+      DeriveToolRules();
+      drag(document);
+      ActivePictureDocument = nullptr;
     };
   }
 
@@ -212,10 +233,12 @@ class MemorySweepTest : public ::testing::Test {
       }
       // Completed although a block was refused: its step is recorded, or it moved in the history.
       EXPECT_TRUE(messages_.empty()) << given;
+      if (command.whole) EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
       EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
       EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
-      if (!command.composition)
+      if (!command.composition) {
         EXPECT_EQ(document->GetDisplay()->GetWidth(), document->GetPicture()->GetWidth()) << given;
+      }
     }
   }
 
@@ -246,11 +269,24 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"filled rectangle", false, 0, DragWith(kToolFilledRectangle)},
       {"filled rectangle in a selection", false, 0, DragWith(kToolFilledRectangle), SelectRectangle},
       {"filled ellipse", false, 0, DragWith(kToolFilledEllipse)},
+      {"rectangle outline", false, 0, OutlineWith(kToolRectangle)},
+      {"ellipse outline", false, 0, OutlineWith(kToolEllipse)},
       {"transform a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(1, 0, 0); }},
       {"delete a sprite", true, 0, picture(kCmdEditDelete)},
       {"mirror a sprite", true, 0, [](COrvexKyPictureDoc& document) { document.TransformSprite(5, 0, 0); }},
       {"resize a sprite with the tracker", true, 0,
        [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); }},
+      {"resize every sprite with the tracker", true, 0,
+       [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); },
+       [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); },
+       [](COrvexKyPictureDoc& document) {
+         const CComposition& composition = *document.GetComposition();
+         for (int i = 0; i < composition.GetSpriteCount(false); ++i) {
+           const SpriteRect box = composition.GetSprite(i)->GetBounds();
+           if (box.right - box.left != 8 || box.bottom - box.top != 7) return false;
+         }
+         return true;
+       }},
       {"flatten", true, 0, [](COrvexKyPictureDoc& document) { document.FlattenSprites(); },
        [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},

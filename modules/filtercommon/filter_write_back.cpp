@@ -59,14 +59,15 @@ int WriteResultToPicture(CPicture* target, const CPicture* result, HostCall* cal
   return CopyResult(target, result);
 }
 
-void PushSpriteUndo(CSprite* sprite, HostCall* call) {
-  if (auto undo = ServiceFunction<ServicePushSpriteUndoProc>(call, kServicePushSpriteUndo)) undo(sprite);
+bool PushSpriteUndo(CSprite* sprite, HostCall* call) {
+  auto undo = ServiceFunction<ServicePushSpriteUndoProc>(call, kServicePushSpriteUndo);
+  return undo == nullptr || undo(sprite) >= 0;
 }
 
 int WriteResultToSprite(CSprite* sprite, const CPicture* result, HostCall* call) {
   auto resize = ServiceFunction<ServiceResizeSpriteProc>(call, kServiceResizeSprite);
   if (resize == nullptr || sprite == nullptr || result == nullptr || !result->HasPixels()) return 0;
-  PushSpriteUndo(sprite, call);
+  if (!PushSpriteUndo(sprite, call)) return 0;
   resize(sprite, result->GetWidth(), result->GetHeight(), 2);
   // The service answers 1 even when it could not size the sprite: the copy checks the size itself.
   return CopyResult(sprite, result);

@@ -19,10 +19,12 @@ CSprite* CurrentSprite(HostCall* call);
 // Re-creates the target at the result's size and copies the result's rows and alpha into it. 0 when the
 // host has no resize service or could not size the target (then the target keeps what it had).
 int WriteResultToPicture(CPicture* target, const CPicture* result, HostCall* call);
-// The same into a sprite, after recording the sprite in the composition history when the host can.
+// The same into a sprite, after recording the sprite in the composition history when the host can; 0, the
+// sprite untouched, when the host's memory refused the record.
 int WriteResultToSprite(CSprite* sprite, const CPicture* result, HostCall* call);
-// Records the sprite in the composition history when the host offers the service.
-void PushSpriteUndo(CSprite* sprite, HostCall* call);
+// Records the sprite in the composition history when the host offers the service; false when the host's
+// memory refused the record (the host has said so): the sprite must not change.
+bool PushSpriteUndo(CSprite* sprite, HostCall* call);
 
 // Fills the picture with the module's transparency checker; given wells set the module's pattern colours
 // first, so later fills use them too.

@@ -20,6 +20,7 @@ struct TestHost {
   CSprite* sprite = nullptr;
   bool resize = true;
   bool undo = true;
+  int undoAnswer = 1;  // -1: the host's memory refused the record
   std::string log;
 };
 TestHost* g_host = nullptr;
@@ -35,7 +36,7 @@ int ResizeSprite(CSprite* sprite, int width, int height, int mode) {
 }
 int PushUndo(CSprite*) {
   g_host->log += "undo ";
-  return 1;
+  return g_host->undoAnswer;
 }
 
 intptr_t Services(uint32_t id, uintptr_t) {
@@ -107,6 +108,24 @@ TEST_F(FilterWriteBack, ASpriteRecordsItsUndoFirst) {
   host_.log.clear();
   ASSERT_EQ(WriteResultToSprite(&sprite, &result, &call_), 1);
   EXPECT_EQ(host_.log, "resize-sprite 2 ") << "without the undo service only the record is skipped";
+  host_.undo = true;
+  host_.undoAnswer = 0;  // not a sprite of a composition: nothing to record, the write goes on
+  host_.log.clear();
+  ASSERT_EQ(WriteResultToSprite(&sprite, &result, &call_), 1);
+  EXPECT_EQ(host_.log, "undo resize-sprite 2 ");
+}
+
+TEST_F(FilterWriteBack, ASpriteWhoseRecordIsRefusedStaysAsItWas) {
+  host_.undoAnswer = -1;
+  CSprite sprite(3, 4);
+  testsupport::FillPattern(sprite, 2, 3, true);
+  CPicture before;
+  before.Copy(&sprite);
+  CPicture result;
+  testsupport::FillPattern(result, 5, 7, true);
+  EXPECT_EQ(WriteResultToSprite(&sprite, &result, &call_), 0);
+  EXPECT_EQ(host_.log, "undo ");
+  EXPECT_TRUE(testsupport::SamePixels(sprite, before));
 }
 
 TEST_F(FilterWriteBack, WithoutTheResizeServicesNothingChanges) {

@@ -93,7 +93,7 @@ int TransparencyBody(HostCall* call) {
     return CTransparencyDlg(target.picture).Run() == 1 ? 1 : -1;
   }
   if (const int check = CheckTarget(target, true); check != 1) return check;
-  if (target.isSprite) PushSpriteUndo(static_cast<CSprite*>(target.picture), call);
+  if (target.isSprite && !PushSpriteUndo(static_cast<CSprite*>(target.picture), call)) return 0;
   return ApplyTransparency(target.picture, ReadTransparencyAmount(), call->progress) == 1 ? 1 : 0;
 }
 
@@ -104,7 +104,7 @@ int TintBody(HostCall* call) {
   if (call->code != kCallApply) return 0;
   const Target target = ChooseTarget(call);
   if (const int check = CheckTarget(target); check != 1) return check;
-  if (target.isSprite) PushSpriteUndo(static_cast<CSprite*>(target.picture), call);
+  if (target.isSprite && !PushSpriteUndo(static_cast<CSprite*>(target.picture), call)) return 0;
   TintPicture(target.picture, settings.color, settings.transparency, call->progress);
   return 1;
 }
