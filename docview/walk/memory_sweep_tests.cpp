@@ -233,7 +233,9 @@ class MemorySweepTest : public ::testing::Test {
       }
       // Completed although a block was refused: its step is recorded, or it moved in the history.
       EXPECT_TRUE(messages_.empty()) << given;
-      if (command.whole) EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
+      if (command.whole) {
+        EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
+      }
       EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
       EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
       if (!command.composition) {
