@@ -243,6 +243,7 @@ TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOn
       if (!refused) {
         EXPECT_EQ(result, 1) << run_name;
         EXPECT_TRUE(hooks_.messages.empty()) << run_name;
+        EXPECT_GT(allowed, 0) << name << " met no refusal";
         break;
       }
     }
