@@ -186,7 +186,8 @@ void CCanvasDlg::Percentages() {
   SetValue(kCanvasCentreYPercent, SizePercent(Value(kCanvasCentreY), Value(kCanvasHeight)));
 }
 
-void CCanvasDlg::Build(bool final) {
+bool CCanvasDlg::Build(bool final) {
+  if (refused_) return false;
   uint8_t bgr[3];
   dynamic_cast<CVyxColor*>(GetDlgItem(kCanvasWell))->GetColorBytes(bgr);
   const PictureSize size{Value(kCanvasWidth), Value(kCanvasHeight)};
@@ -196,13 +197,15 @@ void CCanvasDlg::Build(bool final) {
   if (!BuildCanvas(&canvas_, *picture_, size, {Value(kCanvasCentreX), Value(kCanvasCentreY)}, bgr, final)) {
     if (view) view->ShowPicture(nullptr, 1);
     ShowOutOfMemory(refusals.Refused());
+    refused_ = true;
     EndDialog(2);
-    return;
+    return false;
   }
   if (view) view->ShowPicture(&canvas_, old.width != canvas_.GetWidth() || old.height != canvas_.GetHeight());
   for (int code = 0; code < 9; ++code)
     if (auto* part = dynamic_cast<CVyxPicturePart*>(GetDlgItem(kCanvasAnchors[code])))
       part->SetPart(code, picture_, canvas_.GetWidth(), canvas_.GetHeight(), code);
+  return true;
 }
 
 void CCanvasDlg::Edited(int id) {
@@ -254,8 +257,7 @@ void CCanvasDlg::OnValueChanged(QWidget* control) {
 
 void CCanvasDlg::Apply() {
   platform::WaitCursorScope wait;
-  Build(true);
-  if (!canvas_.HasPixels()) return;
+  if (!Build(true)) return;
   PictureRefusalWatch refusals;
   if (saveUndo_ && !saveUndo_(canvas_.GetWidth(), canvas_.GetHeight())) {
     ShowOutOfMemory(refusals.Refused());

@@ -73,7 +73,8 @@ class CCanvasDlg : public CVyxWindow {
   void SetValue(int id, int value);
   void Reset();
   void Percentages();
-  void Build(bool final);
+  // Builds the canvas and shows it; false when its memory was refused (said, and the dialog ended).
+  bool Build(bool final);
   void Edited(int id);
   void Anchor(int code);
   void Apply();
@@ -83,4 +84,6 @@ class CCanvasDlg : public CVyxWindow {
   std::function<bool(int width, int height)> saveUndo_;
   CPicture canvas_;
   bool guard_ = true;
+  // A refused build ended the dialog: edits still arriving build nothing and say nothing again.
+  bool refused_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/filling_dlg.h"
+#include "platform/large_blocks.h"
 #include "dialogs/testdata/dialog_fixture.h"
 #include "engine/fill_engine.h"
 #include "engine/paint_host.h"
@@ -98,6 +99,47 @@ TEST_F(FillingWindow, SwapAndExtrapolationRefreshThePreview) {
   window.show();
   EXPECT_EQ(vyx_test::Control<CVyxComboBox>(window, kFillingType)->GetCurValue(), kFillSolid);
   EXPECT_EQ(vyx_test::Control<CVyxCheckBox>(window, kFillingSwap)->GetCheck(), 1);
+}
+
+// The system refuses the preview's memory and that of the type pictures from the k-th block on: the window
+// still takes every setting, its preview is whole or shows nothing, and nothing is said.
+TEST_F(FillingWindow, APreviewTheSystemRefusesShowsNothingAndTheSettingsStillTake) {
+  for (int allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 64);
+    hooks_.messages.clear();
+    TheFillState = FillState{};
+    bool refused = false;
+    std::vector<uint8_t> shown;
+    int width = 0, height = 0;
+    {
+      platform::ScopedFailingBlocks failing(256, allowed);
+      CFillingDlg window(nullptr);
+      window.show();
+      Choose(window, kFillRadial);
+      Type(window, kFillingAngle, "30");
+      (void)window.grab();
+      const CPicture& preview = window.Preview();
+      if (preview.HasPixels()) {
+        shown = Pixels(preview);
+        width = preview.GetWidth();
+        height = preview.GetHeight();
+      }
+      refused = failing.Asked() > allowed;
+    }
+    // A preview that was made shows the fill; one that was refused shows nothing.
+    if (!shown.empty()) {
+      CPicture sized;
+      ASSERT_TRUE(sized.Create(width, height));
+      EXPECT_EQ(shown, Expected(sized)) << allowed << " blocks given";
+    }
+    EXPECT_EQ(TheFillState.fillType, kFillRadial) << allowed << " blocks given";
+    EXPECT_EQ(TheFillState.angle, 30) << allowed << " blocks given";
+    EXPECT_TRUE(hooks_.messages.empty()) << allowed << " blocks given";
+    if (!refused) {
+      EXPECT_GT(allowed, 1);  // the preview and the type pictures met refusals
+      break;
+    }
+  }
 }
 
 }  // namespace

@@ -3,11 +3,14 @@
 // leaves the picture and its undo steps as they were.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <functional>
 
 #include "dialogs/canvas_dlg.h"
+#include "dialogs/color_depth_dlg.h"
+#include "dialogs/colors_enhancement_dlg.h"
 #include "dialogs/dialog_errors.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/resize_dlg.h"
@@ -16,6 +19,7 @@
 #include "dialogs/testdata/refusal_text.h"
 #include "platform/available_memory.h"
 #include "platform/large_blocks.h"
+#include "vyx/combo_box.h"
 #include "testsupport/picture_fixtures.h"
 
 namespace {
@@ -142,6 +146,106 @@ TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
       EXPECT_TRUE(testsupport::SamePixels(picture, before)) << maker << " with " << allowed << " blocks given";
       ASSERT_EQ(hooks_.messages.size(), 1u) << maker << " with " << allowed << " blocks given";
       EXPECT_TRUE(dialogs_test::TellsARefusedPicture(hooks_.messages[0])) << maker << ": " << hooks_.messages[0];
+    }
+  }
+}
+
+// The dialogs with previews on a small picture, with every block of a preview's size and more refused from
+// the k-th on: each is opened, painted and applied. A preview the memory refuses draws nothing and the dialog
+// goes on; a refused apply says so once. Whatever the dialog ends with, the picture keeps its pixels unless it
+// was applied with its one snapshot, and the memory message is said at most once. The sweep ends with the
+// first run that meets no refusal.
+TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOnce) {
+  constexpr size_t kPreviewBlock = 256;
+  // Paints the whole dialog, its preview parts too, after letting queued work run.
+  const auto paint = [](QWidget& dialog) {
+    QCoreApplication::processEvents();
+    (void)dialog.grab();
+  };
+  // Whether the dialog still takes input: one that ended itself is driven no further.
+  const auto open = [](const QWidget& dialog) { return dialog.isVisible() && dialog.isEnabled(); };
+  const struct {
+    const char* dialog;
+    std::function<int(CPicture& picture, std::function<void()> saveUndo)> run;  // the dialog's end code
+  } dialogs[] = {
+      {"Rotate",
+       [&](CPicture& picture, std::function<void()> saveUndo) {
+         CRotateDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           if (open(dialog)) Type(dialog, kRotateAngle, "30");
+           if (open(dialog)) paint(dialog);
+           if (open(dialog)) Click(dialog, kRotateApply);
+         });
+         return dialog.Run(&picture, nullptr, std::move(saveUndo));
+       }},
+      {"Canvas",
+       [&](CPicture& picture, std::function<void()> saveUndo) {
+         CCanvasDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           if (open(dialog)) Type(dialog, kCanvasWidth, "70");
+           if (open(dialog)) paint(dialog);
+           if (open(dialog)) Click(dialog, kCanvasAnchors[4]);
+           if (open(dialog)) paint(dialog);
+           if (open(dialog)) Click(dialog, kCanvasApply);
+         });
+         return dialog.Run(&picture, 0, Readying(std::move(saveUndo)));
+       }},
+      {"Colors Enhancement",
+       [&](CPicture& picture, std::function<void()> saveUndo) {
+         LastEnhancementPreview() = ColorsEnhancementParams{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+         CColorsEnhancementDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           if (open(dialog)) Type(dialog, kEnhanceBrightness, "20");
+           if (open(dialog)) paint(dialog);
+           if (open(dialog)) Click(dialog, kEnhanceApply);
+         });
+         ColorsEnhancementInput input;
+         input.saveUndo = [saveUndo = std::move(saveUndo)](int, int, int, int) { saveUndo(); };
+         return dialog.Run(&picture, std::move(input));
+       }},
+      {"Change Color Depth",
+       [&](CPicture& picture, std::function<void()> saveUndo) {
+         CColorDepthDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           if (open(dialog)) vyx_test::Control<CVyxComboBox>(dialog, kDepthList)->setCurrentIndex(11);
+           if (open(dialog)) Type(dialog, kDepthCount, "16");
+           if (open(dialog)) paint(dialog);
+           if (open(dialog)) Click(dialog, kDepthApply);
+         });
+         ColorDepthInput input;
+         input.saveUndo = std::move(saveUndo);
+         return dialog.Run(&picture, std::move(input));
+       }},
+  };
+  for (const auto& [name, run] : dialogs) {
+    for (int allowed = 0;; ++allowed) {
+      ASSERT_LT(allowed, 64) << name;
+      hooks_.messages.clear();
+      CPicture picture, before;
+      ASSERT_TRUE(testsupport::FillPattern(picture, 60, 40, true));
+      ASSERT_TRUE(before.Copy(&picture));
+      int snapshots = 0;
+      int result = 0;
+      bool refused = false;
+      {
+        platform::ScopedFailingBlocks failing(kPreviewBlock, allowed);
+        result = run(picture, [&] { ++snapshots; });
+        refused = failing.Asked() > allowed;
+      }
+      const std::string run_name = std::string(name) + " with " + std::to_string(allowed) + " blocks given";
+      EXPECT_LE(hooks_.messages.size(), 1u) << run_name << ": " << testing::PrintToString(hooks_.messages);
+      if (result == 1) {
+        EXPECT_EQ(snapshots, 1) << run_name;
+      } else {
+        EXPECT_EQ(snapshots, 0) << run_name;
+        EXPECT_TRUE(testsupport::SamePixels(picture, before)) << run_name;
+      }
+      if (!refused) {
+        EXPECT_EQ(result, 1) << run_name;
+        EXPECT_TRUE(hooks_.messages.empty()) << run_name;
+        EXPECT_GT(allowed, 0) << name << " met no refusal";
+        break;
+      }
     }
   }
 }

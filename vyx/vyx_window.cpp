@@ -99,9 +99,25 @@ CVyxWindow::~CVyxWindow() {
 }
 
 void CVyxWindow::setVisible(bool visible) {
-  if (visible && !created_) Create();
+  if (visible && !created_) {
+    settingUp_ = true;
+    Create();
+    settingUp_ = false;
+  }
   if (!visible && isVisible()) ZoomWindowClose(this, 10);
   QDialog::setVisible(visible);
+  // Its set-up ended it (it could not make what it shows): the showing above undid the hiding, so it ends
+  // again once its loop runs, and no control of it is used meanwhile.
+  if (visible && endedInSetUp_) {
+    endedInSetUp_ = false;
+    setEnabled(false);
+    QMetaObject::invokeMethod(this, [this, ended = result()] { done(ended); }, Qt::QueuedConnection);
+  }
+}
+
+void CVyxWindow::done(int result) {
+  if (settingUp_) endedInSetUp_ = true;
+  QDialog::done(result);
 }
 
 void CVyxWindow::Create() {

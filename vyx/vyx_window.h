@@ -65,6 +65,8 @@ class CVyxWindow : public QDialog, public CVyxListener {
   int HitTest(QPoint point) const;
 
   void setVisible(bool visible) override;
+  // A window that ends itself while it is set up closes as soon as its loop runs, instead of being shown.
+  void done(int result) override;
   // Builds the controls and lays the window out as its first show does, without showing it.
   void EnsureCreated() {
     if (!created_) Create();
@@ -99,6 +101,8 @@ class CVyxWindow : public QDialog, public CVyxListener {
   const DialogTemplate* template_;
   ControlFactory factory_;
   bool created_ = false;
+  bool settingUp_ = false;
+  bool endedInSetUp_ = false;
   bool toolWindow_ = false;
   int snapping_ = 0;
   std::vector<int> childIds_;
