@@ -81,7 +81,10 @@ JpegScans MeasureJpegScans(CStream& stream) {
       continue;
     }
     const int length = in.Be16();
-    if (length < 2 || !in.Skip(static_cast<uint64_t>(length - 2))) break;
+    if (length < 2 || !in.Skip(static_cast<uint64_t>(length - 2))) {
+      frame.unparsed = !frame.framed;
+      break;
+    }
     if (marker != 0xDA) {
       marker = nextMarker();
       continue;
@@ -93,6 +96,8 @@ JpegScans MeasureJpegScans(CStream& stream) {
 
 bool JpegScansCanFillFrame(CStream& stream) {
   const JpegScans scans = MeasureJpegScans(stream);
+  // A segment the walk cannot parse before any frame gives no allowance: a decoder may go on past it.
+  if (scans.unparsed) return false;
   return !scans.framed || scans.HoldEveryBlock() ||
          PictureFitsFile(static_cast<int64_t>(std::min<uint64_t>(scans.scanBytes, INT64_MAX)), scans.width,
                          scans.height);

@@ -10,6 +10,7 @@ class CStream;
 // A stream's frame and the entropy-coded bytes of its scans.
 struct JpegScans {
   bool framed = false;  // a frame header was read whole
+  bool unparsed = false;  // the walk met a segment it cannot parse before any frame
   bool arithmetic = false;
   int width = 0, height = 0;
   uint64_t blocks = 0;  // of every component, each in its own non-interleaved count (the fewest)
