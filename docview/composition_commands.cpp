@@ -2,6 +2,7 @@
 // flattening and the order of the sprites, and the record a sprite service makes before it changes a
 // sprite.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "docview/document_files.h"
@@ -65,8 +66,13 @@ void COrvexKyPictureDoc::FlattenSprites() {
     ReportRefusedPicture(refusals);
     return;
   }
-  currentSprite_ = nullptr;
-  composition_->FlattenSelected();
+  CSprite* const current = std::exchange(currentSprite_, nullptr);
+  if (!composition_->FlattenSelected()) {
+    currentSprite_ = current;
+    history_.EndFlatten(nullptr);
+    ReportRefusedPicture(refusals);
+    return;
+  }
   MakeCompositionCurrentSpriteCurrent();
   SetModifiedFlag(true);
   history_.EndFlatten(composition_->GetCurrentSprite());

@@ -241,8 +241,10 @@ void COrvexKyPictureDoc::CommitDisplay() {
 }
 
 bool COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
-  // A step begun before and not yet done is settled first: it never takes this one's place.
+  // A step begun before and not yet done is settled first: it never takes this one's place. The room for
+  // this one is had before anything changes, so that recording it after the change cannot fail.
   RecordPendingUndo();
+  undo_.ReserveStep();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (right < 0 || bottom < 0 || left >= width || top >= height) return false;

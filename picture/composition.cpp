@@ -295,22 +295,35 @@ void CComposition::ExplodeSelected() {
   RenderAll();
 }
 
-void CComposition::FlattenSelected() {
+bool CComposition::FlattenSelected() {
   WaitCursorScope wait;
-  if (selectedCount_ == 0) return;
-  GroupSelected();
-  CSprite* group = GetCurrentSprite();
-  if (group == nullptr || group->GetChildCount() == 0) return;
+  if (selectedCount_ == 0) return true;
+  // The flat sprite is made from the selected sprites, in their order, before the composition changes: a
+  // refused picture or list leaves every sprite as it was.
+  std::vector<CSprite*> selected;
+  for (size_t i = 0; i < sprites_.size(); ++i)
+    if (selected_[i]) selected.push_back(sprites_[i]);
+  if (selected.empty()) return true;
   auto flat = std::make_unique<CSprite>(0, 0);
-  const std::vector<CSprite*>& children = group->GetChildren();
-  if (!RenderSpritesInto(flat.get(), children.data(), static_cast<int>(children.size()))) return;
+  if (!RenderSpritesInto(flat.get(), selected.data(), static_cast<int>(selected.size()))) return false;
   flat->SetOwner(this);
   flat->SetSaveBackground(false);
-  SpriteRect box = group->GetBounds();
+  const SpriteRect box = GetSpritesBounds(selected.data(), static_cast<int>(selected.size()));
   flat->MoveTo(box.left, box.top, false);
-  sprites_[current_] = flat.release();
-  delete group;
+  // It takes the topmost selected sprite's place, selected and current; the others go.
+  current_ = -1;
+  int topmost = IndexOf(selected.back());
+  for (int i = topmost - 1; i >= 0; --i) {
+    if (!selected_[i]) continue;
+    RemoveAt(i, true, false);
+    --topmost;
+  }
+  delete sprites_[topmost];
+  sprites_[topmost] = flat.release();
+  current_ = topmost;
+  CountSelected();
   RenderAll();
+  return true;
 }
 
 void CComposition::MoveSprite(int from, int to, bool render) {

@@ -52,7 +52,9 @@ class CComposition : public CPicture {
   void GroupSelected();
   void UngroupSelected();
   void ExplodeSelected();
-  void FlattenSelected();
+  // The selected sprites become one flat sprite in the topmost one's place; false, nothing changed, when the
+  // memory refused the flat sprite (true when nothing is selected).
+  bool FlattenSelected();
   int UngroupAt(int index);
 
   void BringToFront(int index, bool render);

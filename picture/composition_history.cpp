@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "picture/composition.h"
+#include "picture/history_room.h"
 #include "picture/options.h"
 #include "picture/sprite.h"
 #include "platform/ui_hooks.h"
@@ -66,6 +67,8 @@ void CCompositionHistory::Clear() {
 HistoryEntry* CCompositionHistory::BeginStep(int kind) {
   CommitStep();
   if (slotCount_ == 0) return nullptr;
+  // The slot the step takes is had before the composition changes, so that recording it cannot fail.
+  ReserveNextStep(slots_, static_cast<size_t>(position_), static_cast<size_t>(slotCount_));
   pending_ = std::make_unique<HistoryEntry>();
   pending_->kind = kind;
   return pending_.get();
@@ -78,16 +81,22 @@ void CCompositionHistory::CommitStep() {
 
 bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
   if (entry.kind != kHistorySpriteChanged) return CanExchange(entry);
-  HistorySprites changed;
-  for (size_t k = 0; k < entry.hidden.sprites.size(); ++k) {
-    const CSprite* sprite = composition_->GetSprite(composition_->IndexOfSerial(entry.hidden.serials[k]));
-    if (sprite == nullptr || LookAlike(*sprite, *entry.hidden.sprites[k])) continue;
-    changed.sprites.push_back(std::move(entry.hidden.sprites[k]));
-    changed.indices.push_back(entry.hidden.indices[k]);
-    changed.serials.push_back(entry.hidden.serials[k]);
+  // The copies of sprites that did not change go; the others close up in place, so that nothing is allocated
+  // once the composition has changed.
+  HistorySprites& hidden = entry.hidden;
+  size_t kept = 0;
+  for (size_t k = 0; k < hidden.sprites.size(); ++k) {
+    const CSprite* sprite = composition_->GetSprite(composition_->IndexOfSerial(hidden.serials[k]));
+    if (sprite == nullptr || LookAlike(*sprite, *hidden.sprites[k])) continue;
+    hidden.sprites[kept] = std::move(hidden.sprites[k]);
+    hidden.indices[kept] = hidden.indices[k];
+    hidden.serials[kept] = hidden.serials[k];
+    ++kept;
   }
-  entry.hidden = std::move(changed);
-  return !entry.hidden.sprites.empty();
+  hidden.sprites.resize(kept);
+  hidden.indices.resize(kept);
+  hidden.serials.resize(kept);
+  return kept != 0;
 }
 
 void CCompositionHistory::Record(std::unique_ptr<HistoryEntry> entry) {
@@ -107,10 +116,13 @@ void CCompositionHistory::DropSlot(int index) {
 }
 
 bool CCompositionHistory::BeginCopiesStep(int kind, const CSprite* const* sprites, const int* indices, int count) {
-  HistoryEntry* entry = BeginStep(kind);
-  if (entry == nullptr || StoreCopies(&entry->hidden, sprites, indices, count)) return true;
-  pending_.reset();
-  return false;
+  CommitStep();
+  if (slotCount_ == 0) return true;
+  // The copies are all had before the step is begun: a refused one, or a refused list, leaves no step pending.
+  HistorySprites copies;
+  if (!StoreCopies(&copies, sprites, indices, count)) return false;
+  BeginStep(kind)->hidden = std::move(copies);
+  return true;
 }
 
 bool CCompositionHistory::PushSpriteChange(const CSprite* sprite, int index) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <utility>
 
+#include "picture/history_room.h"
 #include "picture/options.h"
 #include "picture/picture.h"
 #include "picture/picture_memory.h"
@@ -78,9 +79,6 @@ bool MakeSlotPicture(const UndoEntry& slot, const CPicture& picture, CPicture* m
 CUndoStack::CUndoStack() : CUndoStack(AppliedOptions().UndoLevel) {}
 
 CUndoStack::CUndoStack(int capacity) : capacity_(std::max(capacity, 0)) {
-  // The slots a step needs are had from the start, so that storing a step once the picture has changed
-  // cannot fail.
-  slots_.reserve(static_cast<size_t>(capacity_));
   std::lock_guard<std::mutex> lock(g_stacksLock);
   g_stacks.push_back(this);
   if (g_stacks.size() == 1) platform::Ui().EnableUndoInfoButton(true);
@@ -155,8 +153,13 @@ int CUndoStack::Push(const CPicture* picture, int x0, int y0, int x1, int y1, in
   return Push(CaptureUndoEntry(picture, x0, y0, x1, y1, flags));
 }
 
+void CUndoStack::ReserveStep() {
+  ReserveNextStep(slots_, static_cast<size_t>(top_), static_cast<size_t>(capacity_));
+}
+
 int CUndoStack::Push(UndoEntry entry) {
   if (entry.flags == 0 || capacity_ == 0) return 0;
+  ReserveStep();
   // The redo steps go; a full stack lets its oldest step go too.
   slots_.resize(static_cast<size_t>(top_));
   if (top_ == capacity_) {

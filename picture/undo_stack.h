@@ -56,7 +56,11 @@ class CUndoStack {
   // Stores the rectangle [x0, x1) x [y0, y1) (clipped to the picture); 1, or 0 when nothing was stored.
   int Push(const CPicture* picture, int x0, int y0, int x1, int y1, int flags);
   // Stores an entry kept aside as the newest step; 1, or 0 when it holds nothing or there are no levels.
+  // It changes nothing when the memory refuses room for it (std::bad_alloc).
   int Push(UndoEntry entry);
+  // Has room for one more step, so that the next Push cannot fail: a step kept aside before its change is
+  // stored once the change is made. Throws std::bad_alloc, changing nothing, when the memory refuses it.
+  void ReserveStep();
   // Takes the newest step back; 0 when there is none or no memory for the exchange, which then leaves the
   // picture and the history as they were (a refused picture or plane is noted for PictureRefusalWatch).
   int Undo(CPicture* picture);
@@ -85,7 +89,7 @@ class CUndoStack {
   static void Apply(const UndoEntry& slot, CPicture* picture);
 
   int capacity_ = 0;
-  // Only the steps held, in room kept for every level: a level costs no planes until a step fills it.
+  // Only the steps held: a level costs nothing until a step fills it.
   std::vector<UndoEntry> slots_;
   int top_ = 0;
   uint64_t recorded_ = 0;

@@ -1,8 +1,8 @@
 // Every command that changes a picture document, and Undo and Redo at several places in the history, run
-// with the system refusing the k-th block of memory (pictures, alpha planes, undo snapshots) for k = 0, 1, ...
-// until the command completes without reaching the refusal. A refused run must either complete, recording
-// its step, or leave the document (pixels, alpha, size, file facts, sprites, selection, modified flag) and its
-// histories exactly as they were and say so once.
+// with the system refusing the k-th allocation (pictures, alpha planes, undo snapshots, and the heap's
+// buffers of masks, lists and records) for k = 0, 1, ... until the command completes without reaching the
+// refusal. A refused run must either complete, recording its step, or leave the document (pixels, alpha, size,
+// file facts, sprites, selection, modified flag) and its histories exactly as they were and say so once.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@
 #include "picture/picture_painters.h"
 #include "picture/resample.h"
 #include "platform/clipboard.h"
-#include "platform/large_blocks.h"
+#include "testsupport/failing_heap/failing_memory.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/testdata/qt_application.h"
 
@@ -78,8 +79,9 @@ class MemorySweepTest : public ::testing::Test {
     DocPorts() = DocumentPorts{};
     DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{40, 80, 120}; };
     DocPorts().askSaveDocument = [] { return false; };
-    DocPorts().messageBox = [this](const char*, const std::string& text, int, int, int) {
-      messages_.push_back(text);
+    // Messages are counted, not kept: keeping a text would meet the refusal itself.
+    DocPorts().messageBox = [this](const char*, const std::string&, int, int, int) {
+      ++told_;
       return 1;
     };
     platform::InstallClipboardBackend(&clipboard_);
@@ -132,7 +134,7 @@ class MemorySweepTest : public ::testing::Test {
     };
   }
   int Refused() {
-    messages_.push_back("no memory");
+    ++told_;
     return 2;
   }
   ~MemorySweepTest() override {
@@ -205,34 +207,39 @@ class MemorySweepTest : public ::testing::Test {
 
   static void PasteFloating(COrvexKyPictureDoc& document) { document.PasteSprite(PatternSprite(3, 2)); }
 
-  // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
-  // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
+  // Runs the command with the k-th allocation refused for k = 0, 1, ... until it completes without reaching
+  // the refusal; every refused run must have completed with its step recorded or changed nothing and said so.
+  // A refusal the command lets escape is said by the program's event boundary, as it is here.
   void Sweep(const Command& command) {
     for (int allowed = 0;; ++allowed) {
-      ASSERT_LT(allowed, 40) << command.name;
+      ASSERT_LT(allowed, 200) << command.name;
       const std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(command.composition, command.undone);
       if (command.prepare) command.prepare(*document);
       const Snapshot before = SnapshotOf(*document);
-      messages_.clear();
+      told_ = 0;
       int asked = 0;
       {
-        platform::ScopedFailingBlocks failing(1, allowed);
-        command.run(*document);
+        testsupport::ScopedFailingMemory failing(allowed);
+        try {
+          command.run(*document);
+        } catch (const std::bad_alloc&) {
+          ++told_;
+        }
         asked = failing.Asked();
       }
       const std::string given = std::string(command.name) + " with " + std::to_string(allowed) + " blocks given";
       const Snapshot after = SnapshotOf(*document);
       if (asked <= allowed) {
-        EXPECT_TRUE(messages_.empty()) << given;
+        EXPECT_EQ(told_, 0) << given;
         EXPECT_FALSE(after == before) << given << ": the command did nothing";
         return;
       }
       if (after == before) {
-        EXPECT_EQ(messages_.size(), 1u) << given;
+        EXPECT_EQ(told_, 1) << given;
         continue;
       }
       // Completed although a block was refused: its step is recorded, or it moved in the history.
-      EXPECT_TRUE(messages_.empty()) << given;
+      EXPECT_EQ(told_, 0) << given;
       if (command.whole) {
         EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
       }
@@ -245,7 +252,7 @@ class MemorySweepTest : public ::testing::Test {
   }
 
   int undoLevel_;
-  std::vector<std::string> messages_;
+  int told_ = 0;  // the memory messages said
   platform::MemoryClipboard clipboard_;
 };
 
