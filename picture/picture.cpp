@@ -398,6 +398,15 @@ void CPicture::SetFacts(const PictureFacts& facts) {
   info_.resolution = facts.resolution;
 }
 
+void CPicture::SetFacts(PictureFacts&& facts) noexcept {
+  info_.formatName = std::move(facts.formatName);
+  info_.bitCount = static_cast<int16_t>(facts.bitCount);
+  palette_ = std::move(facts.palette);
+  paletteCount_ = facts.paletteCount;
+  info_.creatorText = std::move(facts.creatorText);
+  info_.resolution = facts.resolution;
+}
+
 int CPicture::SetPaletteSize(int count) {
   if (count < 0 || count > 0xFFFF) return 0;
   if (!palette_.empty() && paletteCount_ >= count) return 1;

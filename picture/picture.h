@@ -129,6 +129,8 @@ class CPicture {
   const PictureInfo& GetInfo() const { return info_; }
   PictureFacts GetFacts() const;
   void SetFacts(const PictureFacts& facts);
+  // Takes the facts over without copying them: it cannot fail.
+  void SetFacts(PictureFacts&& facts) noexcept;
 
   // An add-on has its own copy of the picture code, so a picture it could not make for want of memory
   // reaches no PictureRefusalWatch of the host: the picture the host handed it carries the refusal back.

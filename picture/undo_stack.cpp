@@ -78,6 +78,9 @@ bool MakeSlotPicture(const UndoEntry& slot, const CPicture& picture, CPicture* m
 CUndoStack::CUndoStack() : CUndoStack(AppliedOptions().UndoLevel) {}
 
 CUndoStack::CUndoStack(int capacity) : capacity_(std::max(capacity, 0)) {
+  // The slots a step needs are had from the start, so that storing a step once the picture has changed
+  // cannot fail.
+  slots_.reserve(static_cast<size_t>(capacity_));
   std::lock_guard<std::mutex> lock(g_stacksLock);
   g_stacks.push_back(this);
   if (g_stacks.size() == 1) platform::Ui().EnableUndoInfoButton(true);
@@ -170,13 +173,12 @@ bool CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
   if (slot.flags == 0 || picture == nullptr) return false;
   const bool sameSize = slot.width == picture->GetWidth() && slot.height == picture->GetHeight();
   if (slot.flags != kUndoWholePicture || sameSize) {
-    // The slot's bytes trade places with the picture's: only an alpha plane may have to be made.
+    // The slot's bytes trade places with the picture's: only an alpha plane and a copy of the picture's file
+    // facts may have to be made, both before anything changes.
     if ((slot.planes[3] || slot.flags == kUndoWholePicture) && !picture->CreateAlpha()) return false;
+    PictureFacts facts = slot.flags == kUndoWholePicture ? picture->GetFacts() : PictureFacts{};
     ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
-    if (slot.flags == kUndoWholePicture) {
-      PictureFacts facts = std::exchange(slot.facts, picture->GetFacts());
-      picture->SetFacts(facts);
-    }
+    if (slot.flags == kUndoWholePicture) picture->SetFacts(std::exchange(slot.facts, std::move(facts)));
     return true;
   }
   // Every block the exchange needs is had before the picture changes: the picture's planes for the slot
@@ -191,7 +193,7 @@ bool CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
   slot.height = picture->GetHeight();
   for (int p = 0; p < 4; ++p) slot.planes[p] = std::move(former[p]);
   picture->Take(restored);
-  picture->SetFacts(facts);
+  picture->SetFacts(std::move(facts));
   return true;
 }
 

@@ -85,7 +85,7 @@ class CUndoStack {
   static void Apply(const UndoEntry& slot, CPicture* picture);
 
   int capacity_ = 0;
-  // Only the steps held: a level costs nothing until a step fills it.
+  // Only the steps held, in room kept for every level: a level costs no planes until a step fills it.
   std::vector<UndoEntry> slots_;
   int top_ = 0;
   uint64_t recorded_ = 0;

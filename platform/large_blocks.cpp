@@ -31,13 +31,13 @@ std::atomic<size_t> g_failFrom{0};
 std::atomic<int> g_allowed{0};
 std::atomic<int> g_asked{0};
 
+}  // namespace
+
 bool RefusedOnRequest(size_t bytes) {
   const size_t from = g_failFrom.load();
   if (from == 0 || bytes < from) return false;
   return g_asked.fetch_add(1) >= g_allowed.load();
 }
-
-}  // namespace
 
 void* AllocateZeroedBlock(size_t bytes) {
   if (RefusedOnRequest(bytes)) return nullptr;

@@ -9,6 +9,11 @@ namespace platform {
 // A zero-filled block of `bytes` bytes (at least one) that std::free releases; null when out of memory.
 void* AllocateZeroedBlock(size_t bytes);
 
+// Whether a block of `bytes` bytes is refused under the ScopedFailingBlocks alive; a block of its size counts
+// as asked. AllocateZeroedBlock asks it, and so do the allocators of test programs, so that their allocations
+// and the pictures' blocks fail in one sequence.
+bool RefusedOnRequest(size_t bytes);
+
 // While it lives, AllocateZeroedBlock gives `allowed` more blocks of at least `bytes` bytes and then answers
 // null for every further one, on every thread of this deliverable: tests make the system refuse a picture's
 // memory at the allocation they choose with it.
