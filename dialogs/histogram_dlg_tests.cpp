@@ -197,15 +197,18 @@ TEST_F(CountColorsDialog, OpensTheHistogramOfItsPicture) {
   CCountColorsDlg dialog(nullptr);
   dialog.Attach(&picture);
   bool counted = false;
-  QTimer::singleShot(0, [&] {
+  QTimer::singleShot(0, &dialog, [&] {
+    // The window list is only read here: waiting for the count lets other windows go (the opening zoom's
+    // edges end themselves), so no pointer from the list is kept across it.
+    CHistogramDlg* histogram = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets())
-      if (auto* histogram = dynamic_cast<CHistogramDlg*>(top); histogram != nullptr && histogram->isVisible()) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!histogram->CountComplete() && clock.elapsed() < 10000) QCoreApplication::processEvents();
-        counted = histogram->CountComplete() && histogram->Picture() == &picture;
-        Click(*histogram, kHistogramClose);
-      }
+      if (auto* shown = dynamic_cast<CHistogramDlg*>(top); shown != nullptr && shown->isVisible()) histogram = shown;
+    if (histogram == nullptr) return;
+    QElapsedTimer clock;
+    clock.start();
+    while (!histogram->CountComplete() && clock.elapsed() < 10000) QCoreApplication::processEvents();
+    counted = histogram->CountComplete() && histogram->Picture() == &picture;
+    Click(*histogram, kHistogramClose);
   });
   Click(dialog, kCountHistogram);
   EXPECT_TRUE(counted);

@@ -431,7 +431,13 @@ int LoadFilesForInsert(bool multiple) {
         lists.sprites.push_back(std::move(loaded.sprite));
         break;
       default:
-        if (!FileLayer().cancelled) ReportUnreadFile(path, refusals);
+        if (FileLayer().cancelled) break;
+        ReportUnreadFile(path, refusals);
+        // A file the memory cannot hold gives the insert up whole: nothing of it is inserted.
+        if (refusals.Refused()) {
+          lists = InsertLists{};
+          return 0;
+        }
         break;
     }
   }
@@ -463,6 +469,11 @@ int LoadSpritesWithDialog(bool insert, bool addToRecent, std::vector<std::unique
         ReadForUser(path, [&](const ProgressOps* progress) { return ReadSpriteFile(path, sprite.get(), progress); });
     if (result != 1) {
       if (!FileLayer().cancelled) ReportUnreadNativeFile(path, result, true, refusals);
+      // A sprite the memory cannot hold gives the insert up whole: nothing of it is inserted.
+      if (refusals.Refused() && inserted != nullptr) {
+        inserted->clear();
+        return 0;
+      }
       continue;
     }
     sprite->SetFilePath(path.c_str());

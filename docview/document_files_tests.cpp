@@ -97,7 +97,7 @@ TEST_F(DocumentFilesTest, APictureTheMachineCannotHoldIsRefusedNamingItsSizeWher
   } openings[] = {
       {"command line", [&] { EXPECT_EQ(OpenAnyFile(path, true), 0); }},
       {"File Open", [] { EXPECT_EQ(LoadFilesWithDialog(true), 1); }},
-      {"Insert", [] { EXPECT_EQ(LoadFilesForInsert(false), 1); }},
+      {"Insert", [] { EXPECT_EQ(LoadFilesForInsert(false), 0); }},
   };
   for (const auto& [where, open] : openings) {
     ports.messages.clear();

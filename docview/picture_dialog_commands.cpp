@@ -35,7 +35,8 @@ void COrvexKyPictureDoc::OnCountColors() {
 bool COrvexKyPictureDoc::SaveUndoBeforeChange(const PictureRect* box) {
   PictureRefusalWatch refusals;
   if (box == nullptr ? SaveWholeUndo() : SaveStepUndo(box->left, box->top, box->right, box->bottom, 0)) return true;
-  ReportRefusedPicture(refusals);
+  // A box with no pixel of the picture in it has nothing to change: no snapshot, and nothing to say.
+  if (refusals.Refused()) ReportRefusedPicture(refusals);
   return false;
 }
 

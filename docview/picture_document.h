@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "docview/channel_flags.h"
 #include "docview/picture_dialog_ports.h"
@@ -181,8 +182,11 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
 
   // Sprite commands (sprite_commands.cpp). The saves answer 1 saved, 0 failed, -1 cancelled.
   void OnPaste();
-  // Takes the sprite over and makes it the floating sprite, or the top sprite of the composition.
-  void PasteSprite(CSprite* sprite);
+  // Takes the sprite over and makes it the floating sprite, or the top sprite of the composition; false
+  // when the memory refused it (said once), the document left as it was.
+  bool PasteSprite(CSprite* sprite);
+  // Pastes the sprites in order until one is refused; answers how many were pasted.
+  int PasteSprites(std::vector<std::unique_ptr<CSprite>> sprites);
   void DeleteSprite(bool history);
   void OnMerge();
   void OnSpriteCopy();

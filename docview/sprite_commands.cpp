@@ -79,7 +79,7 @@ void COrvexKyPictureDoc::OnPaste() {
   PictureRefusalWatch refusals;
   std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
   if (!sprites.empty()) {
-    for (auto& sprite : sprites) PasteSprite(sprite.release());
+    PasteSprites(std::move(sprites));
     return;
   }
   std::unique_ptr<CPicture> picture(GetClipboardPicture(false));
@@ -91,8 +91,17 @@ void COrvexKyPictureDoc::OnPaste() {
   PasteSprite(sprite.release());
 }
 
-void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
-  if (sprite == nullptr) return;
+int COrvexKyPictureDoc::PasteSprites(std::vector<std::unique_ptr<CSprite>> sprites) {
+  int pasted = 0;
+  for (auto& sprite : sprites) {
+    if (!PasteSprite(sprite.release())) break;
+    ++pasted;
+  }
+  return pasted;
+}
+
+bool COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
+  if (sprite == nullptr) return false;
   if (!IsCompositionMode()) {
     if (sprite->GetChildCount() > 0) {
       PictureRefusalWatch refusals;
@@ -100,7 +109,7 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
       if (flat == nullptr) {
         delete sprite;
         ReportRefusedPicture(refusals);
-        return;
+        return false;
       }
       sprite = flat;
     }
@@ -111,7 +120,7 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
     if (!sprite->SetSaveBackground(true)) {
       delete sprite;
       ReportRefusedPicture(refusals);
-      return;
+      return false;
     }
   }
   SetCurrentSprite(sprite, false, false);
@@ -132,6 +141,7 @@ void COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
   const SpriteRect box = sprite->GetBounds();
   band_ = {box.left, box.top, box.right, box.bottom};
   UpdateViews(nullptr, nullptr);
+  return true;
 }
 
 void COrvexKyPictureDoc::DeleteSprite(bool history) {
@@ -170,7 +180,8 @@ void COrvexKyPictureDoc::OnMerge() {
   if (IsCompositionMode() || currentSprite_ == nullptr) return;
   const SpriteRect box = currentSprite_->GetBounds();
   PictureRefusalWatch refusals;
-  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0)) {
+  // A sprite wholly off the picture takes no snapshot and goes all the same: only a refused one stays.
+  if (!SaveStepUndo(box.left, box.top, box.right, box.bottom, 0) && refusals.Refused()) {
     ReportRefusedPicture(refusals);
     return;
   }
@@ -284,32 +295,35 @@ void COrvexKyPictureDoc::OnSpriteLoad() { LoadSpritesWithDialog(false, true, nul
 void COrvexKyPictureDoc::OnInsertSprite() {
   std::vector<std::unique_ptr<CSprite>> sprites;
   if (LoadSpritesWithDialog(true, true, &sprites) != 1) return;
-  for (auto& sprite : sprites) PasteSprite(sprite.release());
-  if (!sprites.empty()) SetModifiedFlag(true);
+  if (PasteSprites(std::move(sprites)) > 0) SetModifiedFlag(true);
 }
 
 void COrvexKyPictureDoc::OnInsert() {
   const int result = LoadFilesForInsert(IsCompositionMode());
-  if (result == 0 || result == -1) return;
   InsertLists lists = std::move(FileLayer().insert);
   FileLayer().insert = InsertLists{};
-  // A picture that cannot become a sprite for want of memory is said once; the others are inserted.
+  if (result == 0 || result == -1) return;
+  // Every picture becomes a sprite before any is inserted: one the memory refuses is said once, and
+  // nothing is inserted.
+  std::vector<std::unique_ptr<CSprite>> sprites;
   PictureRefusalWatch refusals;
   for (auto& picture : lists.pictures) {
     auto sprite = std::make_unique<CSprite>(0, 0);
-    if (sprite->SetPicture(picture.get(), picture->HasAlpha() ? picture.get() : nullptr) == 1) PasteSprite(sprite.release());
+    if (sprite->SetPicture(picture.get(), picture->HasAlpha() ? picture.get() : nullptr) != 1) {
+      ReportRefusedPicture(refusals);
+      return;
+    }
+    sprites.push_back(std::move(sprite));
   }
-  for (auto& sprite : lists.sprites) PasteSprite(sprite.release());
+  for (auto& sprite : lists.sprites) sprites.push_back(std::move(sprite));
   for (auto& composition : lists.compositions) {
     // The composition gives its top-level sprites up, bottom first, so they keep their order.
     while (composition->GetSpriteCount(false) > 0) {
-      CSprite* sprite = composition->GetSprite(0);
+      sprites.emplace_back(composition->GetSprite(0));
       composition->RemoveAt(0, false, false);
-      PasteSprite(sprite);
     }
   }
-  if (refusals.Refused()) ReportRefusedPicture(refusals);
-  SetModifiedFlag(true);
+  if (PasteSprites(std::move(sprites)) > 0) SetModifiedFlag(true);
 }
 
 void COrvexKyPictureDoc::ClickSprite(int keys, int x, int y) {
@@ -381,7 +395,8 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
     case 6: FlipPictureVertical(sprite); break;
   }
   // A transform refused for want of memory leaves the sprite as it was, and says so.
-  if (refusals.Refused()) ReportRefusedPicture(refusals);
+  const bool refused = refusals.Refused().has_value();
+  if (refused) ReportRefusedPicture(refusals);
   if (IsCompositionMode()) {
     // A transform that leaves the sprite as it was (a mirror of a symmetric sprite, a turn by 0 degrees)
     // leaves no step to undo.
@@ -393,7 +408,7 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
     UpdateViews(nullptr, nullptr);
   }
   SetCurrentSprite(sprite, true, true);
-  SetModifiedFlag(true);
+  if (!refused) SetModifiedFlag(true);
   DocRefreshToolWindows();
 }
 

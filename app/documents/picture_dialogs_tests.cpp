@@ -37,6 +37,7 @@
 #include "dialogs/resize_dlg.h"
 #include "dialogs/rotate_dlg.h"
 #include "docview/child_frame.h"
+#include "docview/document_files.h"
 #include "docview/document_ports.h"
 #include "docview/picture_command_ids.h"
 #include "docview/picture_dialog_ports.h"
@@ -250,10 +251,12 @@ TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDia
   WriteSettingInt("NewPicture", "Height", 48);
   WriteSettingInt("NewPicture", "BackgroundColor", 3);  // white
   WhenShown<CNewPictureDlg>([](CNewPictureDlg& dialog) { Press(dialog, kNewPictureOk); });
+  // The untitled number goes on from where earlier documents of the process left it.
+  const int untitled = FileLayer().untitledCounter;
   ASSERT_TRUE(RunCommand(kCmdFileNew));
   COrvexKyPictureDoc* created = ActivePictureDocument();
   ASSERT_NE(created, document_);
-  EXPECT_EQ(created->FileName(), "Untitled-0");
+  EXPECT_EQ(created->FileName(), "Untitled-" + std::to_string(untitled));
   EXPECT_EQ(created->GetPicture()->GetWidth(), 64);
   uint8_t pixel[3];
   created->GetPicture()->GetPixel(63, 47, pixel);
@@ -265,7 +268,7 @@ TEST_F(PictureDialogsInProgram, FileNewAndNewCompositionOpenTheDocumentsTheirDia
   ASSERT_TRUE(RunCommand(kCmdNewComposition));
   COrvexKyPictureDoc* composition = ActivePictureDocument();
   ASSERT_NE(composition, created);
-  EXPECT_EQ(composition->FileName(), "Untitled-1");
+  EXPECT_EQ(composition->FileName(), "Untitled-" + std::to_string(untitled + 1));
   EXPECT_EQ(composition->GetPicture()->GetWidth(), 20);
   // The user builds the composition on the new picture document: the caption's composition switch (it
   // flips, then its command runs) makes it one, and Composition > Properties opens.

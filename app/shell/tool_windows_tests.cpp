@@ -69,10 +69,17 @@ TEST(ToolWindowPlacement, StoredPositionsAreClampedOntoTheScreen) {
 // The Palette and Info windows built from one template, with the saved places written before.
 class RestoredToolWindows : public ::testing::Test {
  protected:
-  void SetUp() override { TestApplication(); }
+  // Only the two windows this test builds have builders, whatever earlier tests of the process registered.
+  void SetUp() override {
+    TestApplication();
+    ForgetBuilders();
+  }
   void TearDown() override {
     ForgetToolWindows();
-    for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo}) RegisterToolWindowBuilder(id, {});
+    ForgetBuilders();
+  }
+  static void ForgetBuilders() {
+    for (int id = 0; id < kToolWindowCount; ++id) RegisterToolWindowBuilder(static_cast<ToolWindowId>(id), {});
   }
   void Create(const DialogTemplate* dialog) {
     for (ToolWindowId id : {ToolWindowId::kPalette, ToolWindowId::kInfo})

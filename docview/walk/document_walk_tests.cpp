@@ -5,8 +5,9 @@
 // files, undo and redo, close. After every step the document's invariants are checked, and undo then redo
 // must give back what was shown. Every step is checked against the document before it: a step recorded
 // for Undo must have changed the document, and a step that changed nothing must leave Undo, Redo and the
-// oldest step as they were, wherever the history stands, full or not. Under the sanitizers a freed
-// selection, sprite or picture that the document still reaches fails the walk too.
+// oldest step as they were, wherever the history stands, full or not. A step that tells of refused memory
+// must have been refused a block, tell it once and change nothing, its modified flag included. Under the
+// sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk. Every other
@@ -31,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogs/dialog_errors.h"
 #include "docview/child_frame.h"
 #include "docview/composition_tools_logic.h"
 #include "docview/document_files.h"
@@ -170,20 +172,9 @@ struct Refusals {
 // The refusals of a seed's walk, chosen by the seed: a step in two to five is refused.
 Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
 
-// The steps that complete or change nothing when memory is refused, and so are walked with refusals. A
-// sprite the walk makes itself is not among them: a refusal would leave that sprite half made.
-bool MayBeRefused(const std::string& name) {
-  static const char* const kNames[] = {"undo", "undo again", "redo", "resize", "canvas", "rotate 90", "rotate -90",
-                                      "rotate 180", "rotate dialog", "colour depth", "copy", "grey", "negative",
-                                      "colours", "flip horizontal", "flip vertical", "crop", "delete", "cut",
-                                      "select all", "inverse", "stroke", "merge", "transform the sprite",
-                                      "flatten", "group", "to front", "sprite delete", "align the sprite",
-                                      "ungroup", "explode", "sprite copy", "copy as sprite", "similar",
-                                      "rectangle drag", "drag a handle of the frame", "sprite cut", "paste",
-                                      "composition switch", "composition switch again", "insert",
-                                      "insert a sprite"};
-  return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames);
-}
+// The steps that complete or change nothing when memory is refused, and so are walked with refusals: every
+// step but closing, whose fresh document the walk makes itself with all its memory.
+bool MayBeRefused(const std::string& name) { return name != "close"; }
 
 class DocumentWalk {
  public:
@@ -191,6 +182,10 @@ class DocumentWalk {
       : random_(seed), refusals_(refusals), chance_(seed ^ 0x5bd1e995u) {
     TestApplication();
     DocPorts().askSaveDocument = [] { return false; };
+    DocPorts().messageBox = [this](const char*, const std::string& text, int, int, int) {
+      if (text.starts_with(kOutOfMemoryText)) ++memoryMessages_;
+      return 0;
+    };
     DocPorts().backgroundColor = [] { return std::array<uint8_t, 3>{40, 80, 120}; };
     DocPorts().askSavePath = [this](const NativeFileDialog& dialog) { return FileFor(dialog); };
     DocPorts().askOpenPaths = [this](const NativeFileDialog& dialog) { return FilesToOpen(dialog); };
@@ -229,16 +224,26 @@ class DocumentWalk {
     const COrvexKyPictureDoc* document = document_.get();
     const DocumentState before = StateOf(Doc());
     const HistoryMarks marks = MarksOf(Doc());
+    const bool modified = Doc().IsModified();
+    if (action.prepare) action.prepare();
     std::optional<platform::ScopedFailingBlocks> failing;
+    int allowed = 0;
     if (refusals_.every > 0 && MayBeRefused(action.name) &&
         std::uniform_int_distribution<int>(1, refusals_.every)(chance_) == 1) {
-      failing.emplace(1, std::uniform_int_distribution<int>(0, 4)(chance_));
+      allowed = std::uniform_int_distribution<int>(0, 4)(chance_);
+      failing.emplace(1, allowed);
     }
+    memoryMessages_ = 0;
     action.run();
+    const bool refused = failing && failing->Asked() > allowed;
     if (failing) detail_ += " (memory refused after " + std::to_string(failing->Asked()) + " blocks asked)";
     failing.reset();
+    const bool same = !arrived_;
     if (arrived_) Adopt(std::move(arrived_));
-    historyFault_ = document_.get() == document ? HistoryFault(before, marks, action.movesInHistory) : "";
+    historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
+    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same && (!(StateOf(Doc()) == before) ||
+                                                                           !(MarksOf(Doc()) == marks) ||
+                                                                           Doc().IsModified() != modified));
     return action.name + detail_;
   }
   int StepsAtFullHistory() const { return stepsAtFullHistory_; }
@@ -296,6 +301,7 @@ class DocumentWalk {
     Mode mode;
     std::function<void()> run;
     bool movesInHistory = false;  // Undo and Redo: they step through the history without recording
+    std::function<void()> prepare = {};  // makes what the step takes, with all its memory, before the step
   };
 
   // A step recorded for Undo must have changed the document; a step that changed nothing must leave the
@@ -306,6 +312,15 @@ class DocumentWalk {
     const HistoryMarks now = MarksOf(Doc());
     if (now.Recorded(marks)) return "a step that changed nothing was recorded for Undo";
     if (!movesInHistory && !(now == marks)) return "a step that changed nothing changed the history";
+    return "";
+  }
+
+  // A step tells of refused memory only when a block was refused, at most once, and then changes nothing.
+  std::string RefusalFault(bool refused, bool changed) const {
+    if (memoryMessages_ == 0) return "";
+    if (!refused) return "a step given all its memory told of refused memory";
+    if (memoryMessages_ > 1) return "a refused step told of it " + std::to_string(memoryMessages_) + " times";
+    if (changed) return "a step that told of refused memory changed the document, its history or its modified flag";
     return "";
   }
 
@@ -576,11 +591,14 @@ class DocumentWalk {
   std::unique_ptr<COrvexKyPictureDoc> document_;
   std::unique_ptr<CChildFrame> frame_;
   std::unique_ptr<COrvexKyPictureDoc> arrived_;
+  std::unique_ptr<CSprite> preparedSprite_;  // the sprite the next paste takes
   std::string detail_;  // what the step chose, for the trace
   std::string historyFault_;  // what the last step did wrong to the history, or empty
   int stepsAtFullHistory_ = 0;
+  int memoryMessages_ = 0;  // the memory messages the step told
   const std::vector<Action> actions_ = {
-      {"paste a sprite", kEither, [this] { Doc().PasteSprite(RandomSprite()); }},
+      {"paste a sprite", kEither, [this] { Doc().PasteSprite(preparedSprite_.release()); }, false,
+       [this] { preparedSprite_.reset(RandomSprite()); }},
       {"paste", kEither, [this] { Sprite(kCmdEditPaste); }},
       {"copy", kEither, [this] { Picture(kCmdEditCopy); }},
       {"cut", kEither, [this] { Picture(kCmdEditCut); }},
@@ -779,6 +797,11 @@ constexpr WalkPlan kRefusedRange{5001, 5004, 400};
 constexpr WalkPlan kRefusedRange{5001, 5040, 400};
 #endif
 
+// Seeds of refused walks that once failed, walked before the range: a merge of a sprite off the picture
+// (5065) and Colors Enhancement of a selection with no pixel (5163) told of refused memory that was never
+// refused.
+constexpr uint32_t kRefusedSeeds[] = {5065, 5163};
+
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
   if (const char* seeds = std::getenv("ORVEX_REFUSED_WALK_SEEDS")) {
@@ -791,11 +814,12 @@ TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
     plan.lastSeed = static_cast<uint32_t>(last);
   }
   plan.steps = StepsFromEnvironment(plan.steps);
-  for (uint64_t seed = plan.firstSeed; seed <= plan.lastSeed; ++seed) {
-    const uint32_t walked = static_cast<uint32_t>(seed);
-    const WalkOutcome outcome = Walk(walked, plan.steps, UndoLevelsFor(walked), RefusalsFor(walked));
+  const auto walk = [&plan](uint32_t seed) {
+    const WalkOutcome outcome = Walk(seed, plan.steps, UndoLevelsFor(seed), RefusalsFor(seed));
     EXPECT_TRUE(outcome.broken.empty()) << outcome.broken;
-  }
+  };
+  for (uint32_t seed : kRefusedSeeds) walk(seed);
+  for (uint64_t seed = plan.firstSeed; seed <= plan.lastSeed; ++seed) walk(static_cast<uint32_t>(seed));
 }
 
 }  // namespace
