@@ -2,7 +2,11 @@
 
 #include <QMessageBox>
 
+#include <new>
+
+#include "dialogs/dialog_errors.h"
 #include "include/ovx_dialogs.h"
+
 namespace {
 
 bool gReported = false;
@@ -20,6 +24,22 @@ void ShowSuiteBox(const std::string& title, const std::string& text) {
 InternalErrorPresenter& Presenter() {
   static InternalErrorPresenter presenter = ShowSuiteBox;
   return presenter;
+}
+
+// Tells the user of the exception being handled: an allocation the system refused is the memory message,
+// said each time; anything else is the internal error, said once.
+void ReportCaughtException() {
+  try {
+    throw;
+  } catch (const std::bad_alloc&) {
+    // Saying it may want memory too: when even that is refused, the program goes on silently.
+    try {
+      ShowOutOfMemory();
+    } catch (...) {
+    }
+  } catch (...) {
+    ReportInternalError();
+  }
 }
 
 }  // namespace
@@ -63,7 +83,7 @@ int RunGuarded(const std::function<void()>& action) {
     action();
     return 1;
   } catch (...) {
-    ReportInternalError();
+    ReportCaughtException();
     return 0;
   }
 }
@@ -74,7 +94,7 @@ bool COrvexKyApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (...) {
-    ReportInternalError();
+    ReportCaughtException();
     return false;
   }
 }

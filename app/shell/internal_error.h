@@ -1,5 +1,6 @@
 // The internal-error guard: an exception that escapes an event handler or an entry point is caught,
-// the user is told once per process that something went wrong, and the program goes on.
+// the user is told once per process that something went wrong, and the program goes on. Memory the system
+// refused (std::bad_alloc) is told as such each time instead.
 #pragma once
 
 #include <QApplication>

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 #include <thread>
 
@@ -32,6 +33,8 @@
 #include "app/shell/termination_signal.h"
 #include "app/shell/tool_windows.h"
 #include "app/shell/ui_state.h"
+#include "dialogs/dialog_errors.h"
+#include "dialogs/testdata/dialog_fixture.h"
 #include "picture/settings.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/menu_template.h"
@@ -457,6 +460,27 @@ TEST_F(MainFrameTest, InternalErrorsAreReportedOnceAndTheProgramGoesOn) {
   EXPECT_EQ(shown, 1);
   EXPECT_EQ(title, "Brelix Faultscope");
   EXPECT_NE(InternalErrorText().find("doesn\u2019t know"), std::string::npos);
+  EXPECT_NE(app_->Frame(), nullptr);
+  UnregisterCommand(kCmdPaletteEditor);
+  SetInternalErrorPresenter({});
+}
+
+// A command whose memory the system refused is told as the memory message each time it happens, never as
+// the internal error, and the program goes on.
+TEST_F(MainFrameTest, RefusedMemoryIsToldAsTheMemoryMessageNotAsAnInternalError) {
+  ASSERT_EQ(app_->InitInstance(), 1);
+  int internalErrors = 0;
+  SetInternalErrorPresenter([&](const std::string&, const std::string&) { ++internalErrors; });
+  ResetInternalErrorReport();
+  dialogs_test::RecordingHooks ui;
+  platform::InstallUiHooks(&ui);
+  RegisterCommand(kCmdPaletteEditor, {[] { throw std::bad_alloc(); }, {}});
+  app_->Frame()->UpdateCommandStates();
+  app_->Frame()->ActionFor(kCmdPaletteEditor)->trigger();
+  app_->Frame()->ActionFor(kCmdPaletteEditor)->trigger();
+  platform::InstallUiHooks(nullptr);
+  EXPECT_EQ(ui.messages, std::vector<std::string>(2, kOutOfMemoryText));
+  EXPECT_EQ(internalErrors, 0);
   EXPECT_NE(app_->Frame(), nullptr);
   UnregisterCommand(kCmdPaletteEditor);
   SetInternalErrorPresenter({});
