@@ -389,6 +389,12 @@ PictureFacts CPicture::GetFacts() const {
   return {info_.formatName, info_.bitCount, palette_, paletteCount_, info_.creatorText, info_.resolution};
 }
 
+bool CPicture::HoldsFacts(const PictureFacts& facts) const noexcept {
+  return info_.formatName == facts.formatName && info_.bitCount == facts.bitCount && palette_ == facts.palette &&
+         paletteCount_ == facts.paletteCount && info_.creatorText == facts.creatorText &&
+         info_.resolution == facts.resolution;
+}
+
 void CPicture::SetFacts(const PictureFacts& facts) {
   info_.formatName = facts.formatName;
   info_.bitCount = static_cast<int16_t>(facts.bitCount);

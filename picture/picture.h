@@ -128,6 +128,8 @@ class CPicture {
   void SetResolution(uint32_t dpi) { info_.resolution = dpi; }
   const PictureInfo& GetInfo() const { return info_; }
   PictureFacts GetFacts() const;
+  // Whether the picture's file facts are these, compared in place: it allocates nothing.
+  bool HoldsFacts(const PictureFacts& facts) const noexcept;
   void SetFacts(const PictureFacts& facts);
   // Takes the facts over without copying them: it cannot fail.
   void SetFacts(PictureFacts&& facts) noexcept;

@@ -127,7 +127,7 @@ UndoEntry CaptureUndoEntry(const CPicture* picture, int x0, int y0, int x1, int 
 
 bool PictureHoldsEntry(const CPicture& picture, const UndoEntry& entry) {
   const bool sameSize = picture.GetWidth() == entry.width && picture.GetHeight() == entry.height;
-  if (entry.flags == kUndoWholePicture && (!sameSize || !(picture.GetFacts() == entry.facts))) return false;
+  if (entry.flags == kUndoWholePicture && (!sameSize || !picture.HoldsFacts(entry.facts))) return false;
   if (entry.x < 0 || entry.y < 0 || entry.x + entry.width > picture.GetWidth() ||
       entry.y + entry.height > picture.GetHeight())
     return false;

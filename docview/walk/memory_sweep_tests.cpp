@@ -164,6 +164,8 @@ class MemorySweepTest : public ::testing::Test {
     }
     EXPECT_EQ(composition ? document->GetHistory().GetPosition() : document->GetUndoStack().GetTop(), 2);
     for (int i = 0; i < undone; ++i) document->RunPictureCommand(kCmdEditUndo);
+    // A palette makes the file facts long enough to meet the refusal when a command copies them.
+    document->GetPicture()->SetPaletteSize(32);
     return document;
   }
 
