@@ -236,10 +236,16 @@ void CComposition::GroupSelected() {
   WaitCursorScope wait;
   auto group = std::make_unique<CSprite>(0, 0);
   int topmost = -1;
-  for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
-    if (!selected_[i]) continue;
-    group->AddChild(sprites_[i], false);
-    topmost = i;
+  try {
+    for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
+      if (!selected_[i]) continue;
+      group->AddChild(sprites_[i], false);
+      topmost = i;
+    }
+  } catch (...) {
+    // A group owns its children: the composition still holds them, so the group lets them go before it goes.
+    group->ReleaseChildren();
+    throw;
   }
   if (topmost < 0) return;
   CSprite* raw = group.release();

@@ -298,6 +298,12 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
          }
          return true;
        }},
+      {"group six sprites", true, 0, [](COrvexKyPictureDoc& document) { document.GroupSprites(); },
+       [](COrvexKyPictureDoc& document) {
+         // Enough sprites that the group's list of them is long enough to meet the refusal.
+         for (int i = 0; i < 4; ++i) document.GetComposition()->AddSprite(PatternSprite(i, 2 * i), false);
+         document.GetComposition()->SelectAll();
+       }},
       {"flatten", true, 0, [](COrvexKyPictureDoc& document) { document.FlattenSprites(); },
        [](COrvexKyPictureDoc& document) { document.GetComposition()->SelectAll(); }},
       {"undo at the top", false, 0, picture(kCmdEditUndo)},
