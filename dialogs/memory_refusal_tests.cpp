@@ -256,17 +256,20 @@ TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOn
          // The program's paint brush takes the new width whole or keeps its shape.
          CPaintBrush& brush = GetCurrentPaintBrush();
          const int oldWidth = brush.GetWidth(), oldHeight = brush.GetHeight();
-         const int width = oldWidth == 9 ? 10 : 9;
+         const int side = oldWidth == 40 ? 41 : 40;
          CBrushOptionsDlg window(nullptr);
          window.show();
-         Type(window, kBrushWidth, std::to_string(width).c_str());
+         Type(window, kBrushWidth, std::to_string(side).c_str());
+         Type(window, kBrushHeight, std::to_string(side).c_str());
          window.UpdateBrush(1, 1);
          paint(window);
          const CPicture& preview = window.Preview();
-         EXPECT_TRUE(wholeOrNothing(preview, width, brush.GetHeight()));
+         EXPECT_TRUE(wholeOrNothing(preview, side, side));
+         const bool took = brush.GetWidth() == side && brush.GetHeight() == side;
+         EXPECT_TRUE(took || (brush.GetWidth() == oldWidth && brush.GetHeight() == oldHeight));
          EXPECT_TRUE(brush.HasAlpha());
-         EXPECT_TRUE(brush.GetWidth() == width || (brush.GetWidth() == oldWidth && brush.GetHeight() == oldHeight));
-         return brush.GetWidth() == width && preview.HasPixels() ? 1 : 2;
+         EXPECT_TRUE(took || hooks_.messages.size() == 1);
+         return took && preview.HasPixels() ? 1 : 2;
        }},
       {"Text view", 0,
        [&](CPicture&, std::function<void()>) {
