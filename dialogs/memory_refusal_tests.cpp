@@ -17,6 +17,7 @@
 #include "dialogs/cornucopia_dlg.h"
 #include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
+#include "dialogs/histogram_dlg.h"
 #include "dialogs/new_composition_dlg.h"
 #include "dialogs/new_picture_dlg.h"
 #include "dialogs/resize_dlg.h"
@@ -351,6 +352,19 @@ TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOn
          const std::unique_ptr<CPicture> made = dialog.Run();
          SetOpenDocumentSource({});
          return made != nullptr ? 1 : 2;
+       }},
+      {"Histogram", 0,
+       [&](CPicture& picture, std::function<void()>) {
+         CHistogramDlg dialog(nullptr);
+         QTimer::singleShot(0, &dialog, [&] {
+           paint(dialog);
+           // A count again once the first was had: each refused count is said, and one is enough a run.
+           if (hooks_.messages.empty()) Click(dialog, kHistogramRefresh);
+           paint(dialog);
+           Click(dialog, kHistogramClose);
+         });
+         dialog.Run(&picture);
+         return hooks_.messages.empty() ? 1 : 2;
        }},
       {"Cornucopia", 0,
        [&](CPicture& picture, std::function<void()>) {
