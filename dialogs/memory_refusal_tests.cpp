@@ -20,6 +20,8 @@
 #include "dialogs/histogram_dlg.h"
 #include "dialogs/new_composition_dlg.h"
 #include "dialogs/new_picture_dlg.h"
+#include "dialogs/options_dlg.h"
+#include "dialogs/picture_info_dlg.h"
 #include "dialogs/resize_dlg.h"
 #include "dialogs/rotate_dlg.h"
 #include "dialogs/sprite_info_dlg.h"
@@ -365,6 +367,31 @@ TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOn
          });
          dialog.Run(&picture);
          return hooks_.messages.empty() ? 1 : 2;
+       }},
+      {"Picture Info", 0,
+       [&](CPicture& picture, std::function<void()>) {
+         CPictureInfoDlg dialog(nullptr);
+         bool made = false;
+         QTimer::singleShot(0, &dialog, [&] {
+           paint(dialog);
+           // The alpha plane as grey, or nothing when its memory was refused.
+           const CPicture* alpha = vyx_test::Control<CVyxPicture>(dialog, kPictureInfoAlphaView)->Picture();
+           made = alpha != nullptr && alpha->HasPixels();
+           EXPECT_TRUE(alpha == nullptr || wholeOrNothing(*alpha, 60, 40));
+           Click(dialog, kPictureInfoClose);
+         });
+         dialog.Run(&picture);
+         return made ? 1 : 2;
+       }},
+      {"Options", 0,
+       [&](CPicture&, std::function<void()>) {
+         COptionsDlg dialog(nullptr);
+         dialog.Attach();
+         Type(dialog, kOptPatternWidth, "5");
+         paint(dialog);
+         const bool made = dialog.Preview().HasPixels();
+         Click(dialog, kOptClose);
+         return made ? 1 : 2;
        }},
       {"Cornucopia", 0,
        [&](CPicture& picture, std::function<void()>) {
