@@ -169,8 +169,8 @@ TEST_F(MemoryRefusal, APictureTheSystemRefusesIsSaidAndLeavesNoUndoStep) {
 // the k-th on: each is opened, painted and applied. A preview the memory refuses draws nothing and the dialog
 // goes on; a refused apply says so once. Whatever the dialog ends with, the picture and the sprites keep their
 // pixels unless it was applied with its snapshot, and the memory message is said at most once. The windows
-// that change no picture (the brush, text, cornucopia and information windows) end with 1 when every picture
-// they show or hand on was made. The sweep ends with the first run that meets no refusal.
+// that change no picture (brush, text, histogram, options, cornucopia and information windows) end with 1 when
+// every picture they show or hand on was made. The sweep ends with the first run that meets no refusal.
 TEST_F(MemoryRefusal, ADialogWhosePreviewTheSystemRefusesGoesOnAndSaysItAtMostOnce) {
   constexpr size_t kPreviewBlock = 256;
   // Paints the whole dialog, its preview parts too, after letting queued work run.
