@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/tool_window_ports.h"
 #include "engine/brush_dabs.h"
 #include "engine/brush_library_list.h"
 #include "engine/paint_host.h"
+#include "picture/picture_memory.h"
 #include "picture/settings.h"
 #include "platform/registry_store.h"
 #include "platform/ui_hooks.h"
@@ -223,9 +225,20 @@ void CBrushOptionsDlg::ApplyShape(const BrushShape& shape, int mode, const uint8
                        transparency != last.transparency || std::memcmp(paint, last.paint, 3) != 0 ||
                        std::memcmp(background, last.background, 3) != 0;
   if (!changed) return;
-  last = {width, height, fuzziness, transparency, {paint[0], paint[1], paint[2]}, {background[0], background[1], background[2]}};
   platform::WaitCursorScope wait;
-  GetCurrentPaintBrush().SetShape(width, height, fuzziness, transparency);
+  auto* view = Item<CVyxPicture>(this, kBrushPreviewView);
+  {
+    // A shape the memory refuses is said; the brush, its stored settings and the remembered shape stay, so
+    // the next refresh tries again, and the preview shows nothing rather than a shape the brush lacks.
+    PictureRefusalWatch refusals;
+    if (!GetCurrentPaintBrush().SetShape(width, height, fuzziness, transparency)) {
+      ShowOutOfMemory(refusals.Refused());
+      preview_.Clear();
+      if (view != nullptr) view->SetPicture(&preview_, 1, 1);
+      return;
+    }
+  }
+  last = {width, height, fuzziness, transparency, {paint[0], paint[1], paint[2]}, {background[0], background[1], background[2]}};
   if (ToolPorts().brushShapeChanged) ToolPorts().brushShapeChanged();
   // The mode and what the brush library stores of the new shape: one write of the settings file.
   platform::RegistryBatch settings;
@@ -238,8 +251,13 @@ void CBrushOptionsDlg::ApplyShape(const BrushShape& shape, int mode, const uint8
   message.transparency = transparency;
   message.code = kBrushSettingsChanged;
   list.CallCurrent();
-  // The preview: the brush once at the centre of a picture of its size, in the preview's colours.
-  if (!preview_.Create(width, height)) return;
+  // The preview: the brush once at the centre of a picture of its size, in the preview's colours; one the
+  // memory refuses shows nothing.
+  if (!preview_.Create(width, height)) {
+    preview_.Clear();
+    if (view != nullptr) view->SetPicture(&preview_, 1, 1);
+    return;
+  }
   for (int y = 0; y < height; ++y) {
     uint8_t* row = preview_.GetRow(y);
     for (int x = 0; x < width; ++x) std::memcpy(row + 3 * x, background, 3);
@@ -272,7 +290,7 @@ void CBrushOptionsDlg::ApplyShape(const BrushShape& shape, int mode, const uint8
   message.target = saved.target;
   message.documentPicture = saved.documentPicture;
   message.selection = saved.selection;
-  if (auto* view = Item<CVyxPicture>(this, kBrushPreviewView)) view->SetPicture(&preview_, 1, 1);
+  if (view != nullptr) view->SetPicture(&preview_, 1, 1);
 }
 
 void CBrushOptionsDlg::GrowBrush(int step) {

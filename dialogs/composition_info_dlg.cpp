@@ -128,7 +128,8 @@ void CCompositionInfoDlg::ShowSprite(int index) {
   Item<CVyxText>(this, kCompInfoChildren)->SetInt(sprite_->GetChildCount());
   GetDlgItem(kCompInfoPrevious)->setEnabled(index > 0);
   GetDlgItem(kCompInfoNext)->setEnabled(index < count - 1);
-  checker_.Create(static_cast<uint16_t>(bounds.right - bounds.left), static_cast<uint16_t>(bounds.bottom - bounds.top));
+  // A checker the memory refuses shows nothing rather than what was left of the sprite shown before.
+  if (!checker_.Create(bounds.right - bounds.left, bounds.bottom - bounds.top)) checker_.Clear();
   FillCheckerPattern(&checker_, Item<CVyxColor>(this, kCompInfoChecker0), Item<CVyxColor>(this, kCompInfoChecker1));
   sprite_->Draw(&checker_, 0, 0);
   Item<CVyxPicture>(this, kCompInfoSpriteView)->SetPicture(&checker_, 1, 1);

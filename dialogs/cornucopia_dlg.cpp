@@ -5,12 +5,14 @@
 
 #include <algorithm>
 
+#include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "engine/brush_dabs.h"
 #include "engine/paint_host.h"
 #include "engine/pixel_ops.h"
 #include "picture/clipboard_transfer.h"
 #include "picture/file_helpers.h"
+#include "picture/picture_memory.h"
 #include "picture/resample.h"
 #include "picture/settings.h"
 #include "picture/sprite_clipboard.h"
@@ -179,13 +181,22 @@ int CCornucopiaDlg::AddListItem(const CPicture* picture, const QString& text, in
 
 void CCornucopiaDlg::SetCurrent(const CPicture* picture) {
   if (picture == nullptr || !picture->HasPixels()) return;
-  preview_.Create(picture->GetWidth(), picture->GetHeight());
-  FillCheckerPattern(&preview_, Item<CVyxColor>(this, kCornucopiaColor0), Item<CVyxColor>(this, kCornucopiaColor1));
-  PastePictureAt(&preview_, 0, 0, 0, 0, picture, 0, 0);
+  // The copy comes first: one the memory refuses is said, and the current picture and its preview stay.
   if (picture != current_.get()) {
+    PictureRefusalWatch refusals;
     auto copy = std::make_unique<CPicture>();
-    if (copy->Copy(picture) != 1) return;
+    if (copy->Copy(picture) != 1) {
+      ShowOutOfMemory(refusals.Refused());
+      return;
+    }
     current_ = std::move(copy);
+  }
+  // A preview the memory refuses shows nothing; the picture is chosen all the same.
+  if (preview_.Create(current_->GetWidth(), current_->GetHeight())) {
+    FillCheckerPattern(&preview_, Item<CVyxColor>(this, kCornucopiaColor0), Item<CVyxColor>(this, kCornucopiaColor1));
+    PastePictureAt(&preview_, 0, 0, 0, 0, current_.get(), 0, 0);
+  } else {
+    preview_.Clear();
   }
   Item<CVyxPicture>(this, kCornucopiaCurrent)->SetPicture(&preview_, 1, 1);
   const int width = current_->GetWidth();
@@ -252,8 +263,14 @@ void CCornucopiaDlg::Apply() {
   WriteSettingInt(kSection, "Color1", static_cast<int>(Item<CVyxColor>(this, kCornucopiaColor1)->GetColor()));
   const int width = Item<CVyxSpinButton>(this, kCornucopiaWidthSpin)->GetPos();
   const int height = Item<CVyxSpinButton>(this, kCornucopiaHeightSpin)->GetPos();
-  GetPatternBrush().SetPattern(current_.get(), width, height, Item<CVyxSpinButton>(this, kCornucopiaSpacingSpin)->GetPos(),
-                               Item<CVyxSpinButton>(this, kCornucopiaTransparencySpin)->GetPos());
+  // A pattern the memory refuses is said; the picture brush and the brush size stay as they were.
+  PictureRefusalWatch refusals;
+  if (!GetPatternBrush().SetPattern(current_.get(), width, height,
+                                    Item<CVyxSpinButton>(this, kCornucopiaSpacingSpin)->GetPos(),
+                                    Item<CVyxSpinButton>(this, kCornucopiaTransparencySpin)->GetPos())) {
+    ShowOutOfMemory(refusals.Refused());
+    return;
+  }
   if (InfoPorts().setBrushSize) InfoPorts().setBrushSize(width, height);
 }
 

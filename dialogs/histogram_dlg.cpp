@@ -5,8 +5,10 @@
 
 #include <vector>
 
+#include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "engine/histogram_thread.h"
+#include "picture/picture_memory.h"
 #include "platform/thread_priority.h"
 #include "vyx/check_box.h"
 #include "vyx/graph.h"
@@ -103,9 +105,12 @@ void CHistogramDlg::SetPicture(CPicture* picture) {
   complete_ = false;
   if (auto* view = Item<CVyxPicture>(this, kHistogramPicture)) view->SetPicture(picture, 1, 1);
   if (picture == nullptr || !picture->HasPixels()) return;
+  // The worker counts a copy of its own; one the memory refuses is said, and the graph stays empty.
+  PictureRefusalWatch refusals;
   counted_ = std::make_unique<CPicture>();
   if (!counted_->Copy(picture)) {
     counted_.reset();
+    ShowOutOfMemory(refusals.Refused());
     return;
   }
   target_ = std::make_unique<ReportTarget>(ReportTarget{this, generation_});

@@ -18,10 +18,13 @@ CPaintBrush::CPaintBrush() {
   CreateAlpha();
 }
 
-void CPaintBrush::SetShape(int width, int height, int fuzzinessPercent, int transparencyPercent) {
-  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return;
+int CPaintBrush::SetShape(int width, int height, int fuzzinessPercent, int transparencyPercent) {
+  if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
   if (width != GetWidth() || height != GetHeight() || !HasAlpha()) {
-    if (Create(width, height) == 0 || CreateAlpha() == 0) return;
+    // The new size is made whole, alpha and all, before the brush lets its old one go.
+    CPicture resized;
+    if (resized.Create(width, height) == 0 || resized.CreateAlpha() == 0) return 0;
+    Swap(resized);
     allocatedWidth_ = static_cast<uint32_t>(width);
     allocatedHeight_ = static_cast<uint32_t>(height);
   }
@@ -29,6 +32,7 @@ void CPaintBrush::SetShape(int width, int height, int fuzzinessPercent, int tran
   opacity_ = static_cast<float>(100 - transparencyPercent) * 0.01f;
   hardEdge_ = fuzziness_ == 0.0f ? 1 : 0;
   RenderShape();
+  return 1;
 }
 
 void CPaintBrush::CopyShape(const CPaintBrush& other) {

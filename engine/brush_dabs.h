@@ -14,8 +14,9 @@ class CPaintBrush : public CPicture {
   // 16 x 16 with an opaque alpha plane, fuzziness 0.5 and opacity 1 (not yet shaped).
   CPaintBrush();
 
-  // Reshapes the brush: size, fuzziness and transparency in percent. A size outside 1..32000 changes nothing.
-  void SetShape(int width, int height, int fuzzinessPercent, int transparencyPercent);
+  // Reshapes the brush: size, fuzziness and transparency in percent. A size outside 1..32000, or one whose
+  // memory the system refuses, changes nothing and answers 0; else 1.
+  int SetShape(int width, int height, int fuzzinessPercent, int transparencyPercent);
   // Takes the other brush's size, fuzziness and transparency.
   void CopyShape(const CPaintBrush& other);
   // Colours every pixel from its alpha: background at 0, foreground at 255, blended between.

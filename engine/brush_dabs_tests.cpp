@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "engine/scratch_surface.h"
 #include "picture/region_raster.h"
 #include "picture/selection.h"
+#include "platform/large_blocks.h"
 
 using namespace painttest;
 
@@ -56,6 +58,26 @@ TEST(PaintBrushTest, FuzzyEdgeFallsOffBeyondTheInnerRadius) {
       EXPECT_EQ(AlphaAt(brush, x, y), AlphaAt(brush, 15 - x, y));
       EXPECT_EQ(AlphaAt(brush, x, y), AlphaAt(brush, x, 15 - y));
     }
+}
+
+// The system refuses the new size's pixels, then its alpha plane: the brush keeps its shape whole.
+TEST(PaintBrushTest, AShapeTheMemoryRefusesLeavesTheBrushAsItWas) {
+  for (int allowed : {0, 1}) {
+    CPaintBrush brush;
+    std::vector<uint8_t> alpha(brush.GetAlphaPlane(), brush.GetAlphaPlane() + 16 * 16);
+    {
+      platform::ScopedFailingBlocks failing(1000, allowed);
+      EXPECT_EQ(brush.SetShape(40, 30, 0, 20), 0) << allowed << " blocks given";
+    }
+    EXPECT_EQ(brush.GetWidth(), 16) << allowed << " blocks given";
+    EXPECT_EQ(brush.GetHeight(), 16) << allowed << " blocks given";
+    ASSERT_TRUE(brush.HasAlpha()) << allowed << " blocks given";
+    EXPECT_TRUE(std::equal(alpha.begin(), alpha.end(), brush.GetAlphaPlane())) << allowed << " blocks given";
+    EXPECT_FLOAT_EQ(brush.GetFuzziness(), 0.5f);
+    EXPECT_FLOAT_EQ(brush.GetOpacity(), 1.0f);
+    EXPECT_EQ(brush.SetShape(40, 30, 0, 20), 1);
+    EXPECT_EQ(brush.GetWidth(), 40);
+  }
 }
 
 TEST(PaintBrushTest, TransparencyScalesTheAlpha) {
