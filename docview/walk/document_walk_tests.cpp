@@ -238,12 +238,12 @@ class DocumentWalk {
     const bool refused = failing && failing->Asked() > allowed;
     if (failing) detail_ += " (memory refused after " + std::to_string(failing->Asked()) + " blocks asked)";
     failing.reset();
-    const bool same = !arrived_;
     if (arrived_) Adopt(std::move(arrived_));
+    const bool same = document_.get() == document;
+    const bool changed =
+        same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) || Doc().IsModified() != modified);
     historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
-    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same && (!(StateOf(Doc()) == before) ||
-                                                                           !(MarksOf(Doc()) == marks) ||
-                                                                           Doc().IsModified() != modified));
+    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, changed);
     return action.name + detail_;
   }
   int StepsAtFullHistory() const { return stepsAtFullHistory_; }
