@@ -512,6 +512,12 @@ TEST_F(MemorySweepTest, CommandsThatRecordNoStepCompleteOrChangeNothing) {
       {"magic wand", false, 0, [](COrvexKyPictureDoc& document) { document.ShowSelectionOutline(5, 4); }},
       {"paste a sprite", false, 0, [this](COrvexKyPictureDoc& document) { document.PasteSprite(sprite_.release()); },
        [this](COrvexKyPictureDoc&) { sprite_.reset(PatternSprite(3, 2)); }},
+      {"paste a group sprite", false, 0, [this](COrvexKyPictureDoc& document) { document.PasteSprite(sprite_.release()); },
+       [this](COrvexKyPictureDoc&) {
+         sprite_ = std::make_unique<CSprite>(0, 0);
+         sprite_->AddChild(PatternSprite(1, 2), false);
+         sprite_->AddChild(PatternSprite(5, 3), false);
+       }},
       {"paste a sprite into a composition", true, 0,
        [this](COrvexKyPictureDoc& document) { document.PasteSprite(sprite_.release()); },
        [this](COrvexKyPictureDoc&) { sprite_.reset(PatternSprite(3, 2)); }},
