@@ -271,15 +271,20 @@ void COrvexKyPictureDoc::OnCopyAsSprite() {
 
 void COrvexKyPictureDoc::OnSpriteEdit() {
   if (currentSprite_ == nullptr) return;
+  // The new document's picture the memory refuses is said once, and no document is made.
+  PictureRefusalWatch refusals;
   CPicture picture;
   if (IsCompositionMode()) {
     std::vector<CSprite*> sprites;
     CollectSelected(&sprites, nullptr);
     if (sprites.empty()) return;
     CSprite joined(0, 0);
-    if (RenderSpritesInto(&joined, sprites.data(), static_cast<int>(sprites.size())) != 1) return;
-    if (picture.Copy(&joined) != 1) return;
+    if (RenderSpritesInto(&joined, sprites.data(), static_cast<int>(sprites.size())) != 1 || picture.Copy(&joined) != 1) {
+      if (refusals.Refused()) ReportRefusedPicture(refusals);
+      return;
+    }
   } else if (picture.Copy(currentSprite_) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
     return;
   }
   picture.SetFilePath("");
@@ -290,8 +295,12 @@ int COrvexKyPictureDoc::OnSpriteSave() {
   if (currentSprite_ != nullptr) return SaveSpriteAs(currentSprite_, true);
   if (IsCompositionMode() || picture_.GetWidth() == 0) return 0;
   CommitDisplay();
+  PictureRefusalWatch refusals;
   CSprite sprite(0, 0);
-  if (sprite.SetPicture(&picture_, &picture_) != 1) return 0;
+  if (sprite.SetPicture(&picture_, &picture_) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return 0;
+  }
   return SaveSpriteAs(&sprite, true);
 }
 
@@ -301,9 +310,13 @@ int COrvexKyPictureDoc::OnSpriteSaveAsPicture() {
   else if (currentSprite_ != nullptr) sprites.push_back(currentSprite_);
   if (sprites.empty()) return 0;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
+  PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> picture(
       RenderSpritesToPicture(sprites.data(), static_cast<int>(sprites.size()), background.data()));
-  if (!picture) return 0;
+  if (!picture) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return 0;
+  }
   return SavePictureAs(picture.get(), true);
 }
 

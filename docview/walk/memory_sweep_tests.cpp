@@ -9,6 +9,7 @@
 #include <QScopeGuard>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -363,7 +364,11 @@ class MemorySweepTest : public ::testing::Test {
 
   // Runs the command with the k-th block refused for k = 0, 1, ... until it completes without reaching the
   // refusal; every refused run must have completed with its step recorded or changed nothing and said so.
-  void Sweep(const Command& command, bool records = true) {
+  // Where a command's effect shows: a step recorded for Undo, a change of the document or the clipboard
+  // without one, or something outside them (a file written, a document made) that `whole` tells.
+  enum class Effect { kStep, kNoStep, kOutside };
+
+  void Sweep(const Command& command, Effect effect = Effect::kStep) {
     for (int allowed = 0;; ++allowed) {
       ASSERT_LT(allowed, 40) << command.name;
       const std::unique_ptr<COrvexKyPictureDoc> document = MakeDocument(command.composition, command.undone);
@@ -379,21 +384,25 @@ class MemorySweepTest : public ::testing::Test {
       }
       const std::string given = std::string(command.name) + " with " + std::to_string(allowed) + " blocks given";
       const Snapshot after = SnapshotOf(*document);
+      const bool happened = effect == Effect::kOutside ? command.whole(*document) : !(after == before);
+      if (effect == Effect::kOutside) {
+        EXPECT_TRUE(after == before) << given << ": the document changed";
+      }
       if (asked <= allowed) {
         EXPECT_TRUE(messages_.empty()) << given;
-        EXPECT_FALSE(after == before) << given << ": the command did nothing";
+        EXPECT_TRUE(happened) << given << ": the command did nothing";
         return;
       }
-      if (after == before) {
+      if (!happened) {
         EXPECT_EQ(messages_.size(), 1u) << given;
         continue;
       }
       // Completed although a block was refused: its step is recorded, or it moved in the history.
       EXPECT_TRUE(messages_.empty()) << given;
-      if (command.whole) {
+      if (command.whole && effect != Effect::kOutside) {
         EXPECT_TRUE(command.whole(*document)) << given << ": changed in part";
       }
-      if (records) {
+      if (effect == Effect::kStep) {
         EXPECT_FALSE(after.shown == before.shown && after.marks == before.marks) << given;
         EXPECT_TRUE(after.marks.Recorded(before.marks) || !(after.marks == before.marks)) << given;
       }
@@ -409,6 +418,7 @@ class MemorySweepTest : public ::testing::Test {
   testsupport::TempFolder folder_;
   std::unique_ptr<CSprite> sprite_;  // the sprite a paste takes, made beforehand
   std::unique_ptr<CChildFrame> frame_;  // shown while a command runs, closed before its document
+  std::unique_ptr<COrvexKyPictureDoc> made_;  // the document a command made
 };
 
 TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
@@ -532,7 +542,37 @@ TEST_F(MemorySweepTest, CommandsThatRecordNoStepCompleteOrChangeNothing) {
       {"insert sprites into a composition", true, 0, sprite(kCmdInsertSprite),
        [this](COrvexKyPictureDoc&) { OfferSpriteFiles(3); }, SpritesAre(5)},
   };
-  for (const Command& command : commands) Sweep(command, false);
+  for (const Command& command : commands) Sweep(command, Effect::kNoStep);
+}
+
+// Commands whose effect lies outside the document (a sprite file written, a document made from a sprite)
+// complete, or leave the document as it was, do nothing and say so once.
+TEST_F(MemorySweepTest, CommandsActingOutsideTheDocumentCompleteOrDoNothing) {
+  const auto sprite = [](int id) { return [id](COrvexKyPictureDoc& document) { document.RunSpriteCommand(id); }; };
+  const std::string file = folder_.File("saved.ovs");
+  const auto saveTo = [this, file](const Command::Action& before) {
+    return [this, file, before](COrvexKyPictureDoc& document) {
+      if (before) before(document);
+      std::filesystem::remove(file);
+      DocPorts().askSavePath = [file](const NativeFileDialog&) { return file; };
+    };
+  };
+  const auto saved = [file](COrvexKyPictureDoc&) { return std::filesystem::exists(file); };
+  const auto madeFrom = [this](const Command::Action& before) {
+    return [this, before](COrvexKyPictureDoc& document) {
+      if (before) before(document);
+      made_.reset();
+      DocPorts().documentCreated = [this](COrvexKyPictureDoc* made) { made_.reset(made); };
+    };
+  };
+  const auto made = [this](COrvexKyPictureDoc&) { return made_ != nullptr; };
+  const Command commands[] = {
+      {"save the picture as a sprite", false, 0, sprite(kCmdSpriteSave), saveTo({}), saved},
+      {"save a floating sprite", false, 0, sprite(kCmdSpriteSave), saveTo(PasteFloating), saved},
+      {"edit a floating sprite", false, 0, sprite(kCmdSpriteEdit), madeFrom(PasteFloating), made},
+      {"edit the selected sprites", true, 0, sprite(kCmdSpriteEdit), madeFrom(SelectAllSprites), made},
+  };
+  for (const Command& command : commands) Sweep(command, Effect::kOutside);
 }
 
 }  // namespace
