@@ -531,7 +531,11 @@ class DocumentWalk {
     SetCurrentTool(tool, 0);
     detail_ = " with tool " + std::to_string(tool) + ", fill " + std::to_string(TheFillState.fillType);
     const int width = Between(1, 6), height = Between(1, 6);
-    GetCurrentPaintBrush().SetShape(width, height, Between(0, 100), Between(0, 100));
+    {
+      // The brush is made with all its memory, as the brush window makes it before any stroke.
+      const MemoryGiven given;
+      GetCurrentPaintBrush().SetShape(width, height, Between(0, 100), Between(0, 100));
+    }
     detail_ += ", brush " + std::to_string(width) + " x " + std::to_string(height) + " at";
     CPictureCanvas* canvas = frame_->Form()->Canvas();
     const int button = Between(0, 3) == 0 ? kToolButtonRight : kToolButtonLeft;

@@ -520,6 +520,12 @@ TEST_F(MemorySweepTest, CommandsThatRecordNoStepCompleteOrChangeNothing) {
       {"select none", false, 0, sprite(kCmdSelectionNone), SelectRectangle},
       {"inverse", false, 0, sprite(kCmdSelectionInverse), SelectRectangle},
       {"magic wand", false, 0, [](COrvexKyPictureDoc& document) { document.ShowSelectionOutline(5, 4); }},
+      {"resize a floating sprite with the tracker", false, 0,
+       [](COrvexKyPictureDoc& document) { document.FinishRectangleDrag({1, 1, 9, 8}, true); }, PasteFloating,
+       [](COrvexKyPictureDoc& document) {
+         const SpriteRect box = document.GetCurrentSprite()->GetBounds();
+         return box.left == 1 && box.top == 1 && box.right == 9 && box.bottom == 8;
+       }},
       {"paste a sprite", false, 0, [this](COrvexKyPictureDoc& document) { document.PasteSprite(sprite_.release()); },
        [this](COrvexKyPictureDoc&) { sprite_.reset(PatternSprite(3, 2)); }},
       {"paste a group sprite", false, 0, [this](COrvexKyPictureDoc& document) { document.PasteSprite(sprite_.release()); },
