@@ -243,7 +243,7 @@ class DocumentWalk {
     const bool changed =
         same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) || Doc().IsModified() != modified);
     historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
-    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, changed);
+    if (historyFault_.empty()) historyFault_ = RefusalFault(refused && same, changed);
     return action.name + detail_;
   }
   int StepsAtFullHistory() const { return stepsAtFullHistory_; }
@@ -315,8 +315,15 @@ class DocumentWalk {
     return "";
   }
 
-  // A step tells of refused memory only when a block was refused, at most once, and then changes nothing.
+  int DialogRefused() {
+    ++memoryMessages_;
+    return 2;
+  }
+
+  // A step tells of refused memory only when a block was refused, at most once, and then changes nothing;
+  // a refused step that changed nothing tells it.
   std::string RefusalFault(bool refused, bool changed) const {
+    if (refused && !changed && memoryMessages_ == 0) return "a refused step that changed nothing said nothing";
     if (memoryMessages_ == 0) return "";
     if (!refused) return "a step given all its memory told of refused memory";
     if (memoryMessages_ > 1) return "a refused step told of it " + std::to_string(memoryMessages_) + " times";
@@ -425,18 +432,20 @@ class DocumentWalk {
   void InstallDialogs() {
     // The dialogs answer with what their Apply does, at sizes the walk chooses.
     PictureDialogPorts& dialogs = DialogPorts();
+    // A dialog refused memory says so once, as the dialogs do.
     dialogs.resize = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture resized;
       const int width = Between(1, 24), height = Between(1, 24);
-      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height)) return 2;
+      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height))
+        return DialogRefused();
       picture->Take(resized);
       return 1;
     };
     dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture canvas;
-      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
+      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return DialogRefused();
       CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return 2;
+      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return DialogRefused();
       CopyPictureTexts(&canvas, picture);
       return picture->Copy(&canvas) == 1 ? 1 : 2;
     };
