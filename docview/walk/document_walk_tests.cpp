@@ -43,6 +43,7 @@
 #include "docview/picture_document.h"
 #include "docview/picture_form.h"
 #include "docview/sprite_command_ids.h"
+#include "docview/tool_cursor.h"
 #include "docview/tool_engine.h"
 #include "docview/walk/document_state.h"
 #include "engine/brush_dabs.h"
@@ -100,6 +101,9 @@ class CReadingView : public CVyxView, public CPictureDocumentView {
   PictureRect band_;
   uint64_t sum_ = 0;
 };
+
+// Past every cursor id of the canvas's cursors.
+constexpr int kCursorIdsEnd = 1000;
 
 // Whether the history of the document's mode holds as many steps as it can.
 bool HistoryIsFull(COrvexKyPictureDoc& document) {
@@ -203,6 +207,7 @@ class DocumentWalk {
     ToolHost().setForeground = [this](const std::array<uint8_t, 3>& colour) { foreground_ = colour; };
     ToolHost().setBackground = [this](const std::array<uint8_t, 3>& colour) { background_ = colour; };
     GetBrushLibraryList().SelectBrush(0);
+    MakeCursors();
     InstallDialogs();
     Open(false);
   }
@@ -313,6 +318,14 @@ class DocumentWalk {
     if (now.Recorded(marks)) return "a step that changed nothing was recorded for Undo";
     if (!movesInHistory && !(now == marks)) return "a step that changed nothing changed the history";
     return "";
+  }
+
+  // The canvas's cursors are made once and kept; one the memory refuses falls back to the arrow and says
+  // nothing, as a paint does. They are made beforehand with all their memory, so that a refused step that
+  // says nothing is a document command's fault.
+  static void MakeCursors() {
+    const MemoryGiven given;
+    for (int id = 0; id < kCursorIdsEnd; ++id) ToolCursor(id);
   }
 
   int DialogRefused() {
@@ -812,8 +825,8 @@ constexpr WalkPlan kRefusedRange{5001, 5040, 400};
 
 // Seeds of refused walks that once failed, walked before the range: a merge of a sprite off the picture
 // (5065) and Colors Enhancement of a selection with no pixel (5163) told of refused memory that was never
-// refused.
-constexpr uint32_t kRefusedSeeds[] = {5065, 5163};
+// refused; a clone tool's refused cursor (6068) was taken for a command that said nothing.
+constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
