@@ -6,8 +6,9 @@
 // must give back what was shown. Every step is checked against the document before it: a step recorded
 // for Undo must have changed the document, and a step that changed nothing must leave Undo, Redo and the
 // oldest step as they were, wherever the history stands, full or not. A step that tells of refused memory
-// must have been refused a block, tell it once and change nothing, its modified flag included. Under the
-// sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
+// must have been refused a block, tell it once and change nothing, its modified flag included; a refused
+// step that changed nothing must tell it. Under the sanitizers a freed selection, sprite or picture that
+// the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk. Every other
@@ -248,7 +249,7 @@ class DocumentWalk {
     const bool changed =
         same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) || Doc().IsModified() != modified);
     historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
-    if (historyFault_.empty()) historyFault_ = RefusalFault(refused && same, changed);
+    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same, changed);
     return action.name + detail_;
   }
   int StepsAtFullHistory() const { return stepsAtFullHistory_; }
@@ -334,10 +335,10 @@ class DocumentWalk {
   }
 
   // A step tells of refused memory only when a block was refused, at most once, and then changes nothing;
-  // a refused step that changed nothing tells it.
-  std::string RefusalFault(bool refused, bool changed) const {
-    if (refused && !changed && memoryMessages_ == 0) return "a refused step that changed nothing said nothing";
-    if (memoryMessages_ == 0) return "";
+  // a refused step that left its document as it was tells it.
+  std::string RefusalFault(bool refused, bool same, bool changed) const {
+    if (memoryMessages_ == 0)
+      return refused && same && !changed ? "a refused step that changed nothing said nothing" : "";
     if (!refused) return "a step given all its memory told of refused memory";
     if (memoryMessages_ > 1) return "a refused step told of it " + std::to_string(memoryMessages_) + " times";
     if (changed) return "a step that told of refused memory changed the document, its history or its modified flag";
