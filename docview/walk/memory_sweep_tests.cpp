@@ -556,8 +556,8 @@ TEST_F(MemorySweepTest, CommandsThatRecordNoStepCompleteOrChangeNothing) {
 TEST_F(MemorySweepTest, CommandsActingOutsideTheDocumentCompleteOrDoNothing) {
   const auto sprite = [](int id) { return [id](COrvexKyPictureDoc& document) { document.RunSpriteCommand(id); }; };
   const std::string file = folder_.File("saved.ovs");
-  const auto saveTo = [this, file](const Command::Action& before) {
-    return [this, file, before](COrvexKyPictureDoc& document) {
+  const auto saveTo = [file](const Command::Action& before) {
+    return [file, before](COrvexKyPictureDoc& document) {
       if (before) before(document);
       std::filesystem::remove(file);
       DocPorts().askSavePath = [file](const NativeFileDialog&) { return file; };
