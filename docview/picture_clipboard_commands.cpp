@@ -1,6 +1,9 @@
 // The picture document's Edit menu clipboard commands: Delete, Copy and Cut. Pixels travel as a picture
 // (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
 #include <cstring>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "docview/document_files.h"
 #include "docview/document_ports.h"
@@ -8,7 +11,30 @@
 #include "picture/clipboard_transfer.h"
 #include "picture/picture_memory.h"
 #include "picture/sprite.h"
+#include "picture/sprite_clipboard.h"
+#include "platform/clipboard.h"
 #include "platform/ui_hooks.h"
+
+namespace {
+
+// What the clipboard holds in the formats a cut places: the picture and the sprites.
+using KeptClipboard = std::vector<std::pair<platform::ClipboardFormat, std::vector<uint8_t>>>;
+
+KeptClipboard KeepClipboard() {
+  KeptClipboard kept;
+  for (platform::ClipboardFormat format : {platform::kClipboardDib, RegisterSpriteClipboardFormat()})
+    if (std::optional<std::vector<uint8_t>> data = platform::Clipboard().Get(format)) kept.emplace_back(format, std::move(*data));
+  return kept;
+}
+
+void RestoreClipboard(const KeptClipboard& kept) {
+  platform::ClipboardSession session;
+  if (!session.IsOpen()) return;
+  platform::Clipboard().Empty();
+  for (const auto& [format, data] : kept) platform::Clipboard().Set(format, data);
+}
+
+}  // namespace
 
 void COrvexKyPictureDoc::DropSelectionAfterCopy() {
   if (selection_ != nullptr) DropSelection();
@@ -22,8 +48,10 @@ void COrvexKyPictureDoc::OnEditCopy() {
   if (IsCompositionMode()) return;
   CommitDisplay();
   if (selection_ != nullptr && selection_->HasMask()) {
+    // A copy refused memory keeps the selection.
+    PictureRefusalWatch refusals;
     CopySelectionAsSprite();
-    DropSelectionAfterCopy();
+    if (!refusals.Refused()) DropSelectionAfterCopy();
     return;
   }
   PictureRefusalWatch refusals;
@@ -62,13 +90,25 @@ void COrvexKyPictureDoc::OnEditDelete() {
 }
 
 void COrvexKyPictureDoc::OnEditCut() {
-  if (currentSprite_ != nullptr) {
-    OnSpriteCopy();
-  } else if (!IsCompositionMode()) {
-    CommitDisplay();
-    if (selection_ != nullptr && selection_->HasMask()) CopySelectionAsSprite();
-    else SetClipboardPicture(&display_);
-  }
-  OnEditDelete();
-  DropSelectionAfterCopy();
+  const auto copy = [this] {
+    if (currentSprite_ != nullptr) {
+      OnSpriteCopy();
+    } else if (!IsCompositionMode()) {
+      CommitDisplay();
+      if (selection_ != nullptr && selection_->HasMask()) CopySelectionAsSprite();
+      else SetClipboardPicture(&display_);
+    }
+  };
+  if (CutToClipboard(copy, [this] { OnEditDelete(); })) DropSelectionAfterCopy();
+}
+
+bool COrvexKyPictureDoc::CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove) {
+  const KeptClipboard kept = KeepClipboard();
+  PictureRefusalWatch refusals;
+  copy();
+  if (!refusals.Refused()) remove();
+  if (!refusals.Refused()) return true;
+  RestoreClipboard(kept);
+  ReportRefusedPicture(refusals);
+  return false;
 }

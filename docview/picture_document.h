@@ -298,6 +298,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void RecordPendingUndo();
   // Drops the selection after Copy and Cut, as Select None does.
   void DropSelectionAfterCopy();
+  // Runs a cut's copy, then its delete unless the copy was refused memory; false when either was refused
+  // (said once), the clipboard then holding again what it held before.
+  bool CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove);
   // The composition's current sprite becomes the document's current sprite.
   void MakeCompositionCurrentSpriteCurrent();
   // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.

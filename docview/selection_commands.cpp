@@ -243,7 +243,18 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
   }
   if (currentSprite_ != nullptr) {
     const SpriteRect before = currentSprite_->GetBounds();
-    if (resize && !rect.IsEmpty()) currentSprite_->Resize(rect.right - rect.left, rect.bottom - rect.top, true);
+    // The floating sprite's resized picture is made before it moves: a refused one leaves it where and as
+    // it was, said once.
+    if (resize && !rect.IsEmpty()) {
+      PictureRefusalWatch refusals;
+      CSprite::PreparedPicture prepared;
+      if (!currentSprite_->PrepareResize(rect.right - rect.left, rect.bottom - rect.top, prepared)) {
+        band_ = old;
+        ReportRefusedPicture(refusals);
+        return;
+      }
+      currentSprite_->TakePrepared(prepared, true);
+    }
     currentSprite_->MoveTo(rect.left, rect.top, true);
     const PictureRect grown{before.left - 11, before.top - 11, before.right + 11, before.bottom + 11};
     UpdateViews(nullptr, &grown);

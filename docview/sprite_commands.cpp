@@ -78,6 +78,11 @@ void COrvexKyPictureDoc::CollectSelected(std::vector<CSprite*>* sprites, std::ve
 void COrvexKyPictureDoc::OnPaste() {
   PictureRefusalWatch refusals;
   std::vector<std::unique_ptr<CSprite>> sprites = PasteSpritesFromClipboard();
+  // Sprites read only in part for want of memory are not pasted.
+  if (refusals.Refused()) {
+    ReportRefusedPicture(refusals);
+    return;
+  }
   if (!sprites.empty()) {
     PasteSprites(std::move(sprites));
     return;
@@ -92,6 +97,8 @@ void COrvexKyPictureDoc::OnPaste() {
 }
 
 int COrvexKyPictureDoc::PasteSprites(std::vector<std::unique_ptr<CSprite>> sprites) {
+  // Each floating sprite takes the place of the one before: in picture mode only the last one stays.
+  if (!IsCompositionMode() && sprites.size() > 1) sprites.erase(sprites.begin(), sprites.end() - 1);
   int pasted = 0;
   for (auto& sprite : sprites) {
     if (!PasteSprite(sprite.release())) break;
@@ -202,13 +209,15 @@ void COrvexKyPictureDoc::OnSpriteCopy() {
   else sprites.push_back(currentSprite_);
   if (sprites.empty()) return;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data());
+  PictureRefusalWatch refusals;
+  if (CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data()) == 0 &&
+      refusals.Refused())
+    ReportRefusedPicture(refusals);
 }
 
 void COrvexKyPictureDoc::OnSpriteCut() {
   if (currentSprite_ == nullptr) return;
-  OnSpriteCopy();
-  DeleteSprite(true);
+  CutToClipboard([this] { OnSpriteCopy(); }, [this] { DeleteSprite(true); });
 }
 
 void COrvexKyPictureDoc::CopySelectionAsSprite() {
@@ -217,10 +226,14 @@ void COrvexKyPictureDoc::CopySelectionAsSprite() {
   if (box.IsEmpty()) return;
   platform::WaitCursorScope wait;
   CommitDisplay();
+  // A copy the memory refuses leaves the clipboard as it was, said once.
+  PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> part(display_.CopyRect(box.left, box.top, box.right - 1, box.bottom - 1));
-  if (!part) return;
   CSprite sprite(0, 0);
-  if (sprite.SetPicture(part.get(), nullptr) != 1) return;
+  if (!part || sprite.SetPicture(part.get(), nullptr) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return;
+  }
   for (int y = box.top; y < box.bottom; ++y) {
     const uint8_t* mask = selection_->MaskRow(y).data();
     const uint8_t* stored = picture_.HasAlpha() ? picture_.GetAlphaRow(y) : nullptr;
@@ -230,7 +243,7 @@ void COrvexKyPictureDoc::CopySelectionAsSprite() {
   }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  CopySpritesToClipboard(&one, 1, background.data());
+  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
 }
 
 void COrvexKyPictureDoc::OnCopyAsSprite() {
@@ -245,24 +258,33 @@ void COrvexKyPictureDoc::OnCopyAsSprite() {
   if (IsCompositionMode() || picture_.GetWidth() == 0) return;
   platform::WaitCursorScope wait;
   CommitDisplay();
+  PictureRefusalWatch refusals;
   CSprite sprite(0, 0);
-  if (sprite.SetPicture(&display_, &picture_) != 1) return;
+  if (sprite.SetPicture(&display_, &picture_) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return;
+  }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  CopySpritesToClipboard(&one, 1, background.data());
+  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
 }
 
 void COrvexKyPictureDoc::OnSpriteEdit() {
   if (currentSprite_ == nullptr) return;
+  // The new document's picture the memory refuses is said once, and no document is made.
+  PictureRefusalWatch refusals;
   CPicture picture;
   if (IsCompositionMode()) {
     std::vector<CSprite*> sprites;
     CollectSelected(&sprites, nullptr);
     if (sprites.empty()) return;
     CSprite joined(0, 0);
-    if (RenderSpritesInto(&joined, sprites.data(), static_cast<int>(sprites.size())) != 1) return;
-    if (picture.Copy(&joined) != 1) return;
+    if (RenderSpritesInto(&joined, sprites.data(), static_cast<int>(sprites.size())) != 1 || picture.Copy(&joined) != 1) {
+      if (refusals.Refused()) ReportRefusedPicture(refusals);
+      return;
+    }
   } else if (picture.Copy(currentSprite_) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
     return;
   }
   picture.SetFilePath("");
@@ -273,8 +295,12 @@ int COrvexKyPictureDoc::OnSpriteSave() {
   if (currentSprite_ != nullptr) return SaveSpriteAs(currentSprite_, true);
   if (IsCompositionMode() || picture_.GetWidth() == 0) return 0;
   CommitDisplay();
+  PictureRefusalWatch refusals;
   CSprite sprite(0, 0);
-  if (sprite.SetPicture(&picture_, &picture_) != 1) return 0;
+  if (sprite.SetPicture(&picture_, &picture_) != 1) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return 0;
+  }
   return SaveSpriteAs(&sprite, true);
 }
 
@@ -284,9 +310,13 @@ int COrvexKyPictureDoc::OnSpriteSaveAsPicture() {
   else if (currentSprite_ != nullptr) sprites.push_back(currentSprite_);
   if (sprites.empty()) return 0;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
+  PictureRefusalWatch refusals;
   std::unique_ptr<CPicture> picture(
       RenderSpritesToPicture(sprites.data(), static_cast<int>(sprites.size()), background.data()));
-  if (!picture) return 0;
+  if (!picture) {
+    if (refusals.Refused()) ReportRefusedPicture(refusals);
+    return 0;
+  }
   return SavePictureAs(picture.get(), true);
 }
 

@@ -87,19 +87,19 @@ int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* ba
   uint64_t at = kSpriteBlockHeadSize;
   for (int i = 0; i < count; ++i) at += WriteSpriteToBlock(block.data() + at, sprites[i]);
 
-  int result = 0;
+  // The flattened picture is made before the clipboard is touched: without the memory for it nothing is
+  // placed (the refusal is noted for PictureRefusalWatch).
+  const std::unique_ptr<CPicture> flat(RenderSpritesToPicture(sprites, count, background));
+  if (!flat) return 0;
   {
     platform::WaitCursorScope waitCursor;
     platform::ClipboardSession session;
-    if (session.IsOpen()) {
-      platform::Clipboard().Empty();
-      platform::Clipboard().Set(RegisterSpriteClipboardFormat(), block);
-      result = 1;
-    }
+    if (!session.IsOpen()) return 0;
+    platform::Clipboard().Empty();
+    platform::Clipboard().Set(RegisterSpriteClipboardFormat(), block);
   }
-  std::unique_ptr<CPicture> flat(RenderSpritesToPicture(sprites, count, background));
-  if (flat) AddClipboardPicture(flat.get());
-  return result;
+  AddClipboardPicture(flat.get());
+  return 1;
 }
 
 std::vector<std::unique_ptr<CSprite>> ReadSpritesFromBlock(std::span<const uint8_t> data) {

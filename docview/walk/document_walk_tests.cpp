@@ -6,8 +6,9 @@
 // must give back what was shown. Every step is checked against the document before it: a step recorded
 // for Undo must have changed the document, and a step that changed nothing must leave Undo, Redo and the
 // oldest step as they were, wherever the history stands, full or not. A step that tells of refused memory
-// must have been refused a block, tell it once and change nothing, its modified flag included. Under the
-// sanitizers a freed selection, sprite or picture that the document still reaches fails the walk too.
+// must have been refused a block, tell it once and change nothing, its modified flag included; a refused
+// step that changed nothing must tell it. Under the sanitizers a freed selection, sprite or picture that
+// the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk. Every other
@@ -43,6 +44,7 @@
 #include "docview/picture_document.h"
 #include "docview/picture_form.h"
 #include "docview/sprite_command_ids.h"
+#include "docview/tool_cursor.h"
 #include "docview/tool_engine.h"
 #include "docview/walk/document_state.h"
 #include "engine/brush_dabs.h"
@@ -100,6 +102,9 @@ class CReadingView : public CVyxView, public CPictureDocumentView {
   PictureRect band_;
   uint64_t sum_ = 0;
 };
+
+// Past every cursor id of the canvas's cursors.
+constexpr int kCursorIdsEnd = 1000;
 
 // Whether the history of the document's mode holds as many steps as it can.
 bool HistoryIsFull(COrvexKyPictureDoc& document) {
@@ -203,6 +208,7 @@ class DocumentWalk {
     ToolHost().setForeground = [this](const std::array<uint8_t, 3>& colour) { foreground_ = colour; };
     ToolHost().setBackground = [this](const std::array<uint8_t, 3>& colour) { background_ = colour; };
     GetBrushLibraryList().SelectBrush(0);
+    MakeCursors();
     InstallDialogs();
     Open(false);
   }
@@ -238,12 +244,12 @@ class DocumentWalk {
     const bool refused = failing && failing->Asked() > allowed;
     if (failing) detail_ += " (memory refused after " + std::to_string(failing->Asked()) + " blocks asked)";
     failing.reset();
-    const bool same = !arrived_;
     if (arrived_) Adopt(std::move(arrived_));
+    const bool same = document_.get() == document;
+    const bool changed =
+        same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) || Doc().IsModified() != modified);
     historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
-    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same && (!(StateOf(Doc()) == before) ||
-                                                                           !(MarksOf(Doc()) == marks) ||
-                                                                           Doc().IsModified() != modified));
+    if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same, changed);
     return action.name + detail_;
   }
   int StepsAtFullHistory() const { return stepsAtFullHistory_; }
@@ -315,9 +321,24 @@ class DocumentWalk {
     return "";
   }
 
-  // A step tells of refused memory only when a block was refused, at most once, and then changes nothing.
-  std::string RefusalFault(bool refused, bool changed) const {
-    if (memoryMessages_ == 0) return "";
+  // The canvas's cursors are made once and kept; one the memory refuses falls back to the arrow and says
+  // nothing, as a paint does. They are made beforehand with all their memory, so that a refused step that
+  // says nothing is a document command's fault.
+  static void MakeCursors() {
+    const MemoryGiven given;
+    for (int id = 0; id < kCursorIdsEnd; ++id) ToolCursor(id);
+  }
+
+  int DialogRefused() {
+    ++memoryMessages_;
+    return 2;
+  }
+
+  // A step tells of refused memory only when a block was refused, at most once, and then changes nothing;
+  // a refused step that left its document as it was tells it.
+  std::string RefusalFault(bool refused, bool same, bool changed) const {
+    if (memoryMessages_ == 0)
+      return refused && same && !changed ? "a refused step that changed nothing said nothing" : "";
     if (!refused) return "a step given all its memory told of refused memory";
     if (memoryMessages_ > 1) return "a refused step told of it " + std::to_string(memoryMessages_) + " times";
     if (changed) return "a step that told of refused memory changed the document, its history or its modified flag";
@@ -425,18 +446,20 @@ class DocumentWalk {
   void InstallDialogs() {
     // The dialogs answer with what their Apply does, at sizes the walk chooses.
     PictureDialogPorts& dialogs = DialogPorts();
+    // A dialog refused memory says so once, as the dialogs do.
     dialogs.resize = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture resized;
       const int width = Between(1, 24), height = Between(1, 24);
-      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height)) return 2;
+      if (!ScalePictureWithAlphaInto(&resized, picture, width, height, nullptr) || !undo(width, height))
+        return DialogRefused();
       picture->Take(resized);
       return 1;
     };
     dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture canvas;
-      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return 2;
+      if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return DialogRefused();
       CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return 2;
+      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return DialogRefused();
       CopyPictureTexts(&canvas, picture);
       return picture->Copy(&canvas) == 1 ? 1 : 2;
     };
@@ -531,7 +554,11 @@ class DocumentWalk {
     SetCurrentTool(tool, 0);
     detail_ = " with tool " + std::to_string(tool) + ", fill " + std::to_string(TheFillState.fillType);
     const int width = Between(1, 6), height = Between(1, 6);
-    GetCurrentPaintBrush().SetShape(width, height, Between(0, 100), Between(0, 100));
+    {
+      // The brush is made with all its memory, as the brush window makes it before any stroke.
+      const MemoryGiven given;
+      GetCurrentPaintBrush().SetShape(width, height, Between(0, 100), Between(0, 100));
+    }
     detail_ += ", brush " + std::to_string(width) + " x " + std::to_string(height) + " at";
     CPictureCanvas* canvas = frame_->Form()->Canvas();
     const int button = Between(0, 3) == 0 ? kToolButtonRight : kToolButtonLeft;
@@ -799,8 +826,8 @@ constexpr WalkPlan kRefusedRange{5001, 5040, 400};
 
 // Seeds of refused walks that once failed, walked before the range: a merge of a sprite off the picture
 // (5065) and Colors Enhancement of a selection with no pixel (5163) told of refused memory that was never
-// refused.
-constexpr uint32_t kRefusedSeeds[] = {5065, 5163};
+// refused; a clone tool's refused cursor (6068) was taken for a command that said nothing.
+constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
