@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "picture/composition.h"
@@ -76,7 +77,15 @@ HistoryEntry* CCompositionHistory::BeginStep(int kind) {
 
 void CCompositionHistory::CommitStep() {
   std::unique_ptr<HistoryEntry> entry = std::move(pending_);
-  if (entry && composition_ != nullptr && StepChangedComposition(*entry)) Record(std::move(entry));
+  if (!entry || composition_ == nullptr) return;
+  // The change is made: a step the memory leaves no room to compare is kept, since an Undo that changes
+  // nothing loses nothing, while a change without its step could not be undone.
+  bool changed = true;
+  try {
+    changed = StepChangedComposition(*entry);
+  } catch (const std::bad_alloc&) {
+  }
+  if (changed) Record(std::move(entry));
 }
 
 bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
