@@ -41,7 +41,12 @@ void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
   SetOutlineTimers(false);
   if (x != -1) {
     auto selection = std::make_unique<CSelection>();
-    if (selection->Create(&display_) != 1) return;
+    if (selection->Create(&display_) != 1) {
+      // The mask the memory refused leaves the selection as it was, its outline moving again.
+      SetOutlineTimers(selection_ != nullptr);
+      ReportRefusedPicture(std::nullopt);
+      return;
+    }
     selection->MagicWand(x, y, Tolerance, nullptr);
     InstallSelection(std::move(selection), true);
   }

@@ -293,12 +293,17 @@ const std::vector<OutlineNode>& CSelection::BuildOutline() {
   const int bottom = std::min(yMax_, height_ - 1);
   const int left = std::max(xMin_, 0);
   const int right = std::min(xMax_, width_ - 1);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (IsUnselected(x, y)) continue;
-      if (IsUnselected(x, y - 1) || IsUnselected(x - 1, y) || IsUnselected(x + 1, y) || IsUnselected(x, y + 1))
-        outline_.push_back({x, y, (x + y) % 6});
+  try {
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (IsUnselected(x, y)) continue;
+        if (IsUnselected(x, y - 1) || IsUnselected(x - 1, y) || IsUnselected(x + 1, y) || IsUnselected(x, y + 1))
+          outline_.push_back({x, y, (x + y) % 6});
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // The outline only shows the selection: without its memory the selection stands, shown without one.
+    outline_.clear();
   }
   return outline_;
 }

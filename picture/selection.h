@@ -94,7 +94,8 @@ class CSelection {
   // Selects every pixel of the picture matching the remembered seed colour; without a seed only the
   // picture is remembered.
   void SelectSimilar(CPicture* picture, int tolerance);
-  // Selected pixels that touch an unselected 4-neighbour (or the mask edge), row by row inside the box.
+  // Selected pixels that touch an unselected 4-neighbour (or the mask edge), row by row inside the box; none
+  // when the memory refuses the list.
   const std::vector<OutlineNode>& BuildOutline();
   const std::vector<OutlineNode>& Outline() const { return outline_; }
   // Nearest-neighbour resampling of the mask to a new size; the selection is emptied and takes the new
