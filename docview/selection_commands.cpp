@@ -107,7 +107,10 @@ void COrvexKyPictureDoc::OnSelectAll() {
   if (picture_.GetWidth() == 0) return;
   platform::WaitCursorScope wait;
   auto selection = std::make_unique<CSelection>();
-  if (selection->Create(&picture_) != 1) return;
+  if (selection->Create(&picture_) != 1) {
+    ReportRefusedPicture(std::nullopt);
+    return;
+  }
   selection->SelectAll();
   AdoptSelection(std::move(selection));
 }
