@@ -76,12 +76,8 @@ uint64_t ReadSpriteFromBlock(std::span<const uint8_t> source, CSprite* sprite) {
 int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* background) {
   uint64_t size = kSpriteBlockHeadSize;
   for (int i = 0; i < count; ++i) size += SpriteBlockSize(sprites[i]);
-  std::vector<uint8_t> block;
-  try {
-    block.assign(size, 0);
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
+  // A block the memory refuses is told where the command ends, before the clipboard is touched.
+  std::vector<uint8_t> block(size, 0);
   std::memcpy(block.data(), kSpriteClipboardMagic, std::strlen(kSpriteClipboardMagic) + 1);
   WriteLe32(block.data() + 28, static_cast<uint32_t>(count));
   uint64_t at = kSpriteBlockHeadSize;
