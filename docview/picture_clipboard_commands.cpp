@@ -1,6 +1,7 @@
 // The picture document's Edit menu clipboard commands: Delete, Copy and Cut. Pixels travel as a picture
 // (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,8 +55,7 @@ void COrvexKyPictureDoc::OnEditCopy() {
     if (!refusals.Refused()) DropSelectionAfterCopy();
     return;
   }
-  PictureRefusalWatch refusals;
-  if (SetClipboardPicture(&display_) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([this] { SetClipboardPicture(&display_); });
 }
 
 void COrvexKyPictureDoc::OnEditDelete() {
@@ -103,10 +103,22 @@ void COrvexKyPictureDoc::OnEditCut() {
 }
 
 bool COrvexKyPictureDoc::CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove) {
+  return PlaceOnClipboard([&] {
+    PictureRefusalWatch refusals;
+    copy();
+    if (!refusals.Refused()) remove();
+  });
+}
+
+bool COrvexKyPictureDoc::PlaceOnClipboard(const std::function<void()>& place) {
   const KeptClipboard kept = KeepClipboard();
   PictureRefusalWatch refusals;
-  copy();
-  if (!refusals.Refused()) remove();
+  try {
+    place();
+  } catch (const std::bad_alloc&) {
+    RestoreClipboard(kept);
+    throw;
+  }
   if (!refusals.Refused()) return true;
   RestoreClipboard(kept);
   ReportRefusedPicture(refusals);

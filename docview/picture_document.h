@@ -301,6 +301,10 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // Runs a cut's copy, then its delete unless the copy was refused memory; false when either was refused
   // (said once), the clipboard then holding again what it held before.
   bool CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove);
+  // Runs a copy to the clipboard; memory refused on the way (a picture, or an allocation, which goes on to be
+  // told where the command ends) leaves the clipboard holding again what it held before, said once. False
+  // when it was refused.
+  static bool PlaceOnClipboard(const std::function<void()>& place);
   // The composition's current sprite becomes the document's current sprite.
   void MakeCompositionCurrentSpriteCurrent();
   // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.

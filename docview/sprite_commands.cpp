@@ -209,10 +209,7 @@ void COrvexKyPictureDoc::OnSpriteCopy() {
   else sprites.push_back(currentSprite_);
   if (sprites.empty()) return;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  PictureRefusalWatch refusals;
-  if (CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data()) == 0 &&
-      refusals.Refused())
-    ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data()); });
 }
 
 void COrvexKyPictureDoc::OnSpriteCut() {
@@ -243,7 +240,7 @@ void COrvexKyPictureDoc::CopySelectionAsSprite() {
   }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(&one, 1, background.data()); });
 }
 
 void COrvexKyPictureDoc::OnCopyAsSprite() {
@@ -266,7 +263,7 @@ void COrvexKyPictureDoc::OnCopyAsSprite() {
   }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(&one, 1, background.data()); });
 }
 
 void COrvexKyPictureDoc::OnSpriteEdit() {
