@@ -28,11 +28,12 @@ KeptClipboard KeepClipboard() {
   return kept;
 }
 
-void RestoreClipboard(const KeptClipboard& kept) {
+// Puts the kept blocks back, handing them over so that no copy is made: memory is short when it is called.
+void RestoreClipboard(KeptClipboard&& kept) {
   platform::ClipboardSession session;
   if (!session.IsOpen()) return;
   platform::Clipboard().Empty();
-  for (const auto& [format, data] : kept) platform::Clipboard().Set(format, data);
+  for (auto& [format, data] : kept) platform::Clipboard().Take(format, std::move(data));
 }
 
 }  // namespace
@@ -111,16 +112,16 @@ bool COrvexKyPictureDoc::CutToClipboard(const std::function<void()>& copy, const
 }
 
 bool COrvexKyPictureDoc::PlaceOnClipboard(const std::function<void()>& place) {
-  const KeptClipboard kept = KeepClipboard();
+  KeptClipboard kept = KeepClipboard();
   PictureRefusalWatch refusals;
   try {
     place();
   } catch (const std::bad_alloc&) {
-    RestoreClipboard(kept);
+    RestoreClipboard(std::move(kept));
     throw;
   }
   if (!refusals.Refused()) return true;
-  RestoreClipboard(kept);
+  RestoreClipboard(std::move(kept));
   ReportRefusedPicture(refusals);
   return false;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/text_case.h"
 
@@ -46,9 +47,13 @@ void MemoryClipboard::Close() { open_ = false; }
 void MemoryClipboard::Empty() { blocks_.clear(); }
 
 bool MemoryClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
+  return Take(format, std::vector<uint8_t>(data));
+}
+
+bool MemoryClipboard::Take(ClipboardFormat format, std::vector<uint8_t>&& data) {
   auto same = [format](const auto& block) { return block.first == format; };
   blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), same), blocks_.end());
-  blocks_.emplace_back(format, data);
+  blocks_.emplace_back(format, std::move(data));
   return true;
 }
 

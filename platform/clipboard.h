@@ -30,6 +30,8 @@ class ClipboardBackend {
   virtual void Empty() = 0;
   // Places a block; joins what the clipboard holds.
   virtual bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) = 0;
+  // The same with the block taken over: a backend that can keep it as it is copies nothing.
+  virtual bool Take(ClipboardFormat format, std::vector<uint8_t>&& data) { return Set(format, data); }
   virtual std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) = 0;
   virtual bool Has(ClipboardFormat format) = 0;
 };
@@ -41,6 +43,9 @@ class MemoryClipboard : public ClipboardBackend {
   void Close() override;
   void Empty() override;
   bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
+  // Keeps the block itself, in the room the blocks emptied left: it allocates nothing when putting back
+  // what the clipboard held before.
+  bool Take(ClipboardFormat format, std::vector<uint8_t>&& data) override;
   std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
   bool Has(ClipboardFormat format) override;
 
