@@ -33,8 +33,14 @@ void CComposition::CountSelected() {
   selectedCount_ = static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
 }
 
+void CComposition::ReserveSprites(size_t count) {
+  sprites_.reserve(sprites_.size() + count);
+  selected_.reserve(selected_.size() + count);
+}
+
 int CComposition::AddSprite(CSprite* sprite, bool render) {
   if (sprite == nullptr) return -1;
+  ReserveSprites(1);
   sprite->SetOwner(this);
   sprite->SetSaveBackground(false);
   if (current_ >= 0) selected_[current_] = 0;

@@ -25,7 +25,12 @@ class CComposition : public CPicture {
   // Whether the background was given over (AdoptBackground), as a read file's is.
   bool OwnsBackground() const { return ownedBackground_ != nullptr; }
 
+  // Adds the sprite on top, selected and current; the composition owns it once added. The memory refusing
+  // its room throws std::bad_alloc with nothing changed and the sprite still the caller's.
   int AddSprite(CSprite* sprite, bool render);
+  // Has room for `count` more sprites, so that adding them cannot fail. Throws std::bad_alloc, changing
+  // nothing, when the memory refuses it.
+  void ReserveSprites(size_t count);
   void InsertAt(int index, CSprite* sprite, int flag);
   void RemoveAt(int index, bool destroy, bool render);
   void RemoveSelected(bool render);
