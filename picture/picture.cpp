@@ -71,17 +71,19 @@ int CPicture::Create(int width, int height) {
     NoteFailedPictureAllocation(width, height);
     return 0;
   }
+  std::vector<uint8_t*> rows(static_cast<size_t>(height));
   Clear();
   dib_ = std::move(block);
-  DescribeBlock(width, height);
+  DescribeBlock(width, height, std::move(rows));
   return 1;
 }
 
 int CPicture::AdoptPixels(MallocBlock block, int width, int height) {
   if (!block || width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  std::vector<uint8_t*> rows(static_cast<size_t>(height));
   if (!(dib_ && width == info_.width && height == info_.height)) Clear();
   dib_ = std::move(block);
-  DescribeBlock(width, height);
+  DescribeBlock(width, height, std::move(rows));
   return 1;
 }
 
@@ -91,7 +93,7 @@ MallocBlock CPicture::ReleasePixels() {
   return std::move(dib_);
 }
 
-void CPicture::DescribeBlock(int width, int height) {
+void CPicture::DescribeBlock(int width, int height, std::vector<uint8_t*> rows) {
   const uint32_t stride = ComputeDibStride(24, width);
   const size_t imageSize = static_cast<size_t>(stride) * static_cast<size_t>(height);
   uint8_t* header = dib_.get();
@@ -107,7 +109,7 @@ void CPicture::DescribeBlock(int width, int height) {
   info_.bitCount = 24;
   info_.stride = stride;
   info_.dibSize = static_cast<uint32_t>(imageSize + kDibHeaderSize);
-  BuildRowPointers();
+  BuildRowPointers(std::move(rows));
 }
 
 int CPicture::CreateAlpha(uint8_t fill, const ProgressOps* progress) {
@@ -129,9 +131,9 @@ int CPicture::CreateAlpha(uint8_t fill, const ProgressOps* progress) {
   return 1;
 }
 
-void CPicture::BuildRowPointers() {
-  rows_.clear();
+void CPicture::BuildRowPointers(std::vector<uint8_t*> rows) {
   if (!dib_) {
+    rows_.clear();
     bits_ = nullptr;
     return;
   }
@@ -141,8 +143,8 @@ void CPicture::BuildRowPointers() {
   uint32_t usedColours = ReadLe32(header + 32);
   bits_ = dib_.get() + headerSize + (compression == 3 ? 12 : usedColours * 4);
   info_.stride = ComputeDibStride(24, info_.width);
-  rows_.resize(info_.height);
-  for (int r = 0; r < info_.height; ++r) rows_[info_.height - 1 - r] = bits_ + static_cast<size_t>(r) * info_.stride;
+  for (int r = 0; r < info_.height; ++r) rows[info_.height - 1 - r] = bits_ + static_cast<size_t>(r) * info_.stride;
+  rows_ = std::move(rows);
 }
 
 int CPicture::Copy(const CPicture* source) {
@@ -157,7 +159,7 @@ int CPicture::Copy(const CPicture* source) {
     info_.formatName = kRawMemoryName;
     info_.filePath.clear();
     if (!source->alpha_) alpha_.reset();
-    DescribeBlock(info_.width, info_.height);
+    DescribeBlock(info_.width, info_.height, std::move(rows_));
   } else if (dib_ && source != nullptr && source->dib_) {
     // A copy of another size is made whole beside this picture, which stays as it was when it cannot be.
     CPicture copy;

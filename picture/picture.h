@@ -72,7 +72,6 @@ class CPicture {
   // Adds an alpha plane of `fill` (opaque unless said) unless one exists, written band by band: the table
   // sees the rows done and can stop it. 0 when out of memory or stopped, the picture then without alpha.
   int CreateAlpha(uint8_t fill = 255, const ProgressOps* progress = nullptr);
-  void BuildRowPointers();
   // Deep copy of the source (pixels, alpha, bit count, names); copying a picture onto itself changes nothing.
   int Copy(const CPicture* source);
   // Ends as Copy(source) ends, but takes the source's pixel block and alpha plane over instead of copying
@@ -147,8 +146,11 @@ class CPicture {
   void SetPaletteCount(uint16_t count) { paletteCount_ = count; }
 
  private:
-  // Writes the header of a width x height 24-bit picture into dib_ and sets the info block and rows.
-  void DescribeBlock(int width, int height);
+  // Writes the header of a width x height 24-bit picture into dib_ and sets the info block and rows, the
+  // rows in `rows`, which the caller allocates before the picture changes: nothing here allocates.
+  void DescribeBlock(int width, int height, std::vector<uint8_t*> rows);
+  // Points `rows` (of the picture's height) at the rows of dib_ and keeps them as the picture's.
+  void BuildRowPointers(std::vector<uint8_t*> rows);
 
   MallocBlock dib_;
   uint8_t* bits_ = nullptr;

@@ -602,4 +602,37 @@ TEST_F(MemorySweepTest, CommandsActingOutsideTheDocumentCompleteOrDoNothing) {
   for (const Command& command : commands) Sweep(command, Effect::kOutside);
 }
 
+// A picture made at another size, or copied from one, is made whole or stays as it was at every refused
+// allocation, its row list included: a picture left with pixels and no rows crashed the next command.
+TEST(PictureMemorySweep, MakingAPictureOfAnotherSizeIsWholeOrChangesNothing) {
+  const auto larger = PatternPicture(9, 40);
+  const std::function<int(CPicture&)> makers[] = {
+      [](CPicture& picture) { return picture.Create(9, 40); },
+      [&larger](CPicture& picture) { return picture.Copy(larger.get()); },
+  };
+  const PictureState before = StateOf(*PatternPicture(5, 4));
+  for (const auto& make : makers) {
+    for (int allowed = 0;; ++allowed) {
+      const auto picture = PatternPicture(5, 4);
+      int made = 0, asked = 0;
+      {
+        testsupport::ScopedFailingMemory failing(allowed);
+        try {
+          made = make(*picture);
+        } catch (const std::bad_alloc&) {
+        }
+        asked = failing.Asked();
+      }
+      if (made == 0) {
+        EXPECT_EQ(StateOf(*picture), before) << "refused after " << allowed << " allocations";
+        continue;
+      }
+      ASSERT_EQ(picture->GetHeight(), 40);
+      ASSERT_NE(picture->GetRows(), nullptr) << "made after " << allowed << " allocations without its rows";
+      std::memset(picture->GetRow(39), 0, 27);
+      if (asked <= allowed) break;
+    }
+  }
+}
+
 }  // namespace
