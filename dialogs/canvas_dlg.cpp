@@ -258,14 +258,14 @@ void CCanvasDlg::OnValueChanged(QWidget* control) {
 void CCanvasDlg::Apply() {
   platform::WaitCursorScope wait;
   if (!Build(true)) return;
+  // The canvas is made whole, file texts included, before the undo snapshot: the picture takes its pixels
+  // over, and nothing can fail after the snapshot.
+  CopyPictureTexts(&canvas_, picture_);
   PictureRefusalWatch refusals;
   if (saveUndo_ && !saveUndo_(canvas_.GetWidth(), canvas_.GetHeight())) {
     ShowOutOfMemory(refusals.Refused());
     return;
   }
-  CopyPictureTexts(&canvas_, picture_);
-  // The canvas is whole already: the picture takes its pixels over, and nothing can fail after the undo
-  // snapshot.
   picture_->Take(canvas_);
   EndDialog(1);
 }

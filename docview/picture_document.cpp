@@ -96,7 +96,14 @@ void COrvexKyPictureDoc::ForEachView(const std::function<void(CPictureDocumentVi
   // A copy: a view may leave the document while it is told something.
   const std::vector<CVyxView*> views = GetViews();
   for (CVyxView* view : views) {
-    if (auto* pictureView = dynamic_cast<CPictureDocumentView*>(view)) action(pictureView);
+    auto* pictureView = dynamic_cast<CPictureDocumentView*>(view);
+    if (pictureView == nullptr) continue;
+    // Views are told of a change once it is made: one that cannot lay out or redraw for want of memory shows
+    // the document again at its next paint, and the change stands rather than being followed by a refusal.
+    try {
+      action(pictureView);
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 
