@@ -27,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <random>
 #include <optional>
 #include <sstream>
@@ -61,6 +62,7 @@
 #include "picture/undo_stack.h"
 #include "platform/clipboard.h"
 #include "platform/large_blocks.h"
+#include "testsupport/failing_heap/failing_memory.h"
 #include "testsupport/temp_folder.h"
 #include "vyx/picture_tracker.h"
 #include "vyx/testdata/qt_application.h"
@@ -102,6 +104,9 @@ class CReadingView : public CVyxView, public CPictureDocumentView {
   PictureRect band_;
   uint64_t sum_ = 0;
 };
+
+// Room for what the longest step (a stroke of seven events) writes of itself in the trace.
+constexpr size_t kDetailRoom = 512;
 
 // Past every cursor id of the canvas's cursors.
 constexpr int kCursorIdsEnd = 1000;
@@ -168,8 +173,8 @@ WalkPlan PlanFromEnvironment() {
 }
 
 // How a walk meets a system that refuses memory: on average every `every`-th step of the commands that are
-// all-or-nothing runs with the blocks of pictures, alpha planes and undo snapshots refused from a random
-// one of its first few on.
+// all-or-nothing runs with its allocations (pictures, alpha planes, undo snapshots and the heap's buffers)
+// refused from a random one of its first few dozen on.
 struct Refusals {
   int every = 0;  // 0: no step is refused memory
 };
@@ -232,18 +237,26 @@ class DocumentWalk {
     const HistoryMarks marks = MarksOf(Doc());
     const bool modified = Doc().IsModified();
     if (action.prepare) action.prepare();
-    std::optional<platform::ScopedFailingBlocks> failing;
+    // The trace a step writes grows in room had beforehand, so that writing it never meets a refusal.
+    detail_.reserve(kDetailRoom);
+    std::optional<testsupport::ScopedFailingMemory> failing;
     int allowed = 0;
     if (refusals_.every > 0 && MayBeRefused(action.name) &&
         std::uniform_int_distribution<int>(1, refusals_.every)(chance_) == 1) {
-      allowed = std::uniform_int_distribution<int>(0, 4)(chance_);
-      failing.emplace(1, allowed);
+      allowed = std::uniform_int_distribution<int>(0, 40)(chance_);
+      failing.emplace(allowed);
     }
     memoryMessages_ = 0;
-    action.run();
-    const bool refused = failing && failing->Asked() > allowed;
-    if (failing) detail_ += " (memory refused after " + std::to_string(failing->Asked()) + " blocks asked)";
+    // A refusal a command lets escape is told by the program's event boundary, as it is here.
+    try {
+      action.run();
+    } catch (const std::bad_alloc&) {
+      ++memoryMessages_;
+    }
+    const int asked = failing ? failing->Asked() : 0;
+    const bool refused = failing && asked > allowed;
     failing.reset();
+    if (refused) detail_ += " (memory refused after " + std::to_string(allowed) + " allocations given)";
     if (arrived_) Adopt(std::move(arrived_));
     const bool same = document_.get() == document;
     const bool changed =
@@ -455,13 +468,15 @@ class DocumentWalk {
       picture->Take(resized);
       return 1;
     };
+    // The canvas is made whole, file texts included, before the undo snapshot: nothing can fail after it.
     dialogs.canvas = [this](CPicture* picture, ReshapeUndo undo) {
       CPicture canvas;
       if (canvas.Create(Between(1, 24), Between(1, 24)) != 1 || canvas.CreateAlpha() != 1) return DialogRefused();
       CopyPictureBlock(&canvas, Between(-4, 4), Between(-4, 4), picture->GetWidth(), picture->GetHeight(), picture, 0, 0);
-      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return DialogRefused();
       CopyPictureTexts(&canvas, picture);
-      return picture->Copy(&canvas) == 1 ? 1 : 2;
+      if (!undo(canvas.GetWidth(), canvas.GetHeight())) return DialogRefused();
+      picture->Take(canvas);
+      return 1;
     };
     dialogs.changeColorDepth = [this](CPicture* picture, WholeUndo undo) {
       undo();
