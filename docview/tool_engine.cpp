@@ -445,9 +445,12 @@ void CToolEngine::ClosePolygon() {
 void CToolEngine::MagicWand(int flags) {
   hasRect_ = false;
   COrvexKyPictureDoc* document = Document();
+  // A wand whose mask the memory refuses gives up the click, told once where the event ends, instead of
+  // becoming an empty selection of no size.
   auto makeWand = [&] {
     auto wand = std::make_unique<CSelection>();
-    if (wand->Create(document->GetDisplay()) == 1) wand->MagicWand(current_.x(), current_.y(), Tolerance, nullptr);
+    if (wand->Create(document->GetDisplay()) != 1) throw std::bad_alloc();
+    wand->MagicWand(current_.x(), current_.y(), Tolerance, nullptr);
     return wand;
   };
   const bool extend = (flags & (kToolKeyShift | kToolKeyControl)) != 0;
