@@ -237,7 +237,8 @@ class DocumentWalk {
     const HistoryMarks marks = MarksOf(Doc());
     const bool modified = Doc().IsModified();
     if (action.prepare) action.prepare();
-    // The trace a step writes grows in room had beforehand, so that writing it never meets a refusal.
+    // The trace a step writes grows in room had beforehand, so that writing it never meets a refusal: steps
+    // add to it and never assign it, which would let the room go.
     detail_.reserve(kDetailRoom);
     std::optional<testsupport::ScopedFailingMemory> failing;
     int allowed = 0;
@@ -567,7 +568,7 @@ class DocumentWalk {
     const int tool = kTools[Between(0, static_cast<int>(std::size(kTools)) - 1)];
     TheFillState.fillType = Between(0, kFillTypeCount - 1);
     SetCurrentTool(tool, 0);
-    detail_ = " with tool " + std::to_string(tool) + ", fill " + std::to_string(TheFillState.fillType);
+    detail_ += " with tool " + std::to_string(tool) + ", fill " + std::to_string(TheFillState.fillType);
     const int width = Between(1, 6), height = Between(1, 6);
     {
       // The brush is made with all its memory, as the brush window makes it before any stroke.
@@ -599,7 +600,7 @@ class DocumentWalk {
     const QPoint from =
         ComputeHandleRect(handle, tracker->Left(), tracker->Top(), tracker->Right(), tracker->Bottom()).center();
     const QPoint to = from + QPoint(Between(-12, 12), Between(-12, 12));
-    detail_ = " " + std::to_string(handle) + " by (" + std::to_string(to.x() - from.x()) + ", " +
+    detail_ += " " + std::to_string(handle) + " by (" + std::to_string(to.x() - from.x()) + ", " +
               std::to_string(to.y() - from.y()) + ")";
     const auto send = [canvas](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
       QMouseEvent event(type, at, canvas->mapToGlobal(at), Qt::LeftButton, held, {});
@@ -659,7 +660,7 @@ class DocumentWalk {
                                           kToolRectangle, kToolEllipse};
          ToolId = kTools[Between(0, static_cast<int>(std::size(kTools)) - 1)];
          TheFillState.fillType = Between(0, kFillTypeCount - 1);
-         detail_ = " with tool " + std::to_string(ToolId) + ", fill " + std::to_string(TheFillState.fillType);
+         detail_ += " with tool " + std::to_string(ToolId) + ", fill " + std::to_string(TheFillState.fillType);
          // The canvas takes the painting colours at the press that starts the drag.
          frame_->Form()->Canvas()->TakePaintingColor(Between(0, 1) ? kToolButtonLeft : kToolButtonRight);
          const bool resize = Between(0, 1) == 1;
