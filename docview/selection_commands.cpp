@@ -295,7 +295,11 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     }
     case kToolSelectRectangle: {
       auto selection = std::make_unique<CSelection>();
-      if (selection->Create(&picture_) != 1) return;
+      if (selection->Create(&picture_) != 1) {
+        band_ = old;
+        ReportRefusedPicture(std::nullopt);
+        return;
+      }
       selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
       AdoptSelection(std::move(selection));
       return;
