@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
+#include "dialogs/dialog_errors.h"
 #include "dialogs/dialog_services.h"
 #include "dialogs/picture_sizes.h"
 #include "engine/color_reduction.h"
+#include "picture/picture_memory.h"
 #include "picture/settings.h"
 #include "platform/ui_hooks.h"
 #include "vyx/check_box.h"
@@ -131,17 +134,31 @@ void CColorDepthDlg::Apply() {
   }
   const int count = ColorDepthCount(depth, typed);
   platform::WaitCursorScope wait;
+  const ProgressOps* progress = platform::Ui().MainWindowProgress();
+  if (palette == 1) {
+    // The colours are reduced in a copy that the picture takes over once whole: a reduction the memory
+    // refuses or the user stops leaves the picture as it was.
+    PictureRefusalWatch refusals;
+    int reduced = 0;
+    bool refused = false;
+    platform::BeginBusy();
+    try {
+      reduced = ReduceColorsOfCopy(picture_, count, dither, progress, input_.saveUndo);
+    } catch (const std::bad_alloc&) {
+      refused = true;
+    }
+    platform::EndBusy();
+    if (refused) ShowOutOfMemory(refusals.Refused());
+    EndDialog(reduced == 1 ? 1 : 2);
+    return;
+  }
   platform::BeginBusy();
   if (input_.saveUndo) input_.saveUndo();
   SetPictureBitCount(picture_, 24);
-  const int w = picture_->GetWidth();
-  const int h = picture_->GetHeight();
-  const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  if (palette == 1) {
-    ReduceColors(picture_, 0, 0, w, h, count, dither, progress);
-  } else if (palette == 2 && input_.editPalette) {
+  if (palette == 2 && input_.editPalette) {
     if (std::optional<std::vector<uint8_t>> entries = input_.editPalette(); entries && entries->size() >= 3)
-      ApplyPalette(picture_, 0, 0, w, h, static_cast<int>(entries->size() / 3), entries->data(), dither, progress);
+      ApplyPalette(picture_, 0, 0, picture_->GetWidth(), picture_->GetHeight(), static_cast<int>(entries->size() / 3),
+                   entries->data(), dither, progress);
   }
   platform::EndBusy();
   EndDialog(1);

@@ -262,47 +262,73 @@ void MergeSimilarColors(std::vector<ColorCount>& records, int tolerance, int tar
   records.resize(kept);
 }
 
-int ReduceColors(CPicture* picture, int left, int top, int right, int bottom, int n, int ditherMode,
-                 const ProgressOps* progress) {
+namespace {
+
+// ReduceColors, memory refused on the way thrown as std::bad_alloc.
+int ReduceColorsOrThrow(CPicture* picture, int left, int top, int right, int bottom, int n, int ditherMode,
+                        const ProgressOps* progress) {
   if (picture == nullptr || !picture->HasPixels()) return 1;
   // Fewer than one colour cannot be reached by merging; one is the least there is.
   n = std::max(n, 1);
   if (n == picture->GetPaletteCount() && picture->GetPalette() != nullptr) return 1;
   if (progress == nullptr) progress = &SilentProgressOps;
   const ReductionRect r = ClipToPicture(picture, left, top, right, bottom);
+  std::vector<ColorCount> records;
+  if (!CountColors(picture, r, progress, records)) return 0;
 
-  try {
-    std::vector<ColorCount> records;
-    if (!CountColors(picture, r, progress, records)) return 0;
-
-    if (records.size() <= static_cast<size_t>(n)) {
-      const std::vector<uint8_t> palette = PaletteOf(records);
-      SetPicturePalette(picture, n, palette.data(), static_cast<int>(records.size()));
-      return 1;
-    }
-
-    SortColorCounts(records);
-    const int initialCount = static_cast<int>(records.size());
-    progress->Text("Decreasing Colors Depth...", "");
-    progress->SetRange(0, initialCount - n);
-    for (int pass = 1; records.size() > static_cast<size_t>(n); ++pass) {
-      if (progress->Step(initialCount - static_cast<int>(records.size())) == 0) return 0;
-      MergeRareColors(records, 2 * pass - 1, n);
-      MergeRareColors(records, 2 * pass, n);
-      MergeSimilarColors(records, pass, n);
-    }
-
+  if (records.size() <= static_cast<size_t>(n)) {
     const std::vector<uint8_t> palette = PaletteOf(records);
-    if (ditherMode == kMapNearest || ditherMode == kMapDiffuseError) {
-      ColorLookupCube cube(palette);
-      if (MapRect(picture, r, cube, ditherMode, progress) == 0) return 0;
-    }
-    SetPicturePalette(picture, n, palette.data(), n);
+    SetPicturePalette(picture, n, palette.data(), static_cast<int>(records.size()));
     return 1;
+  }
+
+  SortColorCounts(records);
+  const int initialCount = static_cast<int>(records.size());
+  progress->Text("Decreasing Colors Depth...", "");
+  progress->SetRange(0, initialCount - n);
+  for (int pass = 1; records.size() > static_cast<size_t>(n); ++pass) {
+    if (progress->Step(initialCount - static_cast<int>(records.size())) == 0) return 0;
+    MergeRareColors(records, 2 * pass - 1, n);
+    MergeRareColors(records, 2 * pass, n);
+    MergeSimilarColors(records, pass, n);
+  }
+
+  const std::vector<uint8_t> palette = PaletteOf(records);
+  if (ditherMode == kMapNearest || ditherMode == kMapDiffuseError) {
+    ColorLookupCube cube(palette);
+    if (MapRect(picture, r, cube, ditherMode, progress) == 0) return 0;
+  }
+  SetPicturePalette(picture, n, palette.data(), n);
+  return 1;
+}
+
+}  // namespace
+
+int ReduceColors(CPicture* picture, int left, int top, int right, int bottom, int n, int ditherMode,
+                 const ProgressOps* progress) {
+  try {
+    return ReduceColorsOrThrow(picture, left, top, right, bottom, n, ditherMode, progress);
   } catch (const std::bad_alloc&) {
     // Out of memory before any pixel changed (counting or merging): nothing was done.
     return 0;
   }
+}
+
+int ReduceColorsOfCopy(CPicture* picture, int n, int ditherMode, const ProgressOps* progress,
+                       const std::function<void()>& beforeChange) {
+  CPicture reduced;
+  if (reduced.Copy(picture) != 1) throw std::bad_alloc();
+  reduced.SetFacts(picture->GetFacts());
+  SetPictureBitCount(&reduced, 24);
+  if (ReduceColorsOrThrow(&reduced, 0, 0, reduced.GetWidth(), reduced.GetHeight(), n, ditherMode, progress) != 1)
+    return 0;
+  PictureFacts facts = reduced.GetFacts();
+  if (beforeChange) beforeChange();
+  // Take keeps the picture's creator text and resolution and drops the palette: the facts of the copy,
+  // made before, are given back without allocating.
+  picture->Take(reduced);
+  picture->SetFacts(std::move(facts));
+  return 1;
 }
 
 void ApplyPalette(CPicture* picture, int left, int top, int right, int bottom, int count, const uint8_t* palette,

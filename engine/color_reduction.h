@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct ColorCount {
 // when there is nothing to do, 0 when cancelled through the progress table (null: silent).
 int ReduceColors(CPicture* picture, int left, int top, int right, int bottom, int n, int ditherMode,
                  const ProgressOps* progress);
+
+// Reduces the whole picture, made 24-bit without a palette first, to n colours as ReduceColors does, in a
+// copy made beside it that the picture takes over once whole, `beforeChange` (the undo snapshot) called just
+// before. 1 when done; 0 when stopped through the progress table, the picture as it was. Memory refused on
+// the way throws std::bad_alloc with the picture as it was.
+int ReduceColorsOfCopy(CPicture* picture, int n, int ditherMode, const ProgressOps* progress,
+                       const std::function<void()>& beforeChange);
 
 // Maps the rectangle onto `count` palette triples (B, G, R) and gives the picture that palette.
 void ApplyPalette(CPicture* picture, int left, int top, int right, int bottom, int count, const uint8_t* palette,

@@ -479,11 +479,14 @@ class DocumentWalk {
       picture->Take(canvas);
       return 1;
     };
+    // Change Color Depth reduces the colours in a copy that the picture takes over, as the dialog does.
     dialogs.changeColorDepth = [this](CPicture* picture, WholeUndo undo) {
-      undo();
-      SetPictureBitCount(picture, 24);
-      ReduceColors(picture, 0, 0, picture->GetWidth(), picture->GetHeight(), Between(2, 16), 0, nullptr);
-      return 1;
+      const int colours = Between(2, 16);
+      try {
+        return ReduceColorsOfCopy(picture, colours, 0, nullptr, undo) == 1 ? 1 : 2;
+      } catch (const std::bad_alloc&) {
+        return DialogRefused();
+      }
     };
     // Colors Enhancement and Rotate change the display copy; the document commits what the switches allow.
     // Colors Enhancement changes the selected pixels only, as the dialog does.
