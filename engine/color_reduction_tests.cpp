@@ -143,6 +143,39 @@ TEST(ColorReductionTest, CancelWhileMappingKeepsMappedRowsAndSetsNoPalette) {
       EXPECT_EQ(PixelAt(*picture, x, y), y < 20 ? PixelAt(*reference, x, y) : before[y * 10 + x]) << x << "," << y;
 }
 
+// Reducing in a copy gives what reducing in place gives, file facts and all, calling the snapshot once just
+// before; stopped anywhere, even while mapping the last rows, it leaves the picture and its facts as they were.
+TEST(ColorReductionTest, ReducingACopyEndsAsInPlaceOrLeavesThePictureAsItWas) {
+  auto reference = MakeNoisePicture(10, 30, 2);
+  SetPictureBitCount(reference.get(), 24);
+  ASSERT_EQ(ReduceColors(reference.get(), 0, 0, 10, 30, 4, kMapNearest, nullptr), 1);
+
+  auto picture = MakeNoisePicture(10, 30, 2);
+  picture->SetResolution(150);
+  SetPictureBitCount(picture.get(), 2);
+  const auto before = AllPixels(*picture);
+  const PictureFacts factsBefore = picture->GetFacts();
+  int snapshots = 0;
+  ProgressOps stopped = ProgressLog::Table(1 << 30);
+  ASSERT_EQ(ReduceColorsOfCopy(picture.get(), 4, kMapNearest, &stopped, [&] { ++snapshots; }), 1);
+  const int allSteps = ProgressLog::stepsTaken;
+  EXPECT_EQ(snapshots, 1);
+  EXPECT_EQ(AllPixels(*picture), AllPixels(*reference));
+  EXPECT_EQ(PaletteOf(*picture), PaletteOf(*reference));
+  EXPECT_EQ(picture->GetResolution(), 150u);
+
+  for (int steps : {0, allSteps - 1}) {
+    auto untouched = MakeNoisePicture(10, 30, 2);
+    untouched->SetResolution(150);
+    SetPictureBitCount(untouched.get(), 2);
+    stopped = ProgressLog::Table(steps);
+    EXPECT_EQ(ReduceColorsOfCopy(untouched.get(), 4, kMapNearest, &stopped, [&] { ++snapshots; }), 0);
+    EXPECT_EQ(AllPixels(*untouched), before);
+    EXPECT_EQ(untouched->GetFacts(), factsBefore);
+  }
+  EXPECT_EQ(snapshots, 1);
+}
+
 // Equal weights end where the exchange sort leaves them, which a stable sort would not do.
 TEST(ColorReductionTest, ExchangeSortOrderOfEqualWeights) {
   auto records = Records({{3, Grey(1)}, {1, Grey(2)}, {3, Grey(3)}, {1, Grey(4)}});
