@@ -123,11 +123,12 @@ void COrvexKyPictureDoc::SetChannelFlags(const ChannelFlags& flags) {
 }
 
 bool COrvexKyPictureDoc::EnterChannelFlags(const ChannelFlags& flags, const ProgressOps* progress) {
-  DropCurrentSprite();
   CommitDisplay();
-  // The composite, or the display copy when picture mode comes back, is made before the mode changes: a
-  // mode the memory cannot show is not entered.
+  // The composite, or the display copy when picture mode comes back, is made before the mode changes and
+  // the floating or current sprite is let go: a mode the memory cannot show is not entered, and the sprite
+  // stays. Neither is drawn from the floating sprite.
   if (flags.composition ? !composition_->Rebuild(progress) : IsCompositionMode() && !SizeDisplay()) return false;
+  DropCurrentSprite();
   flags_ = flags;
   if (IsCompositionMode()) {
     display_.Clear();
