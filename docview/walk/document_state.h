@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "docview/picture_document.h"
 #include "picture/composition.h"
 #include "picture/composition_history.h"
+#include "picture/selection.h"
 #include "picture/sprite.h"
 #include "picture/undo_stack.h"
 
@@ -95,4 +97,31 @@ inline HistoryMarks MarksOf(COrvexKyPictureDoc& document) {
   CCompositionHistory& history = document.GetHistory();
   return {undo.GetTop(), undo.GetUsedCount(), undo.GetRecordedCount(),
           history.GetPosition(), history.CanRedo(), history.GetRecordedCount()};
+}
+
+// The selection's mask, row by row; nothing without a selection.
+inline std::optional<std::vector<uint8_t>> MaskOf(const CSelection* selection) {
+  if (selection == nullptr) return std::nullopt;
+  std::vector<uint8_t> mask;
+  if (!selection->HasMask()) return mask;
+  for (int y = 0; y < selection->GetHeight(); ++y) {
+    const std::span<const uint8_t> row = selection->MaskRow(y);
+    mask.insert(mask.end(), row.begin(), row.end());
+  }
+  return mask;
+}
+
+// What a step changes that no step records for Undo: the selection, and which sprite floats or is current
+// and where.
+struct UnrecordedState {
+  std::optional<std::vector<uint8_t>> mask;
+  const CSprite* sprite = nullptr;
+  std::optional<SpriteRect> spriteBox;
+  bool operator==(const UnrecordedState&) const = default;
+};
+
+inline UnrecordedState UnrecordedStateOf(COrvexKyPictureDoc& document) {
+  const CSprite* sprite = document.GetCurrentSprite();
+  return {MaskOf(document.GetSelection()), sprite,
+          sprite != nullptr ? std::optional<SpriteRect>(sprite->GetBounds()) : std::nullopt};
 }

@@ -6,9 +6,9 @@
 // must give back what was shown. Every step is checked against the document before it: a step recorded
 // for Undo must have changed the document, and a step that changed nothing must leave Undo, Redo and the
 // oldest step as they were, wherever the history stands, full or not. A step that tells of refused memory
-// must have been refused a block, tell it once and change nothing, its modified flag included; a refused
-// step that changed nothing must tell it. Under the sanitizers a freed selection, sprite or picture that
-// the document still reaches fails the walk too.
+// must have been refused a block, tell it once and change nothing, its modified flag, selection and
+// current sprite included; a refused step that changed nothing must tell it. Under the sanitizers a freed
+// selection, sprite or picture that the document still reaches fails the walk too.
 //
 // The fixed table holds seeds that once failed. ORVEX_WALK_SEEDS=first-last walks a range of seeds as
 // well (without it, the range CI walks), and ORVEX_WALK_STEPS=n sets the steps of every walk. Every other
@@ -235,6 +235,7 @@ class DocumentWalk {
     const COrvexKyPictureDoc* document = document_.get();
     const DocumentState before = StateOf(Doc());
     const HistoryMarks marks = MarksOf(Doc());
+    const UnrecordedState unrecorded = UnrecordedStateOf(Doc());
     const bool modified = Doc().IsModified();
     if (action.prepare) action.prepare();
     // The trace a step writes grows in room had beforehand, so that writing it never meets a refusal: steps
@@ -260,8 +261,8 @@ class DocumentWalk {
     if (refused) detail_ += " (memory refused after " + std::to_string(allowed) + " allocations given)";
     if (arrived_) Adopt(std::move(arrived_));
     const bool same = document_.get() == document;
-    const bool changed =
-        same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) || Doc().IsModified() != modified);
+    const bool changed = same && (!(StateOf(Doc()) == before) || !(MarksOf(Doc()) == marks) ||
+                                  !(UnrecordedStateOf(Doc()) == unrecorded) || Doc().IsModified() != modified);
     historyFault_ = same ? HistoryFault(before, marks, action.movesInHistory) : "";
     if (historyFault_.empty()) historyFault_ = RefusalFault(refused, same, changed);
     return action.name + detail_;

@@ -47,18 +47,6 @@
 
 namespace {
 
-// The selection's mask, row by row; nothing without a selection.
-std::optional<std::vector<uint8_t>> MaskOf(const CSelection* selection) {
-  if (selection == nullptr) return std::nullopt;
-  std::vector<uint8_t> mask;
-  if (!selection->HasMask()) return mask;
-  for (int y = 0; y < selection->GetHeight(); ++y) {
-    const std::span<const uint8_t> row = selection->MaskRow(y);
-    mask.insert(mask.end(), row.begin(), row.end());
-  }
-  return mask;
-}
-
 // The sprites of the composition that are selected, and the current one.
 std::vector<int> SelectedSpritesOf(COrvexKyPictureDoc& document) {
   if (!document.IsCompositionMode()) return {};
