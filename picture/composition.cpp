@@ -401,6 +401,11 @@ std::vector<uint64_t> CComposition::GetOrder() const {
   return order;
 }
 
+bool CComposition::IsInOrder(const std::vector<uint64_t>& order) const {
+  return std::equal(order.begin(), order.end(), sprites_.begin(), sprites_.end(),
+                    [](uint64_t serial, const CSprite* sprite) { return serial == sprite->GetSerial(); });
+}
+
 std::vector<uint64_t> CComposition::GetOrderAs(const std::vector<uint64_t>& order) const {
   std::vector<uint64_t> result = GetOrder();
   std::unordered_set<uint64_t> here(result.begin(), result.end());

@@ -80,6 +80,9 @@ void CCompositionHistory::CommitStep() {
 }
 
 bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
+  // An order step holds every sprite of the composition it began from: a comparison that allocates nothing
+  // tells whether the order changed since.
+  if (entry.kind == kHistoryOrderChanged) return !composition_->IsInOrder(entry.order);
   if (entry.kind != kHistorySpriteChanged) return CanExchange(entry);
   // The copies of sprites that did not change go; the others close up in place, so that nothing is allocated
   // once the composition has changed.
@@ -153,8 +156,9 @@ void CCompositionHistory::EndFlatten(const CSprite* flattened) {
 
 void CCompositionHistory::BeginOrderChange() {
   if (composition_ == nullptr) return;
+  std::vector<uint64_t> order = composition_->GetOrder();
   HistoryEntry* entry = BeginStep(kHistoryOrderChanged);
-  if (entry != nullptr) entry->order = composition_->GetOrder();
+  if (entry != nullptr) entry->order = std::move(order);
 }
 
 void CCompositionHistory::EndOrderChange() { CommitStep(); }
