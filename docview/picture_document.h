@@ -164,8 +164,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void OnSelectSimilar();
   void OnSelectionLoad();
   void OnSelectionSave();
-  // Stops the views' ants, makes a magic-wand selection from (x, y) unless x is -1, rebuilds the outline
-  // and starts the ants again.
+  // Makes a magic-wand selection from (x, y) unless x is -1, rebuilds the outline and restarts the views'
+  // ants.
   void ShowSelectionOutline(int x, int y);
   void SetOutlineTimers(bool on);
   void AdoptSelection(std::unique_ptr<CSelection> selection);
@@ -309,7 +309,13 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void StepPictureHistory(bool forward);
   // The tool palette's Undo and Redo buttons follow CanUndo and CanRedo.
   static void TellUndoStateChanged();
+  // After a change of the selection in place: its outline is rebuilt and it is shown.
   void SelectionChanged();
+  // Shows the selection whose outline is built: the floating sprite takes it as its mask, the views and tool
+  // windows redraw and the ants restart.
+  void ShowSelection();
+  // Restarts the views' ants along the outline built; without a selection they stay stopped.
+  void RestartOutline();
   // The selected sprites of the composition and their indices, in order.
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
   void AfterOrderChange(void (CComposition::*change)());

@@ -28,6 +28,15 @@ constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|
 // The folder part of a path, for the folder settings of the selection dialogs.
 std::string FolderOf(const std::string& path) { return ExtractFolder(path, false); }
 
+// An empty selection over the picture for a command to build; null when the picture has no pixels, or,
+// said once, when the memory refuses the mask.
+std::unique_ptr<CSelection> NewSelectionOver(CPicture* picture) {
+  auto selection = std::make_unique<CSelection>();
+  if (selection->Create(picture) == 1) return selection;
+  if (picture->HasPixels()) ReportRefusedPicture(std::nullopt);
+  return nullptr;
+}
+
 }  // namespace
 
 void COrvexKyPictureDoc::SetOutlineTimers(bool on) {
@@ -38,33 +47,45 @@ void COrvexKyPictureDoc::SetOutlineTimers(bool on) {
 }
 
 void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
-  SetOutlineTimers(false);
+  std::unique_ptr<CSelection> wand;
   if (x != -1) {
-    auto selection = std::make_unique<CSelection>();
-    if (selection->Create(&display_) != 1) return;
-    selection->MagicWand(x, y, Tolerance, nullptr);
-    InstallSelection(std::move(selection), true);
+    wand = NewSelectionOver(&display_);
+    if (!wand) return;
+    wand->MagicWand(x, y, Tolerance, nullptr);
   }
-  if (!selection_) return;
-  // The outline's phases are (x + y) mod 6, so the six ant colours run along it.
-  selection_->BuildOutline();
-  SetOutlineTimers(true);
+  // The outline's phases are (x + y) mod 6, so the six ant colours run along it. It is built before a new
+  // selection replaces the old one: a refused outline leaves the old selection shown as it was.
+  if (CSelection* shown = wand ? wand.get() : selection_.get()) shown->BuildOutline();
+  if (wand) InstallSelection(std::move(wand), true);
+  RestartOutline();
+}
+
+void COrvexKyPictureDoc::RestartOutline() {
+  SetOutlineTimers(false);
+  if (selection_) SetOutlineTimers(true);
 }
 
 void COrvexKyPictureDoc::SelectionChanged() {
+  if (selection_) selection_->BuildOutline();
+  ShowSelection();
+}
+
+void COrvexKyPictureDoc::ShowSelection() {
   if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
   UpdateViews(nullptr, nullptr);
   DocRefreshToolWindows();
-  ShowSelectionOutline(-1, -1);
+  RestartOutline();
 }
 
 void COrvexKyPictureDoc::AdoptSelection(std::unique_ptr<CSelection> selection) {
   if (!selection || IsCompositionMode()) return;
+  // Its outline is had before the old selection goes: a refused one leaves the old selection in place.
+  selection->BuildOutline();
   if (selection.get() != selection_.get()) {
     if (selection_) DropSelection(false);
     InstallSelection(std::move(selection), false);
   }
-  SelectionChanged();
+  ShowSelection();
 }
 
 void COrvexKyPictureDoc::AddToSelection(std::unique_ptr<CSelection> selection) {
@@ -99,10 +120,9 @@ void COrvexKyPictureDoc::OnSelectAll() {
     MakeCompositionCurrentSpriteCurrent();
     return;
   }
-  if (picture_.GetWidth() == 0) return;
   platform::WaitCursorScope wait;
-  auto selection = std::make_unique<CSelection>();
-  if (selection->Create(&picture_) != 1) return;
+  std::unique_ptr<CSelection> selection = NewSelectionOver(&picture_);
+  if (!selection) return;
   selection->SelectAll();
   AdoptSelection(std::move(selection));
 }
@@ -114,9 +134,10 @@ void COrvexKyPictureDoc::OnSelectInverse() {
     return;
   }
   if (!selection_) return;
-  SetOutlineTimers(false);
-  selection_->Invert();
-  SelectionChanged();
+  // The inverse is made apart and takes the selection's place whole, so that a refusal leaves it as it was.
+  std::unique_ptr<CSelection> inverse = selection_->Duplicate();
+  inverse->Invert();
+  AdoptSelection(std::move(inverse));
 }
 
 void COrvexKyPictureDoc::OnSelectSimilar() {
@@ -286,8 +307,8 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       break;
     }
     case kToolSelectRectangle: {
-      auto selection = std::make_unique<CSelection>();
-      if (selection->Create(&picture_) != 1) return;
+      std::unique_ptr<CSelection> selection = NewSelectionOver(&picture_);
+      if (!selection) return;
       selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
       AdoptSelection(std::move(selection));
       return;
