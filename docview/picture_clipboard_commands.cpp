@@ -1,6 +1,7 @@
 // The picture document's Edit menu clipboard commands: Delete, Copy and Cut. Pixels travel as a picture
 // (no selection) or as a leaf sprite whose alpha is the selection; sprites travel as sprites.
 #include <cstring>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -18,7 +19,7 @@
 namespace {
 
 // What the clipboard holds in the formats a cut places: the picture and the sprites.
-using KeptClipboard = std::vector<std::pair<platform::ClipboardFormat, std::vector<uint8_t>>>;
+using KeptClipboard = platform::ClipboardBlocks;
 
 KeptClipboard KeepClipboard() {
   KeptClipboard kept;
@@ -27,11 +28,11 @@ KeptClipboard KeepClipboard() {
   return kept;
 }
 
-void RestoreClipboard(const KeptClipboard& kept) {
+// Puts back what a cut found on the clipboard; the blocks are taken over, so that the process clipboard
+// needs no memory for it.
+void RestoreClipboard(KeptClipboard kept) {
   platform::ClipboardSession session;
-  if (!session.IsOpen()) return;
-  platform::Clipboard().Empty();
-  for (const auto& [format, data] : kept) platform::Clipboard().Set(format, data);
+  if (session.IsOpen()) platform::Clipboard().Place(std::move(kept));
 }
 
 }  // namespace
@@ -103,12 +104,19 @@ void COrvexKyPictureDoc::OnEditCut() {
 }
 
 bool COrvexKyPictureDoc::CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove) {
-  const KeptClipboard kept = KeepClipboard();
+  KeptClipboard kept = KeepClipboard();
   PictureRefusalWatch refusals;
-  copy();
-  if (!refusals.Refused()) remove();
+  try {
+    copy();
+    if (!refusals.Refused()) remove();
+  } catch (const std::bad_alloc&) {
+    // A delete whose memory the system refused deleted nothing: the clipboard goes back as it was, and the
+    // refusal goes on to be told.
+    RestoreClipboard(std::move(kept));
+    throw;
+  }
   if (!refusals.Refused()) return true;
-  RestoreClipboard(kept);
+  RestoreClipboard(std::move(kept));
   ReportRefusedPicture(refusals);
   return false;
 }

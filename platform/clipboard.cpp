@@ -52,6 +52,8 @@ bool MemoryClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& da
   return true;
 }
 
+void MemoryClipboard::Place(ClipboardBlocks blocks) { blocks_.swap(blocks); }
+
 std::optional<std::vector<uint8_t>> MemoryClipboard::Get(ClipboardFormat format) {
   for (const auto& [blockFormat, data] : blocks_)
     if (blockFormat == format) return data;

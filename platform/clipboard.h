@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -15,6 +16,9 @@ namespace platform {
 using ClipboardFormat = unsigned;
 inline constexpr ClipboardFormat kClipboardBitmap = 2;
 inline constexpr ClipboardFormat kClipboardDib = 8;
+
+// Blocks to place at once, one per format.
+using ClipboardBlocks = std::vector<std::pair<ClipboardFormat, std::vector<uint8_t>>>;
 
 // The number of a named format, the same for every call with that name in this process.
 ClipboardFormat RegisterClipboardFormat(const std::string& name);
@@ -30,6 +34,9 @@ class ClipboardBackend {
   virtual void Empty() = 0;
   // Places a block; joins what the clipboard holds.
   virtual bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) = 0;
+  // Empties the clipboard and places the blocks, taking their bytes over: all of them, or, when memory runs
+  // out (std::bad_alloc), none, with the clipboard as it was.
+  virtual void Place(ClipboardBlocks blocks) = 0;
   virtual std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) = 0;
   virtual bool Has(ClipboardFormat format) = 0;
 };
@@ -41,11 +48,13 @@ class MemoryClipboard : public ClipboardBackend {
   void Close() override;
   void Empty() override;
   bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
+  // Takes the blocks in place of its own without allocating.
+  void Place(ClipboardBlocks blocks) override;
   std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
   bool Has(ClipboardFormat format) override;
 
  private:
-  std::vector<std::pair<ClipboardFormat, std::vector<uint8_t>>> blocks_;
+  ClipboardBlocks blocks_;
   bool open_ = false;
 };
 
