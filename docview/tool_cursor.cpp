@@ -1,5 +1,7 @@
 #include "docview/tool_cursor.h"
 
+#include <new>
+
 #include "engine/tool_state.h"
 #include "picture/options.h"
 #include "theme/embedded_resource.h"
@@ -42,5 +44,10 @@ QCursor ToolCursor(int cursorId) {
   // The magnifier, the dropper and the pointing hand are the windows library's cursors, shared with the
   // picture views, the colour wells and the lists.
   if (cursorId == kMagnifierCursor || cursorId == kDropperCursor || cursorId == kPointingHandCursor) return VyxCursor(cursorId);
-  return EmbeddedCursor(ToolCursorResources(), cursorId).value_or(QCursor(Qt::ArrowCursor));
+  // A cursor the memory cannot make is the arrow: what the tool does needs no cursor.
+  try {
+    return EmbeddedCursor(ToolCursorResources(), cursorId).value_or(QCursor(Qt::ArrowCursor));
+  } catch (const std::bad_alloc&) {
+    return QCursor(Qt::ArrowCursor);
+  }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "docview/document_ports.h"
 #include "docview/picture_canvas.h"
@@ -118,6 +119,27 @@ PictureRect CToolEngine::SendBrush(int code, int x0, int y0, int x1, int y1) {
 }
 
 int CToolEngine::ToolEvent(int flags, int x, int y, int move) {
+  try {
+    return HandleToolEvent(flags, x, y, move);
+  } catch (const std::bad_alloc&) {
+    AbandonStroke();
+    throw;
+  }
+}
+
+void CToolEngine::AbandonStroke() {
+  const bool painted = painted_;
+  dragTool_ = -1;
+  strokeActive_ = capture_ = rubberShown_ = markerShown_ = false;
+  hasRect_ = painted_ = false;
+  first_.reset();
+  polygonSelection_.reset();
+  polygonClient_.clear();
+  COrvexKyPictureDoc* document = Document();
+  if (painted && document != nullptr) document->UpdateDisplay();
+}
+
+int CToolEngine::HandleToolEvent(int flags, int x, int y, int move) {
   COrvexKyPictureDoc* document = Document();
   if (document == nullptr || document->IsCompositionMode()) return 0;
   const int tool = ToolId;

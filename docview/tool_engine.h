@@ -77,6 +77,10 @@ class CToolEngine {
 
  private:
   COrvexKyPictureDoc* Document() const;
+  int HandleToolEvent(int flags, int x, int y, int move);
+  // Memory was refused in the middle of an event: the stroke under way is given up and what it painted
+  // into the display copy is taken off again, so that the view shows the picture as it was.
+  void AbandonStroke();
   QPoint ToPicture(int x, int y) const;
   void GrowRect(const PictureRect& rect);
   void Redraw(const PictureRect& rect);

@@ -92,7 +92,12 @@ struct Snapshot {
 
 Snapshot SnapshotOf(COrvexKyPictureDoc& document) {
   std::optional<PictureState> display;
-  if (!document.IsCompositionMode()) display = StateOf(*document.GetDisplay());
+  if (!document.IsCompositionMode()) {
+    // What the view shows of it: its file texts are the picture's, copied again at any refresh.
+    display = StateOf(*document.GetDisplay());
+    display->facts = {};
+    display->path.clear();
+  }
   return {StateOf(document),
           std::move(display),
           MarksOf(document),
