@@ -99,6 +99,8 @@ void COrvexKyPictureDoc::OnPaste() {
 int COrvexKyPictureDoc::PasteSprites(std::vector<std::unique_ptr<CSprite>> sprites) {
   // Each floating sprite takes the place of the one before: in picture mode only the last one stays.
   if (!IsCompositionMode() && sprites.size() > 1) sprites.erase(sprites.begin(), sprites.end() - 1);
+  // The composition has the room for them all before the first comes: none is added if the memory refuses it.
+  if (IsCompositionMode()) composition_->ReserveRoom(sprites.size());
   int pasted = 0;
   for (auto& sprite : sprites) {
     if (!PasteSprite(sprite.release())) break;

@@ -5,6 +5,7 @@
 // current sprite) and the commands of the composition tools. It owns its sprites (and so their children).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,6 +27,9 @@ class CComposition : public CPicture {
   bool OwnsBackground() const { return ownedBackground_ != nullptr; }
 
   int AddSprite(CSprite* sprite, bool render);
+  // Has the room for that many more sprites, so that adding them cannot fail; throws std::bad_alloc, with the
+  // composition as it was, when out of memory.
+  void ReserveRoom(size_t count);
   void InsertAt(int index, CSprite* sprite, int flag);
   void RemoveAt(int index, bool destroy, bool render);
   void RemoveSelected(bool render);
