@@ -19,7 +19,7 @@
 namespace {
 
 // What the clipboard holds in the formats a cut places: the picture and the sprites.
-using KeptClipboard = platform::ClipboardBlocks;
+using KeptClipboard = std::vector<std::pair<platform::ClipboardFormat, std::vector<uint8_t>>>;
 
 KeptClipboard KeepClipboard() {
   KeptClipboard kept;
@@ -28,11 +28,12 @@ KeptClipboard KeepClipboard() {
   return kept;
 }
 
-// Puts back what a cut found on the clipboard; the blocks are taken over, so that the process clipboard
-// needs no memory for it.
-void RestoreClipboard(KeptClipboard kept) {
+// Puts the kept blocks back, handing them over so that no copy is made: memory is short when it is called.
+void RestoreClipboard(KeptClipboard&& kept) {
   platform::ClipboardSession session;
-  if (session.IsOpen()) platform::Clipboard().Place(std::move(kept));
+  if (!session.IsOpen()) return;
+  platform::Clipboard().Empty();
+  for (auto& [format, data] : kept) platform::Clipboard().Take(format, std::move(data));
 }
 
 }  // namespace
@@ -55,8 +56,7 @@ void COrvexKyPictureDoc::OnEditCopy() {
     if (!refusals.Refused()) DropSelectionAfterCopy();
     return;
   }
-  PictureRefusalWatch refusals;
-  if (SetClipboardPicture(&display_) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([this] { SetClipboardPicture(&display_); });
 }
 
 void COrvexKyPictureDoc::OnEditDelete() {
@@ -104,14 +104,19 @@ void COrvexKyPictureDoc::OnEditCut() {
 }
 
 bool COrvexKyPictureDoc::CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove) {
+  return PlaceOnClipboard([&] {
+    PictureRefusalWatch refusals;
+    copy();
+    if (!refusals.Refused()) remove();
+  });
+}
+
+bool COrvexKyPictureDoc::PlaceOnClipboard(const std::function<void()>& place) {
   KeptClipboard kept = KeepClipboard();
   PictureRefusalWatch refusals;
   try {
-    copy();
-    if (!refusals.Refused()) remove();
+    place();
   } catch (const std::bad_alloc&) {
-    // A delete whose memory the system refused deleted nothing: the clipboard goes back as it was, and the
-    // refusal goes on to be told.
     RestoreClipboard(std::move(kept));
     throw;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "docview/document_files.h"
@@ -241,10 +242,8 @@ void COrvexKyPictureDoc::CommitDisplay() {
 }
 
 bool COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int whole) {
-  // A step begun before and not yet done is settled first: it never takes this one's place. The room for
-  // this one is had before anything changes, so that recording it after the change cannot fail.
+  // A step begun before and not yet done is settled first: it never takes this one's place.
   RecordPendingUndo();
-  undo_.ReserveStep();
   const int width = picture_.GetWidth();
   const int height = picture_.GetHeight();
   if (right < 0 || bottom < 0 || left >= width || top >= height) return false;
@@ -273,7 +272,14 @@ bool COrvexKyPictureDoc::SaveUndo(int left, int top, int right, int bottom, int 
   }
   const bool floating = currentSprite_ != nullptr && !IsCompositionMode();
   if (floating) currentSprite_->RestoreBackground();
-  pendingUndo_ = CaptureUndoEntry(&picture_, left, top, right, bottom, planes);
+  // The step's room in the history is had with its snapshot, before anything changes, so that recording it
+  // after the change cannot fail; memory refused to either is a snapshot refused, and there is no step.
+  try {
+    undo_.ReserveStep();
+    pendingUndo_ = CaptureUndoEntry(&picture_, left, top, right, bottom, planes);
+  } catch (const std::bad_alloc&) {
+    NoteFailedPictureAllocation(right - left, bottom - top);
+  }
   if (floating) RedrawFloatingSprite();
   SetModifiedFlag(true);
   return pendingUndo_.flags != 0;

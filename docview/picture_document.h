@@ -164,8 +164,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void OnSelectSimilar();
   void OnSelectionLoad();
   void OnSelectionSave();
-  // Makes a magic-wand selection from (x, y) unless x is -1, rebuilds the outline and restarts the views'
-  // ants.
+  // Stops the views' ants, makes a magic-wand selection from (x, y) unless x is -1, rebuilds the outline
+  // and starts the ants again.
   void ShowSelectionOutline(int x, int y);
   void SetOutlineTimers(bool on);
   void AdoptSelection(std::unique_ptr<CSelection> selection);
@@ -301,6 +301,10 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // Runs a cut's copy, then its delete unless the copy was refused memory; false when either was refused
   // (said once), the clipboard then holding again what it held before.
   bool CutToClipboard(const std::function<void()>& copy, const std::function<void()>& remove);
+  // Runs a copy to the clipboard; memory refused on the way (a picture, or an allocation, which goes on to be
+  // told where the command ends) leaves the clipboard holding again what it held before, said once. False
+  // when it was refused.
+  static bool PlaceOnClipboard(const std::function<void()>& place);
   // The composition's current sprite becomes the document's current sprite.
   void MakeCompositionCurrentSpriteCurrent();
   // Composition mode's Undo (backward) and Redo (forward): the history steps and its sprite becomes current.
@@ -309,13 +313,7 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   void StepPictureHistory(bool forward);
   // The tool palette's Undo and Redo buttons follow CanUndo and CanRedo.
   static void TellUndoStateChanged();
-  // After a change of the selection in place: its outline is rebuilt and it is shown.
   void SelectionChanged();
-  // Shows the selection whose outline is built: the floating sprite takes it as its mask, the views and tool
-  // windows redraw and the ants restart.
-  void ShowSelection();
-  // Restarts the views' ants along the outline built; without a selection they stay stopped.
-  void RestartOutline();
   // The selected sprites of the composition and their indices, in order.
   void CollectSelected(std::vector<CSprite*>* sprites, std::vector<int>* indices) const;
   void AfterOrderChange(void (CComposition::*change)());

@@ -28,15 +28,6 @@ constexpr const char* kSelectionFilter = "Orvex Ky Selection File (*.sel)|*.sel|
 // The folder part of a path, for the folder settings of the selection dialogs.
 std::string FolderOf(const std::string& path) { return ExtractFolder(path, false); }
 
-// An empty selection over the picture for a command to build; null when the picture has no pixels, or,
-// said once, when the memory refuses the mask.
-std::unique_ptr<CSelection> NewSelectionOver(CPicture* picture) {
-  auto selection = std::make_unique<CSelection>();
-  if (selection->Create(picture) == 1) return selection;
-  if (picture->HasPixels()) ReportRefusedPicture(std::nullopt);
-  return nullptr;
-}
-
 }  // namespace
 
 void COrvexKyPictureDoc::SetOutlineTimers(bool on) {
@@ -47,45 +38,38 @@ void COrvexKyPictureDoc::SetOutlineTimers(bool on) {
 }
 
 void COrvexKyPictureDoc::ShowSelectionOutline(int x, int y) {
-  std::unique_ptr<CSelection> wand;
-  if (x != -1) {
-    wand = NewSelectionOver(&display_);
-    if (!wand) return;
-    wand->MagicWand(x, y, Tolerance, nullptr);
-  }
-  // The outline's phases are (x + y) mod 6, so the six ant colours run along it. It is built before a new
-  // selection replaces the old one: a refused outline leaves the old selection shown as it was.
-  if (CSelection* shown = wand ? wand.get() : selection_.get()) shown->BuildOutline();
-  if (wand) InstallSelection(std::move(wand), true);
-  RestartOutline();
-}
-
-void COrvexKyPictureDoc::RestartOutline() {
   SetOutlineTimers(false);
-  if (selection_) SetOutlineTimers(true);
+  if (x != -1) {
+    auto selection = std::make_unique<CSelection>();
+    if (selection->Create(&display_) != 1) {
+      // The mask the memory refused leaves the selection as it was, its outline moving again.
+      SetOutlineTimers(selection_ != nullptr);
+      ReportRefusedPicture(std::nullopt);
+      return;
+    }
+    selection->MagicWand(x, y, Tolerance, nullptr);
+    InstallSelection(std::move(selection), true);
+  }
+  if (!selection_) return;
+  // The outline's phases are (x + y) mod 6, so the six ant colours run along it.
+  selection_->BuildOutline();
+  SetOutlineTimers(true);
 }
 
 void COrvexKyPictureDoc::SelectionChanged() {
-  if (selection_) selection_->BuildOutline();
-  ShowSelection();
-}
-
-void COrvexKyPictureDoc::ShowSelection() {
   if (currentSprite_ != nullptr && !IsCompositionMode()) currentSprite_->SetMask(selection_.get(), true);
   UpdateViews(nullptr, nullptr);
   DocRefreshToolWindows();
-  RestartOutline();
+  ShowSelectionOutline(-1, -1);
 }
 
 void COrvexKyPictureDoc::AdoptSelection(std::unique_ptr<CSelection> selection) {
   if (!selection || IsCompositionMode()) return;
-  // Its outline is had before the old selection goes: a refused one leaves the old selection in place.
-  selection->BuildOutline();
   if (selection.get() != selection_.get()) {
     if (selection_) DropSelection(false);
     InstallSelection(std::move(selection), false);
   }
-  ShowSelection();
+  SelectionChanged();
 }
 
 void COrvexKyPictureDoc::AddToSelection(std::unique_ptr<CSelection> selection) {
@@ -120,9 +104,13 @@ void COrvexKyPictureDoc::OnSelectAll() {
     MakeCompositionCurrentSpriteCurrent();
     return;
   }
+  if (picture_.GetWidth() == 0) return;
   platform::WaitCursorScope wait;
-  std::unique_ptr<CSelection> selection = NewSelectionOver(&picture_);
-  if (!selection) return;
+  auto selection = std::make_unique<CSelection>();
+  if (selection->Create(&picture_) != 1) {
+    ReportRefusedPicture(std::nullopt);
+    return;
+  }
   selection->SelectAll();
   AdoptSelection(std::move(selection));
 }
@@ -134,10 +122,9 @@ void COrvexKyPictureDoc::OnSelectInverse() {
     return;
   }
   if (!selection_) return;
-  // The inverse is made apart and takes the selection's place whole, so that a refusal leaves it as it was.
-  std::unique_ptr<CSelection> inverse = selection_->Duplicate();
-  inverse->Invert();
-  AdoptSelection(std::move(inverse));
+  SetOutlineTimers(false);
+  selection_->Invert();
+  SelectionChanged();
 }
 
 void COrvexKyPictureDoc::OnSelectSimilar() {
@@ -307,8 +294,8 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
       break;
     }
     case kToolSelectRectangle: {
-      std::unique_ptr<CSelection> selection = NewSelectionOver(&picture_);
-      if (!selection) return;
+      auto selection = std::make_unique<CSelection>();
+      if (selection->Create(&picture_) != 1) return;
       selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
       AdoptSelection(std::move(selection));
       return;

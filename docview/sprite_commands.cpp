@@ -99,8 +99,8 @@ void COrvexKyPictureDoc::OnPaste() {
 int COrvexKyPictureDoc::PasteSprites(std::vector<std::unique_ptr<CSprite>> sprites) {
   // Each floating sprite takes the place of the one before: in picture mode only the last one stays.
   if (!IsCompositionMode() && sprites.size() > 1) sprites.erase(sprites.begin(), sprites.end() - 1);
-  // The composition has the room for them all before the first comes: none is added if the memory refuses it.
-  if (IsCompositionMode()) composition_->ReserveRoom(sprites.size());
+  // The composition has room for them all before the first goes in: the memory refusing it inserts none.
+  if (IsCompositionMode()) composition_->ReserveSprites(sprites.size());
   int pasted = 0;
   for (auto& sprite : sprites) {
     if (!PasteSprite(sprite.release())) break;
@@ -211,10 +211,7 @@ void COrvexKyPictureDoc::OnSpriteCopy() {
   else sprites.push_back(currentSprite_);
   if (sprites.empty()) return;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  PictureRefusalWatch refusals;
-  if (CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data()) == 0 &&
-      refusals.Refused())
-    ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(sprites.data(), static_cast<int>(sprites.size()), background.data()); });
 }
 
 void COrvexKyPictureDoc::OnSpriteCut() {
@@ -245,7 +242,7 @@ void COrvexKyPictureDoc::CopySelectionAsSprite() {
   }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(&one, 1, background.data()); });
 }
 
 void COrvexKyPictureDoc::OnCopyAsSprite() {
@@ -268,7 +265,7 @@ void COrvexKyPictureDoc::OnCopyAsSprite() {
   }
   CSprite* one = &sprite;
   const std::array<uint8_t, 3> background = DocBackgroundColor();
-  if (CopySpritesToClipboard(&one, 1, background.data()) == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
+  PlaceOnClipboard([&] { CopySpritesToClipboard(&one, 1, background.data()); });
 }
 
 void COrvexKyPictureDoc::OnSpriteEdit() {

@@ -2,25 +2,34 @@
 
 #include <memory>
 #include <new>
-#include <utility>
 
 #include "picture/byte_order.h"
 #include "picture/picture.h"
 #include "picture/picture_memory.h"
 #include "platform/ui_hooks.h"
 
-std::vector<uint8_t> ClipboardDib(const CPicture* picture) {
+namespace {
+
+std::vector<uint8_t> DibBytes(const CPicture* picture) {
   const uint8_t* dib = picture->GetDib();
   return std::vector<uint8_t>(dib, dib + picture->GetInfo().dibSize);
 }
 
-int PlaceOnClipboard(platform::ClipboardBlocks blocks) {
-  platform::WaitCursorScope waitCursor;
-  platform::ClipboardSession session;
-  if (!session.IsOpen()) return 0;
-  platform::Clipboard().Place(std::move(blocks));
-  return 1;
+// Puts the picture's DIB on the open clipboard, emptied first when asked. 0, the refusal noted for the
+// picture's size, when there is no memory for the bytes or the clipboard's copy of them.
+int PutPicture(const CPicture* picture, platform::ClipboardFormat format, bool emptyFirst) {
+  try {
+    std::vector<uint8_t> bytes = DibBytes(picture);
+    if (emptyFirst) platform::Clipboard().Empty();
+    platform::Clipboard().Set(format, bytes);
+    return 1;
+  } catch (const std::bad_alloc&) {
+    NoteFailedPictureAllocation(picture->GetWidth(), picture->GetHeight());
+    return 0;
+  }
 }
+
+}  // namespace
 
 CPicture* GetClipboardPicture(bool emptyAfter, platform::ClipboardFormat format) {
   platform::WaitCursorScope waitCursor;
@@ -36,14 +45,18 @@ CPicture* GetClipboardPicture(bool emptyAfter, platform::ClipboardFormat format)
 
 int SetClipboardPicture(const CPicture* picture, platform::ClipboardFormat format) {
   if (picture == nullptr || !picture->HasPixels()) return 0;
-  try {
-    platform::ClipboardBlocks blocks;
-    blocks.emplace_back(format, ClipboardDib(picture));
-    return PlaceOnClipboard(std::move(blocks));
-  } catch (const std::bad_alloc&) {
-    NoteFailedPictureAllocation(picture->GetWidth(), picture->GetHeight());
-    return 0;
-  }
+  platform::WaitCursorScope waitCursor;
+  platform::ClipboardSession session;
+  if (!session.IsOpen()) return 0;
+  return PutPicture(picture, format, true);
+}
+
+int AddClipboardPicture(const CPicture* picture) {
+  if (picture == nullptr || !picture->HasPixels()) return 0;
+  platform::WaitCursorScope waitCursor;
+  platform::ClipboardSession session;
+  if (!session.IsOpen()) return 0;
+  return PutPicture(picture, platform::kClipboardDib, false);
 }
 
 int SetClipboardBlock(std::span<const uint8_t> data, platform::ClipboardFormat format) {
@@ -51,9 +64,12 @@ int SetClipboardBlock(std::span<const uint8_t> data, platform::ClipboardFormat f
   std::vector<uint8_t> block(4 + data.size());
   WriteLe32(block.data(), static_cast<uint32_t>(data.size()));
   std::copy(data.begin(), data.end(), block.begin() + 4);
-  platform::ClipboardBlocks blocks;
-  blocks.emplace_back(format, std::move(block));
-  PlaceOnClipboard(std::move(blocks));
+  platform::WaitCursorScope waitCursor;
+  platform::ClipboardSession session;
+  if (session.IsOpen()) {
+    platform::Clipboard().Empty();
+    platform::Clipboard().Set(format, block);
+  }
   return 1;
 }
 

@@ -16,15 +16,12 @@ class CPicture;
 // A new picture from the clipboard's DIB in that format; null when the format is absent or the DIB cannot be
 // converted. With `emptyAfter` the clipboard is emptied whether or not the format was there.
 CPicture* GetClipboardPicture(bool emptyAfter, platform::ClipboardFormat format = platform::kClipboardDib);
-// The picture's packed DIB as the clipboard holds it; throws std::bad_alloc when out of memory.
-std::vector<uint8_t> ClipboardDib(const CPicture* picture);
-// Empties the clipboard and places the blocks, all of them or none. 0 when the clipboard cannot be opened;
-// throws std::bad_alloc, with the clipboard as it was, when out of memory.
-int PlaceOnClipboard(platform::ClipboardBlocks blocks);
-// Empties the clipboard and places the picture's DIB under the format. 0, with the clipboard as it was, when
-// the clipboard cannot be opened or there is no memory for the DIB's bytes (the refusal is then noted for
-// PictureRefusalWatch).
+// Empties the clipboard and places the picture's DIB under the format. 0 when the clipboard cannot be opened
+// or there is no memory for the DIB's bytes (the refusal is then noted for PictureRefusalWatch).
 int SetClipboardPicture(const CPicture* picture, platform::ClipboardFormat format = platform::kClipboardDib);
+// Places the picture's DIB as a device-independent bitmap beside what was just placed; 0 as for
+// SetClipboardPicture.
+int AddClipboardPicture(const CPicture* picture);
 // Empties the clipboard and places a private block of the bytes under the format. 1 unless the block
 // cannot be built (a clipboard that cannot be opened is not reported).
 int SetClipboardBlock(std::span<const uint8_t> data, platform::ClipboardFormat format);

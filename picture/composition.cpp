@@ -33,19 +33,14 @@ void CComposition::CountSelected() {
   selectedCount_ = static_cast<int>(std::count(selected_.begin(), selected_.end(), 1));
 }
 
-void CComposition::ReserveRoom(size_t count) {
-  const size_t wanted = sprites_.size() + count;
-  if (wanted <= sprites_.capacity() && wanted <= selected_.capacity()) return;
-  // The lists grow by half their length at least, so that sprites added one by one move them seldom.
-  const size_t room = std::max(wanted, sprites_.size() + sprites_.size() / 2);
-  sprites_.reserve(room);
-  selected_.reserve(room);
+void CComposition::ReserveSprites(size_t count) {
+  sprites_.reserve(sprites_.size() + count);
+  selected_.reserve(selected_.size() + count);
 }
 
 int CComposition::AddSprite(CSprite* sprite, bool render) {
   if (sprite == nullptr) return -1;
-  // Both lists grow before anything changes: a refused one leaves the composition as it was.
-  ReserveRoom(1);
+  ReserveSprites(1);
   sprite->SetOwner(this);
   sprite->SetSaveBackground(false);
   if (current_ >= 0) selected_[current_] = 0;
@@ -410,11 +405,6 @@ std::vector<uint64_t> CComposition::GetOrder() const {
   order.reserve(sprites_.size());
   for (const CSprite* sprite : sprites_) order.push_back(sprite->GetSerial());
   return order;
-}
-
-bool CComposition::IsInOrder(const std::vector<uint64_t>& order) const {
-  return std::equal(order.begin(), order.end(), sprites_.begin(), sprites_.end(),
-                    [](uint64_t serial, const CSprite* sprite) { return serial == sprite->GetSerial(); });
 }
 
 std::vector<uint64_t> CComposition::GetOrderAs(const std::vector<uint64_t>& order) const {

@@ -5,7 +5,6 @@
 // current sprite) and the commands of the composition tools. It owns its sprites (and so their children).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -26,10 +25,12 @@ class CComposition : public CPicture {
   // Whether the background was given over (AdoptBackground), as a read file's is.
   bool OwnsBackground() const { return ownedBackground_ != nullptr; }
 
+  // Adds the sprite on top, selected and current; the composition owns it once added. The memory refusing
+  // its room throws std::bad_alloc with nothing changed and the sprite still the caller's.
   int AddSprite(CSprite* sprite, bool render);
-  // Has the room for that many more sprites, so that adding them cannot fail; throws std::bad_alloc, with the
-  // composition as it was, when out of memory.
-  void ReserveRoom(size_t count);
+  // Has room for `count` more sprites, so that adding them cannot fail. Throws std::bad_alloc, changing
+  // nothing, when the memory refuses it.
+  void ReserveSprites(size_t count);
   void InsertAt(int index, CSprite* sprite, int flag);
   void RemoveAt(int index, bool destroy, bool render);
   void RemoveSelected(bool render);
@@ -71,8 +72,6 @@ class CComposition : public CPicture {
   void MoveSelectedBackward();
   // The serial numbers of the sprites from the bottom up.
   std::vector<uint64_t> GetOrder() const;
-  // Whether the sprites stand in exactly that order, bottom up; allocates nothing.
-  bool IsInOrder(const std::vector<uint64_t>& order) const;
   // The order the sprites take when those named by the serial numbers are put into that order among the
   // places they hold now. Sprites not named stay where they are; serial numbers of sprites that are gone
   // are passed over.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "picture/composition.h"
@@ -76,13 +77,18 @@ HistoryEntry* CCompositionHistory::BeginStep(int kind) {
 
 void CCompositionHistory::CommitStep() {
   std::unique_ptr<HistoryEntry> entry = std::move(pending_);
-  if (entry && composition_ != nullptr && StepChangedComposition(*entry)) Record(std::move(entry));
+  if (!entry || composition_ == nullptr) return;
+  // The change is made: a step the memory leaves no room to compare is kept, since an Undo that changes
+  // nothing loses nothing, while a change without its step could not be undone.
+  bool changed = true;
+  try {
+    changed = StepChangedComposition(*entry);
+  } catch (const std::bad_alloc&) {
+  }
+  if (changed) Record(std::move(entry));
 }
 
 bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
-  // An order step holds every sprite of the composition it began from: a comparison that allocates nothing
-  // tells whether the order changed since.
-  if (entry.kind == kHistoryOrderChanged) return !composition_->IsInOrder(entry.order);
   if (entry.kind != kHistorySpriteChanged) return CanExchange(entry);
   // The copies of sprites that did not change go; the others close up in place, so that nothing is allocated
   // once the composition has changed.
@@ -156,9 +162,8 @@ void CCompositionHistory::EndFlatten(const CSprite* flattened) {
 
 void CCompositionHistory::BeginOrderChange() {
   if (composition_ == nullptr) return;
-  std::vector<uint64_t> order = composition_->GetOrder();
   HistoryEntry* entry = BeginStep(kHistoryOrderChanged);
-  if (entry != nullptr) entry->order = std::move(order);
+  if (entry != nullptr) entry->order = composition_->GetOrder();
 }
 
 void CCompositionHistory::EndOrderChange() { CommitStep(); }

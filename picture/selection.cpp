@@ -207,20 +207,6 @@ void CSelection::Copy(const CSelection& other) {
   AdoptMask(other.width_, other.height_, std::move(mask));
 }
 
-std::unique_ptr<CSelection> CSelection::Duplicate() const {
-  auto copy = std::make_unique<CSelection>();
-  copy->width_ = width_;
-  copy->height_ = height_;
-  copy->mask_ = mask_;
-  copy->picture_ = picture_;
-  copy->xMin_ = xMin_;
-  copy->xMax_ = xMax_;
-  copy->yMin_ = yMin_;
-  copy->yMax_ = yMax_;
-  copy->seed_ = seed_;
-  return copy;
-}
-
 void CSelection::RecomputeBox() {
   xMin_ = width_;
   yMin_ = height_;
@@ -302,19 +288,23 @@ void CSelection::SelectSimilar(CPicture* picture, int tolerance) {
 }
 
 const std::vector<OutlineNode>& CSelection::BuildOutline() {
-  std::vector<OutlineNode> outline;
+  outline_.clear();
   const int top = std::max(yMin_, 0);
   const int bottom = std::min(yMax_, height_ - 1);
   const int left = std::max(xMin_, 0);
   const int right = std::min(xMax_, width_ - 1);
-  for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) {
-      if (IsUnselected(x, y)) continue;
-      if (IsUnselected(x, y - 1) || IsUnselected(x - 1, y) || IsUnselected(x + 1, y) || IsUnselected(x, y + 1))
-        outline.push_back({x, y, (x + y) % 6});
+  try {
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (IsUnselected(x, y)) continue;
+        if (IsUnselected(x, y - 1) || IsUnselected(x - 1, y) || IsUnselected(x + 1, y) || IsUnselected(x, y + 1))
+          outline_.push_back({x, y, (x + y) % 6});
+      }
     }
+  } catch (const std::bad_alloc&) {
+    // The outline only shows the selection: without its memory the selection stands, shown without one.
+    outline_.clear();
   }
-  outline_.swap(outline);
   return outline_;
 }
 

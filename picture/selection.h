@@ -8,7 +8,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -86,9 +85,6 @@ class CSelection {
   void Subtract(const CSelection* other);
   // Becomes a copy of the other's mask (bytes equal to 1); picture and seed colour are cleared.
   void Copy(const CSelection& other);
-  // A copy of its mask, box, picture and seed colour, without the outline. Throws std::bad_alloc when out of
-  // memory.
-  std::unique_ptr<CSelection> Duplicate() const;
   // Box of the bytes equal to 1; an empty mask gives (width, height, 0, 0).
   void RecomputeBox();
   // Selects the 4-connected region around (x, y) whose colours match the seed colour under the low byte of
@@ -98,8 +94,8 @@ class CSelection {
   // Selects every pixel of the picture matching the remembered seed colour; without a seed only the
   // picture is remembered.
   void SelectSimilar(CPicture* picture, int tolerance);
-  // Selected pixels that touch an unselected 4-neighbour (or the mask edge), row by row inside the box.
-  // Throws std::bad_alloc when out of memory, leaving the outline as it was.
+  // Selected pixels that touch an unselected 4-neighbour (or the mask edge), row by row inside the box; none
+  // when the memory refuses the list.
   const std::vector<OutlineNode>& BuildOutline();
   const std::vector<OutlineNode>& Outline() const { return outline_; }
   // Nearest-neighbour resampling of the mask to a new size; the selection is emptied and takes the new

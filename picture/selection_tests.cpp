@@ -249,28 +249,6 @@ TEST(SelectionTest, SelectSimilarUsesTheRememberedSeed) {
   EXPECT_EQ(f.selection.XMax(), 2);
 }
 
-// A duplicate keeps the mask, the box, the picture and the seed colour: an inverse made from it still
-// selects similar colours.
-TEST(SelectionTest, DuplicateKeepsEverythingButTheOutline) {
-  Fixture f(4, 1);
-  const uint8_t grey[3] = {50, 50, 50}, far[3] = {50, 50, 90};
-  f.picture.SetPixel(1, 0, far);
-  f.picture.SetPixel(3, 0, grey);
-  f.selection.MagicWand(0, 0, 0, nullptr);
-  f.selection.WidenBox(0, 0, 3, 0);
-  f.selection.BuildOutline();
-  const std::unique_ptr<CSelection> copy = f.selection.Duplicate();
-  EXPECT_EQ(Drawing(*copy), Drawing(f.selection));
-  EXPECT_EQ(copy->GetPicture(), &f.picture);
-  EXPECT_EQ(copy->SeedColor(), f.selection.SeedColor());
-  EXPECT_EQ(std::vector<int>({copy->XMin(), copy->XMax(), copy->YMin(), copy->YMax()}),
-            std::vector<int>({f.selection.XMin(), f.selection.XMax(), f.selection.YMin(), f.selection.YMax()}));
-  EXPECT_TRUE(copy->Outline().empty());
-  copy->Invert();
-  copy->SelectSimilar(&f.picture, 0);
-  EXPECT_EQ(Drawing(*copy)[0], "####");
-}
-
 TEST(SelectionTest, OutlineListsEdgePixelsWithPhases) {
   Fixture f(5, 5);
   f.selection.AddRectangle(1, 1, 4, 4);

@@ -1,7 +1,7 @@
 #include "picture/sprite_clipboard.h"
 
 #include <cstring>
-#include <utility>
+#include <new>
 
 #include "picture/byte_order.h"
 #include "picture/clipboard_transfer.h"
@@ -76,20 +76,26 @@ uint64_t ReadSpriteFromBlock(std::span<const uint8_t> source, CSprite* sprite) {
 int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* background) {
   uint64_t size = kSpriteBlockHeadSize;
   for (int i = 0; i < count; ++i) size += SpriteBlockSize(sprites[i]);
+  // A block the memory refuses is told where the command ends, before the clipboard is touched.
   std::vector<uint8_t> block(size, 0);
   std::memcpy(block.data(), kSpriteClipboardMagic, std::strlen(kSpriteClipboardMagic) + 1);
   WriteLe32(block.data() + 28, static_cast<uint32_t>(count));
   uint64_t at = kSpriteBlockHeadSize;
   for (int i = 0; i < count; ++i) at += WriteSpriteToBlock(block.data() + at, sprites[i]);
 
-  // The flattened picture and its DIB are made before the clipboard is touched: without the memory for them
-  // nothing is placed (a refused picture is noted for PictureRefusalWatch).
+  // The flattened picture is made before the clipboard is touched: without the memory for it nothing is
+  // placed (the refusal is noted for PictureRefusalWatch).
   const std::unique_ptr<CPicture> flat(RenderSpritesToPicture(sprites, count, background));
   if (!flat) return 0;
-  platform::ClipboardBlocks blocks;
-  blocks.emplace_back(RegisterSpriteClipboardFormat(), std::move(block));
-  blocks.emplace_back(platform::kClipboardDib, ClipboardDib(flat.get()));
-  return PlaceOnClipboard(std::move(blocks));
+  {
+    platform::WaitCursorScope waitCursor;
+    platform::ClipboardSession session;
+    if (!session.IsOpen()) return 0;
+    platform::Clipboard().Empty();
+    platform::Clipboard().Set(RegisterSpriteClipboardFormat(), block);
+  }
+  AddClipboardPicture(flat.get());
+  return 1;
 }
 
 std::vector<std::unique_ptr<CSprite>> ReadSpritesFromBlock(std::span<const uint8_t> data) {

@@ -28,10 +28,8 @@ uint64_t WriteSpriteToBlock(uint8_t* destination, const CSprite* sprite);
 // Reads one entry into a sprite freshly constructed at (0, 0); returns the bytes read, or 0 when the entry's
 // magic differs, its version is newer, or it does not fit in the data.
 uint64_t ReadSpriteFromBlock(std::span<const uint8_t> source, CSprite* sprite);
-// Empties the clipboard and places the sprite block and a picture of the sprites flattened on the background
-// colour (blue, green, red), both or neither. 0 when the flattened picture cannot be made (the refusal noted
-// for PictureRefusalWatch) or the clipboard cannot be opened; throws std::bad_alloc, with the clipboard as it
-// was, when there is no memory for the blocks.
+// Places the sprite block, then a picture of the sprites flattened on the background colour (blue, green,
+// red). 0 when the block cannot be built or the clipboard cannot be opened.
 int CopySpritesToClipboard(CSprite* const* sprites, int count, const uint8_t* background);
 // The sprites of a clipboard block, in order, up to the first entry that cannot be read.
 std::vector<std::unique_ptr<CSprite>> ReadSpritesFromBlock(std::span<const uint8_t> block);

@@ -178,8 +178,8 @@ bool CUndoStack::Exchange(UndoEntry& slot, CPicture* picture) {
   if (slot.flags != kUndoWholePicture || sameSize) {
     // The slot's bytes trade places with the picture's: only an alpha plane and a copy of the picture's file
     // facts may have to be made, both before anything changes.
-    if ((slot.planes[3] || slot.flags == kUndoWholePicture) && !picture->CreateAlpha()) return false;
     PictureFacts facts = slot.flags == kUndoWholePicture ? picture->GetFacts() : PictureFacts{};
+    if ((slot.planes[3] || slot.flags == kUndoWholePicture) && !picture->CreateAlpha()) return false;
     ForEachSlotByte(slot, picture, [](uint8_t& stored, uint8_t& current) { std::swap(stored, current); });
     if (slot.flags == kUndoWholePicture) picture->SetFacts(std::exchange(slot.facts, std::move(facts)));
     return true;

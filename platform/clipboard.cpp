@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "platform/text_case.h"
 
@@ -46,13 +47,15 @@ void MemoryClipboard::Close() { open_ = false; }
 void MemoryClipboard::Empty() { blocks_.clear(); }
 
 bool MemoryClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
-  auto same = [format](const auto& block) { return block.first == format; };
-  blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), same), blocks_.end());
-  blocks_.emplace_back(format, data);
-  return true;
+  return Take(format, std::vector<uint8_t>(data));
 }
 
-void MemoryClipboard::Place(ClipboardBlocks blocks) { blocks_.swap(blocks); }
+bool MemoryClipboard::Take(ClipboardFormat format, std::vector<uint8_t>&& data) {
+  auto same = [format](const auto& block) { return block.first == format; };
+  blocks_.erase(std::remove_if(blocks_.begin(), blocks_.end(), same), blocks_.end());
+  blocks_.emplace_back(format, std::move(data));
+  return true;
+}
 
 std::optional<std::vector<uint8_t>> MemoryClipboard::Get(ClipboardFormat format) {
   for (const auto& [blockFormat, data] : blocks_)

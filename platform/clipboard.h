@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace platform {
@@ -16,9 +15,6 @@ namespace platform {
 using ClipboardFormat = unsigned;
 inline constexpr ClipboardFormat kClipboardBitmap = 2;
 inline constexpr ClipboardFormat kClipboardDib = 8;
-
-// Blocks to place at once, one per format.
-using ClipboardBlocks = std::vector<std::pair<ClipboardFormat, std::vector<uint8_t>>>;
 
 // The number of a named format, the same for every call with that name in this process.
 ClipboardFormat RegisterClipboardFormat(const std::string& name);
@@ -34,9 +30,8 @@ class ClipboardBackend {
   virtual void Empty() = 0;
   // Places a block; joins what the clipboard holds.
   virtual bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) = 0;
-  // Empties the clipboard and places the blocks, taking their bytes over: all of them, or, when memory runs
-  // out (std::bad_alloc), none, with the clipboard as it was.
-  virtual void Place(ClipboardBlocks blocks) = 0;
+  // The same with the block taken over: a backend that can keep it as it is copies nothing.
+  virtual bool Take(ClipboardFormat format, std::vector<uint8_t>&& data) { return Set(format, data); }
   virtual std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) = 0;
   virtual bool Has(ClipboardFormat format) = 0;
 };
@@ -48,13 +43,14 @@ class MemoryClipboard : public ClipboardBackend {
   void Close() override;
   void Empty() override;
   bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
-  // Takes the blocks in place of its own without allocating.
-  void Place(ClipboardBlocks blocks) override;
+  // Keeps the block itself, in the room the blocks emptied left: it allocates nothing when putting back
+  // what the clipboard held before.
+  bool Take(ClipboardFormat format, std::vector<uint8_t>&& data) override;
   std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
   bool Has(ClipboardFormat format) override;
 
  private:
-  ClipboardBlocks blocks_;
+  std::vector<std::pair<ClipboardFormat, std::vector<uint8_t>>> blocks_;
   bool open_ = false;
 };
 

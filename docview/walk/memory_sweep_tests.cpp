@@ -449,6 +449,7 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"canvas", false, 0, picture(kCmdCanvas)},
       {"colour depth", false, 0, picture(kCmdChangeColorDepth)},
       {"rotate dialog", false, 0, picture(kCmdRotateDialog)},
+      {"rotate dialog under a floating sprite", false, 0, picture(kCmdRotateDialog), PasteFloating},
       {"delete", false, 0, picture(kCmdEditDelete)},
       {"crop", false, 0, [](COrvexKyPictureDoc& document) { document.CropToSelection(); }, SelectRectangle},
       {"delete in a selection", false, 0, picture(kCmdEditDelete), SelectRectangle},

@@ -193,26 +193,16 @@ void QtClipboard::Close() {
 
 void QtClipboard::Empty() { pending_ = std::make_unique<CPlacedData>(); }
 
-void QtClipboard::PutBlock(QMimeData& placed, ClipboardFormat format, const std::vector<uint8_t>& data) {
+bool QtClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
   if (format == kClipboardDib) {
     // Pictures of an earlier owner would otherwise stand beside the new one.
-    for (const char* type : {kPngMimeType, kJpegMimeType, "application/x-qt-image"}) placed.removeFormat(type);
-    placed.setData(kBmpMimeType, DibToBmpFile(data));
+    for (const char* type : {kPngMimeType, kJpegMimeType, "application/x-qt-image"}) Pending().removeFormat(type);
+    Pending().setData(kBmpMimeType, DibToBmpFile(data));
   } else {
     QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    placed.setData(QString::fromStdString(MimeTypeOf(format)), bytes);
+    Pending().setData(QString::fromStdString(MimeTypeOf(format)), bytes);
   }
-}
-
-bool QtClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
-  PutBlock(Pending(), format, data);
   return true;
-}
-
-void QtClipboard::Place(ClipboardBlocks blocks) {
-  auto placed = std::make_unique<CPlacedData>();
-  for (const auto& [format, data] : blocks) PutBlock(*placed, format, data);
-  pending_ = std::move(placed);
 }
 
 std::optional<std::vector<uint8_t>> QtClipboard::Get(ClipboardFormat format) {

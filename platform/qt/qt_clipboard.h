@@ -22,8 +22,6 @@ class QtClipboard : public ClipboardBackend {
   void Close() override;
   void Empty() override;
   bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
-  // The blocks' data is built whole before it stands for what the session placed.
-  void Place(ClipboardBlocks blocks) override;
   std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
   bool Has(ClipboardFormat format) override;
 
@@ -33,7 +31,6 @@ class QtClipboard : public ClipboardBackend {
  private:
   const QMimeData* Current() const;
   QMimeData& Pending();
-  static void PutBlock(QMimeData& placed, ClipboardFormat format, const std::vector<uint8_t>& data);
 
   std::unique_ptr<QMimeData> pending_;  // what this session placed, published on Close
   bool open_ = false;

@@ -215,24 +215,6 @@ TEST_F(QtClipboardTest, NamedFormatsJoinWhatIsThere) {
   EXPECT_FALSE(clipboard_.Has(platform::RegisterClipboardFormat("OrvexKyString")));
 }
 
-// Placing blocks at once replaces what was there: an earlier named block goes, both new blocks come.
-TEST_F(QtClipboardTest, PlacedBlocksReplaceWhatIsThere) {
-  const auto sprite = platform::RegisterClipboardFormat("PellaxSprite");
-  const auto other = platform::RegisterClipboardFormat("OrvexKyString");
-  ASSERT_TRUE(clipboard_.Open());
-  clipboard_.Set(other, {9});
-  clipboard_.Close();
-  ASSERT_TRUE(clipboard_.Open());
-  platform::ClipboardBlocks blocks;
-  blocks.emplace_back(sprite, std::vector<uint8_t>{1, 2, 3});
-  blocks.emplace_back(platform::kClipboardDib, Dib24(1, 1).Bytes());
-  clipboard_.Place(std::move(blocks));
-  clipboard_.Close();
-  EXPECT_FALSE(clipboard_.Has(other));
-  EXPECT_EQ(clipboard_.Get(sprite), (std::vector<uint8_t>{1, 2, 3}));
-  EXPECT_EQ(clipboard_.Get(platform::kClipboardDib), Dib24(1, 1).Bytes());
-}
-
 // Another program takes the clipboard and this one empties it before it has handled that news, so that its
 // idea of the X server's time is older than the clipboard's last change: the clipboard is emptied all the
 // same.
