@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <new>
 #include <cstdio>
 
 #include "docview/brush_preview.h"
@@ -133,9 +134,16 @@ QPoint CPictureCanvas::PictureToClient(int px, int py) const {
           view.visible.top + FloorDiv((py - view.scrollY) * view.zoom, 256)};
 }
 
-void CPictureCanvas::RedrawPictureRect(const PictureRect& rect) {
+void CPictureCanvas::RedrawPictureRect(const PictureRect* rect) {
+  try {
+    AskRepaint(rect);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+void CPictureCanvas::AskRepaint(const PictureRect* part) {
   const CPicture* picture = Picture();
-  if (picture == nullptr || !picture->HasPixels()) {
+  if (part == nullptr || picture == nullptr || !picture->HasPixels()) {
     update();
     return;
   }
@@ -145,6 +153,7 @@ void CPictureCanvas::RedrawPictureRect(const PictureRect& rect) {
     update();
     return;
   }
+  const PictureRect& rect = *part;
   const int lastX = picture->GetWidth() - 1, lastY = picture->GetHeight() - 1;
   const int left = std::clamp(rect.left, 0, lastX), right = std::clamp(rect.right, 0, lastX);
   const int top = std::clamp(rect.top, 0, lastY), bottom = std::clamp(rect.bottom, 0, lastY);

@@ -57,8 +57,10 @@ class CPictureCanvas : public CVyxPicture {
   void SetDocument(COrvexKyPictureDoc* document) { document_ = document; }
   COrvexKyPictureDoc* Document() const { return document_; }
 
-  // Repaints the part of the picture (clamped to it); the whole canvas when the size changed.
-  void RedrawPictureRect(const PictureRect& rect);
+  // Repaints the part of the picture (clamped to it); the whole canvas when the size changed or no part is
+  // named. A repaint the memory refuses to ask for is left to the next paint: the change it would show is
+  // made, and telling of the refusal would say it was not.
+  void RedrawPictureRect(const PictureRect* rect);
   // show: creates the tracker when needed and places it on the picture rectangle; otherwise removes it.
   void SetTrackerRect(bool show, int left, int top, int right, int bottom);
   CPictureTracker* Tracker() const { return tracker_.get(); }
@@ -125,6 +127,8 @@ class CPictureCanvas : public CVyxPicture {
   bool focusNextPrevChild(bool next) override;
 
  private:
+  // Asks Qt to repaint the part, or the whole canvas; Qt may throw std::bad_alloc.
+  void AskRepaint(const PictureRect* part);
   int Tool() const;
   void PlaceTrackerFromPicture();
   void AdjustTrackerRect(int handle, QRect& rect);

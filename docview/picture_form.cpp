@@ -77,8 +77,7 @@ void CPictureForm::SetBandRect(const PictureRect& rect) {
 
 void CPictureForm::RedrawRect(const PictureRect* rect) {
   if (!initialised_) return;
-  if (rect != nullptr) canvas_->RedrawPictureRect(*rect);
-  else canvas_->update();
+  canvas_->RedrawPictureRect(rect);
 }
 
 PictureRect CPictureForm::ScrollOrigin() const {

@@ -53,7 +53,7 @@ void CToolEngine::GrowRect(const PictureRect& rect) {
 }
 
 void CToolEngine::Redraw(const PictureRect& rect) {
-  canvas_->RedrawPictureRect(rect);
+  canvas_->RedrawPictureRect(&rect);
   if (COrvexKyPictureDoc* document = Document()) document->UpdateViews(canvas_->FormView(), &rect);
 }
 
