@@ -263,11 +263,8 @@ int CToolEngine::Release() {
   return 0;
 }
 
-void CToolEngine::RedrawViewsAhead() { Document()->UpdateViews(nullptr, nullptr); }
-
 void CToolEngine::CommitStroke() {
   COrvexKyPictureDoc* document = Document();
-  RedrawViewsAhead();
   if (document->SaveUndoAroundStroke(rect_.left, rect_.top, rect_.right, rect_.bottom)) document->CommitDisplay();
   painted_ = false;
   TellDocumentChanged();
@@ -527,10 +524,6 @@ void CToolEngine::Fill(int flags) {
   document->GetDisplay()->GetPixel(current_.x(), current_.y(), pixel);
   if (TheFillState.fillType != kFillSolid || std::memcmp(pixel, fillColour, 3) != 0) {
     platform::WaitCursorScope wait;
-    // The display copy holds paint the picture has not until the step is recorded: a refusal on the way
-    // takes it off again.
-    painted_ = true;
-    RedrawViewsAhead();
     FillPicture(document->GetDisplay(), current_.x(), current_.y(), document->GetSelection(), -1, -1, -1, -1);
     if (document->SavePaintedUndo(TheFillState.left, TheFillState.top, TheFillState.right, TheFillState.bottom)) {
       document->CommitDisplay();

@@ -81,9 +81,6 @@ class CToolEngine {
   // Memory was refused in the middle of an event: the stroke under way is given up and what it painted
   // into the display copy is taken off again, so that the view shows the picture as it was.
   void AbandonStroke();
-  // Asks the views to redraw before paint becomes a step: asking again once the step is recorded finds them
-  // waiting and needs no memory, so that a recorded step is never followed by a refusal.
-  void RedrawViewsAhead();
   QPoint ToPicture(int x, int y) const;
   void GrowRect(const PictureRect& rect);
   void Redraw(const PictureRect& rect);
