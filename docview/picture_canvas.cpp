@@ -183,7 +183,7 @@ void CPictureCanvas::SetTrackerRect(bool show, int left, int top, int right, int
     trackerRect_ = {};
     if (DocPorts().setInfoText) DocPorts().setInfoText("");
   }
-  update();
+  RedrawPictureRect(nullptr);
 }
 
 void CPictureCanvas::AdjustTrackerRect(int handle, QRect& rect) {
