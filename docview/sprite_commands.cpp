@@ -109,45 +109,50 @@ int COrvexKyPictureDoc::PasteSprites(std::vector<std::unique_ptr<CSprite>> sprit
   return pasted;
 }
 
-bool COrvexKyPictureDoc::PasteSprite(CSprite* sprite) {
+bool COrvexKyPictureDoc::PasteSprite(CSprite* given) {
+  // The sprite is freed by a refusal until the document holds it: floating, or in the composition.
+  std::unique_ptr<CSprite> sprite(given);
   if (sprite == nullptr) return false;
   if (!IsCompositionMode()) {
     if (sprite->GetChildCount() > 0) {
       PictureRefusalWatch refusals;
-      CSprite* flat = FlattenSpriteGroup(sprite);
+      CSprite* flat = FlattenSpriteGroup(sprite.get());
       if (flat == nullptr) {
-        delete sprite;
         ReportRefusedPicture(refusals);
         return false;
       }
-      sprite = flat;
+      sprite.release();  // the group went with its flattening
+      sprite.reset(flat);
     }
-    if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite, flags_);
+    if (flags_.alpha || !flags_.AllColours()) FitSpriteToChannels(sprite.get(), flags_);
     // A floating sprite keeps what lies under it; without the memory for that it is not pasted, and the
     // sprite floating before stays.
     PictureRefusalWatch refusals;
     if (!sprite->SetSaveBackground(true)) {
-      delete sprite;
       ReportRefusedPicture(refusals);
       return false;
     }
+    SetCurrentSprite(sprite.release(), false, false);
   }
-  SetCurrentSprite(sprite, false, false);
   CPictureDocumentView* view = TargetPictureView();
   const PictureRect origin = view != nullptr ? view->ScrollOrigin() : PictureRect{};
-  sprite->MoveTo(origin.left, origin.top, false);
+  CSprite* pasted = IsCompositionMode() ? sprite.get() : currentSprite_;
+  pasted->MoveTo(origin.left, origin.top, false);
   if (view != nullptr && AppliedOptions().EnableSpriteAnim != 0)
-    view->AnimateSprite({origin.left, origin.top, origin.left + sprite->GetWidth(), origin.top + sprite->GetHeight()}, true);
+    view->AnimateSprite({origin.left, origin.top, origin.left + pasted->GetWidth(), origin.top + pasted->GetHeight()}, true);
   if (IsCompositionMode()) {
-    composition_->AddSprite(sprite, true);
+    // The composition has the room for the sprite before it takes it: made current only once it lies there.
+    composition_->AddSprite(pasted, true);
+    sprite.release();
+    SetCurrentSprite(pasted, false, false);
     SetModifiedFlag(true);
   } else {
-    sprite->SetOwner(&display_);
-    sprite->SetMask(selection_.get(), false);
-    sprite->Draw(nullptr, 0, 0);
+    pasted->SetOwner(&display_);
+    pasted->SetMask(selection_.get(), false);
+    pasted->Draw(nullptr, 0, 0);
   }
   DocRefreshToolWindows();
-  const SpriteRect box = sprite->GetBounds();
+  const SpriteRect box = pasted->GetBounds();
   band_ = {box.left, box.top, box.right, box.bottom};
   UpdateViews(nullptr, nullptr);
   return true;
