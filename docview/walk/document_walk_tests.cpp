@@ -175,14 +175,19 @@ WalkPlan PlanFromEnvironment() {
 }
 
 // How a walk meets a system that refuses memory: on average every `every`-th step of the commands that are
-// all-or-nothing runs with its allocations (pictures, alpha planes, undo snapshots and the heap's buffers)
-// refused from a random one of its first few dozen on.
+// all-or-nothing runs with its pictures' blocks (pictures, alpha planes, undo snapshots) refused from a
+// random one of its first few on, or with ORVEX_REFUSED_WALK_HEAP=1 its heap buffers as well, from a random
+// one of its first few dozen on.
 struct Refusals {
   int every = 0;  // 0: no step is refused memory
+  bool heap = false;
 };
 
 // The refusals of a seed's walk, chosen by the seed: a step in two to five is refused.
-Refusals RefusalsFor(uint32_t seed) { return {2 + static_cast<int>(seed % 4)}; }
+Refusals RefusalsFor(uint32_t seed) {
+  const char* heap = std::getenv("ORVEX_REFUSED_WALK_HEAP");
+  return {2 + static_cast<int>(seed % 4), heap != nullptr && std::string(heap) == "1"};
+}
 
 // The steps that complete or change nothing when memory is refused, and so are walked with refusals: every
 // step but closing, whose fresh document the walk makes itself with all its memory.
@@ -243,12 +248,17 @@ class DocumentWalk {
     // The trace a step writes grows in room had beforehand, so that writing it never meets a refusal: steps
     // add to it and never assign it, which would let the room go.
     detail_.reserve(kDetailRoom);
-    std::optional<testsupport::ScopedFailingMemory> failing;
+    std::optional<platform::ScopedFailingBlocks> failingBlocks;
+    std::optional<testsupport::ScopedFailingMemory> failingMemory;
     int allowed = 0;
     if (refusals_.every > 0 && MayBeRefused(action.name) &&
         std::uniform_int_distribution<int>(1, refusals_.every)(chance_) == 1) {
-      allowed = std::uniform_int_distribution<int>(0, 40)(chance_);
-      failing.emplace(allowed);
+      allowed = std::uniform_int_distribution<int>(0, refusals_.heap ? 40 : 4)(chance_);
+      if (refusals_.heap) {
+        failingMemory.emplace(allowed);
+      } else {
+        failingBlocks.emplace(1, allowed);
+      }
     }
     memoryMessages_ = 0;
     // A refusal a command lets escape is told by the program's event boundary, as it is here.
@@ -257,9 +267,10 @@ class DocumentWalk {
     } catch (const std::bad_alloc&) {
       ++memoryMessages_;
     }
-    const int asked = failing ? failing->Asked() : 0;
-    const bool refused = failing && asked > allowed;
-    failing.reset();
+    const int asked = failingMemory ? failingMemory->Asked() : failingBlocks ? failingBlocks->Asked() : 0;
+    const bool refused = asked > allowed;
+    failingMemory.reset();
+    failingBlocks.reset();
     if (refused) detail_ += " (memory refused after " + std::to_string(allowed) + " allocations given)";
     if (arrived_) Adopt(std::move(arrived_));
     const bool same = document_.get() == document;
