@@ -315,10 +315,12 @@ int OpenAnyFile(const std::string& path, bool addToRecent) {
   {
     // One busy period for the three readers; a stopped one ends the load.
     platform::BusyScope busy;
+    // A composition or sprite file whose document the memory refused has been told so: the loaders do not
+    // try it again.
     if (OpenCompositionFile(path, true, addToRecent) == 1) return 1;
-    if (FileLayer().cancelled) return 0;
+    if (FileLayer().cancelled || refusals.Told()) return 0;
     if (OpenSpriteFile(path, true, addToRecent) == 1) return 1;
-    if (FileLayer().cancelled) return 0;
+    if (FileLayer().cancelled || refusals.Told()) return 0;
     // The loaders' read and the document's making are one load, which Escape stops.
     const CUserLoad load(path);
     if (DocPorts().loadPicture) loaded = DocPorts().loadPicture(path, false, load.Progress());

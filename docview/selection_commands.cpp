@@ -2,6 +2,7 @@
 // none, inverse and similar, loading and saving .sel files, the outline, the end of a rectangle drag
 // and cropping to the selection.
 #include <algorithm>
+#include <new>
 #include <iterator>
 #include <memory>
 #include <vector>
@@ -269,54 +270,64 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     UpdateViews(nullptr, &rect);
     return;
   }
-  switch (tool) {
-    case kToolFilledRectangle: {
-      // The filled rectangle keeps to the selection as the ellipse and the polygon do, and to itself: through
-      // a mask of the two, since the fill takes a left edge of -1 for the mask's own box.
-      CSelection area;
-      if (selection_) {
-        if (!MakeShapeMask(&area)) break;
-        area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
-        area.Intersect(selection_.get());
+  const bool modified = IsModified();
+  try {
+    switch (tool) {
+      case kToolFilledRectangle: {
+        // The filled rectangle keeps to the selection as the ellipse and the polygon do, and to itself: through
+        // a mask of the two, since the fill takes a left edge of -1 for the mask's own box.
+        CSelection area;
+        if (selection_) {
+          if (!MakeShapeMask(&area)) break;
+          area.AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
+          area.Intersect(selection_.get());
+        }
+        if (!SaveUndoForFill(rect)) break;
+        if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
+        else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
+        break;
       }
-      if (!SaveUndoForFill(rect)) break;
-      if (selection_) FillPicture(&display_, rect.left, rect.top, &area, rect.left, rect.top, rect.right, rect.bottom);
-      else FillPictureRect(&display_, rect.left, rect.top, rect.left, rect.top, rect.right, rect.bottom);
-      break;
-    }
-    case kToolFilledEllipse: {
-      CSelection ellipse;
-      if (!MakeShapeMask(&ellipse)) break;
-      ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
-      if (selection_) ellipse.Intersect(selection_.get());
-      if (!SaveUndoForFill(rect)) break;
-      FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
-      break;
-    }
-    case kToolSelectRectangle: {
-      auto selection = std::make_unique<CSelection>();
-      if (selection->Create(&picture_) != 1) {
-        band_ = old;
-        ReportRefusedPicture(std::nullopt);
+      case kToolFilledEllipse: {
+        CSelection ellipse;
+        if (!MakeShapeMask(&ellipse)) break;
+        ellipse.AddEllipse(rect.left, rect.top, rect.right, rect.bottom);
+        if (selection_) ellipse.Intersect(selection_.get());
+        if (!SaveUndoForFill(rect)) break;
+        FillPicture(&display_, rect.left, rect.top, &ellipse, rect.left, rect.top, rect.right, rect.bottom);
+        break;
+      }
+      case kToolSelectRectangle: {
+        auto selection = std::make_unique<CSelection>();
+        if (selection->Create(&picture_) != 1) {
+          band_ = old;
+          ReportRefusedPicture(std::nullopt);
+          return;
+        }
+        selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
+        AdoptSelection(std::move(selection));
         return;
       }
-      selection->AddRectangle(rect.left, rect.top, rect.right, rect.bottom);
-      AdoptSelection(std::move(selection));
-      return;
+      case kToolRectangle:
+        if (SaveUndoAroundOutline(rect)) StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
+        break;
+      case kToolEllipse: {
+        if (!SaveUndoAroundOutline(rect)) break;
+        const int w = rect.right - rect.left;
+        const int h = rect.bottom - rect.top;
+        StrokeEllipse(rect.left + w / 2, rect.top + h / 2, w / 2, h / 2);
+        break;
+      }
+      default:
+        UpdateViews(nullptr, nullptr);
+        return;
     }
-    case kToolRectangle:
-      if (SaveUndoAroundOutline(rect)) StrokeRectangle(rect.left, rect.top, rect.right, rect.bottom);
-      break;
-    case kToolEllipse: {
-      if (!SaveUndoAroundOutline(rect)) break;
-      const int w = rect.right - rect.left;
-      const int h = rect.bottom - rect.top;
-      StrokeEllipse(rect.left + w / 2, rect.top + h / 2, w / 2, h / 2);
-      break;
-    }
-    default:
-      UpdateViews(nullptr, nullptr);
-      return;
+  } catch (const std::bad_alloc&) {
+    // A shape the memory refused halfway through its painting: what it painted is taken off the display
+    // copy and no step is kept, before the refusal is told.
+    band_ = old;
+    DropPendingUndo(modified);
+    UpdateDisplay();
+    throw;
   }
   band_ = {};
   CommitDisplay();

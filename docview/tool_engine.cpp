@@ -252,7 +252,7 @@ int CToolEngine::Release() {
     first_.reset();
     strokeActive_ = false;
     hasRect_ = painted_ = false;
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
     return 1;
   }
   first_.reset();
@@ -307,7 +307,7 @@ void CToolEngine::DragTo(QPoint point) {
       point = {SnapToGrid(point.x(), GridWidth, display->GetWidth()), SnapToGrid(point.y(), GridHeight, display->GetHeight())};
     }
     current_ = point;
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
     return;
   }
   if (point == last_) return;
@@ -321,7 +321,7 @@ void CToolEngine::DragTo(QPoint point) {
     markerShown_ = true;
     SweepSegment(current_.x(), current_.y(), last_.x(), last_.y(), delta.x(), delta.y());
     step = SegmentFootprint(last_.x(), last_.y(), current_.x(), current_.y());
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
   } else {
     if (CurrentLineRoutine != nullptr) CurrentLineRoutine(last_.x(), last_.y(), current_.x(), current_.y());
     step = SegmentFootprint(last_.x(), last_.y(), current_.x(), current_.y());
@@ -338,7 +338,7 @@ void CToolEngine::FinishDrag() {
   COrvexKyPictureDoc* document = Document();
   if (tool == kToolLine) {
     rubberShown_ = false;
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
     if (current_ != lineStart_) {
       SendBrush(kBrushBeginStroke, 0, 0, 0, 0);
       const PictureRect touched = SendBrush(kBrushSegment, lineStart_.x(), lineStart_.y(), current_.x(), current_.y());
@@ -353,7 +353,7 @@ void CToolEngine::FinishDrag() {
     if (tool == kToolClone) {
       markerShown_ = false;
       strokeActive_ = false;
-      canvas_->update();
+      canvas_->RedrawPictureRect(nullptr);
     }
     if (painted_) CommitStroke();
   }
@@ -372,7 +372,7 @@ bool CToolEngine::CancelDrag(bool lostMouse) {
     first_.reset();
     capture_ = false;
     canvas_->SetToolCursor(ToolId, true);
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
     return true;
   }
   if (lostMouse) FinishDrag();
@@ -408,7 +408,7 @@ void CToolEngine::Polygon() {
     painted_ = true;
     Redraw(touched);
   } else {
-    canvas_->update();
+    canvas_->RedrawPictureRect(nullptr);
   }
 }
 
@@ -515,7 +515,7 @@ void CToolEngine::Clone(int flags) {
   cloneOffset_ = {0, 0};
   markerShown_ = true;
   dragTool_ = kToolClone;
-  canvas_->update();
+  canvas_->RedrawPictureRect(nullptr);
 }
 
 void CToolEngine::Fill(int flags) {

@@ -861,6 +861,11 @@ constexpr WalkPlan kRefusedRange{5001, 5040, 400};
 // (5065) and Colors Enhancement of a selection with no pixel (5163) told of refused memory that was never
 // refused; a clone tool's refused cursor (6068) was taken for a command that said nothing.
 constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
+// Seeds that once failed with the heap's buffers refused as well, walked so always: a sprite file whose
+// document the memory refused was told so and then tried by the loaders, told again (5026); a repaint
+// refused after a polygon was told although the polygon was done (5056); a gradient fill refused halfway
+// left its paint on the display copy (5065).
+constexpr uint32_t kHeapRefusedSeeds[] = {5026, 5056, 5065};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
@@ -874,12 +879,15 @@ TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
     plan.lastSeed = static_cast<uint32_t>(last);
   }
   plan.steps = StepsFromEnvironment(plan.steps);
-  const auto walk = [&plan](uint32_t seed) {
-    const WalkOutcome outcome = Walk(seed, plan.steps, UndoLevelsFor(seed), RefusalsFor(seed));
+  const auto walk = [&plan](uint32_t seed, bool heap) {
+    Refusals refusals = RefusalsFor(seed);
+    refusals.heap = refusals.heap || heap;
+    const WalkOutcome outcome = Walk(seed, plan.steps, UndoLevelsFor(seed), refusals);
     EXPECT_TRUE(outcome.broken.empty()) << outcome.broken;
   };
-  for (uint32_t seed : kRefusedSeeds) walk(seed);
-  for (uint64_t seed = plan.firstSeed; seed <= plan.lastSeed; ++seed) walk(static_cast<uint32_t>(seed));
+  for (uint32_t seed : kRefusedSeeds) walk(seed, false);
+  for (uint32_t seed : kHeapRefusedSeeds) walk(seed, true);
+  for (uint64_t seed = plan.firstSeed; seed <= plan.lastSeed; ++seed) walk(static_cast<uint32_t>(seed), false);
 }
 
 }  // namespace
