@@ -2,6 +2,7 @@
 // flattening and the order of the sprites, and the record a sprite service makes before it changes a
 // sprite.
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -67,9 +68,20 @@ void COrvexKyPictureDoc::FlattenSprites() {
     return;
   }
   CSprite* const current = std::exchange(currentSprite_, nullptr);
-  if (!composition_->FlattenSelected()) {
+  // A flat sprite the memory refuses leaves the sprites as they were: the step begun for it goes.
+  const auto giveUp = [&] {
     currentSprite_ = current;
     history_.EndFlatten(nullptr);
+  };
+  bool flattened = false;
+  try {
+    flattened = composition_->FlattenSelected();
+  } catch (const std::bad_alloc&) {
+    giveUp();
+    throw;
+  }
+  if (!flattened) {
+    giveUp();
     ReportRefusedPicture(refusals);
     return;
   }

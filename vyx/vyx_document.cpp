@@ -1,6 +1,7 @@
 #include "vyx/vyx_document.h"
 
 #include <algorithm>
+#include <new>
 
 CVyxView::~CVyxView() {
   if (document_ != nullptr) document_->RemoveView(this);
@@ -17,7 +18,12 @@ void CVyxDocument::SetTitle(const std::string& title) {
     CVyxDocumentFrame* frame = view->GetParentFrame();
     if (frame == nullptr || std::find(told.begin(), told.end(), frame) != told.end()) continue;
     told.push_back(frame);
-    frame->OnUpdateFrameTitle();
+    // A frame is told once the title is the document's: one that cannot show it for want of memory keeps
+    // the caption it had, and what changed the title stands rather than being followed by a refusal.
+    try {
+      frame->OnUpdateFrameTitle();
+    } catch (const std::bad_alloc&) {
+    }
   }
 }
 

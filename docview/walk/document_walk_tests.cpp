@@ -864,8 +864,10 @@ constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 // Seeds that once failed with the heap's buffers refused as well, walked so always: a sprite file whose
 // document the memory refused was told so and then tried by the loaders, told again (5026); a repaint
 // refused after a polygon was told although the polygon was done (5056); a gradient fill refused halfway
-// left its paint on the display copy (5065).
-constexpr uint32_t kHeapRefusedSeeds[] = {5026, 5056, 5065};
+// left its paint on the display copy (5065); a flatten refused its flat sprite's picture left the current
+// sprite dropped and its step begun (5012); a crop's new title refused by its frame was told after the crop
+// (5284).
+constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5056, 5065, 5284};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
