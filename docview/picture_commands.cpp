@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <vector>
 
 #include "docview/document_files.h"
@@ -217,9 +218,16 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
     ReportRefusedPicture(refusals);
     return;
   }
-  const int turned = quarters == 1    ? RotatePictureRight(&picture_, progress)
-                     : quarters == -1 ? RotatePictureLeft(&picture_, progress)
-                                      : RotatePicture180(&picture_, progress);
+  int turned = 0;
+  try {
+    turned = quarters == 1    ? RotatePictureRight(&picture_, progress)
+             : quarters == -1 ? RotatePictureLeft(&picture_, progress)
+                              : RotatePicture180(&picture_, progress);
+  } catch (const std::bad_alloc&) {
+    // The turned picture is made before it replaces the picture: a refusal leaves no step behind.
+    DropPendingUndo(modified);
+    throw;
+  }
   if (turned != 1) {
     DropPendingUndo(modified);
     ReportRefusedPicture(refusals);
@@ -234,7 +242,14 @@ void COrvexKyPictureDoc::OnRotateQuarters(int quarters) {
 void COrvexKyPictureDoc::StepCompositionHistory(bool forward) {
   currentSprite_ = nullptr;
   PictureRefusalWatch refusals;
-  const int stepped = forward ? history_.Redo() : history_.Undo();
+  int stepped = 0;
+  try {
+    stepped = forward ? history_.Redo() : history_.Undo();
+  } catch (const std::bad_alloc&) {
+    // The exchange refused before it changed a sprite: the composition's current sprite is current again.
+    MakeCompositionCurrentSpriteCurrent();
+    throw;
+  }
   if (stepped == 0 && refusals.Refused()) ReportRefusedPicture(refusals);
   MakeCompositionCurrentSpriteCurrent();
   OnChangedViewList();

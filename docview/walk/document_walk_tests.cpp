@@ -363,10 +363,15 @@ class DocumentWalk {
   }
 
   // A step tells of refused memory only when a block was refused, at most once, and then changes nothing;
-  // a refused step that left its document as it was tells it.
+  // a refused step that left its document as it was tells it. Refused heap buffers also reach what the
+  // views draw over the picture (a tracker, an outline, a repaint request), which is given up silently and
+  // shown at the next paint: with them a step that changed nothing may say nothing (the memory sweep holds
+  // each command to telling from a known state).
   std::string RefusalFault(bool refused, bool same, bool changed) const {
-    if (memoryMessages_ == 0)
-      return refused && same && !changed ? "a refused step that changed nothing said nothing" : "";
+    if (memoryMessages_ == 0) {
+      const bool silent = refused && same && !changed && !refusals_.heap;
+      return silent ? "a refused step that changed nothing said nothing" : "";
+    }
     if (!refused) return "a step given all its memory told of refused memory";
     if (memoryMessages_ > 1) return "a refused step told of it " + std::to_string(memoryMessages_) + " times";
     if (changed) return "a step that told of refused memory changed the document, its history or its modified flag";
@@ -866,8 +871,9 @@ constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 // refused after a polygon was told although the polygon was done (5056); a gradient fill refused halfway
 // left its paint on the display copy (5065); a flatten refused its flat sprite's picture left the current
 // sprite dropped and its step begun (5012); a crop's new title refused by its frame was told after the crop
-// (5284).
-constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5056, 5065, 5284};
+// (5284); a composition Undo refused on the way dropped the current sprite (5044); a quarter turn refused
+// on the way kept its begun step and the modified flag it set (5344).
+constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5044, 5056, 5065, 5284, 5344};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
