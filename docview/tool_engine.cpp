@@ -128,15 +128,14 @@ int CToolEngine::ToolEvent(int flags, int x, int y, int move) {
 }
 
 void CToolEngine::AbandonStroke() {
-  const bool painted = painted_;
   dragTool_ = -1;
   strokeActive_ = capture_ = rubberShown_ = markerShown_ = false;
   hasRect_ = painted_ = false;
   first_.reset();
   polygonSelection_.reset();
   polygonClient_.clear();
-  COrvexKyPictureDoc* document = Document();
-  if (painted && document != nullptr) document->UpdateDisplay();
+  // Whatever the event painted, a fill refused halfway included, the display copy shows the picture again.
+  if (COrvexKyPictureDoc* document = Document()) document->UpdateDisplay();
 }
 
 int CToolEngine::HandleToolEvent(int flags, int x, int y, int move) {
