@@ -162,8 +162,10 @@ void CCompositionHistory::EndFlatten(const CSprite* flattened) {
 
 void CCompositionHistory::BeginOrderChange() {
   if (composition_ == nullptr) return;
-  HistoryEntry* entry = BeginStep(kHistoryOrderChanged);
-  if (entry != nullptr) entry->order = composition_->GetOrder();
+  // The order is taken before the step is begun: a refused copy of it leaves no step pending, which the next
+  // step would otherwise record as a change of order that never happened.
+  std::vector<uint64_t> order = composition_->GetOrder();
+  if (HistoryEntry* entry = BeginStep(kHistoryOrderChanged)) entry->order = std::move(order);
 }
 
 void CCompositionHistory::EndOrderChange() { CommitStep(); }
