@@ -68,10 +68,12 @@
 #include "vyx/testdata/qt_application.h"
 
 // fontconfig keeps blocks it allocates on first use for the rest of the process, where the leak checker
-// of the sanitizer build no longer sees them referenced; they are its own, not ours. Qt's drawing library
-// loses a half-made object (an image, a region) when the memory for its next block is refused, which the
-// refused-memory sweep and walk do on purpose; those blocks are Qt's too.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libQt6Gui.so\n"; }
+// of the sanitizer build no longer sees them referenced; they are its own, not ours. Qt loses a half-made
+// object (an image, a region, a text, a guarded pointer's count) when the memory for its next block is
+// refused, which the refused-memory sweep and walk do on purpose; those blocks are Qt's too.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libQt6Gui.so\nleak:libQt6Core.so\n";
+}
 
 namespace {
 
