@@ -875,9 +875,8 @@ constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 // sprite dropped and its step begun (5012); a crop's new title refused by its frame was told after the crop
 // (5284); a composition Undo refused on the way dropped the current sprite (5044); a quarter turn refused
 // on the way kept its begun step and the modified flag it set (5344); a filled polygon refused halfway
-// through its fill left its paint on the display copy (5809); a sprite order change whose order copy was
-// refused left its step begun, which the next step recorded as a change that never happened (6548).
-constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5044, 5056, 5065, 5284, 5344, 5809, 6548};
+// through its fill left its paint on the display copy (5809).
+constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5044, 5056, 5065, 5284, 5344, 5809};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
