@@ -30,6 +30,7 @@ int COrvexKyPictureDoc::OnCompositionSaveAsPicture() {
 
 void COrvexKyPictureDoc::AfterOrderChange(void (CComposition::*change)()) {
   if (!IsCompositionMode()) return;
+  const CCompositionHistory::CommandScope step(history_);
   history_.BeginOrderChange();
   (composition_.get()->*change)();
   history_.EndOrderChange();

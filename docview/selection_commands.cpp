@@ -227,6 +227,7 @@ void COrvexKyPictureDoc::FinishRectangleDrag(const PictureRect& dragged, bool re
     // make one step.
     const int width = rect.right - rect.left, height = rect.bottom - rect.top;
     const bool resizes = resize && !rect.IsEmpty();
+    const CCompositionHistory::CommandScope step(history_);
     PictureRefusalWatch refusals;
     if (resizes) {
       std::vector<CSprite*> sprites;

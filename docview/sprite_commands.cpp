@@ -161,6 +161,7 @@ bool COrvexKyPictureDoc::PasteSprite(CSprite* given) {
 void COrvexKyPictureDoc::DeleteSprite(bool history) {
   if (IsCompositionMode()) {
     if (history) {
+      const CCompositionHistory::CommandScope step(history_);
       std::vector<CSprite*> sprites;
       std::vector<int> indices;
       CollectSelected(&sprites, &indices);
@@ -413,6 +414,7 @@ void COrvexKyPictureDoc::TransformSprite(int type, int a, int b) {
   // Trimming a wholly transparent sprite has nothing to keep: nothing happens.
   if (type == 0 && !HasOpaquePixel(*sprite)) return;
   const SpriteRect before = sprite->GetBounds();
+  const CCompositionHistory::CommandScope step(history_);
   PictureRefusalWatch refusals;
   if (IsCompositionMode() && !history_.PushSpriteChange(sprite, composition_->IndexOf(sprite))) {
     ReportRefusedPicture(refusals);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -205,10 +206,15 @@ void CComposition::PlaceSprite(int index, int left, int top, int right, int bott
 bool CComposition::MoveSelected(int dx, int dy, int width, int height, bool resize) {
   WaitCursorScope wait;
   // Every selected sprite's resized picture is made before any sprite changes: all of them resize, or,
-  // the memory refusing one, none.
-  std::vector<CSprite::PreparedPicture> prepared(resize ? sprites_.size() : 0);
-  for (size_t i = 0; i < prepared.size(); ++i)
-    if (selected_[i] && !sprites_[i]->PrepareResize(width, height, prepared[i])) return false;
+  // the memory refusing one (or a list or buffer on the way), none.
+  std::vector<CSprite::PreparedPicture> prepared;
+  try {
+    prepared = std::vector<CSprite::PreparedPicture>(resize ? sprites_.size() : 0);
+    for (size_t i = 0; i < prepared.size(); ++i)
+      if (selected_[i] && !sprites_[i]->PrepareResize(width, height, prepared[i])) return false;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
   for (int i = 0; i < static_cast<int>(sprites_.size()); ++i) {
     if (!selected_[i]) continue;
     CSprite* sprite = sprites_[i];
@@ -405,6 +411,11 @@ std::vector<uint64_t> CComposition::GetOrder() const {
   order.reserve(sprites_.size());
   for (const CSprite* sprite : sprites_) order.push_back(sprite->GetSerial());
   return order;
+}
+
+bool CComposition::IsInOrder(const std::vector<uint64_t>& order) const {
+  return std::equal(sprites_.begin(), sprites_.end(), order.begin(), order.end(),
+                    [](const CSprite* sprite, uint64_t serial) { return sprite->GetSerial() == serial; });
 }
 
 std::vector<uint64_t> CComposition::GetOrderAs(const std::vector<uint64_t>& order) const {

@@ -72,6 +72,8 @@ class CComposition : public CPicture {
   void MoveSelectedBackward();
   // The serial numbers of the sprites from the bottom up.
   std::vector<uint64_t> GetOrder() const;
+  // Whether the sprites lie exactly in that order, from the bottom up.
+  bool IsInOrder(const std::vector<uint64_t>& order) const;
   // The order the sprites take when those named by the serial numbers are put into that order among the
   // places they hold now. Sprites not named stay where they are; serial numbers of sprites that are gone
   // are passed over.

@@ -89,6 +89,8 @@ void CCompositionHistory::CommitStep() {
 }
 
 bool CCompositionHistory::StepChangedComposition(HistoryEntry& entry) const {
+  // An order change that left every sprite in its place changed nothing, which is told without allocating.
+  if (entry.kind == kHistoryOrderChanged && composition_->IsInOrder(entry.order)) return false;
   if (entry.kind != kHistorySpriteChanged) return CanExchange(entry);
   // The copies of sprites that did not change go; the others close up in place, so that nothing is allocated
   // once the composition has changed.

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,25 @@ class CCompositionHistory {
   void EndOrderChange();
   // Records the step begun when it changed the composition; a step that changed nothing is forgotten.
   void CommitStep();
+
+  // Held by a command that begins a step and commits it. A refusal that escapes the command between the two
+  // would leave the step begun, for the next step to record against whatever changed meanwhile (a move, an
+  // alignment, which make no step): the scope commits it as the refusal leaves, so that it is recorded only
+  // when the composition no longer shows the state it began from.
+  class CommandScope {
+   public:
+    explicit CommandScope(CCompositionHistory& history)
+        : history_(history), exceptions_(std::uncaught_exceptions()) {}
+    ~CommandScope() {
+      if (std::uncaught_exceptions() > exceptions_) history_.CommitStep();
+    }
+    CommandScope(const CommandScope&) = delete;
+    CommandScope& operator=(const CommandScope&) = delete;
+
+   private:
+    CCompositionHistory& history_;
+    int exceptions_;
+  };
 
   // Undo drops the steps above it that can no longer act (their sprites are gone) and undoes the first one
   // that can; 0 when none can.
