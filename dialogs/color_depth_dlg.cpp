@@ -152,15 +152,16 @@ void CColorDepthDlg::Apply() {
     EndDialog(reduced == 1 ? 1 : 2);
     return;
   }
-  platform::BeginBusy();
-  if (input_.saveUndo) input_.saveUndo();
-  SetPictureBitCount(picture_, 24);
-  if (palette == 2 && input_.editPalette) {
-    if (std::optional<std::vector<uint8_t>> entries = input_.editPalette(); entries && entries->size() >= 3)
-      ApplyPalette(picture_, 0, 0, picture_->GetWidth(), picture_->GetHeight(), static_cast<int>(entries->size() / 3),
-                   entries->data(), dither, progress);
+  {
+    const platform::BusyScope busy;
+    if (input_.saveUndo) input_.saveUndo();
+    SetPictureBitCount(picture_, 24);
+    if (palette == 2 && input_.editPalette) {
+      if (std::optional<std::vector<uint8_t>> entries = input_.editPalette(); entries && entries->size() >= 3)
+        ApplyPalette(picture_, 0, 0, picture_->GetWidth(), picture_->GetHeight(), static_cast<int>(entries->size() / 3),
+                     entries->data(), dither, progress);
+    }
   }
-  platform::EndBusy();
   EndDialog(1);
 }
 

@@ -233,7 +233,7 @@ void CCornucopiaDlg::ChooseItem(int row) {
 void CCornucopiaDlg::LoadFiles(const std::vector<std::string>& paths) {
   if (paths.empty() || !InfoPorts().loadPicture) return;
   WriteSettingString(kSection, "FileOpenDir", ExtractFolder(paths.front(), false));
-  platform::BeginBusy();
+  const platform::BusyScope busy;
   for (const std::string& path : paths) {
     std::unique_ptr<CPicture> picture = InfoPorts().loadPicture(path);
     if (!picture) continue;
@@ -242,7 +242,6 @@ void CCornucopiaDlg::LoadFiles(const std::vector<std::string>& paths) {
     AddListItem(files_.back().get(), QString::fromStdString(fileNames_.back()),
                 firstFileValue_ + static_cast<int>(files_.size()) - 1);
   }
-  platform::EndBusy();
 }
 
 void CCornucopiaDlg::SelectionChanged() {

@@ -184,7 +184,6 @@ int CNewCompositionDlg::LatchedPosition() const {
 
 void CNewCompositionDlg::Ok() {
   platform::WaitCursorScope wait;
-  platform::BeginBusy();
   const CompositionAspect aspect = Checked(kCompositionBestFit) ? CompositionAspect::kBestFit
                                    : Checked(kCompositionStretch) ? CompositionAspect::kStretch
                                                                   : CompositionAspect::kNormal;
@@ -200,9 +199,11 @@ void CNewCompositionDlg::Ok() {
   dynamic_cast<CVyxColor*>(GetDlgItem(kCompositionWell))->GetColorBytes(bgr);
   const CPicture* chosen = dynamic_cast<CDocumentCombo*>(GetDlgItem(kCompositionDocuments))->GetSelectedPicture();
   PictureRefusalWatch refusals;
-  result_ = BuildComposition({Value(kCompositionWidth), Value(kCompositionHeight)}, bgr, chosen, aspect, position,
-                             platform::Ui().MainWindowProgress());
-  platform::EndBusy();
+  {
+    const platform::BusyScope busy;
+    result_ = BuildComposition({Value(kCompositionWidth), Value(kCompositionHeight)}, bgr, chosen, aspect, position,
+                               platform::Ui().MainWindowProgress());
+  }
   if (!result_) {
     ShowOutOfMemory(refusals.Refused());
     EndDialog(2);

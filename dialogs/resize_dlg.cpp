@@ -167,7 +167,6 @@ void CResizeDlg::PercentEdited(bool width, int typing) {
 
 void CResizeDlg::Apply() {
   platform::WaitCursorScope wait;
-  platform::BeginBusy();
   const int w = ClampPictureSide(EditOf(*this, kResizeWidth)->GetInt());
   const int h = ClampPictureSide(EditOf(*this, kResizeHeight)->GetInt());
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
@@ -175,19 +174,22 @@ void CResizeDlg::Apply() {
   // once it is whole: a picture or snapshot refused for want of memory leaves the picture and its undo steps
   // as they were.
   PictureRefusalWatch refusals;
-  CPicture resized;
-  int done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
-                                            : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
-  if (done && saveUndo_ && !saveUndo_(resized.GetWidth(), resized.GetHeight())) done = 0;
-  if (done) {
-    picture_->Take(resized);
-    static constexpr double kSmooth[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-    static constexpr double kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
-    if (Checked(kResizeSmooth)) ApplyConvolution(picture_, 3, 3, kSmooth);
-    if (Checked(kResizeSharpen)) ApplyConvolution(picture_, 3, 3, kSharpen);
-    for (int i = 0; i < 4; ++i) WriteSettingInt(kSection, kOptionNames[i], Checked(kOptionIds[i]) ? 1 : 0);
+  int done = 0;
+  {
+    const platform::BusyScope busy;
+    CPicture resized;
+    done = Checked(kResizeExtrapolations) ? ResizePictureWithAlphaInto(&resized, picture_, w, h, progress)
+                                          : ScalePictureWithAlphaInto(&resized, picture_, w, h, progress);
+    if (done && saveUndo_ && !saveUndo_(resized.GetWidth(), resized.GetHeight())) done = 0;
+    if (done) {
+      picture_->Take(resized);
+      static constexpr double kSmooth[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1};
+      static constexpr double kSharpen[9] = {0, -1, 0, -1, 5, -1, 0, -1, 0};
+      if (Checked(kResizeSmooth)) ApplyConvolution(picture_, 3, 3, kSmooth);
+      if (Checked(kResizeSharpen)) ApplyConvolution(picture_, 3, 3, kSharpen);
+      for (int i = 0; i < 4; ++i) WriteSettingInt(kSection, kOptionNames[i], Checked(kOptionIds[i]) ? 1 : 0);
+    }
   }
-  platform::EndBusy();
   if (!done) ShowOutOfMemory(refusals.Refused());
   EndDialog(done ? 1 : 2);
 }

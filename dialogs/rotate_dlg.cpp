@@ -312,11 +312,12 @@ void CRotateDlg::Apply() {
   settings.smooth = Checked(kRotateExtrapolations);
   settings.repeat = Checked(kRotateRepeat);
   dynamic_cast<CVyxColor*>(GetDlgItem(kRotateColor))->GetColorBytes(settings.background);
-  platform::BeginBusy();
   // The undo snapshot is taken once the rotation has its memory: a refused one leaves no step behind.
   PictureRefusalWatch refusals;
-  RotatePicture(picture_, settings, selection_, platform::Ui().MainWindowProgress(), saveUndo_);
-  platform::EndBusy();
+  {
+    const platform::BusyScope busy;
+    RotatePicture(picture_, settings, selection_, platform::Ui().MainWindowProgress(), saveUndo_);
+  }
   if (refusals.Refused()) {
     ShowOutOfMemory(refusals.Refused());
     EndDialog(2);

@@ -17,11 +17,13 @@ void CSprite::Resize(int width, int height, bool redraw) {
 bool CSprite::PrepareResize(int width, int height, PreparedPicture& prepared) const {
   if (!children_.empty() || !HasPixels()) return true;
   if (width == CPicture::GetWidth() && height == CPicture::GetHeight()) return true;
-  platform::BeginBusy();
-  const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  const bool done = ResizePictureWithAlphaInto(&prepared.picture, this, width, height, progress) == 1 &&
-                    (prepared.picture.HasAlpha() || prepared.picture.CreateAlpha());
-  platform::EndBusy();
+  bool done = false;
+  {
+    const platform::BusyScope busy;
+    const ProgressOps* progress = platform::Ui().MainWindowProgress();
+    done = ResizePictureWithAlphaInto(&prepared.picture, this, width, height, progress) == 1 &&
+           (prepared.picture.HasAlpha() || prepared.picture.CreateAlpha());
+  }
   prepared.save = std::make_unique<CPicture>();
   return done && (!saveBackground_ || prepared.save->Create(width, height));
 }
@@ -60,26 +62,27 @@ void CSprite::RotateByAngle(int angle, bool redraw) {
   if (!turned.Create(W, H) || !turned.CreateAlpha()) return;
   const int dx = (W - w) / 2, dy = (H - h) / 2;
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  platform::BeginBusy();
-  ReportRange(progress, 0, H);
-  ReportText(progress, "Processing rotation...");
-  for (int y = 0; y < H; ++y) {
-    if (y % 10 == 0) ReportStep(progress, y);
-    uint8_t* row = turned.GetRow(y);
-    uint8_t* alpha = turned.GetAlphaRow(y);
-    for (int x = 0; x < W; ++x) {
-      const float X = static_cast<float>(x - dx - hw), Y = static_cast<float>(y - dy - hh);
-      const float sx = static_cast<float>(hw) + cosine * X - sine * Y;
-      const float sy = static_cast<float>(hh) + sine * X + cosine * Y;
-      const int fx = std::clamp(static_cast<int>(sx), 0, w - 1), fy = std::clamp(static_cast<int>(sy), 0, h - 1);
-      SampleAlphaBilinear(this, sx, sy, 0, alpha + x);
-      if (alpha[x] != 0)
-        SampleBilinear(this, sx, sy, GetRow(fy) + 3 * fx, row + 3 * x);
-      else
-        std::memset(row + 3 * x, 0, 3);
+  {
+    const platform::BusyScope busy;
+    ReportRange(progress, 0, H);
+    ReportText(progress, "Processing rotation...");
+    for (int y = 0; y < H; ++y) {
+      if (y % 10 == 0) ReportStep(progress, y);
+      uint8_t* row = turned.GetRow(y);
+      uint8_t* alpha = turned.GetAlphaRow(y);
+      for (int x = 0; x < W; ++x) {
+        const float X = static_cast<float>(x - dx - hw), Y = static_cast<float>(y - dy - hh);
+        const float sx = static_cast<float>(hw) + cosine * X - sine * Y;
+        const float sy = static_cast<float>(hh) + sine * X + cosine * Y;
+        const int fx = std::clamp(static_cast<int>(sx), 0, w - 1), fy = std::clamp(static_cast<int>(sy), 0, h - 1);
+        SampleAlphaBilinear(this, sx, sy, 0, alpha + x);
+        if (alpha[x] != 0)
+          SampleBilinear(this, sx, sy, GetRow(fy) + 3 * fx, row + 3 * x);
+        else
+          std::memset(row + 3 * x, 0, 3);
+      }
     }
   }
-  platform::EndBusy();
   // Its margin goes before it replaces the sprite's picture: the sprite ends as FitToOpaque leaves it. The
   // larger picture lies centred over the old one, so that the turned sprite keeps its centre and a turn by 0
   // or 360 degrees leaves it where it was; a sprite whose turn was refused stays where it was.

@@ -299,8 +299,6 @@ int RunFilterEntry(CPicture* picture, FilterRecord* record, RipploFilterEntryPro
 int ApplyFilterPlugin(CPicture* picture, FilterRecord* record, CFilterPlugin* plugin, bool red, bool green,
                       bool blue, bool alphaMode, const CSelection* selection) {
   platform::WaitCursorScope wait;
-  platform::BeginBusy();
-  const int done = RunFilterOnPicture(picture, record, plugin, {red, green, blue, alphaMode, selection}, nullptr);
-  platform::EndBusy();
-  return done;
+  const platform::BusyScope busy;
+  return RunFilterOnPicture(picture, record, plugin, {red, green, blue, alphaMode, selection}, nullptr);
 }

@@ -65,12 +65,10 @@ bool CPrintingCommands::Print() {
 bool CPrintingCommands::PrintActivePicture() {
   const CPicture* picture = ActivePicture();
   if (picture == nullptr) return false;
-  platform::BeginBusy();
+  const platform::BusyScope busy;
   const ProgressOps* progress = platform::Ui().MainWindowProgress();
-  const bool printed = PrintPictureOnPrinter(Printer(), picture, false, UiState().pageSetup,
-                                             progress != nullptr ? progress : &SilentProgressOps);
-  platform::EndBusy();
-  return printed;
+  return PrintPictureOnPrinter(Printer(), picture, false, UiState().pageSetup,
+                               progress != nullptr ? progress : &SilentProgressOps);
 }
 
 void CPrintingCommands::PrintPreview() {
