@@ -1,6 +1,8 @@
 // The picture document's commands that open a dialog or a window: Colors Enhancement, Count Colors,
 // Change Color Depth, Rotate, Resize, Canvas, Picture Information, the histogram and the full-screen view.
 // The dialogs that change pixels take their undo snapshots through the document before they apply.
+#include <new>
+
 #include "docview/document_files.h"
 #include "docview/picture_dialog_ports.h"
 #include "docview/picture_document.h"
@@ -15,17 +17,32 @@ void COrvexKyPictureDoc::AfterPictureDialog(int result) {
   OnChangedViewList();
 }
 
-void COrvexKyPictureDoc::OnColorsAdjust() {
-  const PictureDialogPorts& ports = DialogPorts();
-  if (!ports.adjustColors || IsCompositionMode()) return;
+void COrvexKyPictureDoc::RunDisplayDialog(const PictureRect* box, const std::function<int()>& port) {
   const bool modified = IsModified();
-  const PictureRect box = CommandBox();
-  if (!SaveUndoBeforeChange(&box)) return;
-  const RectUndo taken = [](int, int, int, int) {};
-  if (ports.adjustColors(&display_, flags_.red != 0, flags_.green != 0, flags_.blue != 0, selection_.get(), taken) == 1)
+  if (!SaveUndoBeforeChange(box)) return;
+  int result = 0;
+  try {
+    result = port();
+  } catch (const std::bad_alloc&) {
+    // Whatever the dialog changed of the display copy before the refusal goes with the step readied for it.
+    DropPendingUndo(modified);
+    UpdateDisplay();
+    throw;
+  }
+  if (result == 1)
     CommitDisplay();
   else
     DropPendingUndo(modified);
+}
+
+void COrvexKyPictureDoc::OnColorsAdjust() {
+  const PictureDialogPorts& ports = DialogPorts();
+  if (!ports.adjustColors || IsCompositionMode()) return;
+  const PictureRect box = CommandBox();
+  RunDisplayDialog(&box, [this, &ports] {
+    const RectUndo taken = [](int, int, int, int) {};
+    return ports.adjustColors(&display_, flags_.red != 0, flags_.green != 0, flags_.blue != 0, selection_.get(), taken);
+  });
 }
 
 void COrvexKyPictureDoc::OnCountColors() {
@@ -53,12 +70,7 @@ void COrvexKyPictureDoc::OnChangeColorDepth() {
 void COrvexKyPictureDoc::OnImageRotate() {
   if (!DialogPorts().rotate || IsCompositionMode()) return;
   CommitDisplay();
-  const bool modified = IsModified();
-  if (!SaveUndoBeforeChange()) return;
-  if (DialogPorts().rotate(&display_, selection_.get(), [] {}) == 1)
-    CommitDisplay();
-  else
-    DropPendingUndo(modified);
+  RunDisplayDialog(nullptr, [this] { return DialogPorts().rotate(&display_, selection_.get(), [] {}); });
 }
 
 void COrvexKyPictureDoc::RunReshapingDialog(const std::function<int(CPicture*, ReshapeUndo)>& port) {

@@ -291,6 +291,9 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   bool SaveWholeUndo();
   // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
   void DropPendingUndo(bool modified);
+  // Colors Enhancement or Rotate through its port, which changes the display copy: the snapshot of the box
+  // (the whole picture for null) is had first, and the picture takes what the dialog applied.
+  void RunDisplayDialog(const PictureRect* box, const std::function<int()>& port);
   // Resize or Canvas through its port: the display copy of the new size and the undo snapshot are made
   // before the picture changes.
   void RunReshapingDialog(const std::function<int(CPicture*, ReshapeUndo)>& port);
