@@ -44,8 +44,8 @@ void COrvexKyPictureDoc::AfterGrouping(void (CComposition::*change)()) {
   const std::vector<uint64_t> order = composition_->GetOrder();
   (composition_.get()->*change)();
   // The history finds sprites by identity; grouping makes and unmakes sprites, so its entries go, unless
-  // no sprite was made or unmade.
-  if (composition_->GetOrder() != order) history_.Clear();
+  // no sprite was made or unmade. Nothing is allocated once the sprites changed.
+  if (!composition_->IsInOrder(order)) history_.Clear();
   MakeCompositionCurrentSpriteCurrent();
   SetModifiedFlag(true);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -275,10 +276,14 @@ void CComposition::GroupSelected() {
   RenderAll();
 }
 
+size_t CComposition::RoomForUngrouping(const CSprite& group) { return group.GetChildren().size() - 1; }
+
 int CComposition::UngroupAt(int index) {
   CSprite* group = GetSprite(index);
   if (group == nullptr || group->GetChildCount() == 0) return 0;
   WaitCursorScope wait;
+  // The children's places are had before the group leaves: an ungroup the memory refuses changes nothing.
+  ReserveSprites(RoomForUngrouping(*group));
   current_ = -1;
   RemoveAt(index, false, false);
   std::vector<CSprite*> children = group->ReleaseChildren();
@@ -290,8 +295,17 @@ int CComposition::UngroupAt(int index) {
   return n;
 }
 
+void CComposition::ReserveForUngroupingSelected() {
+  size_t room = 0;
+  for (size_t i = 0; i < sprites_.size(); ++i)
+    if (selected_[i] && sprites_[i]->GetChildCount() > 0) room += RoomForUngrouping(*sprites_[i]);
+  ReserveSprites(room);
+}
+
 void CComposition::UngroupSelected() {
   WaitCursorScope wait;
+  // Every selected group's children have their places before the first group goes: all ungroup, or none.
+  ReserveForUngroupingSelected();
   for (int i = 0; i < static_cast<int>(sprites_.size());) {
     if (selected_[i] && sprites_[i]->GetChildCount() > 0)
       i += UngroupAt(i);
@@ -304,6 +318,7 @@ void CComposition::UngroupSelected() {
 void CComposition::ExplodeSelected() {
   if (current_ < 0) return;
   WaitCursorScope wait;
+  ReserveForUngroupingSelected();
   for (int i = 0; i < static_cast<int>(sprites_.size());) {
     if (selected_[i] && sprites_[i]->GetChildCount() > 0)
       UngroupAt(i);
@@ -535,12 +550,12 @@ void CComposition::SelectInRect(int left, int top, int right, int bottom) {
 }
 
 int CComposition::GetSelectionBounds(SpriteRect* bounds) const {
-  std::vector<CSprite*> chosen;
+  // Gathered sprite by sprite, allocating nothing: a click that changed the selection always shows it.
+  std::optional<SpriteRect> box;
   for (size_t i = 0; i < sprites_.size(); ++i)
-    if (selected_[i]) chosen.push_back(sprites_[i]);
-  SpriteRect box = chosen.empty() ? SpriteRect{} : GetSpritesBounds(chosen.data(), static_cast<int>(chosen.size()));
-  if (bounds) *bounds = box;
-  return chosen.empty() ? 0 : 1;
+    if (selected_[i]) box = box ? UniteBounds(*box, sprites_[i]->GetBounds()) : sprites_[i]->GetBounds();
+  if (bounds) *bounds = box.value_or(SpriteRect{});
+  return box ? 1 : 0;
 }
 
 int CComposition::CanSendToBack() const { return current_ > 0 ? 1 : 0; }

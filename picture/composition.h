@@ -105,6 +105,9 @@ class CComposition : public CPicture {
 
  private:
   void CountSelected();
+  // The places beyond those held now that ungrouping the group, or every selected group, takes.
+  static size_t RoomForUngrouping(const CSprite& group);
+  void ReserveForUngroupingSelected();
   void MoveSprite(int from, int to, bool render);
   template <typename StepFn>
   void MoveSelectedWithStop(bool upward, StepFn step);

@@ -104,6 +104,8 @@ class CCompositionHistory {
   int CanUndo() const;
   int CanRedo() const;
   int GetPosition() const { return position_; }
+  // Whether a step is begun and not yet committed.
+  bool HasBegunStep() const { return pending_ != nullptr; }
   int GetSlotCount() const { return slotCount_; }
   // The steps recorded since the history was made, those it let go since included: a command that left a
   // step raised it.

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "picture/composition.h"
@@ -257,6 +258,30 @@ TEST_F(CompositionHistoryTest, AStepThatChangesNothingLeavesRedoAndTheOldestStep
   composition_.GetSprite(2)->MoveTo(0, 0, false);
   ASSERT_EQ(history_.Undo(), 1);
   EXPECT_EQ(composition_.GetSprite(2)->GetBounds(), (SpriteRect{16, 16, 22, 22}));
+}
+
+// A command that a refusal leaves between the two halves of its step does not leave the step begun: a
+// later change that makes no step (a move) is not recorded as the refused command's change, and a refused
+// command that did change a sprite before the refusal keeps its step.
+TEST_F(CompositionHistoryTest, AStepLeftByARefusalIsCommittedAsTheRefusalLeaves) {
+  const auto refusedCommand = [this](bool changesFirst) {
+    const CCompositionHistory::CommandScope step(history_);
+    history_.PushSpriteChange(composition_.GetSprite(1), 1);
+    if (changesFirst) composition_.GetSprite(1)->MoveTo(3, 3, false);
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(refusedCommand(false), std::bad_alloc);
+  composition_.GetSprite(1)->MoveTo(30, 30, false);
+  ChangeSprite(2, 77, 1);
+  EXPECT_EQ(history_.GetRecordedCount(), 1u);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(history_.Undo(), 0);
+  EXPECT_EQ(composition_.GetSprite(1)->GetBounds(), (SpriteRect{30, 30, 36, 36}));
+
+  EXPECT_THROW(refusedCommand(true), std::bad_alloc);
+  EXPECT_EQ(history_.GetRecordedCount(), 2u);
+  ASSERT_EQ(history_.Undo(), 1);
+  EXPECT_EQ(composition_.GetSprite(1)->GetBounds(), (SpriteRect{30, 30, 36, 36}));
 }
 
 // The sprites several sprites were before a change are one step: Undo puts them all back, Redo takes

@@ -513,13 +513,7 @@ bool CSprite::TakeCroppedToOpaque(CPicture& made) {
 SpriteRect GetSpritesBounds(CSprite* const* sprites, int count) {
   if (sprites == nullptr || count < 1) return {};
   SpriteRect box = sprites[0]->GetBounds();
-  for (int i = 1; i < count; ++i) {
-    SpriteRect c = sprites[i]->GetBounds();
-    box.left = std::min(box.left, c.left);
-    box.top = std::min(box.top, c.top);
-    box.right = std::max(box.right, c.right);
-    box.bottom = std::max(box.bottom, c.bottom);
-  }
+  for (int i = 1; i < count; ++i) box = UniteBounds(box, sprites[i]->GetBounds());
   return box;
 }
 

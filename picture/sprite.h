@@ -7,6 +7,7 @@
 // the composition history finds sprites by it.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,11 @@ struct SpriteRect {
   int bottom = 0;
   bool operator==(const SpriteRect&) const = default;
 };
+
+// The box that holds both boxes.
+inline SpriteRect UniteBounds(const SpriteRect& a, const SpriteRect& b) {
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
 
 enum SpriteAlignMode {
   kAlignUpperLeft = 0,

@@ -78,7 +78,7 @@ inline DocumentState StateOf(COrvexKyPictureDoc& document) {
 }
 
 // Where the document's two histories stand: the place of Undo, whether Redo acts, the steps held and the
-// steps recorded so far.
+// steps recorded so far, and whether a composition step is left begun (every command commits its own).
 struct HistoryMarks {
   int undoTop = 0;
   int undoUsed = 0;
@@ -86,6 +86,7 @@ struct HistoryMarks {
   int compositionPosition = 0;
   int compositionCanRedo = 0;
   uint64_t compositionRecorded = 0;
+  bool compositionStepBegun = false;
   bool operator==(const HistoryMarks&) const = default;
   bool Recorded(const HistoryMarks& before) const {
     return undoRecorded != before.undoRecorded || compositionRecorded != before.compositionRecorded;
@@ -96,7 +97,7 @@ inline HistoryMarks MarksOf(COrvexKyPictureDoc& document) {
   CUndoStack& undo = document.GetUndoStack();
   CCompositionHistory& history = document.GetHistory();
   return {undo.GetTop(), undo.GetUsedCount(), undo.GetRecordedCount(),
-          history.GetPosition(), history.CanRedo(), history.GetRecordedCount()};
+          history.GetPosition(), history.CanRedo(), history.GetRecordedCount(), history.HasBegunStep()};
 }
 
 // The selection's mask, row by row; nothing without a selection.
