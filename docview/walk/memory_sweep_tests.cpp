@@ -230,6 +230,15 @@ class MemorySweepTest : public ::testing::Test {
     SelectAllSprites(document);
     document.GroupSprites();
   }
+  // Ten sprites, all selected: the lists of them a command makes are long enough to meet the refusal.
+  static void SelectTenSprites(COrvexKyPictureDoc& document) {
+    for (int i = 0; i < 8; ++i) document.GetComposition()->AddSprite(PatternSprite(i, i % 4), false);
+    SelectAllSprites(document);
+  }
+  static void GroupTenSprites(COrvexKyPictureDoc& document) {
+    SelectTenSprites(document);
+    document.GroupSprites();
+  }
   static void SelectSprite(COrvexKyPictureDoc& document, int index) {
     CComposition& composition = *document.GetComposition();
     composition.DeselectAll();
@@ -494,6 +503,14 @@ TEST_F(MemorySweepTest, EveryCommandCompletesOrChangesNothing) {
       {"group", true, 0, [](COrvexKyPictureDoc& document) { document.GroupSprites(); }, SelectAllSprites},
       {"ungroup", true, 0, [](COrvexKyPictureDoc& document) { document.UngroupSprites(); }, GroupAllSprites},
       {"explode", true, 0, [](COrvexKyPictureDoc& document) { document.ExplodeSprites(); }, GroupAllSprites},
+      {"ungroup ten sprites", true, 0, [](COrvexKyPictureDoc& document) { document.UngroupSprites(); }, GroupTenSprites},
+      {"explode ten sprites", true, 0, [](COrvexKyPictureDoc& document) { document.ExplodeSprites(); }, GroupTenSprites},
+      {"group ten sprites", true, 0, [](COrvexKyPictureDoc& document) { document.GroupSprites(); }, SelectTenSprites},
+      {"to front among ten sprites", true, 0, [](COrvexKyPictureDoc& document) { document.BringSpritesToFront(); },
+       [](COrvexKyPictureDoc& document) {
+         SelectTenSprites(document);
+         SelectBottomSprite(document);
+       }},
       {"to front", true, 0, [](COrvexKyPictureDoc& document) { document.BringSpritesToFront(); }, SelectBottomSprite},
       {"to back", true, 0, [](COrvexKyPictureDoc& document) { document.SendSpritesToBack(); }, SelectTopSprite},
       {"forward", true, 0, [](COrvexKyPictureDoc& document) { document.MoveSpritesForward(); }, SelectBottomSprite},
@@ -556,6 +573,8 @@ TEST_F(MemorySweepTest, CommandsThatRecordNoStepCompleteOrChangeNothing) {
       {"insert a sprite", false, 0, sprite(kCmdInsertSprite), [this](COrvexKyPictureDoc&) { OfferSpriteFiles(1); }},
       {"insert sprites into a composition", true, 0, sprite(kCmdInsertSprite),
        [this](COrvexKyPictureDoc&) { OfferSpriteFiles(3); }, SpritesAre(5)},
+      {"shift-click one of ten selected sprites", true, 0,
+       [](COrvexKyPictureDoc& document) { document.ClickSprite(kKeyShift, 3, 1); }, SelectTenSprites},
   };
   for (const Command& command : commands) Sweep(command, Effect::kNoStep);
 }
