@@ -875,8 +875,13 @@ constexpr uint32_t kRefusedSeeds[] = {5065, 5163, 6068};
 // sprite dropped and its step begun (5012); a crop's new title refused by its frame was told after the crop
 // (5284); a composition Undo refused on the way dropped the current sprite (5044); a quarter turn refused
 // on the way kept its begun step and the modified flag it set (5344); a filled polygon refused halfway
-// through its fill left its paint on the display copy (5809).
-constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5044, 5056, 5065, 5284, 5344, 5809};
+// through its fill left its paint on the display copy (5809); a frame-handle drag refused on its way left
+// its composition step begun, which a later step recorded against a move (5201); an order change whose
+// comparison was refused was recorded though nothing moved (5880); a Rotate dialog refused inside kept its
+// snapshot and the modified flag (6037); explode, group and a shift-click refused after the sprites
+// changed left the current sprite outside the composition or the selection unshown (7337, 10219, 13342).
+constexpr uint32_t kHeapRefusedSeeds[] = {5012, 5026, 5044, 5056, 5065, 5201, 5284, 5344,
+                                          5809, 5880, 6037, 7337, 10219, 13342};
 
 TEST(DocumentWalkTest, StepsRefusedMemoryKeepTheDocumentSound) {
   WalkPlan plan = kRefusedRange;
