@@ -11,6 +11,8 @@
 
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -102,30 +104,6 @@ std::optional<std::vector<uint8_t>> DibFrom(const QMimeData* data) {
   return std::nullopt;
 }
 
-// What a session places. Beside a device-independent bitmap (image/bmp) it offers image/png, which most
-// programs paste, encoded only when a program asks for it.
-class CPlacedData : public QMimeData {
- public:
-  QStringList formats() const override {
-    QStringList list = QMimeData::formats();
-    if (list.contains(kBmpMimeType) && !list.contains(kPngMimeType)) list.append(kPngMimeType);
-    return list;
-  }
-
- protected:
-  QVariant retrieveData(const QString& type, QMetaType metaType) const override {
-    const QStringList placed = QMimeData::formats();
-    if (type != kPngMimeType || placed.contains(kPngMimeType) || !placed.contains(kBmpMimeType))
-      return QMimeData::retrieveData(type, metaType);
-    const QByteArray bmp = QMimeData::retrieveData(kBmpMimeType, QMetaType(QMetaType::QByteArray)).toByteArray();
-    const QImage image = QImage::fromData(bmp, "BMP");
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return QVariant();
-    return png;
-  }
-};
-
 // Leaves the X clipboard without an owner, at the server's own time. False off X11.
 bool DisownX11Clipboard() {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -149,6 +127,49 @@ void CopyFormats(const QMimeData* from, QMimeData& to) {
 
 }  // namespace
 
+// What a session places: the formats of an earlier owner it joins, and the blocks placed in it, kept as they
+// were handed over. A kept device-independent bitmap is offered as image/bmp and image/png, which most
+// programs paste; the file and the PNG are made only when a program asks for them.
+class CPlacedData : public QMimeData {
+ public:
+  // Takes the block over under the MIME type, in place of whatever was there under it.
+  void Keep(const QString& type, std::vector<uint8_t>&& block) {
+    removeFormat(type);
+    for (auto& [keptType, kept] : kept_)
+      if (keptType == type) {
+        kept = std::move(block);
+        return;
+      }
+    kept_.emplace_back(type, std::move(block));
+  }
+
+  QStringList formats() const override {
+    QStringList list = QMimeData::formats();
+    for (const auto& [type, block] : kept_) list.append(type);
+    if (list.contains(kBmpMimeType) && !list.contains(kPngMimeType)) list.append(kPngMimeType);
+    return list;
+  }
+
+ protected:
+  QVariant retrieveData(const QString& type, QMetaType metaType) const override {
+    for (const auto& [keptType, block] : kept_)
+      if (keptType == type)
+        return type == kBmpMimeType ? DibToBmpFile(block)
+                                    : QByteArray(reinterpret_cast<const char*>(block.data()),
+                                                 static_cast<qsizetype>(block.size()));
+    if (type != kPngMimeType || QMimeData::formats().contains(kPngMimeType) || !hasFormat(kBmpMimeType))
+      return QMimeData::retrieveData(type, metaType);
+    const QImage image = QImage::fromData(data(kBmpMimeType), "BMP");
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) return QVariant();
+    return png;
+  }
+
+ private:
+  std::vector<std::pair<QString, std::vector<uint8_t>>> kept_;
+};
+
 QtClipboard::QtClipboard() = default;
 QtClipboard::~QtClipboard() = default;
 
@@ -163,7 +184,7 @@ const QMimeData* QtClipboard::Current() const {
   return QGuiApplication::clipboard()->mimeData();
 }
 
-QMimeData& QtClipboard::Pending() {
+CPlacedData& QtClipboard::Pending() {
   if (!pending_) {
     pending_ = std::make_unique<CPlacedData>();
     CopyFormats(QGuiApplication::clipboard()->mimeData(), *pending_);
@@ -194,13 +215,16 @@ void QtClipboard::Close() {
 void QtClipboard::Empty() { pending_ = std::make_unique<CPlacedData>(); }
 
 bool QtClipboard::Set(ClipboardFormat format, const std::vector<uint8_t>& data) {
+  return Take(format, std::vector<uint8_t>(data));
+}
+
+bool QtClipboard::Take(ClipboardFormat format, std::vector<uint8_t>&& data) {
   if (format == kClipboardDib) {
     // Pictures of an earlier owner would otherwise stand beside the new one.
     for (const char* type : {kPngMimeType, kJpegMimeType, "application/x-qt-image"}) Pending().removeFormat(type);
-    Pending().setData(kBmpMimeType, DibToBmpFile(data));
+    Pending().Keep(kBmpMimeType, std::move(data));
   } else {
-    QByteArray bytes(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
-    Pending().setData(QString::fromStdString(MimeTypeOf(format)), bytes);
+    Pending().Keep(QString::fromStdString(MimeTypeOf(format)), std::move(data));
   }
   return true;
 }

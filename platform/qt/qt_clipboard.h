@@ -2,7 +2,8 @@
 //
 // Device-independent bitmaps travel as "image/bmp" (the DIB behind a 14-byte file header) and "image/png"
 // so that other programs can paste them; pictures that other programs offer (PNG, BMP, JPEG) are read back
-// as 24-bit DIBs. Named formats travel under a private MIME type of their own.
+// as 24-bit DIBs. Named formats travel under a private MIME type of their own. The blocks placed are kept as
+// they are and converted when a program asks for them, so that a block handed over with Take is not copied.
 #pragma once
 
 #include <memory>
@@ -13,6 +14,8 @@ class QMimeData;
 
 namespace platform {
 
+class CPlacedData;
+
 class QtClipboard : public ClipboardBackend {
  public:
   QtClipboard();
@@ -22,6 +25,7 @@ class QtClipboard : public ClipboardBackend {
   void Close() override;
   void Empty() override;
   bool Set(ClipboardFormat format, const std::vector<uint8_t>& data) override;
+  bool Take(ClipboardFormat format, std::vector<uint8_t>&& data) override;
   std::optional<std::vector<uint8_t>> Get(ClipboardFormat format) override;
   bool Has(ClipboardFormat format) override;
 
@@ -30,9 +34,9 @@ class QtClipboard : public ClipboardBackend {
 
  private:
   const QMimeData* Current() const;
-  QMimeData& Pending();
+  CPlacedData& Pending();
 
-  std::unique_ptr<QMimeData> pending_;  // what this session placed, published on Close
+  std::unique_ptr<CPlacedData> pending_;  // what this session placed, published on Close
   bool open_ = false;
 };
 

@@ -9,11 +9,13 @@
 #include <QMimeData>
 #include <QProcess>
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <string>
 
-#include "testsupport/outside_tools.h"
 #include "platform/qt/x_test_application.h"
+#include "testsupport/outside_tools.h"
 #include "testsupport/temp_folder.h"
 
 namespace {
@@ -213,6 +215,29 @@ TEST_F(QtClipboardTest, NamedFormatsJoinWhatIsThere) {
   EXPECT_TRUE(clipboard_.Has(platform::kClipboardDib));
   EXPECT_EQ(clipboard_.Get(sprite), (std::vector<uint8_t>{1, 2, 3}));
   EXPECT_FALSE(clipboard_.Has(platform::RegisterClipboardFormat("OrvexKyString")));
+}
+
+// Blocks handed over are kept as they were given: putting back what the clipboard held, when memory is short,
+// copies neither of them (the heap in use grows by far less than a block), and they read back whole, the
+// picture by other programs too.
+TEST_F(QtClipboardTest, BlocksHandedOverAreKeptWithoutACopy) {
+  Dib24 picture(64, 48);
+  picture.Pixel(63, 47)[1] = 200;
+  const std::vector<uint8_t> sprite(5000, 7);
+  const auto format = platform::RegisterClipboardFormat("HandedOverSprite");
+  std::vector<uint8_t> dib = picture.Bytes(), block = sprite;
+  ASSERT_TRUE(clipboard_.Open());
+  clipboard_.Empty();
+  const size_t inUse = mallinfo2().uordblks;
+  EXPECT_TRUE(clipboard_.Take(platform::kClipboardDib, std::move(dib)));
+  EXPECT_TRUE(clipboard_.Take(format, std::move(block)));
+  EXPECT_LT(mallinfo2().uordblks - inUse, 1024u);
+  clipboard_.Close();
+  EXPECT_EQ(clipboard_.Get(platform::kClipboardDib), picture.Bytes());
+  EXPECT_EQ(clipboard_.Get(format), sprite);
+  const QImage image = QImage::fromData(RunXclip({"-t", "image/png", "-o"}), "PNG");
+  ASSERT_EQ(image.size(), QSize(64, 48));
+  EXPECT_EQ(image.pixel(63, 47), qRgb(0, 200, 0));
 }
 
 // Another program takes the clipboard and this one empties it before it has handled that news, so that its
