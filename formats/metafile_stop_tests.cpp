@@ -17,6 +17,14 @@ namespace metafile_stop_tests {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The sanitizers' unoptimised build with its checks costs what it costs, the more so beside other tests:
+// there the stop is checked, not how soon it comes.
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+
 // Lets each record start and asks to stop at the first step taken again at the same position: from inside a
 // record.
 struct StopInsideRecord {
@@ -73,7 +81,9 @@ TEST(MetafileStop, ALongRecordStopsInsideItWithinHalfASecondAndLeavesNoPicture) 
     EXPECT_EQ(c.load(path.c_str(), &picture, &progress), 0) << c.name;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     EXPECT_TRUE(StopInsideRecord::askedInside) << c.name << ": the stop is asked from inside the record";
-    EXPECT_LT(took.count(), 0.5) << c.name;
+    if (kTimed) {
+      EXPECT_LT(took.count(), 0.5) << c.name;
+    }
     EXPECT_FALSE(picture.HasPixels()) << c.name << ": a stopped load leaves no picture";
   }
 }
