@@ -61,9 +61,10 @@ void CCountColorsDlg::OnInitDialog() {
 
 void CCountColorsDlg::CountColors() {
   if (picture_ == nullptr) return;
-  platform::BeginBusy();
-  count_ = CountUniqueColors(*picture_, platform::Ui().MainWindowProgress());
-  platform::EndBusy();
+  {
+    const platform::BusyScope busy;
+    count_ = CountUniqueColors(*picture_, platform::Ui().MainWindowProgress());
+  }
   if (count_ < 0) {
     count_ = 0;
     ShowOutOfMemory();

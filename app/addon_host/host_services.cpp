@@ -142,15 +142,11 @@ int ServiceResizePicture(CPicture* picture, int width, int height, int mode, int
   if (mode == 2) {
     result = MakeBlank(picture, width, height) ? 1 : 0;
   } else {
-    const bool busy = show != 0;
-    if (busy) {
-      platform::BeginBusy();
-      ReportText(HostProgress(), "Resizing picture...");
-    }
+    const platform::BusyScope busy(show != 0);
+    if (show != 0) ReportText(HostProgress(), "Resizing picture...");
     const ProgressOps* progress = show == 1 ? HostProgress() : nullptr;
     result = mode == 0 ? ScalePictureWithAlpha(picture, width, height, progress)
                        : ResizePictureWithAlpha(picture, width, height, progress);
-    if (busy) platform::EndBusy();
   }
   if (refusals.Refused()) ShowOutOfMemory(refusals.Refused());
   picture->SetFilePath(path.c_str());
@@ -200,11 +196,12 @@ char** ServiceBmpFileDialog(const char* folder, const char* file, const char* ti
 
 CPicture* ServiceLoadPicture(const char* path, int quiet, const ProgressOps* progress) {
   if (path == nullptr || !OnUiThread()) return nullptr;
-  const bool busy = !quiet && progress == nullptr;
-  if (busy) platform::BeginBusy();
   PictureRefusalWatch refusals;
-  CPicture* picture = LoadWithHost(path, quiet != 0, progress != nullptr ? progress : HostProgress());
-  if (busy) platform::EndBusy();
+  CPicture* picture = nullptr;
+  {
+    const platform::BusyScope busy(!quiet && progress == nullptr);
+    picture = LoadWithHost(path, quiet != 0, progress != nullptr ? progress : HostProgress());
+  }
   if (picture == nullptr && !quiet && refusals.Refused()) ShowOutOfMemory(refusals.Refused());
   return picture;
 }
