@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -14,6 +13,7 @@
 #include "picture/progress_report.h"
 #include "platform/atomic_file.h"
 #include "platform/file_handle.h"
+#include "platform/memory_stream.h"
 
 namespace {
 
@@ -106,31 +106,6 @@ void EncodeItemRecord(const BrowserCacheItem& item, uint8_t* raw) {
   WriteLe32(raw + 20, static_cast<uint32_t>(item.stamp.size));
 }
 
-// A memory stream the whole file is written into before it replaces the target.
-class MemoryStream {
- public:
-  MemoryStream() : stream_(open_memstream(&data_, &size_)) {}
-  ~MemoryStream() {
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::free(data_);
-  }
-  MemoryStream(const MemoryStream&) = delete;
-  MemoryStream& operator=(const MemoryStream&) = delete;
-
-  std::FILE* Get() const { return stream_; }
-  // Ends the stream; the bytes written, or false when writing failed.
-  bool Finish(std::string_view* bytes) {
-    const bool ok = stream_ != nullptr && std::fclose(stream_) == 0;
-    stream_ = nullptr;
-    if (ok) *bytes = std::string_view(data_, size_);
-    return ok;
-  }
-
- private:
-  char* data_ = nullptr;
-  size_t size_ = 0;
-  std::FILE* stream_;
-};
 
 }  // namespace
 
@@ -195,7 +170,7 @@ bool ReadBrowserCacheCellSize(const std::string& path, int* width, int* height) 
 
 int WriteBrowserCache(const std::string& path, const std::vector<BrowserCacheItem>& items,
                       const ProgressOps* progress) {
-  MemoryStream stream;
+  platform::MemoryStream stream;
   if (stream.Get() == nullptr) return 0;
   uint8_t header[kBrowserCacheHeaderSize] = {};
   std::memcpy(header, kBrowserCacheMagic, std::strlen(kBrowserCacheMagic) + 1);

@@ -1,10 +1,10 @@
 #include "picture/native_records.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "picture/progress_report.h"
@@ -14,6 +14,7 @@
 #include "picture/safe_file.h"
 #include "picture/sprite.h"
 #include "platform/file_handle.h"
+#include "platform/memory_stream.h"
 #include "platform/ui_hooks.h"
 
 namespace {
@@ -296,14 +297,11 @@ template <typename WriteFn>
 int WriteFileAtomically(const std::string& path, WriteFn write) {
   CSafeFileWriter file(path);
   if (!file.IsOpen()) return 0;
-  char* buffer = nullptr;
-  size_t size = 0;
-  std::FILE* memory = open_memstream(&buffer, &size);
-  if (memory == nullptr) return 0;
-  bool ok = write(memory);
-  ok = std::fclose(memory) == 0 && ok;
-  std::unique_ptr<char, decltype(&std::free)> owned(buffer, &std::free);
-  return ok && file.Write(buffer, size) && file.Commit() ? 1 : 0;
+  platform::MemoryStream memory;
+  if (memory.Get() == nullptr) return 0;
+  const bool written = write(memory.Get());
+  std::string_view bytes;
+  return memory.Finish(&bytes) && written && file.Write(bytes.data(), bytes.size()) && file.Commit() ? 1 : 0;
 }
 
 }  // namespace
