@@ -107,6 +107,8 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // opens, or a module's), so that a change without it is never made: false, said once, when the memory
   // refused it.
   bool SaveUndoBeforeChange(const PictureRect* box = nullptr);
+  // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
+  void DropPendingUndo(bool modified);
   void UpdateViews(CPictureDocumentView* skip, const PictureRect* rect);
   void OnChangedViewList();
   // The view the user works in (its frame's active pane); null when none is known.
@@ -289,8 +291,6 @@ class COrvexKyPictureDoc : public CVyxDocument, public CPaintDocument {
   // was, when the memory refused it (always true for a document without undo levels).
   bool SaveStepUndo(int left, int top, int right, int bottom, int whole);
   bool SaveWholeUndo();
-  // Forgets the snapshot of a step that did not happen, with the modified flag the document had before.
-  void DropPendingUndo(bool modified);
   // Colors Enhancement or Rotate through its port, which changes the display copy: the snapshot of the box
   // (the whole picture for null) is had first, and the picture takes what the dialog applied.
   void RunDisplayDialog(const PictureRect* box, const std::function<int()>& port);

@@ -42,6 +42,9 @@ class CServiceDocument {
   // floating sprite drawn again over the new picture.
   virtual void CommitDisplay() = 0;
   virtual bool SaveUndo() = 0;
+  // The snapshot SaveUndo took goes with the modified flag it set, for a change the memory refused before
+  // it touched the picture.
+  virtual void AbandonUndo() = 0;
   virtual void UpdateDisplay() = 0;
   virtual void RefreshComposition() = 0;
   virtual void RedrawFloatingSprite() = 0;

@@ -43,6 +43,7 @@ class FakePictureDocument : public COpenDocument, public CServiceDocument {
   }
   void CommitDisplay() override {}
   bool SaveUndo() override { return true; }
+  void AbandonUndo() override {}
   void UpdateDisplay() override {}
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}

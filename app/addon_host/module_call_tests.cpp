@@ -31,6 +31,7 @@ class RecordingDocument : public CServiceDocument {
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { steps += "commit "; }
   bool SaveUndo() override { return steps += "undo ", snapshots; }
+  void AbandonUndo() override { steps += "abandon "; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override { steps += "composition "; }
   void RedrawFloatingSprite() override { steps += "sprite "; }

@@ -102,6 +102,7 @@ class PictureOnlyDocument : public CServiceDocument {
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { ++commits; }
   bool SaveUndo() override { return true; }
+  void AbandonUndo() override {}
   void UpdateDisplay() override {}
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}

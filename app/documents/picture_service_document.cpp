@@ -17,7 +17,12 @@ CServiceDocument::ChannelSwitches CPictureServiceDocument::ServiceChannelSwitche
 bool CPictureServiceDocument::PushSpriteUndo(CSprite* sprite) { return document_->PushSpriteUndo(sprite) == 1; }
 void CPictureServiceDocument::CommitDisplay() { document_->CommitDisplay(); }
 
-bool CPictureServiceDocument::SaveUndo() { return document_->SaveUndoBeforeChange(); }
+bool CPictureServiceDocument::SaveUndo() {
+  modifiedBeforeUndo_ = document_->IsModified();
+  return document_->SaveUndoBeforeChange();
+}
+
+void CPictureServiceDocument::AbandonUndo() { document_->DropPendingUndo(modifiedBeforeUndo_); }
 
 void CPictureServiceDocument::UpdateDisplay() { document_->UpdateDisplay(); }
 void CPictureServiceDocument::RefreshComposition() { document_->RefreshComposition(); }

@@ -20,10 +20,12 @@ class CPictureServiceDocument : public CServiceDocument {
   bool PushSpriteUndo(CSprite* sprite) override;
   void CommitDisplay() override;
   bool SaveUndo() override;
+  void AbandonUndo() override;
   void UpdateDisplay() override;
   void RefreshComposition() override;
   void RedrawFloatingSprite() override;
 
  private:
   COrvexKyPictureDoc* document_;
+  bool modifiedBeforeUndo_ = false;
 };

@@ -14,6 +14,7 @@
 #include "app/addon_host/host_services.h"
 #include "app/addon_host/module_manager.h"
 #include "app/addon_host/preview_buttons.h"
+#include "dialogs/dialog_errors.h"
 #include "engine/pixel_ops.h"
 #include "include/ovx_dialogs.h"
 #include "picture/options.h"
@@ -177,16 +178,21 @@ CFiltersDlg::CFiltersDlg(QWidget* parent) : CVyxWindow(&kTemplate, parent) {}
 
 CFiltersDlg::~CFiltersDlg() { StopPreview(); }
 
+bool CFiltersDlg::MakeGreyPicture() {
+  if (AlphaToGrayPicture(&grey_, target_)) return true;
+  // A picture without an alpha plane is opaque: its grey picture is white.
+  if (target_->HasAlpha() || !grey_.Create(target_->GetWidth(), target_->GetHeight())) return false;
+  for (int y = 0; y < grey_.GetHeight(); ++y) std::memset(grey_.GetRow(y), 255, 3 * static_cast<size_t>(grey_.GetWidth()));
+  return true;
+}
+
 const FilterRecord* CFiltersDlg::WorkingCopy() const { return working_ ? &working_->record : nullptr; }
 
 int CFiltersDlg::Run(CPicture* target, CModuleCommand* command, bool red, bool green, bool blue,
                      CSelection* selection, CServiceDocument* document) {
   if (target == nullptr || !target->HasPixels() || command == nullptr || command->Owner() == nullptr) return 2;
   target_ = target;
-  // A picture without an alpha plane is opaque: its grey picture is white.
-  if (!AlphaToGrayPicture(&grey_, target) && grey_.Create(target->GetWidth(), target->GetHeight())) {
-    for (int y = 0; y < grey_.GetHeight(); ++y) std::memset(grey_.GetRow(y), 255, 3 * static_cast<size_t>(grey_.GetWidth()));
-  }
+  MakeGreyPicture();
   red_ = red;
   green_ = green;
   blue_ = blue;
@@ -484,20 +490,36 @@ void CFiltersDlg::OnCommand(int id) {
       platform::WaitCursorScope wait;
       StopPreview();
       CFilterPlugin* plugin = list_ != nullptr ? list_->GetPlugin(current_) : nullptr;
+      // The alpha is filtered first, in the dialog's own grey picture, and the picture's alpha plane is had
+      // before its pixels change: a filter the memory refuses leaves the picture and its steps as they were,
+      // and says so.
+      PictureRefusalWatch refusals;
+      // A grey picture the memory refused when the dialog opened is made again.
+      if (Checked(kFiltersAlpha) && !grey_.HasPixels() && !MakeGreyPicture()) return EndRefused(refusals);
+      const bool alpha =
+          Checked(kFiltersAlpha) && ApplyFilterPlugin(&grey_, &working_->record, plugin, true, true, true, true, selection_);
+      if (refusals.Refused()) return EndRefused(refusals);
       const bool composition = document_ != nullptr && document_->InCompositionMode();
       if (composition) {
         // The sprite is filtered only once its state before is recorded.
-        PictureRefusalWatch refusals;
         if (!document_->PushSpriteUndo(document_->ServiceCurrentSprite()) && refusals.Refused()) return EndWith(2);
       } else if (document_ != nullptr) {
         document_->CommitDisplay();
         if (!document_->SaveUndo()) return EndWith(2);
       }
-      ApplyFilterPlugin(target_, &working_->record, plugin, Checked(kFiltersRed), Checked(kFiltersGreen),
-                        Checked(kFiltersBlue), false, selection_);
-      if (Checked(kFiltersAlpha) &&
-          ApplyFilterPlugin(&grey_, &working_->record, plugin, true, true, true, true, selection_))
-        SetAlphaFromGray(target_, &grey_);
+      const bool alphaMade = alpha && !target_->HasAlpha();
+      const bool planeHad = !alphaMade || target_->CreateAlpha();
+      if (planeHad)
+        ApplyFilterPlugin(target_, &working_->record, plugin, Checked(kFiltersRed), Checked(kFiltersGreen),
+                          Checked(kFiltersBlue), false, selection_);
+      if (!planeHad || refusals.Refused()) {
+        if (alphaMade) target_->FreeAlpha();
+        // The step begun for the sprite changed nothing and is forgotten; the picture's snapshot goes.
+        if (composition) document_->RefreshComposition();
+        else if (document_ != nullptr) document_->AbandonUndo();
+        return EndRefused(refusals);
+      }
+      if (alpha) SetAlphaFromGray(target_, &grey_);
       if (document_ != nullptr && !composition) {
         document_->UpdateDisplay();
         document_->RedrawFloatingSprite();
@@ -510,6 +532,12 @@ void CFiltersDlg::OnCommand(int id) {
     default:
       return;
   }
+}
+
+void CFiltersDlg::EndRefused(PictureRefusalWatch& refusals) {
+  ShowOutOfMemory(refusals.Refused());
+  refusals.MarkTold();
+  EndWith(2);
 }
 
 void CFiltersDlg::EndWith(int result) {

@@ -15,6 +15,7 @@
 #include "vyx/vyx_window.h"
 
 class CModuleCommand;
+class PictureRefusalWatch;
 class CSelection;
 class CServiceDocument;
 
@@ -100,6 +101,11 @@ class CFiltersDlg : public CVyxWindow {
   void UpdatePreview();
   void PreviewFinished(int generation);
   void EndWith(int result);
+  // The grey picture of the target's alpha (white without one) that the X alpha pane and an alpha filter
+  // work on; false when the memory refused it.
+  bool MakeGreyPicture();
+  // Says that the memory refused the filter (a refused picture named) and ends with 2.
+  void EndRefused(PictureRefusalWatch& refusals);
   void EnablePreviewButtons(bool enable);
   bool Checked(int id) const;
   // The picture the X alpha pane shows: the chosen mask, or null.

@@ -15,6 +15,7 @@
 #include "app/filter_host/filters_dlg.h"
 #include "app/addon_host/host_services.h"
 #include "app/addon_host/module_manager.h"
+#include "dialogs/testdata/dialog_fixture.h"
 #include "picture/selection.h"
 #include "picture/options.h"
 #include "picture/settings.h"
@@ -25,6 +26,7 @@
 #include "vyx/combo_box.h"
 #include "vyx/picture_preview.h"
 #include "platform/clipboard.h"
+#include "platform/large_blocks.h"
 #include "picture/clipboard_transfer.h"
 #include "vyx/static_controls.h"
 #include "vyx/testdata/held_numbers.h"
@@ -308,6 +310,7 @@ class CRecordingDocument : public CServiceDocument {
   bool PushSpriteUndo(CSprite*) override { return false; }
   void CommitDisplay() override { steps += "commit "; }
   bool SaveUndo() override { return steps += "undo ", true; }
+  void AbandonUndo() override { steps += "abandon "; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}
@@ -335,6 +338,49 @@ TEST_F(FiltersDlgTest, ExplorerCommandAppliesToTheDocumentWithUndoAndSelection) 
   EXPECT_EQ(inside[0], 205);
   EXPECT_EQ(outside[0], 50);
   EXPECT_EQ(RunFilterPluginCommand(*record_->commands[0], nullptr), 2);
+}
+
+// Apply of colour and alpha with the picture memory refused from the k-th block on, k = 0, 1, ... until the
+// run meets no refusal: a refused Apply says so once, ends with 2 and leaves the picture, alpha plane
+// included, and the document's steps as they were (a snapshot taken is abandoned); a completed one filters
+// the colours and gives the picture the filtered alpha, and says nothing.
+TEST_F(FiltersDlgTest, AnApplyTheMemoryRefusesChangesNothingAndSaysSo) {
+  dialogs_test::RecordingHooks hooks;
+  platform::InstallUiHooks(&hooks);
+  for (int allowed = 0;; ++allowed) {
+    ASSERT_LT(allowed, 32);
+    ASSERT_TRUE(picture_.Copy(&original_));
+    hooks.messages.clear();
+    CRecordingDocument document(&picture_);
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = dynamic_cast<CFiltersDlg*>(QApplication::activeModalWidget())) {
+        dynamic_cast<CVyxCheckBox*>(dialog->GetDlgItem(kFiltersAlpha))->SetCheck(1);
+        QTest::mouseClick(dialog->GetDlgItem(kFiltersApply), Qt::LeftButton);
+      }
+    });
+    int result = 0;
+    bool refused = false;
+    {
+      const platform::ScopedFailingBlocks failing(1, allowed);
+      result = RunFilterPluginCommand(*record_->commands[0], &document);
+      refused = failing.Asked() > allowed;
+    }
+    const std::string given = std::to_string(allowed) + " blocks given";
+    if (result != 1) {
+      EXPECT_EQ(hooks.messages.size(), 1u) << given;
+      EXPECT_TRUE(testsupport::SamePixels(picture_, original_)) << given;
+      EXPECT_FALSE(picture_.HasAlpha()) << given;
+      EXPECT_TRUE(document.steps.find("undo") == std::string::npos || document.steps.ends_with("abandon "))
+          << given << ": " << document.steps;
+      continue;
+    }
+    EXPECT_TRUE(hooks.messages.empty()) << given;
+    EXPECT_EQ(document.steps, "commit undo display ") << given;
+    EXPECT_FALSE(testsupport::SamePixels(picture_, original_)) << given;
+    EXPECT_TRUE(picture_.HasAlpha()) << given;
+    if (!refused) break;
+  }
+  platform::InstallUiHooks(nullptr);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ class CTestDocument : public CServiceDocument {
   }
   void CommitDisplay() override {}
   bool SaveUndo() override { return steps += "undo ", true; }
+  void AbandonUndo() override { steps += "abandon "; }
   void UpdateDisplay() override { steps += "display "; }
   void RefreshComposition() override {}
   void RedrawFloatingSprite() override {}
