@@ -423,6 +423,9 @@ class MemorySweepTest : public ::testing::Test {
     }
   }
 
+  // The settings a command reads are the test's own, few and the same at every run: the user's could make a
+  // command's allocations as many as their values.
+  testsupport::TempSettingsStore settings_;
   int undoLevel_;
   int told_ = 0;  // the memory messages said
   platform::MemoryClipboard clipboard_;
