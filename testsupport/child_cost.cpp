@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +89,20 @@ ChildCost RunProgramUntil(const std::vector<std::string>& command,
   close(output[0]);
   kill(child, SIGTERM);
   return Reap(child);
+}
+
+std::pair<ChildCost, ChildCost> LeastCostsSideBySide(int runs, const std::function<ChildCost()>& first,
+                                                     const std::function<ChildCost()>& second) {
+  const auto least = [](const ChildCost& held, const ChildCost& cost) {
+    return ChildCost{cost.result, std::min(held.cpuSeconds, cost.cpuSeconds),
+                     std::min(held.peakKilobytes, cost.peakKilobytes)};
+  };
+  std::pair<ChildCost, ChildCost> costs{first(), second()};
+  for (int run = 1; run < runs; ++run) {
+    costs.first = least(costs.first, first());
+    costs.second = least(costs.second, second());
+  }
+  return costs;
 }
 
 }  // namespace testsupport

@@ -19,6 +19,12 @@ struct ChildCost {
 // Runs the call in a forked child, whose exit code is the call's answer, and measures it.
 ChildCost RunInChild(const std::function<int()>& call);
 
+// Two ways of doing the same work measured in turn, `runs` times each: the least processor time and the least
+// peak of each way's runs, with its last run's result. Measured side by side, both meet the same load, and
+// what a busy machine adds to one run is left out of the comparison.
+std::pair<ChildCost, ChildCost> LeastCostsSideBySide(int runs, const std::function<ChildCost()>& first,
+                                                     const std::function<ChildCost()>& second);
+
 // Starts the program (no shell) with the environment variables added, its standard output collected, until
 // `finished` answers true of what it wrote so far, it ends, or `timeoutSeconds` pass; then ends it with
 // SIGTERM and measures it.

@@ -210,10 +210,13 @@ TEST_F(SmallFileProgramTest, AOneTileBilevelPageCostsWhatItsOneStripCosts) {
   ASSERT_EQ(testsupport::RunTool("tiffcp -t -w 8000 -l 8000 " + testsupport::ShellQuote(strip) + " " +
                                  testsupport::ShellQuote(tile)),
             0);
-  const testsupport::ChildCost base = OpenFromCommandLine(strip);
-  ASSERT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), strip);
-  const testsupport::ChildCost cost = OpenFromCommandLine(tile);
+  // Strip and tile are opened in turn, each cost the least of two runs: a busy machine's share of one run is
+  // not taken for the layout's.
+  const auto [base, cost] = testsupport::LeastCostsSideBySide(
+      2, [&] { return OpenFromCommandLine(strip); }, [&] { return OpenFromCommandLine(tile); });
+  // Both opened: the recent files list holds the tile and the strip before it.
   EXPECT_EQ(ReadSettingString(kRecentFileSection, "File1", ""), tile);
+  EXPECT_EQ(ReadSettingString(kRecentFileSection, "File2", ""), strip);
   // A fifth of a second covers the noise of timing a program that runs for about a second.
   EXPECT_LT(cost.cpuSeconds, 1.5 * base.cpuSeconds + 0.2);
   EXPECT_LT(cost.peakKilobytes, base.peakKilobytes + 150 * 1024);

@@ -112,14 +112,16 @@ TEST_F(RuntimeTiffCosts, EveryLayoutOfALowDepthPageCostsWhatItsOneStripCosts) {
       ASSERT_EQ(ProbeAndRead(kFormatTif, strip, &picture), 1) << page.name;
       expected = PixelsHash(picture);
     }
-    const testsupport::ChildCost base = ReadInChild(strip, expected);
-    ASSERT_EQ(base.result, 0) << page.name;
     for (const Layout& layout : layouts) {
       const std::string path = folder_.File(std::string(page.name) + "-" + layout.name + ".tif");
       ASSERT_EQ(testsupport::RunTool("tiffcp " + std::string(layout.tiffcp) + " " + ShellQuote(strip) + " " +
                                      ShellQuote(path)),
                 0);
-      const testsupport::ChildCost cost = ReadInChild(path, expected);
+      // The one-strip page is measured beside each layout, each the least of two runs: a busy machine's share of
+      // one run is not taken for the layout's.
+      const auto [base, cost] = testsupport::LeastCostsSideBySide(
+          2, [&] { return ReadInChild(strip, expected); }, [&] { return ReadInChild(path, expected); });
+      ASSERT_EQ(base.result, 0) << page.name;
       EXPECT_EQ(cost.result, 0) << page.name << " " << layout.name;
       if (kMeasured) {
         // A fifth of a second covers the noise of timing pages that take about half a second on a busy machine.
